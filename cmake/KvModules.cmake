@@ -1,0 +1,52 @@
+# kv_add_subdirs(): add every child folder that has a CMakeLists.txt, so a new
+# module needs no edit of its parent.
+function(kv_add_subdirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# kv_glob_library(name [deps...]): a static library of every .cpp/.h below the
+# current folder (bench/tests excluded by layout).
+function(kv_glob_library name)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+# kv_add_gtest(name SOURCES ... LIBS ...): a GoogleTest executable run under
+# the offscreen platform with the Russian locale (see tests/common).
+function(kv_add_gtest name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE kv_test_main ${T_LIBS})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVIRON_SOURCE_DIR=${CMAKE_SOURCE_DIR};KVIRON_BUILD_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
+endfunction()
+
+# Libraries of the platform layer, each optional until its folder exists.
+set(KV_PLATFORM_LIBS
+  $<TARGET_NAME_IF_EXISTS:kv_platform_db>
+  $<TARGET_NAME_IF_EXISTS:kv_platform_sys>
+  $<TARGET_NAME_IF_EXISTS:kv_platform_ui>
+  $<TARGET_NAME_IF_EXISTS:kv_platform_grid>
+  $<TARGET_NAME_IF_EXISTS:kv_platform_report>
+  $<TARGET_NAME_IF_EXISTS:kv_platform_automation>)
+set(KV_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::SerialPort Qt6::PrintSupport)

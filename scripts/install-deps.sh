@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs every package the build, the programs and the tests need. Safe to run again.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+PACKAGES=(
+  cmake g++ ninja-build pkg-config
+  qt6-base-dev qt6-serialport-dev libqt6serialport6-dev
+  libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils firebird3.0-server
+  libquazip1-qt6-dev libfreexl-dev libzint-dev libxlsxwriter-dev libsodium-dev
+  libgtest-dev libgmock-dev
+  fonts-liberation2 poppler-utils
+)
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq "${PACKAGES[@]}"

@@ -1,0 +1,10 @@
+#include <QApplication>
+#include <QLocale>
+
+int main(int argc, char **argv)
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return 0;
+}
