@@ -1,13 +1,12 @@
 #include "data/net/HttpHelpers.h"
 #include "data/net/HttpExchange.h"
 #include "data/net/Multipart.h"
+#include "platform/sys/CodePage.h"
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 QStringList SplitReplyLines(const QByteArray &body)
 {
-    QStringDecoder decoder("windows-1251");
-    const QString text = decoder.decode(body);
+    const QString text = sys::fromWindows1251(body);
     if (text.isEmpty())
         return {};
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));

@@ -1,16 +1,10 @@
 #include "data/net/Multipart.h"
+#include "platform/sys/CodePage.h"
 #include <QRandomGenerator>
-#include <QStringEncoder>
 
 namespace net {
 namespace {
-QByteArray cp1251(const QString &s)
-{
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(s);
-}
-
-QByteArray quoted(const QString &s) { return '"' + cp1251(s) + '"'; }
+QByteArray quoted(const QString &s) { return '"' + sys::toWindows1251(s) + '"'; }
 }
 
 QByteArray newMultipartBoundary()
@@ -38,7 +32,7 @@ QByteArray multipartBody(const QByteArray &boundary, const QString &fieldName, c
         const QString value = eq < 0 ? QString() : field.mid(eq + 1);
         body += "\r\n--" + boundary + "\r\n";
         body += "Content-Disposition: form-data; name=" + quoted(name) + "\r\n\r\n";
-        body += cp1251(value);
+        body += sys::toWindows1251(value);
     }
     body += "\r\n--" + boundary + "--\r\n";
     return body;

@@ -1,14 +1,12 @@
 #pragma once
+#include "platform/sys/ZipReader.h"
 #include <QByteArray>
 #include <QString>
 
-enum class UnzipStatus { Ok, NotAnArchive, NoSuchEntry, TooLarge };
-
-inline constexpr qint64 kDefaultUnzipSizeCap = 256LL * 1024 * 1024;
-
 // Unpacks the entry named exactly entryName of the zip archive in source
-// into target. Ok: target holds the entry. NoSuchEntry / TooLarge: target is
-// emptied. NotAnArchive: target is left as it was. source and target may be
-// the same array.
-UnzipStatus UnzipEntry(const QByteArray &source, QByteArray &target, const QString &entryName,
-                       qint64 sizeCap = kDefaultUnzipSizeCap);
+// into target and answers true. An archive without that entry empties target
+// and answers false. Throws sys::ZipError when source is no archive (target
+// left as it was) or the entry is damaged or larger than sizeCap (target
+// emptied). source and target may be the same array.
+bool UnzipEntry(const QByteArray &source, QByteArray &target, const QString &entryName,
+                qint64 sizeCap = sys::defaultZipEntryCap);

@@ -1,4 +1,5 @@
 #include "data/net/WebServiceAddress.h"
+#include "platform/sys/Environment.h"
 
 #ifndef KVIRON_DEFAULT_SERVER
 #define KVIRON_DEFAULT_SERVER "localhost"
@@ -15,8 +16,8 @@ QString &overrideAddress()
 QString environmentOrDefault()
 {
     static const QString value = [] {
-        const QString env = qEnvironmentVariable("KVIRON_SERVER_ADDRESS").trimmed();
-        return env.isEmpty() ? QStringLiteral(KVIRON_DEFAULT_SERVER) : env;
+        const auto &env = sys::Environment::current().serverAddress;
+        return env ? env->trimmed() : QStringLiteral(KVIRON_DEFAULT_SERVER);
     }();
     return value;
 }

@@ -3,7 +3,7 @@
 #include "data/net/HttpHelpers.h"
 #include "data/net/WebServiceAddress.h"
 #include "data/text/TextUtils.h"
-#include <QStringEncoder>
+#include "platform/sys/CodePage.h"
 #include <utility>
 
 namespace webservice {
@@ -111,10 +111,9 @@ std::optional<QByteArray> GetUpdateArchive() { return getArchive(net::webService
 
 QByteArray NameListText(const QStringList &names)
 {
-    QStringEncoder encoder("windows-1251");
     QByteArray text;
     for (const QString &name : names)
-        text += encoder.encode(name) + "\r\n";
+        text += sys::toWindows1251(name) + "\r\n";
     return text;
 }
 

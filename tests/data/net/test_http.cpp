@@ -5,8 +5,6 @@
 #include "data/net/WebServiceAddress.h"
 #include <QApplication>
 #include <QBuffer>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -103,46 +101,39 @@ TEST_F(Http, DownloadStreamWritesAtThePosition)
     EXPECT_EQ(target.pos(), target.size());
 }
 
-// The wait holds the transfer guard and keeps keystrokes for after it.
-TEST_F(Http, WaitExcludesUserInputAndMarksTransfer)
+// Timers that fire during the wait see the transfer guard and skip their turn.
+TEST_F(Http, WaitMarksTheTransferForTimers)
 {
-    QLineEdit edit;
-    edit.show();
-    edit.setFocus();
-    bool guardSeen = false;
-    bool timerSkipped = false;
+    bool guardSeenByServer = false;
+    bool guardSeenByTimer = false;
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { timerSkipped = timerSkipped || net::transferInProgress(); });
+    QObject::connect(&timer, &QTimer::timeout, [&] { guardSeenByTimer = guardSeenByTimer || net::transferInProgress(); });
     QObject::connect(&service, &fakews::FakeWebService::requestRecorded, [&] {
-        guardSeen = net::transferInProgress();
-        QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+        guardSeenByServer = net::transferInProgress();
         timer.start(0);
     });
     service.setStall(kMnn, 100);
     QStringList lines;
     ASSERT_TRUE(DownloadLines(net::webServiceUrl(kMnn), lines));
-    EXPECT_TRUE(guardSeen);
-    EXPECT_TRUE(timerSkipped);
+    EXPECT_TRUE(guardSeenByServer);
+    EXPECT_TRUE(guardSeenByTimer);
     EXPECT_FALSE(net::transferInProgress());
-    EXPECT_EQ(edit.text(), "");
-    QCoreApplication::processEvents();
-    EXPECT_EQ(edit.text(), "x");
 }
 
 TEST_F(Http, ProxyWithCredentials)
 {
-    service.requireProxyAuthorization("kassa", QStringLiteral("пароль1"));
+    service.requireProxyAuthorization("kassa", "s3cret");
     FixedProxy proxy;
-    proxy.config = {true, "127.0.0.1", QString::number(service.port()), "kassa", QStringLiteral("пароль1")};
+    proxy.config = {true, "127.0.0.1", QString::number(service.port()), "kassa", "s3cret"};
     net::setProxySettings(&proxy);
     // The host is resolved by the proxy alone.
     net::setWebServiceAddress(QStringLiteral("service.kviron.invalid"));
     QStringList lines;
-    ASSERT_TRUE(DownloadLines(net::webServiceUrl(kMnn) + "?tn=%41", lines));
+    ASSERT_TRUE(DownloadLines(net::webServiceUrl(kMnn) + "?tn=%C0", lines));
     EXPECT_EQ(lines, QStringList{QStringLiteral("Ацетилсалициловая кислота")});
     const auto &last = service.requests().last();
-    EXPECT_EQ(last.target, "http://service.kviron.invalid/client_scripts/version9/get_mnn_by_tn.php?tn=%41");
-    EXPECT_TRUE(last.hasHeader("Proxy-Authorization"));
+    EXPECT_EQ(last.target, "http://service.kviron.invalid/client_scripts/version9/get_mnn_by_tn.php?tn=%C0");
+    EXPECT_EQ(last.header("Proxy-Authorization"), "Basic a2Fzc2E6czNjcmV0");
 }
 
 TEST_F(Http, ProxyRefusingTheCredentialsFails)

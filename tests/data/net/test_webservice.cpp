@@ -22,6 +22,8 @@ struct WebService : ::testing::Test {
 };
 }
 
+// The client writes escaped letters and digits back as themselves, which the
+// service decodes alike.
 TEST_F(WebService, GetRequestsCarryTheirQueries)
 {
     const struct {
@@ -33,10 +35,10 @@ TEST_F(WebService, GetRequestsCarryTheirQueries)
          "/client_scripts/version9/get_list_by_ean13.php?EAN13=4601234567890",
          QStringLiteral("Аспирин таб. 500мг №10|Байер|1001|501")},
         {[] { return webservice::FindTradeNameList(QStringLiteral("Ас 5")); },
-         "/client_scripts/version9/find_trade_name_list.php?user_code=DESK&trade_name=%C0%F1%20%35",
+         "/client_scripts/version9/find_trade_name_list.php?user_code=DESK&trade_name=%C0%F1%205",
          QStringLiteral("1001=Аспирин таб. 500мг №10")},
         {[] { return webservice::GetMnnByTradeName(QStringLiteral("Аспирин&x")); },
-         "/client_scripts/version9/get_mnn_by_tn.php?tn=%C0%F1%EF%E8%F0%E8%ED%26%78",
+         "/client_scripts/version9/get_mnn_by_tn.php?tn=%C0%F1%EF%E8%F0%E8%ED%26x",
          QStringLiteral("Ацетилсалициловая кислота")},
         {[] { return webservice::GetUpdateDescriptor(); }, "/downloads/Zizudivezur/ver.ini", "LastVersion=1.0.0.2"},
     };
@@ -61,14 +63,14 @@ TEST_F(WebService, ArchivesHoldTheirEntries)
     const auto catalogue = webservice::LoadEtalonNames();
     ASSERT_TRUE(catalogue.has_value());
     QByteArray xml;
-    ASSERT_EQ(UnzipEntry(*catalogue, xml, "etalon_names.xml"), UnzipStatus::Ok);
+    ASSERT_TRUE(UnzipEntry(*catalogue, xml, "etalon_names.xml"));
     EXPECT_TRUE(xml.contains("<TRADE_NAME_ID>1001</TRADE_NAME_ID>"));
     EXPECT_EQ(last().target, "/client_scripts/version9/zizudivezur_load_etalon_names.php");
 
     const auto update = webservice::GetUpdateArchive();
     ASSERT_TRUE(update.has_value());
     QByteArray program;
-    ASSERT_EQ(UnzipEntry(*update, program, "KvironDesk.exe"), UnzipStatus::Ok);
+    ASSERT_TRUE(UnzipEntry(*update, program, "KvironDesk.exe"));
     EXPECT_GT(update->size(), 10000);
     EXPECT_EQ(last().target, "/downloads/Zizudivezur/KvironDesk.zip");
 }
@@ -79,7 +81,7 @@ TEST_F(WebService, NonZipArchiveIsAReplyThatDoesNotUnpack)
     const auto catalogue = webservice::LoadEtalonNames();
     ASSERT_TRUE(catalogue.has_value());
     QByteArray xml;
-    EXPECT_EQ(UnzipEntry(*catalogue, xml, "etalon_names.xml"), UnzipStatus::NotAnArchive);
+    EXPECT_THROW(UnzipEntry(*catalogue, xml, "etalon_names.xml"), sys::ZipError);
 }
 
 TEST_F(WebService, NameListsPostedAsNamesTxt)

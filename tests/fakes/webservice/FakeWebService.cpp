@@ -26,7 +26,7 @@ QString FakeWebService::address() const { return QStringLiteral("127.0.0.1:%1").
 
 QString FakeWebService::defaultFixtureDir()
 {
-    return qEnvironmentVariable("KVIRON_SOURCE_DIR", QStringLiteral(".")) + "/tests/fixtures/webservice";
+    return qEnvironmentVariable("KVIRON_SOURCE_DIR", QStringLiteral(KV_FAKE_SOURCE_DIR)) + "/tests/fixtures/webservice";
 }
 
 QString FakeWebService::scriptPath(const QString &script) { return "/client_scripts/version9/" + script; }

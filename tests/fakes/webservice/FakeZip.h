@@ -1,13 +1,17 @@
 #pragma once
+#include "platform/sys/ZipWriter.h"
 #include <QByteArray>
 #include <QString>
 
 namespace fakews {
 
 // A zip archive holding one deflated entry.
-QByteArray zipOneEntry(const QString &entryName, const QByteArray &content);
+inline QByteArray zipOneEntry(const QString &entryName, const QByteArray &content)
+{
+    return sys::zipSingleEntry(entryName, content);
+}
 
-// The content of the entry of a one-entry archive, empty when unreadable.
+// The content of the first entry of an archive, empty when unreadable.
 QByteArray unzipOnlyEntry(const QByteArray &archive, QString *entryName = nullptr);
 
 }

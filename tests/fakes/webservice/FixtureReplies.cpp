@@ -1,19 +1,12 @@
 #include "FixtureReplies.h"
-#include "FakeZip.h"
+#include "platform/sys/CodePage.h"
+#include "platform/sys/ZipWriter.h"
 #include <QFile>
 #include <QHash>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <functional>
 
 namespace fakews {
 namespace {
-
-QByteArray toCp1251(const QString &text)
-{
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(text);
-}
 
 QString readUtf8(const QString &path)
 {
@@ -41,8 +34,7 @@ QStringList postedNames(const RecordedRequest &request)
     const QList<MultipartPart> parts = multipartParts(request);
     if (parts.isEmpty())
         return {};
-    QStringDecoder decoder("windows-1251");
-    QStringList names = QString(decoder.decode(parts.first().content)).split(QStringLiteral("\r\n"));
+    QStringList names = sys::fromWindows1251(parts.first().content).split(QStringLiteral("\r\n"));
     if (!names.isEmpty() && names.last().isEmpty())
         names.removeLast();
     return names;
@@ -92,7 +84,7 @@ const QHash<QString, Builder> &builders()
         t.insert(scripts + "find_trade_name_list.php", text("find_trade_name_list.txt"));
         t.insert(scripts + "get_mnn_by_tn.php", text("get_mnn_by_tn.txt"));
         t.insert(scripts + "zizudivezur_load_etalon_names.php", [](const QString &dir, const RecordedRequest &) {
-            return zipOneEntry(QStringLiteral("etalon_names.xml"), fixtureText(dir, "etalon_names.xml"));
+            return sys::zipSingleEntry(QStringLiteral("etalon_names.xml"), fixtureText(dir, "etalon_names.xml"));
         });
         t.insert(scripts + "check_list_names.php", unknownNameCount);
         t.insert(scripts + "get_trade_name_list_id.php", [](const QString &dir, const RecordedRequest &r) {
@@ -105,7 +97,7 @@ const QHash<QString, Builder> &builders()
         t.insert(scripts + "kvd_save_sales_list.php", text("upload_reply.txt"));
         t.insert(QStringLiteral("/downloads/Zizudivezur/ver.ini"), text("ver.ini"));
         t.insert(QStringLiteral("/downloads/Zizudivezur/KvironDesk.zip"), [](const QString &, const RecordedRequest &) {
-            return zipOneEntry(QStringLiteral("KvironDesk.exe"), programFile());
+            return sys::zipSingleEntry(QStringLiteral("KvironDesk.exe"), programFile());
         });
         return t;
     }();
@@ -116,7 +108,7 @@ const QHash<QString, Builder> &builders()
 
 QByteArray fixtureText(const QString &fixtureDir, const QString &name)
 {
-    return toCp1251(readUtf8(fixtureDir + '/' + name));
+    return sys::toWindows1251(readUtf8(fixtureDir + '/' + name));
 }
 
 RouteReply fixtureReplyFor(const QString &fixtureDir, const RecordedRequest &request)
