@@ -18,6 +18,8 @@ public:
     IndicatorColumn *indicator() const { return indicator_; }
     QToolButton *indicatorTitle() const { return indicatorTitle_; }
     void refreshGeometry() { updateGeometries(); }
+    // Writes an open cell editor's text into the model and closes it.
+    void commitPendingEdit();
 
 signals:
     void indicatorTitlePressed(const QPoint &pos);
