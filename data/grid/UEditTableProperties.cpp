@@ -254,38 +254,36 @@ GridLayout TfrmEditTableProperties::layoutOfControls() const
 
 void TfrmEditTableProperties::postPendingEdit() { gridColumns->view()->commitPendingEdit(); }
 
+namespace {
+// Gives `value` to every row whose field still holds the previous grid-wide
+// value; the new value becomes the previous one.
+template <class T>
+void carryOver(ColumnParamsModel &rows, T ColumnParamsRow::*field, T &previous, const T &value)
+{
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        if (rows.row(i).*field == previous)
+            rows.row(i).*field = value;
+    }
+    previous = value;
+    rows.allRowsChanged();
+}
+}
+
 void TfrmEditTableProperties::onFontSizeChanged(int size)
 {
-    if (filling_)
-        return;
-    for (int i = 0; i < columns_->rowCount(); ++i) {
-        if (columns_->row(i).SIZE_FONT == previousFontSize_)
-            columns_->row(i).SIZE_FONT = size;
-    }
-    previousFontSize_ = size;
-    columns_->allRowsChanged();
+    if (!filling_)
+        carryOver(*columns_, &ColumnParamsRow::SIZE_FONT, previousFontSize_, size);
 }
 
 void TfrmEditTableProperties::onFontNameChanged(const QString &name)
 {
-    if (filling_)
-        return;
-    for (int i = 0; i < columns_->rowCount(); ++i) {
-        if (columns_->row(i).NAME_FONT == previousFontName_)
-            columns_->row(i).NAME_FONT = name;
-    }
-    previousFontName_ = name;
-    columns_->allRowsChanged();
+    if (!filling_)
+        carryOver(*columns_, &ColumnParamsRow::NAME_FONT, previousFontName_, name);
 }
 
 void TfrmEditTableProperties::onFontColorChosen(int color)
 {
-    for (int i = 0; i < columns_->rowCount(); ++i) {
-        if (columns_->row(i).COLOR_FONT == previousFontColor_)
-            columns_->row(i).COLOR_FONT = color;
-    }
-    previousFontColor_ = color;
-    columns_->allRowsChanged();
+    carryOver(*columns_, &ColumnParamsRow::COLOR_FONT, previousFontColor_, color);
 }
 
 void TfrmEditTableProperties::onTitleClicked(int column)
