@@ -8,10 +8,22 @@ namespace {
 constexpr const char windows1251[] = "windows-1251";
 constexpr const char cp866[] = "IBM866";
 
+// A character the code page lacks becomes "?", as the Windows conversions do.
 QByteArray encode(const char *codec, const QString &text)
 {
     QStringEncoder encoder(codec);
-    return encoder(text);
+    QByteArray bytes = encoder(text);
+    if (!encoder.hasError())
+        return bytes;
+    bytes.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QStringEncoder single(codec);
+        const QByteArray one = single(QStringView(text).mid(i, length));
+        bytes += single.hasError() ? QByteArray("?") : one;
+        i += length - 1;
+    }
+    return bytes;
 }
 
 QString decode(const char *codec, const QByteArray &bytes)

@@ -4,6 +4,8 @@
 
 namespace sys {
 
+// Characters a code page lacks are written as "?".
+
 // Windows-1251: the text of the database, files and the wire.
 QByteArray toWindows1251(const QString &text);
 QString fromWindows1251(const QByteArray &bytes);

@@ -1,6 +1,7 @@
 #include "InstanceLock.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -20,10 +21,12 @@ QString InstanceLock::lockFilePath(const QString &name, const Environment &env)
 
 std::optional<InstanceLock> InstanceLock::tryAcquire(const QString &name, const Environment &env)
 {
-    const QByteArray path = QFile::encodeName(lockFilePath(name, env));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const QString path = lockFilePath(name, env);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Not inherited by programs started from here, so they never keep the lock.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        return std::nullopt;
+        return InstanceLock(-1);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return std::nullopt;

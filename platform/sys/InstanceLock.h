@@ -12,8 +12,9 @@ namespace sys {
 class InstanceLock final
 {
 public:
-    // Takes the lock named `name` (e.g. "KvironDeskMutexFlag"); empty when another
-    // process holds it or the lock file cannot be opened.
+    // Takes the lock named `name` (e.g. "KvironDeskMutexFlag"); empty only when another
+    // process holds it. A lock file that cannot be made does not stop the caller: the
+    // answer is then a lock that holds nothing (held() is false).
     static std::optional<InstanceLock> tryAcquire(const QString &name,
                                                   const Environment &env = Environment::current());
 
@@ -26,6 +27,8 @@ public:
     InstanceLock(const InstanceLock &) = delete;
     InstanceLock &operator=(const InstanceLock &) = delete;
     ~InstanceLock();
+
+    bool held() const { return fd_ >= 0; }
 
 private:
     explicit InstanceLock(int fd) : fd_(fd) {}

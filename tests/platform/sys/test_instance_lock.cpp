@@ -1,4 +1,5 @@
 #include "platform/sys/InstanceLock.h"
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -76,6 +77,22 @@ TEST_F(InstanceLockTest, ProgramStartedByTheHolderDoesNotKeepTheLock)
     const bool freed = sys::InstanceLock::tryAcquire(lockName, env).has_value();
     ::kill(static_cast<pid_t>(childPid), SIGKILL);
     EXPECT_TRUE(freed);
+}
+
+TEST_F(InstanceLockTest, MissingLockFolderIsMadeAndAnUnusableOneDoesNotStopTheProgram)
+{
+    env.lockDir = dir.filePath("run/kviron");
+    auto lock = sys::InstanceLock::tryAcquire(lockName, env);
+    ASSERT_TRUE(lock.has_value());
+    EXPECT_TRUE(lock->held());
+    EXPECT_FALSE(sys::InstanceLock::tryAcquire(lockName, env).has_value());
+
+    QFile plainFile(dir.filePath("file"));
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    env.lockDir = plainFile.fileName();
+    auto unusable = sys::InstanceLock::tryAcquire(lockName, env);
+    ASSERT_TRUE(unusable.has_value());
+    EXPECT_FALSE(unusable->held());
 }
 
 TEST(InstanceLockPath, OverrideRuntimeAndTempFolders)
