@@ -1,4 +1,5 @@
 #include "LockedPath.h"
+#include "TestFiles.h"
 #include "workplace/start/SyncProgramRefresh.h"
 
 #include "platform/sys/ZipReader.h"
@@ -8,28 +9,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
+
+using testfiles::contentOf;
+using testfiles::put;
 
 const QByteArray kNew = "new program";
 const QByteArray kCurrent = "current program";
 const QByteArray kOld = "old program";
 
-std::optional<QByteArray> contentOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-void put(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 enum class Lock { Nothing, ProgramFile, Folder };
 
@@ -72,9 +61,7 @@ TEST_P(SyncRefreshTable, FileStatesAfterStart)
     EXPECT_EQ(contentOf(program), c.after);
     EXPECT_EQ(contentOf(old), c.afterOld);
     if (c.after == kNew) {
-        struct stat info {};
-        ASSERT_EQ(::stat(QFile::encodeName(program).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, 0755u);
+        EXPECT_EQ(testfiles::modeOf(program), 0755);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(),
               int(c.after.has_value()) + int(c.afterOld.has_value()))

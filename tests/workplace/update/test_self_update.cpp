@@ -1,4 +1,5 @@
-#include "../start/LockedPath.h"
+#include "LockedPath.h"
+#include "TestFiles.h"
 #include "workplace/update/SelfUpdate.h"
 
 #include "FakeWebService.h"
@@ -13,9 +14,11 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sodium.h>
-#include <sys/stat.h>
 
 namespace {
+
+using testfiles::contentOf;
+using testfiles::put;
 
 const QString kVerIni = QStringLiteral("/downloads/Zizudivezur/ver.ini");
 const QString kArchive = QString::fromLatin1(selfupdate::kArchivePath);
@@ -122,20 +125,6 @@ QByteArray randomBytes(int size)
     return bytes;
 }
 
-std::optional<QByteArray> contentOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
-}
-
-void put(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 enum class Archive { TooSmall, Unsigned, Tampered, WithoutEntry, OversizedEntry, Good };
 
@@ -195,9 +184,7 @@ TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
     if (c.installed) {
         EXPECT_EQ(contentOf(dir.filePath("KvironDesk")), program);
         EXPECT_EQ(contentOf(dir.filePath("KvironDesk.old")), QByteArray("running program"));
-        struct stat info {};
-        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("KvironDesk")).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, 0755u);
+        EXPECT_EQ(testfiles::modeOf(dir.filePath("KvironDesk")), 0755);
         ASSERT_EQ(messages_.shown.size(), 1);
         EXPECT_EQ(messages_.shown[0].text, QStringLiteral("Обновление получено. Запустите программу заново!"));
         EXPECT_EQ(messages_.shown[0].icon, ui::Icon::Information);
