@@ -174,6 +174,20 @@ TEST_F(EscPrinter, PortThatDoesNotOpenFailsAtOnce)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+TEST_F(EscPrinter, APrinterThatTakesNothingMoreCostsOnlyTheTimeOuts)
+{
+    // Nobody reads the terminal: once its buffer is full every write gives up
+    // after the time-out and its bytes are dropped.
+    writeCommands({"Ширина ленты с нормальным текстом=4001"});
+    auto printer = connectedPrinter(1);
+    const QString text = QString(4000, 'x').repeated(100);
+    EXPECT_EQ(printer->PrintLine(text, 0, false), 0);
+    printer->EndWork();
+    const QByteArray received = pty.read(1);
+    EXPECT_GT(received.size(), 0);
+    EXPECT_LT(received.size(), text.size());
+}
+
 TEST_F(EscPrinter, ThePortIsFreeAgainWhenTheDriverIsGone)
 {
     connectedPrinter(0).reset();
