@@ -75,4 +75,18 @@ QByteArray zipEntry(const QString &zipPath, const QString &entry)
     return file.readAll();
 }
 
+void ReceiptReportTest::SetUp()
+{
+    ASSERT_TRUE(report.loadFromFile(fixture(QStringLiteral("all_objects.fr3"))));
+    report.setDataset(QStringLiteral("Товары в чеке"), receiptLines());
+    offerReceiptVariables(report);
+}
+
+QString ReceiptReportTest::exported(report::ExportFormat format, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(report.exportTo(format, path)) << report.lastError().toStdString();
+    return path;
+}
+
 } // namespace reporttest

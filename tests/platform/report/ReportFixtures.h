@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/report/Dataset.h"
 #include "platform/report/Report.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <QString>
 #include <memory>
 
@@ -17,5 +19,15 @@ std::shared_ptr<report::MemoryDataset> priceTags(int count);
 void offerReceiptVariables(report::Report &report);
 // Text of one zip entry, or empty.
 QByteArray zipEntry(const QString &zipPath, const QString &entry);
+
+// The all-objects template loaded with the receipt lines and variables.
+struct ReceiptReportTest : ::testing::Test
+{
+    QTemporaryDir dir;
+    report::Report report;
+    void SetUp() override;
+    // Exports into the test folder; the path written.
+    QString exported(report::ExportFormat format, const QString &name);
+};
 
 } // namespace reporttest

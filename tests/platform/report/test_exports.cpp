@@ -9,27 +9,7 @@
 using namespace report;
 using namespace reporttest;
 
-namespace {
-
-struct Exports : ::testing::Test
-{
-    QTemporaryDir dir;
-    Report report;
-    void SetUp() override
-    {
-        ASSERT_TRUE(report.loadFromFile(fixture(QStringLiteral("all_objects.fr3"))));
-        report.setDataset(QStringLiteral("Товары в чеке"), receiptLines());
-        offerReceiptVariables(report);
-    }
-    QString exported(ExportFormat format, const QString &name)
-    {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(report.exportTo(format, path)) << report.lastError().toStdString();
-        return path;
-    }
-};
-
-} // namespace
+using Exports = ReceiptReportTest;
 
 TEST_F(Exports, PdfOpensInPdftotext)
 {

@@ -13,22 +13,9 @@ using namespace reporttest;
 
 namespace {
 
-struct ReceiptReport : ::testing::Test
+struct ReceiptReport : ReceiptReportTest
 {
-    QTemporaryDir dir;
-    Report report;
-    void SetUp() override
-    {
-        ASSERT_TRUE(report.loadFromFile(fixture(QStringLiteral("all_objects.fr3"))));
-        report.setDataset(QStringLiteral("Товары в чеке"), receiptLines());
-        offerReceiptVariables(report);
-    }
-    QString pdf()
-    {
-        const QString path = dir.filePath(QStringLiteral("out.pdf"));
-        EXPECT_TRUE(report.exportTo(ExportFormat::Pdf, path)) << report.lastError().toStdString();
-        return pdfText(path);
-    }
+    QString pdf() { return pdfText(exported(ExportFormat::Pdf, QStringLiteral("out.pdf"))); }
     int countKind(PreparedItem::Kind kind) const
     {
         int n = 0;
