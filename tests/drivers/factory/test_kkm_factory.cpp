@@ -3,6 +3,10 @@
 #include "drivers/UNoneKKM.h"
 #include "drivers/UStarESC.h"
 
+// [slot: Shtrih-M, ATOL, Shtrih-500 driver headers]
+
+// [slot: Windows printer header]
+
 #include <gtest/gtest.h>
 
 #include <typeinfo>
@@ -15,15 +19,25 @@ TEST(KKMFactory, MapsEveryRegisterTypeToItsClass)
         const std::type_info *driver; // null: no driver
     } cases[] = {
         {-1, nullptr},
+        // 0
         {0, &typeid(TNoneKKM)},
-        {1, nullptr}, // Shtrih-M: its driver comes with the vendor drivers
-        {2, nullptr}, // ATOL
-        {3, nullptr}, // Windows printer
+        // 1: Shtrih-M, no driver until the vendor drivers come
+        {1, nullptr},
+        // 2: ATOL
+        {2, nullptr},
+        // 3: Windows printer
+        {3, nullptr},
+        // 4
         {4, &typeid(TStarESC)},
-        {5, nullptr}, // Shtrih-500
+        // 5: Shtrih-500
+        {5, nullptr},
+        // 6
         {6, &typeid(TFilePrint)},
-        {7, nullptr}, // ATOL without EKLZ
-        {8, nullptr}, // Shtrih without EKLZ
+        // 7: ATOL without EKLZ
+        {7, nullptr},
+        // 8: Shtrih without EKLZ
+        {8, nullptr},
+        // outside the table
         {9, nullptr},
         {100, nullptr},
     };
