@@ -1,0 +1,85 @@
+#include "data/text/TextUtils.h"
+#include "platform/sys/CodePage.h"
+#include <QLocale>
+
+namespace {
+
+void appendEscaped(QString &out, unsigned char byte)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    out += QLatin1Char('%');
+    out += QLatin1Char(hex[byte >> 4]);
+    out += QLatin1Char(hex[byte & 0x0F]);
+}
+
+bool isUnreserved(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+        || c == '-' || c == '.' || c == '_' || c == '~';
+}
+}
+
+QString PercentEncode(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size() * 3);
+    for (char c : bytes)
+        appendEscaped(out, static_cast<unsigned char>(c));
+    return out;
+}
+
+QString PercentEncode(const QString &s) { return PercentEncode(sys::toWindows1251(s)); }
+
+QString EncodeQueryValue(const QString &s)
+{
+    QString out;
+    for (char c : sys::toWindows1251(s)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (isUnreserved(byte))
+            out += QLatin1Char(c);
+        else
+            appendEscaped(out, byte);
+    }
+    return out;
+}
+
+QString GetDelimitedField(int n, const QString &s, const QString &delimiter)
+{
+    if (delimiter.isEmpty())
+        return n <= 1 ? s : QString();
+    qsizetype pos = 0;
+    for (int passed = 0; passed < n - 1;) {
+        if (pos >= s.size())
+            return QString();
+        if (QStringView(s).mid(pos).startsWith(delimiter)) {
+            pos += delimiter.size();
+            ++passed;
+        } else {
+            ++pos;
+        }
+    }
+    const qsizetype end = s.indexOf(delimiter, pos);
+    return end < 0 ? s.mid(pos) : s.mid(pos, end - pos);
+}
+
+double StrToFloatAnySep(const QString &s)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    QString text = s;
+    const QString sep = locale.decimalPoint();
+    text.replace(QLatin1Char('.'), sep).replace(QLatin1Char(','), sep);
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    return ok ? value : 0.0;
+}
+
+bool IsBarcode(const QString &s)
+{
+    if (s.size() != 13 && s.size() != 8)
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}

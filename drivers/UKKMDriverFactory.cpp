@@ -1,0 +1,60 @@
+#include "drivers/UKKMDriverFactory.h"
+
+#include <array>
+
+// Driver headers, one slot per module; a slot's line is its owner's to fill.
+// [slot: test register, ESC printer, file printer]
+
+// [slot: Shtrih-M, ATOL, Shtrih-500 drivers]
+
+// [slot: Windows printer]
+
+namespace {
+
+// Indexed by register type. A null entry yields no driver. Each entry sits on
+// its own line between comments so that slots are filled independently.
+const std::array<TKPObjectClass, 9> KKMDriverClasses = {
+    // 0 "Тестовая ККМ": TNoneKKM
+    nullptr,
+    // 1 Shtrih-M: TShtrihFR
+    nullptr,
+    // 2 ATOL: TAtolFR
+    nullptr,
+    // 3 "Принтер Windows": TWindowsPrinter
+    nullptr,
+    // 4 "Принтер ESC": TStarESC
+    nullptr,
+    // 5 "Принтер Штрих-500": TShtrih500
+    nullptr,
+    // 6 "Файловая печать": TFilePrint
+    nullptr,
+    // 7 ATOL without EKLZ: TAtolFRNoEKLZ
+    nullptr,
+    // 8 Shtrih without EKLZ: TShtrihFRNoEKLZ
+    nullptr,
+    // end of table
+};
+
+int OperatorPassword(const QString &Password)
+{
+    bool ok = false;
+    const int value = Password.trimmed().toInt(&ok);
+    return ok ? value : DefaultOperatorPassword;
+}
+
+} // namespace
+
+TKPObjectClass KKMDriverClass(int KKMType)
+{
+    if (KKMType < 0 || KKMType >= int(KKMDriverClasses.size()))
+        return nullptr;
+    return KKMDriverClasses[size_t(KKMType)];
+}
+
+std::unique_ptr<TKPObject> CreateKKMDriver(int KKMType, const QString &Password)
+{
+    const TKPObjectClass driverClass = KKMDriverClass(KKMType);
+    if (!driverClass)
+        return nullptr;
+    return driverClass(OperatorPassword(Password), KKMDeviceName, 0, false);
+}

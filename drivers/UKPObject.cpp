@@ -1,0 +1,5 @@
+#include "drivers/UKPObject.h"
+
+TKPObject::TKPObject(int, const QString &, int, bool) {}
+
+TKPObject::~TKPObject() = default;

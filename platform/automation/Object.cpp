@@ -1,0 +1,7 @@
+#include "Object.h"
+
+namespace automation {
+
+Error::Error(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+}

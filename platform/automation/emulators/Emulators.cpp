@@ -1,0 +1,23 @@
+#include "Emulators.h"
+#include "../Registry.h"
+#include "DrvFrEmulator.h"
+#include "FprnM45Emulator.h"
+#include "S500Emulator.h"
+
+namespace automation::emulators {
+
+void registerAll(Registry &registry)
+{
+    registry.add(QString::fromLatin1(ShtrihProgId), [] { return std::make_unique<DrvFrEmulator>(); });
+    registry.add(QString::fromLatin1(AtolProgId), [] { return std::make_unique<FprnM45Emulator>(); });
+    registry.add(QString::fromLatin1(S500ProgId), [] { return std::make_unique<S500Emulator>(); });
+}
+
+void resetAll()
+{
+    shtrihDevice().reset();
+    atolDevice().reset();
+    s500Device().reset();
+}
+
+}

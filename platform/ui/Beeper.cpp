@@ -1,0 +1,8 @@
+#include "Beeper.h"
+#include <QApplication>
+
+namespace ui {
+
+void SystemBeeper::beep() { QApplication::beep(); }
+
+}

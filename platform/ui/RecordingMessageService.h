@@ -1,0 +1,44 @@
+#pragma once
+#include "MessageService.h"
+#include <QList>
+#include <QQueue>
+
+namespace ui {
+
+// Records every box and question and answers them from scripts (tests).
+class RecordingMessageService : public MessageService
+{
+public:
+    struct TextQuestion
+    {
+        QString caption;
+        QString label;
+        QString initial;
+        bool operator==(const TextQuestion &) const = default;
+    };
+
+    Button show(const Message &message) override;
+    std::optional<QString> askText(const QString &caption, const QString &label,
+                                   const QString &initial) override;
+
+    // Queues the next answers, used in order.
+    void answer(Button button) { answers.enqueue(button); }
+    void answerText(std::optional<QString> text) { textAnswers.enqueue(std::move(text)); }
+
+    QList<Message> shown;                       // every box, in order
+    QList<TextQuestion> textQuestions;          // every text question, in order
+    QQueue<Button> answers;
+    QQueue<std::optional<QString>> textAnswers;
+    // Answer once `answers` is empty; unset: the box's default button, else its first button.
+    std::optional<Button> defaultAnswer;
+    // Answer to a text question once `textAnswers` is empty (unset: cancelled).
+    std::optional<QString> defaultTextAnswer;
+
+    // The texts of every box, in order.
+    QStringList texts() const;
+};
+
+// A recording message service in place for the lifetime of the object.
+using ScopedMessageFake = sys::ScopedFake<MessageServiceSlot, RecordingMessageService>;
+
+}

@@ -1,0 +1,162 @@
+#include "platform/automation/Registry.h"
+#include "platform/automation/emulators/Emulators.h"
+#include <gtest/gtest.h>
+
+using namespace automation;
+using namespace automation::emulators;
+
+namespace {
+struct Session {
+    ObjectPtr o;
+    explicit Session(const char *id) : o(createObject(QString::fromLatin1(id))) {}
+    Session &set(const char *name, const QVariant &v)
+    {
+        o->setProperty(QString::fromLatin1(name), v);
+        return *this;
+    }
+    int call(const char *name) { return o->call(QString::fromLatin1(name)); }
+    QVariant get(const char *name) { return o->property(QString::fromLatin1(name)); }
+};
+
+struct DeviceEmulatorTest : ::testing::Test {
+    void SetUp() override
+    {
+        resetAll();
+        const auto start = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
+        for (Device *d : std::initializer_list<Device *>{&shtrihDevice(), &atolDevice()})
+            d->setClock([this, start] { return start.addSecs(elapsed); });
+    }
+    qint64 elapsed = 0;
+};
+}
+
+TEST_F(DeviceEmulatorTest, ShtrihSaleSplitsPaymentsIntoShiftAndCashRegisters)
+{
+    auto &dev = shtrihDevice();
+    Session fr(ShtrihProgId);
+    fr.call("Connect");
+    ASSERT_EQ(fr.call("OpenCheck"), 0);
+    fr.set("Quantity", 1.0).set("Price", 100.10);
+    ASSERT_EQ(fr.call("Sale"), 0);
+    EXPECT_EQ(dev.mode(), ShtrihDevice::DocumentOpenMode);
+    fr.set("Summ1", 50.0).set("Summ2", 60.10);
+    ASSERT_EQ(fr.call("CloseCheck"), 0); // 10.00 change out of the cash part
+    EXPECT_EQ(dev.reg(193), 4000);
+    EXPECT_EQ(dev.reg(197), 6010);
+    EXPECT_EQ(dev.reg(ShtrihDevice::CashRegister), 4000);
+    EXPECT_EQ(dev.netShiftSales(), 10010);
+    EXPECT_EQ(dev.documentNumber, 1);
+    EXPECT_EQ(dev.mode(), ShtrihDevice::ShiftOpen);
+}
+
+TEST_F(DeviceEmulatorTest, ShtrihRefusesShortPaymentAndReturnBeyondCash)
+{
+    auto &dev = shtrihDevice();
+    Session fr(ShtrihProgId);
+    fr.call("Connect");
+    fr.set("Quantity", 1.0).set("Price", 10.0);
+    fr.call("Sale");
+    fr.set("Summ1", 9.99);
+    EXPECT_EQ(fr.call("CloseCheck"), ShtrihDevice::PaymentTooSmall);
+    EXPECT_EQ(fr.call("CancelCheck"), 0);
+    fr.set("Quantity", 1.0).set("Price", 10.0);
+    ASSERT_EQ(fr.call("ReturnSale"), 0);
+    fr.set("Summ1", 10.0);
+    EXPECT_EQ(fr.call("CloseCheck"), ShtrihDevice::NotEnoughCash);
+    EXPECT_EQ(dev.receipt, ShtrihDevice::ReturnReceipt);
+}
+
+TEST_F(DeviceEmulatorTest, ShtrihShiftExpiresAfter24HoursUntilTheZReport)
+{
+    auto &dev = shtrihDevice();
+    Session fr(ShtrihProgId);
+    fr.call("Connect");
+    fr.set("Summ1", 5.0);
+    ASSERT_EQ(fr.call("CashIncome"), 0);
+    elapsed = 24 * 3600;
+    EXPECT_EQ(dev.mode(), ShtrihDevice::ShiftOpen);
+    elapsed += 1;
+    EXPECT_EQ(dev.mode(), ShtrihDevice::ShiftExpiredMode);
+    EXPECT_EQ(fr.call("OpenCheck"), ShtrihDevice::ShiftExpired);
+    ASSERT_EQ(fr.call("PrintReportWithCleaning"), 0);
+    EXPECT_EQ(dev.mode(), ShtrihDevice::ShiftClosed);
+    EXPECT_EQ(fr.call("PrintReportWithCleaning"), ShtrihDevice::BadMode);
+    EXPECT_EQ(fr.call("OpenCheck"), 0);
+    EXPECT_EQ(dev.reg(ShtrihDevice::CashRegister), 500); // the drawer keeps its cash
+}
+
+TEST_F(DeviceEmulatorTest, ShtrihSubModeThreeWaitsForContinuePrint)
+{
+    auto &dev = shtrihDevice();
+    dev.advancedMode = 3;
+    dev.busyPollsAfterPrint = 1;
+    Session fr(ShtrihProgId);
+    fr.call("Connect");
+    fr.call("GetShortECRStatus");
+    EXPECT_EQ(fr.get("ECRAdvancedMode").toInt(), 3);
+    EXPECT_EQ(fr.call("ContinuePrint"), 0);
+    fr.call("PrintString");
+    fr.call("GetShortECRStatus");
+    EXPECT_EQ(fr.get("ECRAdvancedMode").toInt(), 5);
+    fr.call("GetShortECRStatus");
+    EXPECT_EQ(fr.get("ECRAdvancedMode").toInt(), 0);
+}
+
+TEST_F(DeviceEmulatorTest, AtolModesOpenReceiptAndExpiredShift)
+{
+    auto &dev = atolDevice();
+    Session at(AtolProgId);
+    EXPECT_EQ(at.set("Mode", 1).call("SetMode"), AtolDevice::NoLink);
+    at.set("DeviceEnabled", true);
+    ASSERT_EQ(at.set("Mode", 1).call("SetMode"), 0);
+    at.set("Quantity", 1.0).set("Price", 12.34);
+    ASSERT_EQ(at.call("Registration"), 0);
+    EXPECT_EQ(at.set("Mode", 1).call("SetMode"), AtolDevice::CheckOpen);
+    at.set("Summ", 20.0);
+    ASSERT_EQ(at.call("Delivery"), 0);
+    EXPECT_EQ(dev.cash, 1234);
+    EXPECT_EQ(dev.shiftSales, 1234);
+    elapsed = 24 * 3600 + 1;
+    EXPECT_EQ(at.set("Mode", 1).call("SetMode"), AtolDevice::ShiftExpired);
+    ASSERT_EQ(at.set("Mode", 3).call("SetMode"), 0);
+    ASSERT_EQ(at.set("ReportType", 1).call("Report"), 0);
+    EXPECT_FALSE(dev.shiftOpened);
+    EXPECT_EQ(dev.shiftSales, 0);
+    EXPECT_EQ(at.call("Report"), AtolDevice::ShiftClosed);
+}
+
+TEST_F(DeviceEmulatorTest, AtolRegistersAnswerByNumber)
+{
+    auto &dev = atolDevice();
+    dev.shiftReturns = 505;
+    dev.checkNumber = 7;
+    dev.docNumber = 12;
+    Session at(AtolProgId);
+    at.set("DeviceEnabled", true);
+    at.set("RegisterNumber", 1).set("CheckType", 2).call("GetRegister");
+    EXPECT_DOUBLE_EQ(at.get("Summ").toDouble(), 5.05);
+    at.set("RegisterNumber", 19).call("GetRegister");
+    EXPECT_EQ(at.get("CheckNumber").toInt(), 7);
+    EXPECT_EQ(at.get("DocNumber").toInt(), 12);
+    at.set("RegisterNumber", 17).call("GetRegister");
+    EXPECT_EQ(at.get("Day").toInt(), 1);
+    EXPECT_EQ(at.get("Hour").toInt(), 9);
+    EXPECT_EQ(at.set("RegisterNumber", 99).call("GetRegister"), AtolDevice::BadParameter);
+    dev.busyReadsAfterPrint = 2;
+    at.call("PrintString");
+    EXPECT_EQ(at.get("AdvancedMode").toInt(), 5);
+    EXPECT_EQ(at.get("AdvancedMode").toInt(), 5);
+    EXPECT_EQ(at.get("AdvancedMode").toInt(), 0);
+}
+
+TEST_F(DeviceEmulatorTest, S500PrintsOnlyWhenConnectedOnItsPort)
+{
+    auto &dev = s500Device();
+    dev.comNumber = 2;
+    Session pr(S500ProgId);
+    EXPECT_EQ(pr.set("ComNumber", 1).call("Connect"), S500Device::NoLink);
+    EXPECT_EQ(pr.call("PrintString"), S500Device::NoLink);
+    ASSERT_EQ(pr.set("ComNumber", 2).call("Connect"), 0);
+    pr.set("StringForPrinting", QStringLiteral("Строка")).call("PrintWideString");
+    EXPECT_EQ(dev.tape, QStringList({"@Строка"}));
+}
