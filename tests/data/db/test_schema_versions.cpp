@@ -84,6 +84,9 @@ TEST_P(SchemaVersions, UpgradedDatabaseEqualsAFreshOne)
     const QStringList expected = metadata(fresh.attachment());
 
     dbtest::TempDatabase old;
+    old.attachment().disconnect();
+    schematest::setAsyncWrites(old.path());
+    old.attachment().connect(old.options());
     QStringList errors;
     auto record = [&](const QString &message, const QString &) { errors.append(message); };
     schematest::buildAtVersion(old.attachment(), version, record);

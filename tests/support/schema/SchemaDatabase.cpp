@@ -7,7 +7,11 @@
 #include "platform/db/Transaction.h"
 #include "tests/support/dbtest/TempDatabase.h"
 
+#include <firebird/Interface.h>
+#include <ibase.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLockFile>
 
@@ -40,6 +44,9 @@ void makeTemplate(const QString &path)
         fb::CreateOptions create;
         create.database = building;
         db.create(create);
+        db.disconnect();
+        setAsyncWrites(building);
+        db.connect(create);
         buildAtVersion(db, dbscripts::kCurrentVersion);
         upgradeToCurrent(db);
         db.disconnect();
@@ -48,6 +55,38 @@ void makeTemplate(const QString &path)
         throw std::runtime_error("cannot store the template database");
 }
 
+}
+
+void setAsyncWrites(const QString &path)
+{
+    fb::Client &client = dbtest::client();
+    Firebird::IStatus *raw = client.master()->getStatus();
+    Firebird::ThrowStatusWrapper status(raw);
+    Firebird::IXpbBuilder *dpb = nullptr;
+    try {
+        dpb = client.util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+        dpb->insertInt(&status, isc_dpb_force_write, 0);
+        Firebird::IAttachment *attachment = client.provider()->attachDatabase(
+            &status, QFile::encodeName(path).constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        attachment->detach(&status);
+        dpb->dispose();
+        raw->dispose();
+    } catch (const Firebird::FbException &error) {
+        const fb::Error failure = client.errorFrom(error.getStatus());
+        if (dpb)
+            dpb->dispose();
+        raw->dispose();
+        throw failure;
+    }
+}
+
+QString memoryTempRoot()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    if (shm.isDir() && shm.isWritable())
+        return shm.absoluteFilePath();
+    return QDir::tempPath();
 }
 
 QString templatePath()

@@ -15,6 +15,14 @@ namespace schematest {
 // parallel test processes wait for the first one. Throws std::runtime_error.
 QString templatePath();
 
+// Turns off forced writes of a database file that nobody has open, so that tests
+// which run many commits do not wait for the disk at each. Throws fb::Error.
+void setAsyncWrites(const QString &path);
+
+// A temporary folder in memory (/dev/shm) where there is one, else in the system's
+// temporary folder: for tests that let the program create a database itself.
+QString memoryTempRoot();
+
 // A copy of the template in its own temporary folder, connected as SYSDBA through the
 // embedded engine (WIN1251). Removed with the folder.
 class SchemaDatabase
