@@ -7,21 +7,6 @@ namespace report {
 
 namespace {
 
-HAlign hAlign(const QString &v)
-{
-    if (v == QLatin1String("haRight")) return HAlign::Right;
-    if (v == QLatin1String("haCenter")) return HAlign::Center;
-    if (v == QLatin1String("haBlock")) return HAlign::Block;
-    return HAlign::Left;
-}
-
-VAlign vAlign(const QString &v)
-{
-    if (v == QLatin1String("vaBottom")) return VAlign::Bottom;
-    if (v == QLatin1String("vaCenter")) return VAlign::Center;
-    return VAlign::Top;
-}
-
 void readFont(const Node &o, PreparedItem &item)
 {
     item.fontName = o.attr(QStringLiteral("Font.Name"), QStringLiteral("Arial"));
@@ -102,8 +87,8 @@ std::optional<PreparedItem> makeItem(const Node &o, Scope &scope, QPointF origin
     case ObjectKind::Text: {
         item.kind = PreparedItem::Kind::Text;
         readFont(o, item);
-        item.hAlign = hAlign(o.attr(QStringLiteral("HAlign")));
-        item.vAlign = vAlign(o.attr(QStringLiteral("VAlign")));
+        item.hAlign = hAlignFromName(o.attr(QStringLiteral("HAlign")));
+        item.vAlign = vAlignFromName(o.attr(QStringLiteral("VAlign")));
         item.wordWrap = o.attr(QStringLiteral("WordWrap")) != QLatin1String("False");
         QString text = o.attr(QStringLiteral("Text"));
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));

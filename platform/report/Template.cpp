@@ -62,6 +62,42 @@ bool isPage(const Node &node)
     return node.className() == QLatin1String("TfrxReportPage");
 }
 
+HAlign hAlignFromName(const QString &v)
+{
+    if (v == QLatin1String("haRight")) return HAlign::Right;
+    if (v == QLatin1String("haCenter")) return HAlign::Center;
+    if (v == QLatin1String("haBlock")) return HAlign::Block;
+    return HAlign::Left;
+}
+
+VAlign vAlignFromName(const QString &v)
+{
+    if (v == QLatin1String("vaBottom")) return VAlign::Bottom;
+    if (v == QLatin1String("vaCenter")) return VAlign::Center;
+    return VAlign::Top;
+}
+
+QString nameOf(HAlign a)
+{
+    switch (a) {
+    case HAlign::Right: return QStringLiteral("haRight");
+    case HAlign::Center: return QStringLiteral("haCenter");
+    case HAlign::Block: return QStringLiteral("haBlock");
+    case HAlign::Left: break;
+    }
+    return QStringLiteral("haLeft");
+}
+
+QString nameOf(VAlign a)
+{
+    switch (a) {
+    case VAlign::Bottom: return QStringLiteral("vaBottom");
+    case VAlign::Center: return QStringLiteral("vaCenter");
+    case VAlign::Top: break;
+    }
+    return QStringLiteral("vaTop");
+}
+
 QString className(BandKind kind)
 {
     for (auto it = bandClasses().begin(); it != bandClasses().end(); ++it)

@@ -13,6 +13,11 @@ enum class VAlign { Top, Bottom, Center };
 BandKind bandKind(const Node &node);
 ObjectKind objectKind(const Node &node);
 bool isPage(const Node &node);
+// Alignment values as templates spell them ("haCenter", "vaTop").
+HAlign hAlignFromName(const QString &name);
+VAlign vAlignFromName(const QString &name);
+QString nameOf(HAlign align);
+QString nameOf(VAlign align);
 // Class names of the kinds the layer writes (designer, pages built at run time).
 QString className(BandKind kind);
 QString className(ObjectKind kind);
