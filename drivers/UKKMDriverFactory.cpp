@@ -4,6 +4,9 @@
 
 // Driver headers, one slot per module; a slot's line is its owner's to fill.
 // [slot: test register, ESC printer, file printer]
+#include "drivers/UFilePrint.h"
+#include "drivers/UNoneKKM.h"
+#include "drivers/UStarESC.h"
 
 // [slot: Shtrih-M, ATOL, Shtrih-500 drivers]
 #include "drivers/UAtol.h"
@@ -20,7 +23,7 @@ namespace {
 // its own line between comments so that slots are filled independently.
 const std::array<TKPObjectClass, 9> KKMDriverClasses = {
     // 0 "Тестовая ККМ": TNoneKKM
-    nullptr,
+    &CreateDriverOf<TNoneKKM>,
     // 1 Shtrih-M: TShtrihFR
     CreateDriverOf<TShtrihFR>,
     // 2 ATOL: TAtolFR
@@ -28,11 +31,11 @@ const std::array<TKPObjectClass, 9> KKMDriverClasses = {
     // 3 "Принтер Windows": TWindowsPrinter
     nullptr,
     // 4 "Принтер ESC": TStarESC
-    nullptr,
+    &CreateDriverOf<TStarESC>,
     // 5 "Принтер Штрих-500": TShtrih500
     CreateDriverOf<TShtrih500>,
     // 6 "Файловая печать": TFilePrint
-    nullptr,
+    &CreateDriverOf<TFilePrint>,
     // 7 ATOL without EKLZ: TAtolFRNoEKLZ
     CreateDriverOf<TAtolFRNoEKLZ>,
     // 8 Shtrih without EKLZ: TShtrihFRNoEKLZ
@@ -40,14 +43,14 @@ const std::array<TKPObjectClass, 9> KKMDriverClasses = {
     // end of table
 };
 
+} // namespace
+
 int OperatorPassword(const QString &Password)
 {
     bool ok = false;
     const int value = Password.trimmed().toInt(&ok);
     return ok ? value : DefaultOperatorPassword;
 }
-
-} // namespace
 
 TKPObjectClass KKMDriverClass(int KKMType)
 {

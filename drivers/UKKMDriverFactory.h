@@ -9,6 +9,9 @@ constexpr int DefaultOperatorPassword = 30;
 // Device name every caller passes to a driver.
 inline const QString KKMDeviceName = QStringLiteral("Касса");
 
+// The operator password text as a number; DefaultOperatorPassword when it is none.
+int OperatorPassword(const QString &Password);
+
 // The driver class of a register type; null for a type with no driver.
 TKPObjectClass KKMDriverClass(int KKMType);
 

@@ -86,6 +86,9 @@ public:
     QString CheckNumber;
 
 protected:
+    // Sleeps that many milliseconds without processing events; nothing when 0 or less.
+    static void Pause(int milliseconds);
+
     std::shared_ptr<automation::Object> FDriver; // vendor automation server; empty elsewhere
     bool FTestMode = false;
     QString FName;

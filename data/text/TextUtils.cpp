@@ -1,13 +1,8 @@
 #include "data/text/TextUtils.h"
+#include "platform/sys/CodePage.h"
 #include <QLocale>
-#include <QStringEncoder>
 
 namespace {
-QByteArray toCp1251(const QString &s)
-{
-    QStringEncoder encoder("windows-1251");
-    return encoder.encode(s);
-}
 
 void appendEscaped(QString &out, unsigned char byte)
 {
@@ -33,12 +28,12 @@ QString PercentEncode(const QByteArray &bytes)
     return out;
 }
 
-QString PercentEncode(const QString &s) { return PercentEncode(toCp1251(s)); }
+QString PercentEncode(const QString &s) { return PercentEncode(sys::toWindows1251(s)); }
 
 QString EncodeQueryValue(const QString &s)
 {
     QString out;
-    for (char c : toCp1251(s)) {
+    for (char c : sys::toWindows1251(s)) {
         const auto byte = static_cast<unsigned char>(c);
         if (isUnreserved(byte))
             out += QLatin1Char(c);

@@ -1,0 +1,26 @@
+#pragma once
+#include "data/net/NetTimeouts.h"
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+// The three transfers to the web service. An exchange that fails (no reply,
+// a non-2xx status, a time-out) leaves the outputs as they were.
+
+// GET url; on success lines := the Windows-1251 body split into lines.
+bool DownloadLines(const QString &url, QStringList &lines,
+                   std::chrono::milliseconds timeout = net::kSmallRequestTimeout);
+
+// GET url; on success the whole body is written into target at its position.
+bool DownloadStream(const QString &url, QIODevice &target,
+                    std::chrono::milliseconds timeout = net::kArchiveTransferTimeout);
+
+// Multipart POST of one file part plus Name=Value fields; response := the
+// reply body, empty when the exchange failed.
+bool PostMultipart(const QString &url, const QString &fieldName, const QString &fileName,
+                   const QByteArray &data, const QStringList &fields, QByteArray &response,
+                   std::chrono::milliseconds timeout = net::kArchiveTransferTimeout);
+
+// The Windows-1251 text split at CR LF, LF or CR; a final line break adds no line.
+QStringList SplitReplyLines(const QByteArray &body);

@@ -1,0 +1,15 @@
+#pragma once
+// Numbers and money as the printing drivers write them: the workstation's
+// decimal separator, no thousands grouping, sums kept in whole kopecks.
+
+#include <QString>
+
+// value with a fixed number of decimals ("%.2f", "%.3f").
+QString FixedNumber(double value, int decimals);
+// value with up to 15 significant digits and no trailing zeros.
+QString GeneralNumber(double value);
+
+// Price x quantity of one receipt line, rounded to kopecks.
+qint64 LineKopecks(double price, double quantity);
+// Kopecks as roubles with two decimals.
+QString KopecksText(qint64 kopecks);

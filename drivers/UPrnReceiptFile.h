@@ -1,0 +1,34 @@
+#pragma once
+// PrnReceiptFile: the file printer's text files. Each line starts with an
+// alignment mark ("^@" centred wide, "^" centred, "<" left, ">" right);
+// stored in Windows-1251 with CR LF after every line.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace prn {
+
+struct ReceiptHeader
+{
+    QString OrgName;
+    QString INN;
+    QString PointAddress;
+    QString CheckNumber;
+};
+
+// Lines of a sale receipt; lines with an empty name are left out, also from the total.
+QStringList ReceiptLines(const ReceiptHeader &header, const QStringList &Names,
+                         const QList<double> &Prices, const QList<double> &Quantities,
+                         const QStringList &Footer, const QDateTime &now);
+// Lines of an X (kind 'X') or Z (kind 'Z') report.
+QStringList ReportLines(char kind, const QDateTime &now);
+
+// "ddMMyysszzz" (day, month, year, seconds, milliseconds), without ".prn".
+QString ReceiptBaseName(const QDateTime &now);
+// "XOtch" or "ZOtch" + "ddMMyyyy" + ".prn".
+QString ReportFileName(char kind, const QDate &day);
+
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include "Client.h"
+#include "ConnectOptions.h"
+#include "Status.h"
+#include "TextCodec.h"
+#include <firebird/Interface.h>
+#include <memory>
+#include <vector>
+
+namespace fb {
+
+class AttachmentDependent;
+
+// One connection to a database. It may be connected, disconnected and connected again;
+// transactions and statements made on it stay valid across that (statements prepare
+// again). Use on one thread.
+class Attachment
+{
+public:
+    explicit Attachment(Client &client);
+    ~Attachment(); // disconnects
+    Attachment(const Attachment &) = delete;
+    Attachment &operator=(const Attachment &) = delete;
+
+    // Throws fb::Error; a connected attachment disconnects first.
+    void connect(const ConnectOptions &options);
+    // Creates the database file (never over an existing one) and stays connected to it.
+    void create(const CreateOptions &options);
+    // Rolls back open transactions, stops listeners, detaches. Never throws; a broken
+    // connection is just dropped.
+    void disconnect();
+    // Deletes the database file; the attachment is disconnected afterwards.
+    void dropDatabase();
+
+    bool isConnected() const { return handle_ != nullptr; }
+    const ConnectOptions &options() const { return options_; }
+    Client &client() const { return client_; }
+    // Changes with every connect; statements compare it to know they must prepare again.
+    unsigned generation() const { return generation_; }
+
+    // The engine's handle; throws fb::Error when not connected.
+    Firebird::IAttachment *handle();
+    // Codec of the connection character set.
+    TextCodec &codec() { return codec_; }
+    // A status for calls on this attachment (messages decoded with its charset).
+    Status &status() { return status_; }
+
+    void addDependent(AttachmentDependent *dependent);
+    void removeDependent(AttachmentDependent *dependent);
+
+private:
+    Firebird::IXpbBuilder *connectParameters(const ConnectOptions &options);
+    void adopt(Firebird::IAttachment *handle, const ConnectOptions &options);
+    void releaseDependents();
+
+    Client &client_;
+    ConnectOptions options_;
+    TextCodec codec_;
+    Status status_;
+    Firebird::IAttachment *handle_ = nullptr;
+    unsigned generation_ = 0;
+    std::vector<AttachmentDependent *> dependents_;
+};
+
+} // namespace fb

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+namespace fb {
+
+// How to reach a database: a local file (embedded engine) or "host:path" (server).
+struct ConnectOptions
+{
+    QString database;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString role;
+    QString charset = QStringLiteral("WIN1251"); // connection character set (lc_ctype)
+};
+
+// A new database: created by the provider, SQL dialect 3.
+struct CreateOptions : ConnectOptions
+{
+    int pageSize = 4096;
+    QString defaultCharset = QStringLiteral("WIN1251");
+};
+
+} // namespace fb

@@ -1,0 +1,99 @@
+#pragma once
+#include "AttachmentDependent.h"
+#include "MessageLayout.h"
+#include "NamedParameters.h"
+#include <QHash>
+#include <QVariant>
+#include <firebird/Interface.h>
+
+namespace fb {
+
+class Attachment;
+class Transaction;
+
+// One SQL statement, prepared once and run as often as needed. Parameters are bound by
+// name (:NAME); values come and go as QVariant (see ValueCodec for the types).
+//
+//     Statement insert(db, tr, "insert into T (ID, NAME) values (:ID, :NAME)");
+//     insert.setParam("ID", 1); insert.setParam("NAME", "Анальгин"); insert.execute();
+//     Statement select(db, tr, "select NAME from T where ID = :ID");
+//     select.setParam("ID", 1); select.execute();
+//     while (select.next()) use(select.value("NAME"));
+class Statement final : public AttachmentDependent
+{
+public:
+    enum class Parameters { Named, None }; // None: the text goes to the engine unchanged
+    enum class Kind { Select, Insert, Update, Delete, ExecuteProcedure, Ddl, Other };
+
+    Statement(Attachment &attachment, Transaction &transaction, const QString &sql = {},
+              Parameters parameters = Parameters::Named);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void setSql(const QString &sql);          // parameters are cleared
+    const QString &sql() const { return sql_; }
+    void setTransaction(Transaction &transaction);
+    Transaction &transaction() const { return *transaction_; }
+    Attachment &attachment() const { return attachment_; }
+
+    void prepare();                           // done by execute() when needed
+    bool isPrepared() const;
+    Kind kind();
+
+    const QStringList &paramNames() const { return parsed_.names; }
+    bool hasParam(const QString &name) const;
+    void setParam(const QString &name, const QVariant &value); // unknown name: fb::Error
+    QVariant param(const QString &name) const;
+    void clearParams();                       // all NULL
+
+    // Runs the statement in its transaction (started when needed). A select opens its
+    // cursor; EXECUTE PROCEDURE and singleton EXECUTE BLOCK give their one row to next().
+    void execute();
+    bool next();                              // to the next row; false at the end
+    void close();                             // closes the cursor
+    bool hasRows() const { return cursor_ || pendingRow_; }
+    qint64 rowsAffected();
+
+    int fieldCount();
+    QString fieldName(int index);
+    int fieldIndex(const QString &name);      // -1 when there is none
+    const FieldInfo &field(int index);
+    QVariant value(int index);                // of the current row
+    QVariant value(const QString &name);      // unknown name: fb::Error
+    // Executes and returns the first column of the first row (a NULL QVariant when none).
+    QVariant executeScalar();
+
+    void releaseBeforeDetach() override;
+
+private:
+    void ensurePrepared();
+    void bindParams();
+    void releaseHandles();
+    int indexOfParam(const QString &name) const;
+
+    Attachment &attachment_;
+    Transaction *transaction_;
+    Parameters parameterStyle_;
+    QString sql_;
+    NamedParameters parsed_;
+    QHash<QString, int> paramIndex_;
+    std::vector<QVariant> params_;
+
+    Firebird::IStatement *statement_ = nullptr;
+    Firebird::IMessageMetadata *inMetadata_ = nullptr;
+    Firebird::IMessageMetadata *outMetadata_ = nullptr;
+    Firebird::IResultSet *cursor_ = nullptr;
+    unsigned preparedGeneration_ = 0;
+    unsigned cursorGeneration_ = 0;
+    bool pendingRow_ = false;
+    bool rowReady_ = false;
+    unsigned type_ = 0;
+    MessageLayout in_;
+    MessageLayout out_;
+    QHash<QString, int> fieldIndex_;
+    std::vector<unsigned char> inBuffer_;
+    std::vector<unsigned char> outBuffer_;
+};
+
+} // namespace fb

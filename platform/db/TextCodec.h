@@ -1,0 +1,29 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace fb {
+
+// QString <-> bytes in a Firebird character set (WIN1251, UTF8, NONE ...).
+// Not thread-safe: one per attachment, used on its thread.
+class TextCodec
+{
+public:
+    explicit TextCodec(const QString &firebirdCharset = QStringLiteral("WIN1251"));
+
+    QByteArray encode(QStringView text);
+    QString decode(QByteArrayView bytes);
+    const QString &charset() const { return charset_; }
+
+    // Name of the matching encoding for QStringEncoder ("windows-1251" for WIN1251).
+    static QString encodingName(const QString &firebirdCharset);
+
+private:
+    QString charset_;
+    QStringEncoder encoder_;
+    QStringDecoder decoder_;
+};
+
+} // namespace fb

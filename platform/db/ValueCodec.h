@@ -1,0 +1,33 @@
+#pragma once
+#include "MessageLayout.h"
+#include <QVariant>
+
+namespace fb {
+
+class Attachment;
+class Transaction;
+
+// Moves values between QVariant and an engine message buffer, by the field's type:
+//   SMALLINT/INTEGER <-> int, BIGINT <-> qlonglong, NUMERIC/DECIMAL <-> fb::Decimal (exact),
+//   DOUBLE/FLOAT <-> double, DATE/TIME/TIMESTAMP <-> QDate/QTime/QDateTime,
+//   CHAR/VARCHAR/text BLOB <-> QString in the attachment's charset (CHAR without trailing
+//   blanks), OCTETS and binary BLOB <-> QByteArray, BOOLEAN <-> bool, NULL <-> QVariant().
+// Inputs accept any value that converts without loss of meaning ("4,35" for a NUMERIC).
+class ValueCodec
+{
+public:
+    ValueCodec(Attachment &attachment, Transaction &transaction);
+
+    void write(const FieldInfo &field, unsigned char *buffer, const QVariant &value);
+    QVariant read(const FieldInfo &field, const unsigned char *buffer);
+
+private:
+    void writeText(const FieldInfo &field, unsigned char *data, const QVariant &value);
+    void writeBlob(const FieldInfo &field, unsigned char *data, const QVariant &value);
+    QVariant readBlob(const FieldInfo &field, const unsigned char *data);
+
+    Attachment &attachment_;
+    Transaction &transaction_;
+};
+
+} // namespace fb

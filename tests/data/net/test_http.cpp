@@ -1,0 +1,169 @@
+#include "FakeWebService.h"
+#include "data/net/HttpHelpers.h"
+#include "data/net/ProxySettings.h"
+#include "data/net/TransferGuard.h"
+#include "data/net/WebServiceAddress.h"
+#include <QApplication>
+#include <QBuffer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kMnn = fakews::FakeWebService::scriptPath("get_mnn_by_tn.php");
+
+struct FixedProxy : net::IProxySettings {
+    net::ProxyConfig config;
+    net::ProxyConfig proxyConfig() const override { return config; }
+};
+
+struct Http : ::testing::Test {
+    fakews::FakeWebService service;
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.listen());
+        net::setWebServiceAddress(service.address());
+    }
+    void TearDown() override
+    {
+        net::setWebServiceAddress({});
+        net::setProxySettings(nullptr);
+    }
+};
+}
+
+TEST_F(Http, DownloadLinesDecodesWindows1251)
+{
+    QStringList lines;
+    ASSERT_TRUE(DownloadLines(net::webServiceUrl(fakews::FakeWebService::scriptPath("find_trade_name_list.php")), lines));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("1001=Аспирин таб. 500мг №10"));
+    const auto &r = service.requests().first();
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_FALSE(r.hasHeader("Proxy-Authorization"));
+}
+
+TEST(ReplyLines, LineBreakForms)
+{
+    EXPECT_EQ(SplitReplyLines("a\r\nb\nc\rd"), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitReplyLines("a\r\n\r\n"), QStringList({"a", ""}));
+    EXPECT_EQ(SplitReplyLines(""), QStringList());
+    EXPECT_EQ(SplitReplyLines("\xC0"), QStringList({QStringLiteral("А")}));
+}
+
+// Every failure leaves the outputs as they were.
+TEST_F(Http, FailedExchangesLeaveOutputsUnchanged)
+{
+    net::ScopedTimeoutCap cap(300ms);
+    const struct { const char *name; std::function<void()> knob; } cases[] = {
+        {"404 page", [&] { service.setStatus(kMnn, 404); }},
+        {"500 page", [&] { service.setStatus(kMnn, 500); }},
+        {"stalled", [&] { service.setStall(kMnn, -1); }},
+        {"closed without reply", [&] { service.setCloseWithoutReply(kMnn); }},
+    };
+    for (const auto &c : cases) {
+        service.resetRoutes();
+        c.knob();
+        QStringList lines{"kept"};
+        EXPECT_FALSE(DownloadLines(net::webServiceUrl(kMnn), lines)) << c.name;
+        EXPECT_EQ(lines, QStringList{"kept"}) << c.name;
+        QByteArray bytes("kept");
+        QBuffer target(&bytes);
+        target.open(QIODevice::ReadWrite);
+        EXPECT_FALSE(DownloadStream(net::webServiceUrl(kMnn), target)) << c.name;
+        EXPECT_EQ(bytes, "kept") << c.name;
+    }
+}
+
+TEST_F(Http, UnreachableHostFails)
+{
+    net::setWebServiceAddress(QStringLiteral("127.0.0.1:1"));
+    QStringList lines{"kept"};
+    EXPECT_FALSE(DownloadLines(net::webServiceUrl(kMnn), lines));
+    EXPECT_EQ(lines, QStringList{"kept"});
+}
+
+TEST_F(Http, StallShorterThanTheTimeoutStillAnswers)
+{
+    service.setStall(kMnn, 50);
+    QStringList lines;
+    EXPECT_TRUE(DownloadLines(net::webServiceUrl(kMnn), lines));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Ацетилсалициловая кислота")});
+}
+
+TEST_F(Http, DownloadStreamWritesAtThePosition)
+{
+    QBuffer target;
+    target.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(DownloadStream(net::webServiceUrl("/downloads/Zizudivezur/ver.ini"), target));
+    EXPECT_EQ(target.data(), "LastVersion=1.0.0.2\r\nLastConfig=1\r\n");
+    EXPECT_EQ(target.pos(), target.size());
+}
+
+// Timers that fire during the wait see the transfer guard and skip their turn.
+TEST_F(Http, WaitMarksTheTransferForTimers)
+{
+    bool guardSeenByServer = false;
+    bool guardSeenByTimer = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { guardSeenByTimer = guardSeenByTimer || net::transferInProgress(); });
+    QObject::connect(&service, &fakews::FakeWebService::requestRecorded, [&] {
+        guardSeenByServer = net::transferInProgress();
+        timer.start(0);
+    });
+    service.setStall(kMnn, 100);
+    QStringList lines;
+    ASSERT_TRUE(DownloadLines(net::webServiceUrl(kMnn), lines));
+    EXPECT_TRUE(guardSeenByServer);
+    EXPECT_TRUE(guardSeenByTimer);
+    EXPECT_FALSE(net::transferInProgress());
+}
+
+TEST_F(Http, ProxyWithCredentials)
+{
+    service.requireProxyAuthorization("kassa", "s3cret");
+    FixedProxy proxy;
+    proxy.config = {true, "127.0.0.1", QString::number(service.port()), "kassa", "s3cret"};
+    net::setProxySettings(&proxy);
+    // The host is resolved by the proxy alone.
+    net::setWebServiceAddress(QStringLiteral("service.kviron.invalid"));
+    QStringList lines;
+    ASSERT_TRUE(DownloadLines(net::webServiceUrl(kMnn) + "?tn=%C0", lines));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Ацетилсалициловая кислота")});
+    const auto &last = service.requests().last();
+    EXPECT_EQ(last.target, "http://service.kviron.invalid/client_scripts/version9/get_mnn_by_tn.php?tn=%C0");
+    EXPECT_EQ(last.header("Proxy-Authorization"), "Basic a2Fzc2E6czNjcmV0");
+}
+
+TEST_F(Http, ProxyRefusingTheCredentialsFails)
+{
+    service.requireProxyAuthorization("kassa", "right");
+    FixedProxy proxy;
+    proxy.config = {true, "127.0.0.1", QString::number(service.port()), "kassa", "wrong"};
+    net::setProxySettings(&proxy);
+    QStringList lines{"kept"};
+    EXPECT_FALSE(DownloadLines(net::webServiceUrl(kMnn), lines));
+    EXPECT_EQ(lines, QStringList{"kept"});
+}
+
+TEST_F(Http, ProxyFieldsIgnoredWhenTheBoxIsOff)
+{
+    FixedProxy proxy;
+    proxy.config = {false, "127.0.0.1", "1", "kassa", "secret"};
+    net::setProxySettings(&proxy);
+    QStringList lines;
+    ASSERT_TRUE(DownloadLines(net::webServiceUrl(kMnn), lines));
+    EXPECT_EQ(service.requests().last().target, "/client_scripts/version9/get_mnn_by_tn.php");
+    EXPECT_FALSE(service.requests().last().hasHeader("Proxy-Authorization"));
+}
+
+TEST(WebServiceAddress, EnvironmentOverridesTheBuildDefault)
+{
+    qputenv("KVIRON_SERVER_ADDRESS", "10.1.2.3:8080");
+    EXPECT_EQ(net::webServiceUrl("/downloads/Zizudivezur/ver.ini"), "http://10.1.2.3:8080/downloads/Zizudivezur/ver.ini");
+    net::setWebServiceAddress("127.0.0.1:5");
+    EXPECT_EQ(net::webServiceUrl("client_scripts/version9/a.php"), "http://127.0.0.1:5/client_scripts/version9/a.php");
+    net::setWebServiceAddress({});
+    EXPECT_EQ(net::webServiceAddress(), "10.1.2.3:8080");
+}

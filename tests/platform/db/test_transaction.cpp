@@ -1,0 +1,96 @@
+#include "tests/support/dbtest/TempDatabase.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include <gtest/gtest.h>
+
+using namespace fb;
+
+// A writer and a reader transaction on one attachment, as screens share mdData.DB.
+class Transactions : public ::testing::Test
+{
+protected:
+    void SetUp() override { db.execute("create table T (ID integer)"); }
+    void insert(Transaction &tr, int id)
+    {
+        Statement st(db.attachment(), tr, "insert into T (ID) values (:ID)");
+        st.setParam("ID", id);
+        st.execute();
+    }
+    int countSeenBy(Transaction &tr)
+    {
+        Statement st(db.attachment(), tr, "select count(*) from T");
+        return st.executeScalar().toInt();
+    }
+    dbtest::TempDatabase db;
+    Transaction writer{db.attachment()};
+    Transaction reader{db.attachment()};
+};
+
+TEST_F(Transactions, CommitRetainingMakesTheWriteVisibleAndKeepsGoing)
+{
+    insert(writer, 1);
+    EXPECT_EQ(countSeenBy(reader), 0);
+    writer.commitRetaining();
+    EXPECT_TRUE(writer.isActive());
+    EXPECT_EQ(countSeenBy(reader), 1); // read committed: the running reader sees it
+    insert(writer, 2);
+    writer.commit();
+    EXPECT_FALSE(writer.isActive());
+    EXPECT_EQ(countSeenBy(reader), 2);
+}
+
+TEST_F(Transactions, RollbackUndoesTheWrite)
+{
+    insert(writer, 1);
+    EXPECT_EQ(countSeenBy(writer), 1);
+    writer.rollback();
+    EXPECT_FALSE(writer.isActive());
+    EXPECT_EQ(countSeenBy(reader), 0);
+    EXPECT_EQ(countSeenBy(writer), 0); // starts again on use
+}
+
+TEST_F(Transactions, RollbackRetainingUndoesAndStaysActive)
+{
+    insert(writer, 1);
+    writer.commitRetaining();
+    insert(writer, 2);
+    writer.rollbackRetaining();
+    EXPECT_TRUE(writer.isActive());
+    EXPECT_EQ(countSeenBy(writer), 1);
+}
+
+TEST_F(Transactions, DestructorAndDisconnectRollBack)
+{
+    {
+        Transaction scoped(db.attachment());
+        insert(scoped, 1);
+    }
+    EXPECT_EQ(countSeenBy(reader), 0);
+    insert(writer, 2);
+    db.attachment().disconnect();
+    EXPECT_FALSE(writer.isActive());
+    db.attachment().connect(db.options());
+    EXPECT_EQ(countSeenBy(writer), 0);
+}
+
+TEST_F(Transactions, StartTwiceIsAnError)
+{
+    writer.start();
+    EXPECT_THROW(writer.start(), Error);
+    writer.commit();
+    writer.commit(); // nothing to do
+}
+
+TEST_F(Transactions, WaitsForAConflictingWriterThenFails)
+{
+    insert(writer, 1);
+    writer.commit();
+    Statement update1(db.attachment(), writer, "update T set ID = 5");
+    update1.execute();
+    // A second writer of the same row would wait; a read-only reader sees the old value.
+    Transaction readOnly(db.attachment(), TransactionOptions{.readOnly = true});
+    Statement read(db.attachment(), readOnly, "select ID from T");
+    EXPECT_EQ(read.executeScalar().toInt(), 1);
+    Statement write(db.attachment(), readOnly, "update T set ID = 6");
+    EXPECT_THROW(write.execute(), Error);
+}

@@ -1,0 +1,268 @@
+#include "LockedPath.h"
+#include "TestFiles.h"
+#include "workplace/update/SelfUpdate.h"
+
+#include "FakeWebService.h"
+#include "data/net/WebServiceAddress.h"
+#include "platform/sys/ZipWriter.h"
+#include "platform/ui/RecordingMessageService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sodium.h>
+
+namespace {
+
+using testfiles::contentOf;
+using testfiles::put;
+
+const QString kVerIni = QStringLiteral("/downloads/Zizudivezur/ver.ini");
+const QString kArchive = QString::fromLatin1(selfupdate::kArchivePath);
+const QString kSignature = QString::fromLatin1(selfupdate::kSignaturePath);
+
+// The web service on loopback, with this test's own signing key pair.
+class UpdateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_GE(sodium_init(), 0);
+        crypto_sign_keypair(publicKey_, secretKey_);
+        previousKey_ = selfupdate::publicKey();
+        selfupdate::setPublicKey(QByteArray(reinterpret_cast<const char *>(publicKey_), sizeof publicKey_));
+        ASSERT_TRUE(service_.listen());
+        net::setWebServiceAddress(service_.address());
+    }
+    void TearDown() override
+    {
+        net::setWebServiceAddress({});
+        selfupdate::setPublicKey(previousKey_);
+    }
+
+    QByteArray sign(const QByteArray &data) const
+    {
+        QByteArray signature(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
+                             reinterpret_cast<const unsigned char *>(data.constData()),
+                             quint64(data.size()), secretKey_);
+        return signature;
+    }
+    void serveDescriptor(const QByteArray &text) { service_.setReply(kVerIni, {200, text}); }
+    void serveArchive(const QByteArray &archive, std::optional<QByteArray> signature)
+    {
+        service_.setReply(kArchive, {200, archive, "application/zip"});
+        if (signature)
+            service_.setReply(kSignature, {200, *signature, "application/octet-stream"});
+        else
+            service_.setStatus(kSignature, 404);
+    }
+
+    fakews::FakeWebService service_;
+    ui::ScopedMessageFake messages_;
+
+private:
+    unsigned char publicKey_[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secretKey_[crypto_sign_SECRETKEYBYTES];
+    QByteArray previousKey_;
+};
+
+// --- descriptor -----------------------------------------------------------------
+
+struct DescriptorCase
+{
+    const char *name;
+    QByteArray body;    // empty: the service answers 500
+    bool offered;
+};
+void PrintTo(const DescriptorCase &c, std::ostream *os) { *os << c.name; }
+
+class DescriptorTable : public UpdateTest, public ::testing::WithParamInterface<DescriptorCase> {};
+
+TEST_P(DescriptorTable, EnablesUpdateExactlyWhenOffered)
+{
+    const DescriptorCase &c = GetParam();
+    if (c.body.isEmpty())
+        service_.setStatus(kVerIni, 500);
+    else
+        serveDescriptor(c.body);
+    EXPECT_EQ(selfupdate::updateOffered(service_.address()), c.offered);
+    ASSERT_EQ(service_.requestsTo(kVerIni).size(), 1);
+    EXPECT_TRUE(messages_.shown.isEmpty());
+}
+
+const QByteArray kRunning = QByteArrayLiteral(KVIRON_VERSION);
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, DescriptorTable, ::testing::Values(
+    DescriptorCase{"EqualVersionWithBlanks", "LastVersion=  " + kRunning + " \nLastConfig=1\n", false},
+    DescriptorCase{"OtherVersion", "LastVersion=99.0.0.1\nLastConfig=1\n", true},
+    DescriptorCase{"LowerVersionStillOffered", "LastVersion=0.0.0.1\nLastConfig=1\n", true},
+    DescriptorCase{"ConfigWithTrailingBlank", "LastVersion=99.0.0.1\nLastConfig=1 \n", false},
+    DescriptorCase{"ConfigMissing", "LastVersion=99.0.0.1\n", false},
+    DescriptorCase{"ConfigNotOne", "LastVersion=99.0.0.1\nLastConfig=0\n", false},
+    DescriptorCase{"CrLfLines", "LastVersion=99.0.0.1\r\nLastConfig=1\r\n", true},
+    DescriptorCase{"NamesInOtherCase", "lastversion=99.0.0.1\nLASTCONFIG=1\n", true},
+    DescriptorCase{"ServiceDown", {}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Descriptor, ValueIsTextAfterFirstEqualsOfFirstMatch)
+{
+    const QStringList lines{"Other=1", "LastVersion=a=b", "LastVersion=second"};
+    EXPECT_EQ(selfupdate::descriptorValue(lines, "lastversion"), QStringLiteral("a=b"));
+    EXPECT_EQ(selfupdate::descriptorValue(lines, "Missing"), QString());
+    EXPECT_EQ(selfupdate::descriptorUrl("host:81"), QStringLiteral("http://host:81/downloads/Zizudivezur/ver.ini"));
+}
+
+// --- archive ----------------------------------------------------------------------
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
+
+enum class Archive { TooSmall, Unsigned, Tampered, WithoutEntry, OversizedEntry, Good };
+
+struct ArchiveCase
+{
+    const char *name;
+    Archive archive;
+    selfupdate::Outcome outcome;
+    bool installed;
+};
+void PrintTo(const ArchiveCase &c, std::ostream *os) { *os << c.name; }
+
+class ArchiveTable : public UpdateTest, public ::testing::WithParamInterface<ArchiveCase> {};
+
+TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
+{
+    const ArchiveCase &c = GetParam();
+    const QByteArray program = randomBytes(40000);
+    const QByteArray archive = sys::zipSingleEntry("KvironDesk", program);
+    switch (c.archive) {
+    case Archive::TooSmall: {
+        const QByteArray small = sys::zipSingleEntry("KvironDesk", "tiny");
+        serveArchive(small, sign(small));
+        break;
+    }
+    case Archive::Unsigned:
+        serveArchive(archive, std::nullopt);
+        break;
+    case Archive::Tampered: {
+        QByteArray changed = archive;
+        changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x01);
+        serveArchive(changed, sign(archive));
+        break;
+    }
+    case Archive::WithoutEntry: {
+        const QByteArray other = sys::zipSingleEntry("KvironDesk.exe", program);
+        serveArchive(other, sign(other));
+        break;
+    }
+    case Archive::OversizedEntry: {
+        QByteArray huge(int(selfupdate::kMaxProgramSize + 1), '\0');
+        const QByteArray big = sys::zipSingleEntry("KvironDesk", huge);
+        serveArchive(big, sign(big));
+        break;
+    }
+    case Archive::Good:
+        serveArchive(archive, sign(archive));
+        break;
+    }
+
+    QTemporaryDir dir;
+    put(dir.filePath("KvironDesk"), "running program");
+    put(dir.filePath("KvironDesk.old"), "previous program");
+
+    EXPECT_EQ(selfupdate::downloadAndInstall(dir.path()), c.outcome);
+
+    if (c.installed) {
+        EXPECT_EQ(contentOf(dir.filePath("KvironDesk")), program);
+        EXPECT_EQ(contentOf(dir.filePath("KvironDesk.old")), QByteArray("running program"));
+        EXPECT_EQ(testfiles::modeOf(dir.filePath("KvironDesk")), 0755);
+        ASSERT_EQ(messages_.shown.size(), 1);
+        EXPECT_EQ(messages_.shown[0].text, QStringLiteral("Обновление получено. Запустите программу заново!"));
+        EXPECT_EQ(messages_.shown[0].icon, ui::Icon::Information);
+    } else {
+        EXPECT_EQ(contentOf(dir.filePath("KvironDesk")), QByteArray("running program"));
+        EXPECT_EQ(contentOf(dir.filePath("KvironDesk.old")), QByteArray("previous program"));
+        EXPECT_TRUE(messages_.shown.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("KvironDesk.new")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Archives, ArchiveTable, ::testing::Values(
+    ArchiveCase{"TooSmall", Archive::TooSmall, selfupdate::Outcome::NotDownloaded, false},
+    ArchiveCase{"Unsigned", Archive::Unsigned, selfupdate::Outcome::Rejected, false},
+    ArchiveCase{"Tampered", Archive::Tampered, selfupdate::Outcome::Rejected, false},
+    ArchiveCase{"WithoutEntry", Archive::WithoutEntry, selfupdate::Outcome::NoEntry, false},
+    ArchiveCase{"OversizedEntry", Archive::OversizedEntry, selfupdate::Outcome::NoEntry, false},
+    ArchiveCase{"Good", Archive::Good, selfupdate::Outcome::Installed, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(UpdateTest, ServiceDownInstallsNothing)
+{
+    service_.setStatus(kArchive, 503);
+    QTemporaryDir dir;
+    put(dir.filePath("KvironDesk"), "running program");
+    EXPECT_EQ(selfupdate::downloadAndInstall(dir.path()), selfupdate::Outcome::NotDownloaded);
+    EXPECT_EQ(contentOf(dir.filePath("KvironDesk")), QByteArray("running program"));
+    EXPECT_TRUE(service_.requestsTo(kSignature).isEmpty());
+    EXPECT_TRUE(messages_.shown.isEmpty());
+}
+
+TEST_F(UpdateTest, WithoutBuiltInKeyNothingIsAccepted)
+{
+    const QByteArray archive = sys::zipSingleEntry("KvironDesk", randomBytes(40000));
+    serveArchive(archive, sign(archive));
+    selfupdate::setPublicKey({});
+    QTemporaryDir dir;
+    EXPECT_EQ(selfupdate::downloadAndInstall(dir.path()), selfupdate::Outcome::Rejected);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(UpdateTest, SecondUpdateReplacesTheFirstOld)
+{
+    QTemporaryDir dir;
+    put(dir.filePath("KvironDesk"), "version 1");
+    ASSERT_EQ(selfupdate::install(dir.path(), "version 2"), selfupdate::Outcome::Installed);
+    ASSERT_EQ(selfupdate::install(dir.path(), "version 3"), selfupdate::Outcome::Installed);
+    EXPECT_EQ(contentOf(dir.filePath("KvironDesk")), QByteArray("version 3"));
+    EXPECT_EQ(contentOf(dir.filePath("KvironDesk.old")), QByteArray("version 2"));
+}
+
+TEST_F(UpdateTest, OldThatCannotBeDeletedStopsWithMessage)
+{
+    QTemporaryDir dir;
+    put(dir.filePath("KvironDesk"), "running program");
+    put(dir.filePath("KvironDesk.old"), "previous program");
+    LockedPath lock(dir.filePath("KvironDesk.old"));
+    if (!lock.locked())
+        GTEST_SKIP() << "this system cannot lock a file";
+    EXPECT_EQ(selfupdate::install(dir.path(), "new program"), selfupdate::Outcome::OldNotDeletable);
+    ASSERT_EQ(messages_.shown.size(), 1);
+    EXPECT_EQ(messages_.shown[0].text, QStringLiteral("Не могу удалить старую версию файла!"));
+    EXPECT_EQ(messages_.shown[0].icon, ui::Icon::Error);
+    EXPECT_EQ(contentOf(dir.filePath("KvironDesk")), QByteArray("running program"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("KvironDesk.new")));
+}
+
+TEST_F(UpdateTest, UnwritableFolderKeepsTheProgram)
+{
+    QTemporaryDir dir;
+    put(dir.filePath("KvironDesk"), "running program");
+    LockedPath lock(dir.path());
+    if (!lock.locked())
+        GTEST_SKIP() << "this system cannot lock a folder";
+    EXPECT_EQ(selfupdate::install(dir.path(), "new program"), selfupdate::Outcome::InstallFailed);
+    ASSERT_EQ(messages_.shown.size(), 1);
+    EXPECT_EQ(messages_.shown[0].icon, ui::Icon::Error);
+    EXPECT_EQ(contentOf(dir.filePath("KvironDesk")), QByteArray("running program"));
+}
+
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// KvironDesk's own update from the web service: the descriptor "ver.ini" says
+// whether another version is on offer; the archive "KvironDesk.zip" holds the new
+// program as its entry "KvironDesk" and is accepted only with a valid Ed25519
+// signature, published beside it as "KvironDesk.zip.sig".
+namespace selfupdate {
+
+inline constexpr const char *kProgramFile = "KvironDesk";
+inline constexpr const char *kOldProgramFile = "KvironDesk.old";
+inline constexpr const char *kNewProgramFile = "KvironDesk.new";
+inline constexpr const char *kArchivePath = "/downloads/Zizudivezur/KvironDesk.zip";
+inline constexpr const char *kSignaturePath = "/downloads/Zizudivezur/KvironDesk.zip.sig";
+// An archive of this size or less is no archive (a failed or empty download).
+inline constexpr qint64 kMinArchiveSize = 10000;
+// The largest program file an archive may unpack to.
+inline constexpr qint64 kMaxProgramSize = 128LL * 1024 * 1024;
+
+// The running program's version text (major.minor.release.build).
+QString runningVersionText();
+
+// "http://" + serverAddress + "/downloads/Zizudivezur/ver.ini"
+QString descriptorUrl(const QString &serverAddress);
+
+// The value of Name=Value lines: the first line whose name matches without regard
+// to case; the text after the first "=". Empty when there is none.
+QString descriptorValue(const QStringList &lines, const QString &name);
+
+// True when the descriptor offers an update: LastVersion (trimmed) differs from the
+// running version and LastConfig is exactly "1".
+bool descriptorOffersUpdate(const QStringList &lines, const QString &runningVersion);
+
+// Fetches the descriptor and answers descriptorOffersUpdate(); false when the
+// web service does not answer.
+bool updateOffered(const QString &serverAddress);
+
+// The Ed25519 public key (32 bytes) that update archives are checked against:
+// the build's key unless a test put another in place.
+QByteArray publicKey();
+void setPublicKey(const QByteArray &key);
+
+// True when `signature` is a valid detached Ed25519 signature of `data` under `key`.
+bool signatureValid(const QByteArray &data, const QByteArray &signature, const QByteArray &key);
+
+enum class Outcome {
+    NotDownloaded,     // no reply, or 10000 bytes or less
+    Rejected,          // no valid signature
+    NoEntry,           // no program entry, or a damaged or oversized one
+    OldNotDeletable,   // "Не могу удалить старую версию файла!" was shown
+    InstallFailed,     // writing or renaming failed; shown in an error box
+    Installed,         // "Обновление получено. Запустите программу заново!" was shown
+};
+
+// Downloads, checks and installs the update into `programFolder`. The folder is
+// never left without a program: the new file is written as KvironDesk.new, then
+// the old KvironDesk.old is deleted, KvironDesk becomes KvironDesk.old and the new
+// file takes its name; when that last step fails the old program is put back.
+Outcome downloadAndInstall(const QString &programFolder);
+
+// The install step alone, with `program` the checked program file.
+Outcome install(const QString &programFolder, const QByteArray &program);
+
+}
