@@ -25,21 +25,21 @@ const std::array<TKPObjectClass, 9> KKMDriverClasses = {
     // 0 "Тестовая ККМ": TNoneKKM
     &CreateDriverOf<TNoneKKM>,
     // 1 Shtrih-M: TShtrihFR
-    CreateDriverOf<TShtrihFR>,
+    &CreateDriverOf<TShtrihFR>,
     // 2 ATOL: TAtolFR
-    CreateDriverOf<TAtolFR>,
+    &CreateDriverOf<TAtolFR>,
     // 3 "Принтер Windows": TWindowsPrinter
     nullptr,
     // 4 "Принтер ESC": TStarESC
     &CreateDriverOf<TStarESC>,
     // 5 "Принтер Штрих-500": TShtrih500
-    CreateDriverOf<TShtrih500>,
+    &CreateDriverOf<TShtrih500>,
     // 6 "Файловая печать": TFilePrint
     &CreateDriverOf<TFilePrint>,
     // 7 ATOL without EKLZ: TAtolFRNoEKLZ
-    CreateDriverOf<TAtolFRNoEKLZ>,
+    &CreateDriverOf<TAtolFRNoEKLZ>,
     // 8 Shtrih without EKLZ: TShtrihFRNoEKLZ
-    CreateDriverOf<TShtrihFRNoEKLZ>,
+    &CreateDriverOf<TShtrihFRNoEKLZ>,
     // end of table
 };
 
