@@ -12,12 +12,7 @@ bool TShtrih500::DriverConnect(const QString &Port, int BaudRate, int Timeout)
 {
     if (!HasServer())
         return false;
-    if (!Port.isEmpty())
-        FPort = Port;
-    if (BaudRate > 0)
-        FBaudRate = BaudRate;
-    if (Timeout > 0)
-        FTimeout = Timeout;
+    StoreConnection(Port, BaudRate, Timeout);
     Set(QStringLiteral("ComNumber"), PortNumber(FPort));
     const int speed = ShtrihBaudRateCode(FBaudRate);
     if (speed < 0)

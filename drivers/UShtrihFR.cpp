@@ -31,12 +31,7 @@ bool TShtrihFR::DriverConnect(const QString &Port, int BaudRate, int Timeout)
 {
     if (!HasServer())
         return false;
-    if (!Port.isEmpty())
-        FPort = Port;
-    if (BaudRate > 0)
-        FBaudRate = BaudRate;
-    if (Timeout > 0)
-        FTimeout = Timeout;
+    StoreConnection(Port, BaudRate, Timeout);
     SetPassword();
     Set(QStringLiteral("ComNumber"), PortNumber(FPort));
     const int speed = ShtrihBaudRateCode(FBaudRate);

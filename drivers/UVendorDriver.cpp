@@ -17,6 +17,16 @@ void TVendorDriver::CreateServer(const QString &progId, const QString &failureTe
         ui::showUnderTitle(failureText, ui::Icon::Error);
 }
 
+void TVendorDriver::StoreConnection(const QString &Port, int BaudRate, int Timeout)
+{
+    if (!Port.isEmpty())
+        FPort = Port;
+    if (BaudRate > 0)
+        FBaudRate = BaudRate;
+    if (Timeout > 0)
+        FTimeout = Timeout;
+}
+
 void TVendorDriver::Set(const QString &name, const QVariant &value) { FDriver->setProperty(name, value); }
 
 QVariant TVendorDriver::Get(const QString &name) { return FDriver->property(name); }

@@ -17,6 +17,8 @@ protected:
     // failureText under the application title with an error icon.
     void CreateServer(const QString &progId, const QString &failureText);
     bool HasServer() const { return FDriver != nullptr; }
+    // Keeps a port that is not empty and a speed and time-out above 0.
+    void StoreConnection(const QString &Port, int BaudRate, int Timeout);
 
     void Set(const QString &name, const QVariant &value);
     QVariant Get(const QString &name);
