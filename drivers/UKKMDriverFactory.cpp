@@ -16,6 +16,7 @@
 #include "drivers/UShtrihFRNoEKLZ.h"
 
 // [slot: Windows printer]
+#include "drivers/UWindowsPrinter.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const std::array<TKPObjectClass, 9> KKMDriverClasses = {
     // 2 ATOL: TAtolFR
     &CreateDriverOf<TAtolFR>,
     // 3 "Принтер Windows": TWindowsPrinter
-    nullptr,
+    &CreateDriverOf<TWindowsPrinter>,
     // 4 "Принтер ESC": TStarESC
     &CreateDriverOf<TStarESC>,
     // 5 "Принтер Штрих-500": TShtrih500

@@ -3,10 +3,12 @@
 #include "data/net/ProxySettings.h"
 #include "data/net/TransferGuard.h"
 #include "data/net/WebServiceAddress.h"
+#include "platform/sys/CodePage.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -55,16 +57,17 @@ TEST(ReplyLines, LineBreakForms)
 // Every failure leaves the outputs as they were.
 TEST_F(Http, FailedExchangesLeaveOutputsUnchanged)
 {
-    net::ScopedTimeoutCap cap(300ms);
-    const struct { const char *name; std::function<void()> knob; } cases[] = {
-        {"404 page", [&] { service.setStatus(kMnn, 404); }},
-        {"500 page", [&] { service.setStatus(kMnn, 500); }},
-        {"stalled", [&] { service.setStall(kMnn, -1); }},
-        {"closed without reply", [&] { service.setCloseWithoutReply(kMnn); }},
+    const struct { const char *name; std::function<void()> knob; bool stalls; } cases[] = {
+        {"404 page", [&] { service.setStatus(kMnn, 404); }, false},
+        {"500 page", [&] { service.setStatus(kMnn, 500); }, false},
+        {"stalled", [&] { service.setStall(kMnn, -1); }, true},
+        {"closed without reply", [&] { service.setCloseWithoutReply(kMnn); }, false},
     };
     for (const auto &c : cases) {
         service.resetRoutes();
         c.knob();
+        // Only the stalled reply waits for the time-out, made short here.
+        const auto cap = std::make_unique<net::ScopedTimeoutCap>(c.stalls ? 300ms : net::kArchiveTransferTimeout);
         QStringList lines{"kept"};
         EXPECT_FALSE(DownloadLines(net::webServiceUrl(kMnn), lines)) << c.name;
         EXPECT_EQ(lines, QStringList{"kept"}) << c.name;
@@ -134,6 +137,17 @@ TEST_F(Http, ProxyWithCredentials)
     const auto &last = service.requests().last();
     EXPECT_EQ(last.target, "http://service.kviron.invalid/client_scripts/version9/get_mnn_by_tn.php?tn=%C0");
     EXPECT_EQ(last.header("Proxy-Authorization"), "Basic a2Fzc2E6czNjcmV0");
+}
+
+TEST_F(Http, ProxyCredentialsGoInWindows1251)
+{
+    service.requireProxyAuthorizationBytes(sys::toWindows1251(QStringLiteral("касса:пароль")));
+    FixedProxy proxy;
+    proxy.config = {true, "127.0.0.1", QString::number(service.port()), QStringLiteral("касса"), QStringLiteral("пароль")};
+    net::setProxySettings(&proxy);
+    QStringList lines;
+    EXPECT_TRUE(DownloadLines(net::webServiceUrl(kMnn), lines));
+    EXPECT_EQ(service.requests().size(), 1);
 }
 
 TEST_F(Http, ProxyRefusingTheCredentialsFails)

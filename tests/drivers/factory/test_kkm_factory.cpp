@@ -11,6 +11,7 @@
 #include "drivers/UShtrihFRNoEKLZ.h"
 
 // [slot: Windows printer header]
+#include "drivers/UWindowsPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(KKMFactory, MapsEveryRegisterTypeToItsClass)
         // 2: ATOL
         {2, &typeid(TAtolFR)},
         // 3: Windows printer
-        {3, nullptr},
+        {3, &typeid(TWindowsPrinter)},
         // 4
         {4, &typeid(TStarESC)},
         // 5: Shtrih-500
