@@ -202,7 +202,10 @@ TEST_F(GridSettingsTest, LayoutRoundTripsThroughTheGrid)
 
 }
 
+#include <QTemporaryDir>
+
 #include "data/grid/SaveGridParams.h"
+#include "data/settings/SettingsStore.h"
 
 namespace {
 
@@ -247,6 +250,35 @@ TEST(SaveGridParamsTest, WritesOneIndexVisibleWidthPerFieldAndFiveGridKeys)
     failing.failAfter = 2;
     SaveGridParams(failing.writer(), &form, form.DBGridEh1);
     EXPECT_EQ(failing.written.size(), 2);
+}
+
+}
+
+namespace {
+
+TEST(SaveGridParamsTest, SettingsStoreSectionHoldsTheColumnAndGridKeys)
+{
+    QTemporaryDir folder;
+    SettingsStoreOptions options;
+    options.programDir = folder.path();
+    options.computerName = "KASSA-1";
+    SettingsStore store(options);
+    TfrmRashodNaklad form;
+    form.design();
+    SaveGridParams(store, &form, form.DBGridEh1);
+    const QString section = "TfrmRashodNaklad_DBGridEh1";
+    const char *fields[] = {"DOC_DATE", "SUPPLIER_DATE", "SUPPLIER", "SUMMA"};
+    for (int i = 0; i < 4; ++i) {
+        const QString f = QString::fromLatin1(fields[i]);
+        EXPECT_EQ(store.GetParam(section, f + "_Index", "?"), QString::number(i));
+        EXPECT_EQ(store.GetParam(section, f + "_Visible", "?"), "1");
+        EXPECT_EQ(store.GetParam(section, f + "_Width", "?"), QString::number(form.DBGridEh1->columnWidth(i)));
+    }
+    EXPECT_EQ(store.GetParam(section, "FontName", "?"), "Arial");
+    EXPECT_EQ(store.GetParam(section, "FontSize", "?"), "9");
+    EXPECT_EQ(store.GetParam(section, "FontBold", "?"), "0");
+    EXPECT_EQ(store.GetParam(section, "FontItalic", "?"), "0");
+    EXPECT_EQ(store.GetParam(section, "DoubleHeight", "?"), "0");
 }
 
 }
