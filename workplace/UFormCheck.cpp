@@ -1,4 +1,5 @@
 #include "UFormCheck.h"
+#include "UFormAssortiment.h"
 #include "UFormSelClient.h"
 #include "data/grid/GridLayoutStore.h"
 #include "data/receipt/PayTypeButtons.h"
@@ -143,6 +144,7 @@ void TfrmCheck::buildControls()
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(&linesModel_);
     DBGridEh1->view()->installEventFilter(this);
+    DBGridEh1->view()->viewport()->installEventFilter(this);   // to watch the cell editors
     DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     mnuCheck = new QMenu(this);
     mnuCheck->setObjectName(QStringLiteral("mnuCheck"));
@@ -591,11 +593,25 @@ void TfrmCheck::btnDelLinesCheckClick()
 
 bool TfrmCheck::eventFilter(QObject *watched, QEvent *event)
 {
+    QWidget *viewport = DBGridEh1->view()->viewport();
+    if (watched == viewport && event->type() == QEvent::ChildAdded) {
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType() && child != FloatingEdit)
+            child->installEventFilter(this);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == DBGridEh1->view()) {
             DBGridEh1KeyPress(key);
             return key->isAccepted();
+        }
+        if (watched != FloatingEdit && watched->parent() == viewport
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // Enter in a cell editor posts the line.
+            DBGridEh1->view()->commitPendingEdit();
+            reopenLines();
+            focusNameColumn();
+            return true;
         }
         if (watched == FloatingEdit) {
             FloatingEditKeyPress(key);
@@ -1036,4 +1052,13 @@ void TfrmCheck::afterClosed()
     } catch (const fb::Error &error) {
         reportError(error);
     }
+}
+
+void SearchStockForReceipt(TfrmAssortiment &stock, const QString &text)
+{
+    stock.edtFindByName->setText(text);
+    stock.TimerFindTimer();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    stock.edtFindByNameKeyPress(&enter);
+    stock.DBGridEh1DblClick();
 }

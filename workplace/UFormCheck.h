@@ -25,6 +25,7 @@ class QToolButton;
 class GridLayoutStore;
 class GridSettings;
 class TKPObject;
+class TfrmAssortiment;
 class TfrmSelClient;
 namespace grid {
 class DataGrid;
@@ -189,3 +190,8 @@ private:
     int CurrentLinePos = -1;
     bool shown_ = false;
 };
+
+// The search the receipt hands to the stock screen (CheckLinks::searchStock): the
+// text goes into its name filter, the filter runs, then its Enter handling and its
+// pick, which adds the found stock line to the receipt.
+void SearchStockForReceipt(TfrmAssortiment &stock, const QString &text);
