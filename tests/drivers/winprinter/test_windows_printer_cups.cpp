@@ -92,12 +92,19 @@ QString prepareKassaQueue()
     return {};
 }
 
-QString pdfText(const QString &path)
+// The non-blank text lines of a PDF (warnings on stderr left out).
+QStringList pdfLines(const QString &path)
 {
-    QString out;
-    run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}, &out);
-    return out;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    lines.removeIf([](const QString &l) { return l.trimmed().isEmpty(); });
+    return lines;
 }
+
+// A receipt of seven lines prints six non-blank ones (one is empty).
+constexpr int ReceiptLines = 6;
 
 } // namespace
 
@@ -126,17 +133,15 @@ TEST(WindowsPrinterCups, PrintsTheReceiptOnTheCupsPdfQueueKassa)
             for (const QString &f : pdfsIn(folder))
                 if (!before.contains(f))
                     printed = QDir(folder).filePath(f);
-            // Complete once the file parses (cups-pdf writes it in place).
-            return !printed.isEmpty() && run(QStringLiteral("pdfinfo"), {printed}) == 0;
+            // cups-pdf writes the file in place: wait until it is whole.
+            return !printed.isEmpty() && pdfLines(printed).size() == ReceiptLines;
         },
         30))
-        << "no new PDF in " << folder.toStdString();
+        << "no whole receipt PDF in " << folder.toStdString();
     // cups-pdf re-renders the job through Ghostscript, whose fonts lose their
     // character map: the page's lines are there, their letters are not
     // readable back (the text itself is checked on the PDF-file printer).
-    QStringList lines = pdfText(printed).split(QLatin1Char('\n'));
-    lines.removeIf([](const QString &l) { return l.trimmed().isEmpty(); });
-    EXPECT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pdfLines(printed).size(), ReceiptLines);
     QString info;
     run(QStringLiteral("pdfinfo"), {printed}, &info);
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")))) << info.toStdString();
