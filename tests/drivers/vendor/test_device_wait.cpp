@@ -42,7 +42,7 @@ struct DeviceWaitTest : VendorTest {
 
 TEST_F(DeviceWaitTest, ShtrihWaitRunsTimersUnderTheGuardWithoutUserInput)
 {
-    shtrih.busyPollsAfterPrint = 3;
+    shtrih.busyAfterPrint = 3;
     const Observed seen = SaleObserved(1);
     EXPECT_TRUE(seen.timerRan);
     EXPECT_TRUE(seen.guardActive);
@@ -52,7 +52,7 @@ TEST_F(DeviceWaitTest, ShtrihWaitRunsTimersUnderTheGuardWithoutUserInput)
 
 TEST_F(DeviceWaitTest, AtolWaitRunsTimersUnderTheGuardWithoutUserInput)
 {
-    atol.busyReadsAfterPrint = 3;
+    atol.busyAfterPrint = 3;
     const Observed seen = SaleObserved(2);
     EXPECT_TRUE(seen.timerRan);
     EXPECT_TRUE(seen.guardActive);
