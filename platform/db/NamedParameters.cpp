@@ -6,33 +6,6 @@ namespace {
 
 enum class BodyRule { None, AfterAs, Everywhere };
 
-// Upper-case words of the code, as far as needed to tell the statement's kind.
-QStringList leadingWords(const QString &sql, const std::vector<SqlSegment> &segments, int count)
-{
-    QStringList words;
-    for (const SqlSegment &segment : segments) {
-        if (segment.kind != SqlSegment::Code)
-            continue;
-        qsizetype i = segment.begin;
-        while (i < segment.end && words.size() < count) {
-            if (!SqlLexer::isIdentifierStart(sql[i])) {
-                if (!sql[i].isSpace())
-                    return words;
-                ++i;
-                continue;
-            }
-            qsizetype j = i;
-            while (j < segment.end && SqlLexer::isIdentifierChar(sql[j]))
-                ++j;
-            words << sql.mid(i, j - i).toUpper();
-            i = j;
-        }
-        if (words.size() >= count)
-            break;
-    }
-    return words;
-}
-
 BodyRule bodyRule(const QStringList &words)
 {
     if (words.size() >= 2 && words[0] == u"EXECUTE" && words[1] == u"BLOCK")
@@ -54,7 +27,7 @@ NamedParameters NamedParameters::parse(const QString &sql)
 {
     NamedParameters result;
     const auto segments = SqlLexer::split(sql);
-    const BodyRule rule = bodyRule(leadingWords(sql, segments, 4));
+    const BodyRule rule = bodyRule(SqlLexer::leadingWords(sql, segments, 4));
     if (rule == BodyRule::Everywhere) {
         result.sql = sql;
         return result;

@@ -42,6 +42,32 @@ qsizetype endOfAlternativeQuote(QStringView sql, qsizetype i)
 
 } // namespace
 
+QStringList SqlLexer::leadingWords(QStringView sql, const std::vector<SqlSegment> &segments, int count)
+{
+    QStringList words;
+    for (const SqlSegment &segment : segments) {
+        if (segment.kind != SqlSegment::Code)
+            continue;
+        qsizetype i = segment.begin;
+        while (i < segment.end && words.size() < count) {
+            if (!isIdentifierStart(sql[i])) {
+                if (!sql[i].isSpace())
+                    return words;
+                ++i;
+                continue;
+            }
+            qsizetype j = i;
+            while (j < segment.end && isIdentifierChar(sql[j]))
+                ++j;
+            words << sql.mid(i, j - i).toString().toUpper();
+            i = j;
+        }
+        if (words.size() >= count)
+            break;
+    }
+    return words;
+}
+
 bool SqlLexer::isIdentifierStart(QChar c)
 {
     return c.isLetter() || c == u'_';

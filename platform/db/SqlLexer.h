@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include <QStringView>
 #include <vector>
 
@@ -21,6 +22,9 @@ class SqlLexer
 {
 public:
     static std::vector<SqlSegment> split(QStringView sql);
+    // The first `count` words of the code, upper-case, up to the first character that is
+    // neither a word nor a blank ("EXECUTE", "BLOCK" for "execute block (...").
+    static QStringList leadingWords(QStringView sql, const std::vector<SqlSegment> &segments, int count);
     static bool isIdentifierStart(QChar c);
     static bool isIdentifierChar(QChar c);
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/RecordingMessageService.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -140,11 +141,20 @@ TEST_F(FilePrinter, AnswersItsQueries)
     EXPECT_TRUE(files().isEmpty());
 }
 
-TEST(FilePrinterFolder, DefaultsToPrnInTheProgramFolder)
+TEST(FilePrinterFolder, DefaultsToPrnInTheProgramFolderAndMakesIt)
 {
+    ui::ScopedClockFake clock{QDateTime(QDate(2026, 11, 30), QTime(8, 5, 59, 999))};
+    ui::ScopedMessageFake messages;
     TFilePrint::SetOutputFolder({});
-    EXPECT_EQ(TFilePrint::OutputFolder(), sys::programFile("prn") + "/");
-    TFilePrint::SetOutputFolder("/srv/obmen/prn/");
+    const QString prn = drivertest::ProgramFolder() + "/prn";
+    EXPECT_EQ(TFilePrint::OutputFolder(), prn + "/");
+    QDir(prn).removeRecursively();
+    EXPECT_EQ(CreateKKMDriver(6, "")->PrintCheck("", {"Вата"}, {1}, {1}, {1}, {}, 1, 1, 1), 0);
+    EXPECT_TRUE(QFile::exists(prn + "/30112659999.prn"));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    QDir(prn).removeRecursively();
+
+    TFilePrint::SetOutputFolder("/srv/obmen/prn");
     EXPECT_EQ(TFilePrint::OutputFolder(), "/srv/obmen/prn/");
     TFilePrint::SetOutputFolder({});
 }

@@ -16,14 +16,25 @@
 
 namespace drivertest {
 
-QString ProgramFolder()
+namespace {
+
+QTemporaryDir &programFolderDir()
 {
     static QTemporaryDir folder;
-    static const bool set = qputenv("KVIRON_PROGRAM_DIR", QFile::encodeName(folder.path()));
-    Q_UNUSED(set);
-    EXPECT_EQ(sys::programFolder(), QDir::cleanPath(folder.path()))
-        << "the environment was read before the test program folder was set";
-    return folder.path();
+    return folder;
+}
+
+// Set while the program starts, before anything reads the environment.
+const bool programFolderSet =
+    qputenv("KVIRON_PROGRAM_DIR", QFile::encodeName(programFolderDir().path()));
+
+}
+
+QString ProgramFolder()
+{
+    EXPECT_TRUE(programFolderSet);
+    EXPECT_EQ(sys::programFolder(), QDir::cleanPath(programFolderDir().path()));
+    return programFolderDir().path();
 }
 
 QByteArray ReadFile(const QString &path)

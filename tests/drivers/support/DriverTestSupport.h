@@ -10,7 +10,7 @@
 namespace drivertest {
 
 // A temporary program folder for this test process, set through
-// KVIRON_PROGRAM_DIR before anything reads the environment.
+// KVIRON_PROGRAM_DIR when the process starts.
 QString ProgramFolder();
 
 QByteArray ReadFile(const QString &path);

@@ -1,0 +1,106 @@
+#include "GridLayoutApply.h"
+
+#include <QAction>
+
+#include "platform/grid/FieldInfo.h"
+
+namespace {
+
+QFont makeFont(const QString &family, int pointSize, bool bold, bool italic)
+{
+    QFont f(family);
+    f.setPointSize(pointSize > 0 ? pointSize : 10);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+grid::Column columnOfLayout(const GridColumnLayout &c, const QAbstractItemModel *model, const QObject *actionSource)
+{
+    grid::Column col;
+    col.visible = c.visible;
+    col.fieldName = c.fieldName;
+    col.title = c.titleOrField();
+    col.displayFormat = c.format;
+    col.width = c.width;
+    col.readOnly = c.readOnly;
+    col.fontColor = c.fontColor;
+    col.font = makeFont(c.fontName, c.fontSize, c.bold, c.italic);
+    const int field = grid::findField(model, c.fieldName);
+    const int type = field >= 0 ? grid::fieldInfo(model, field).typeId : QMetaType::UnknownType;
+    col.checkBoxes = c.checkBoxes && (grid::isBooleanType(type) || grid::isIntegerType(type));
+    col.verticalTitle = col.checkBoxes;
+    if (c.sum && grid::isNumericType(type))
+        col.footer.kind = grid::FooterKind::Sum;
+    for (const QString &name : c.buttons) {
+        QAction *action = actionSource ? actionSource->findChild<QAction *>(name) : nullptr;
+        if (action)
+            col.buttons << grid::CellButton{name, action};
+    }
+    return col;
+}
+
+}
+
+int FontPointSize(const QFont &font)
+{
+    if (font.pointSize() > 0)
+        return font.pointSize();
+    return font.pixelSize() > 0 ? qRound(font.pixelSize() * 72.0 / 96.0) : 10;
+}
+
+int RowHeightSettingFor(int fontSize, bool doubleHeight) { return doubleHeight ? fontSize + 12 : 4; }
+
+GridLayout GridLayoutOfGrid(const grid::DataGrid &grid)
+{
+    GridLayout layout;
+    layout.gridName = grid.objectName();
+    layout.doubleHeight = grid.rowHeightSetting() >= 5;
+    const QFont gridFont = grid.gridFont();
+    layout.fontSize = FontPointSize(gridFont);
+    layout.fontName = gridFont.family();
+    layout.fontColor = grid.fontColor();
+    layout.evenRowColor = grid.evenRowColor();
+    layout.oddRowColor = grid.oddRowColor();
+    for (const grid::Column &col : grid.columns()) {
+        GridColumnLayout c;
+        c.visible = col.visible;
+        c.fieldName = col.fieldName;
+        c.title = col.title;
+        c.format = col.displayFormat;
+        c.width = col.width;
+        c.readOnly = col.readOnly;
+        c.fontColor = col.fontColor == grid::kWinColorDefault ? grid.fontColor() : col.fontColor;
+        const QFont f = col.font.value_or(gridFont);
+        c.fontName = f.family();
+        c.fontSize = FontPointSize(f);
+        c.bold = f.bold();
+        c.italic = f.italic();
+        c.checkBoxes = col.checkBoxes;
+        c.sum = col.footer.kind != grid::FooterKind::None;
+        for (const grid::CellButton &b : col.buttons)
+            c.buttons << b.actionName;
+        layout.columns << c;
+    }
+    return layout;
+}
+
+void ApplyGridLayout(grid::DataGrid &grid, const GridLayout &layout, const QObject *actionSource)
+{
+    const QFont font = makeFont(layout.fontName, layout.fontSize, false, false);
+    grid.setGridFont(font);
+    grid.setFontColor(layout.fontColor);
+    grid.setEvenRowColor(layout.evenRowColor);
+    grid.setOddRowColor(layout.oddRowColor);
+    grid.setRowHeightSetting(RowHeightSettingFor(layout.fontSize, layout.doubleHeight));
+    grid.setTitleFont(font);
+    const QAbstractItemModel *model = grid.model();
+    QList<grid::Column> columns;
+    for (const GridColumnLayout &c : layout.columns) {
+        // A stored column whose field is gone is left out.
+        if (model && !c.fieldName.isEmpty() && grid::findField(model, c.fieldName) < 0)
+            continue;
+        columns << columnOfLayout(c, model, actionSource);
+    }
+    grid.setColumns(columns);
+}

@@ -1,0 +1,93 @@
+#include "BackupManager.h"
+#include "Client.h"
+#include "Status.h"
+#include <QFile>
+
+namespace fb {
+namespace {
+
+// Parameter block for the service manager, disposed with the scope.
+class Block
+{
+public:
+    Block(Client &client, Status &status, unsigned kind)
+        : status_(status), builder_(client.util()->getXpbBuilder(&status, kind, nullptr, 0)) {}
+    ~Block() { builder_->dispose(); }
+    Block &tag(unsigned char tag) { builder_->insertTag(&status_, tag); return *this; }
+    Block &text(unsigned char tag, const QString &value)
+    {
+        builder_->insertString(&status_, tag, QFile::encodeName(value).constData());
+        return *this;
+    }
+    Block &number(unsigned char tag, int value) { builder_->insertInt(&status_, tag, value); return *this; }
+    unsigned length() { return builder_->getBufferLength(&status_); }
+    const unsigned char *data() { return builder_->getBuffer(&status_); }
+
+private:
+    Status &status_;
+    Firebird::IXpbBuilder *builder_;
+};
+
+unsigned littleEndian16(const unsigned char *p) { return unsigned(p[0]) | (unsigned(p[1]) << 8); }
+
+// Reads output lines until the service says it is done.
+void readLines(Firebird::IService *service, Status &status, const BackupManager::LineHandler &onLine)
+{
+    const unsigned char items[] = {isc_info_svc_line};
+    std::vector<unsigned char> buffer(32000); // the length travels in 16 bits
+    for (;;) {
+        service->query(&status, 0, nullptr, sizeof items, items, unsigned(buffer.size()), buffer.data());
+        const unsigned char *p = buffer.data();
+        if (*p != isc_info_svc_line)
+            return;
+        const unsigned length = littleEndian16(p + 1);
+        if (length == 0)
+            return; // no more output: the service has ended
+        if (onLine)
+            onLine(QString::fromUtf8(reinterpret_cast<const char *>(p + 3), int(length)));
+    }
+}
+
+} // namespace
+
+BackupManager::BackupManager(Client &client) : client_(client) {}
+
+QString BackupManager::serviceName(const QString &server)
+{
+    return server.isEmpty() ? QStringLiteral("service_mgr") : server + QStringLiteral(":service_mgr");
+}
+
+void BackupManager::backup(const BackupOptions &options, const LineHandler &onLine)
+{
+    Status status(client_);
+    Block attach(client_, status, Firebird::IXpbBuilder::SPB_ATTACH);
+    attach.text(isc_spb_user_name, options.user).text(isc_spb_password, options.password);
+    Firebird::IService *service = client_.provider()->attachServiceManager(
+        &status, serviceName(options.server).toUtf8().constData(), attach.length(), attach.data());
+    try {
+        int flags = 0;
+        if (options.ignoreLimbo)
+            flags |= isc_spb_bkp_ignore_limbo;
+        if (options.nonTransportable)
+            flags |= isc_spb_bkp_non_transportable;
+        Block start(client_, status, Firebird::IXpbBuilder::SPB_START);
+        start.tag(isc_action_svc_backup)
+            .text(isc_spb_dbname, options.database)
+            .text(isc_spb_bkp_file, options.backupFile)
+            .number(isc_spb_options, flags);
+        if (options.verbose)
+            start.tag(isc_spb_verbose);
+        service->start(&status, start.length(), start.data());
+        readLines(service, status, onLine);
+    } catch (...) {
+        try {
+            service->detach(&status);
+        } catch (const Error &) {
+            service->release();
+        }
+        throw;
+    }
+    service->detach(&status);
+}
+
+} // namespace fb

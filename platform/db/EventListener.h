@@ -1,0 +1,47 @@
+#pragma once
+#include "AttachmentDependent.h"
+#include "EventBuffer.h"
+#include <QObject>
+#include <QStringList>
+#include <firebird/Interface.h>
+
+namespace fb {
+
+class Attachment;
+class EventCallback;
+
+// Listens for database events (POST_EVENT) on an attachment. The engine reports on its
+// own thread; each report is handed to the thread of this object (the UI thread) with a
+// queued call, emitted as eventReceived(name, count) for every name that occurred, and
+// the listener registers again. The first report after registering only gives the
+// current counts and is not emitted. Stops by itself when the attachment disconnects.
+class EventListener final : public QObject, public AttachmentDependent
+{
+    Q_OBJECT
+public:
+    EventListener(Attachment &attachment, const QStringList &names, QObject *parent = nullptr);
+    ~EventListener() override;
+
+    void start();   // the attachment must be connected; throws fb::Error
+    void stop();    // no more deliveries
+    bool isActive() const { return events_ != nullptr; }
+
+    void releaseBeforeDetach() override { stop(); }
+
+signals:
+    void eventReceived(const QString &name, int count);
+
+private:
+    friend class EventCallback;
+    void deliver(unsigned session, const QByteArray &report);
+    void queue();
+
+    Attachment &attachment_;
+    EventBuffer buffer_;
+    EventCallback *callback_ = nullptr;
+    Firebird::IEvents *events_ = nullptr;
+    unsigned session_ = 0;     // tells reports of an earlier start from current ones
+    bool firstReport_ = true;
+};
+
+} // namespace fb

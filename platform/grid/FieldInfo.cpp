@@ -1,0 +1,76 @@
+#include "FieldInfo.h"
+
+namespace grid {
+
+namespace {
+int defaultDisplayWidth(int typeId)
+{
+    if (isIntegerType(typeId) || isFloatType(typeId))
+        return 10;
+    switch (typeId) {
+    case QMetaType::QDate: return 10;
+    case QMetaType::QTime: return 8;
+    case QMetaType::QDateTime: return 18;
+    case QMetaType::Bool: return 5;
+    default: return 20;
+    }
+}
+}
+
+FieldInfo fieldInfo(const QAbstractItemModel *model, int column)
+{
+    FieldInfo info;
+    if (!model || column < 0 || column >= model->columnCount())
+        return info;
+    const QVariant name = model->headerData(column, Qt::Horizontal, FieldNameRole);
+    info.name = name.isValid() ? name.toString()
+                               : model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QVariant type = model->headerData(column, Qt::Horizontal, FieldTypeRole);
+    if (type.isValid())
+        info.typeId = type.toInt();
+    else if (model->rowCount() > 0)
+        info.typeId = model->data(model->index(0, column), Qt::EditRole).metaType().id();
+    const QVariant width = model->headerData(column, Qt::Horizontal, FieldDisplayWidthRole);
+    info.displayWidth = width.isValid() ? width.toInt() : defaultDisplayWidth(info.typeId);
+    return info;
+}
+
+int findField(const QAbstractItemModel *model, const QString &name)
+{
+    if (!model || name.isEmpty())
+        return -1;
+    const int n = model->columnCount();
+    for (int c = 0; c < n; ++c) {
+        if (fieldInfo(model, c).name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+QStringList fieldNames(const QAbstractItemModel *model)
+{
+    QStringList names;
+    if (!model)
+        return names;
+    for (int c = 0; c < model->columnCount(); ++c)
+        names << fieldInfo(model, c).name;
+    return names;
+}
+
+bool isIntegerType(int t)
+{
+    switch (t) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloatType(int t) { return t == QMetaType::Double || t == QMetaType::Float; }
+bool isNumericType(int t) { return isIntegerType(t) || isFloatType(t); }
+bool isBooleanType(int t) { return t == QMetaType::Bool; }
+
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <QAbstractItemModel>
+#include <QMetaType>
+#include <QString>
+
+namespace grid {
+
+// Header roles (Qt::Horizontal) a model may answer to describe its fields.
+// Without them the field name is the display header and the type is taken
+// from the first row's value.
+enum FieldRole {
+    FieldNameRole = Qt::UserRole + 0x4B00,  // QString
+    FieldTypeRole,                          // int, a QMetaType::Type
+    FieldDisplayWidthRole,                  // int, display width in characters
+};
+
+struct FieldInfo {
+    QString name;
+    int typeId = QMetaType::UnknownType;
+    int displayWidth = 0;
+};
+
+FieldInfo fieldInfo(const QAbstractItemModel *model, int column);
+// Source column of a field by name (case-insensitive), -1 when none.
+int findField(const QAbstractItemModel *model, const QString &name);
+QStringList fieldNames(const QAbstractItemModel *model);
+
+bool isIntegerType(int typeId);
+bool isFloatType(int typeId);
+bool isNumericType(int typeId);
+bool isBooleanType(int typeId);
+
+}
