@@ -26,6 +26,8 @@ DataGrid::DataGrid(QWidget *parent)
     hbar_->setObjectName(QStringLiteral("gridScrollBar"));
     view_->setModel(model_);
     view_->setItemDelegate(delegate_);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { emit currentRowChanged(current.row()); });
     view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view_->titles()->setSectionsMovable(true);
     view_->titles()->setMinimumSectionSize(4);
@@ -59,8 +61,6 @@ DataGrid::DataGrid(QWidget *parent)
 void DataGrid::setModel(QAbstractItemModel *model)
 {
     model_->setSourceModel(model);
-    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { emit currentRowChanged(current.row()); }, Qt::UniqueConnection);
     applyColumnsToView();
 }
 

@@ -1,4 +1,5 @@
 #include "DisplayFormat.h"
+#include "FieldInfo.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -252,6 +253,8 @@ QString formatValue(const QVariant &value, const QString &format, const QLocale 
                                          : dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     }
     default:
+        if (isDecimalType(t))
+            return formatNumber(value.toDouble(), format, locale);
         return value.toString();
     }
 }

@@ -1,5 +1,7 @@
 #include "FieldInfo.h"
 
+#include <QDateTime>
+
 namespace grid {
 
 namespace {
@@ -69,7 +71,13 @@ bool isIntegerType(int t)
     }
 }
 
-bool isFloatType(int t) { return t == QMetaType::Double || t == QMetaType::Float; }
+bool isDecimalType(int t)
+{
+    return t >= QMetaType::User && QMetaType::canConvert(QMetaType(t), QMetaType::fromType<double>())
+           && !QMetaType::canConvert(QMetaType(t), QMetaType::fromType<QDateTime>());
+}
+
+bool isFloatType(int t) { return t == QMetaType::Double || t == QMetaType::Float || isDecimalType(t); }
 bool isNumericType(int t) { return isIntegerType(t) || isFloatType(t); }
 bool isBooleanType(int t) { return t == QMetaType::Bool; }
 

@@ -26,6 +26,8 @@ int findField(const QAbstractItemModel *model, const QString &name);
 QStringList fieldNames(const QAbstractItemModel *model);
 
 bool isIntegerType(int typeId);
+// Exact decimals (a model's own type that converts to double) count as float.
+bool isDecimalType(int typeId);
 bool isFloatType(int typeId);
 bool isNumericType(int typeId);
 bool isBooleanType(int typeId);

@@ -175,8 +175,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return {};
         if (col.displayFormat.isEmpty()) {
             const QVariant shown = source_->data(src, Qt::DisplayRole);
-            const int t = shown.metaType().id();
-            if (t == QMetaType::Double || t == QMetaType::Float)
+            if (isFloatType(shown.metaType().id()))
                 return formatValue(shown, {}, locale_);
             return shown;
         }

@@ -201,3 +201,52 @@ TEST_F(GridSettingsTest, LayoutRoundTripsThroughTheGrid)
 }
 
 }
+
+#include "data/grid/SaveGridParams.h"
+
+namespace {
+
+struct RecordingWriter {
+    QStringList removed;
+    QList<QStringList> written;
+    int failAfter = -1;
+    GridParamsWriter writer()
+    {
+        return {[this](const QString &s) { removed << s; },
+                [this](const QString &s, const QString &k, const QString &v) {
+                    if (failAfter >= 0 && written.size() >= failAfter)
+                        return false;
+                    written << QStringList{s, k, v};
+                    return true;
+                }};
+    }
+};
+
+TEST(SaveGridParamsTest, WritesOneIndexVisibleWidthPerFieldAndFiveGridKeys)
+{
+    TfrmTestDocs form;
+    form.design();
+    form.DBGridEh1->setColumnVisible(1, false);
+    form.DBGridEh1->setRowHeightSetting(21);
+    RecordingWriter rec;
+    SaveGridParams(rec.writer(), &form, form.DBGridEh1);
+    EXPECT_EQ(rec.removed, QStringList({"TfrmTestDocs"}));
+    ASSERT_EQ(rec.written.size(), 4 * 3 + 5);
+    for (const QStringList &w : rec.written)
+        EXPECT_EQ(w[0], "TfrmTestDocs_DBGridEh1");
+    EXPECT_EQ(rec.written[0].mid(1), QStringList({"DOC_DATE_Index", "0"}));
+    EXPECT_EQ(rec.written[4].mid(1), QStringList({"SUPPLIER_DATE_Visible", "0"}));
+    EXPECT_EQ(rec.written[11].mid(1), QStringList({"SUMMA_Width", "90"}));
+    EXPECT_EQ(rec.written[12].mid(1), QStringList({"FontName", "Arial"}));
+    EXPECT_EQ(rec.written[13].mid(1), QStringList({"FontSize", "9"}));
+    EXPECT_EQ(rec.written[14].mid(1), QStringList({"FontBold", "0"}));
+    EXPECT_EQ(rec.written[15].mid(1), QStringList({"FontItalic", "0"}));
+    EXPECT_EQ(rec.written[16].mid(1), QStringList({"DoubleHeight", "1"}));
+
+    RecordingWriter failing;
+    failing.failAfter = 2;
+    SaveGridParams(failing.writer(), &form, form.DBGridEh1);
+    EXPECT_EQ(failing.written.size(), 2);
+}
+
+}

@@ -103,3 +103,44 @@ TEST_F(GridModelTest, ColumnSumFollowsChanges)
 }
 
 }
+
+namespace {
+
+// An exact decimal of a dataset model: its own type, convertible to double.
+struct Exact {
+    qint64 cents = 0;
+    double toDouble() const { return cents / 100.0; }
+};
+
+}
+
+Q_DECLARE_METATYPE(Exact)
+
+namespace {
+
+TEST(GridModelDecimals, ExactDecimalsShowSortAndSumAsNumbers)
+{
+    static const bool registered = QMetaType::registerConverter<Exact, double>(&Exact::toDouble);
+    ASSERT_TRUE(registered);
+    QStandardItemModel source(3, 1);
+    source.setHeaderData(0, Qt::Horizontal, "PRICE", grid::FieldNameRole);
+    const qint64 cents[] = {1050, 99, 123456};
+    for (int r = 0; r < 3; ++r)
+        source.setData(source.index(r, 0), QVariant::fromValue(Exact{cents[r]}), Qt::EditRole);
+    GridModel model;
+    model.setSourceModel(&source);
+    Column plain = col("PRICE");
+    Column money = plain;
+    money.displayFormat = "#,##0.00";
+    model.setColumns({plain, money});
+    EXPECT_TRUE(isFloatType(fieldInfo(&source, 0).typeId));
+    EXPECT_EQ(model.index(0, 0).data().toString(), "10,5");
+    EXPECT_EQ(model.index(2, 1).data().toString(), "1" + QLocale().groupSeparator() + "234,56");
+    EXPECT_EQ(model.index(0, 0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_DOUBLE_EQ(model.columnSum(0).toDouble(), 1246.05);
+    ASSERT_TRUE(model.sortByColumn(0));
+    EXPECT_EQ(model.index(0, 1).data().toString(), "0,99");
+    EXPECT_EQ(model.index(2, 1).data().toString(), "1" + QLocale().groupSeparator() + "234,56");
+}
+
+}

@@ -1,0 +1,149 @@
+#include "data/settings/SettingsFile.h"
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// An exclusive advisory lock held for the scope; released by the kernel
+// even when the process dies.
+class FolderLock {
+public:
+    explicit FolderLock(const QString &path)
+    {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // closing releases the lock
+    }
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+bool writeSynced(const QString &path, const QByteArray &bytes)
+{
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += n;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+std::optional<QByteArray> readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+QString damagedText(const QString &fileName, const QString &source, const QString &reason)
+{
+    return QStringLiteral("Файл настроек %1 повреждён (%2) и оставлен без изменений. Настройки взяты из %3.")
+        .arg(fileName, reason, source);
+}
+
+}
+
+SettingsFile::SettingsFile(QString folder, QString rootName, QString fileName, QString backupName)
+    : folder_(std::move(folder)), rootName_(std::move(rootName)), fileName_(std::move(fileName)),
+      backupName_(std::move(backupName))
+{
+}
+
+QString SettingsFile::path() const { return folder_ + '/' + fileName_; }
+QString SettingsFile::backupPath() const { return folder_ + '/' + backupName_; }
+QString SettingsFile::damagedPath() const { return folder_ + QStringLiteral("/regparams.damaged"); }
+QString SettingsFile::lockPath() const { return folder_ + QStringLiteral("/regparams.lock"); }
+
+SettingsFile::Loaded SettingsFile::load()
+{
+    FolderLock lock(lockPath());
+    Loaded loaded{SettingsDocument(rootName_), {}};
+    const auto bytes = readAll(path());
+    if (!bytes) {
+        if (!QFile::exists(path()))
+            writeSynced(path(), loaded.document.serialize());
+        return loaded;
+    }
+    QString reason;
+    if (auto doc = SettingsDocument::parse(*bytes, &reason)) {
+        loaded.document = std::move(*doc);
+    } else if (auto backup = readAll(backupPath()); backup && (doc = SettingsDocument::parse(*backup))) {
+        loaded.document = std::move(*doc);
+        loaded.problem = damagedText(fileName_, backupName_, reason);
+    } else {
+        loaded.problem = damagedText(fileName_, QStringLiteral("значений по умолчанию"), reason);
+    }
+    loaded.document.setRootName(rootName_);
+    return loaded;
+}
+
+bool SettingsFile::save(const QList<SettingChange> &changes, SettingsDocument &memory, QString &error)
+{
+    FolderLock lock(lockPath());
+    SettingsDocument base = memory;
+    bool damaged = false;
+    if (const auto bytes = readAll(path())) {
+        if (auto onDisk = SettingsDocument::parse(*bytes))
+            base = std::move(*onDisk);
+        else
+            damaged = true;
+    }
+    base.setRootName(rootName_);
+    for (const SettingChange &c : changes)
+        base.setValue(c.section, c.key, c.value);
+    if (!writeRotated(base.serialize(), damaged, error))
+        return false;
+    memory = std::move(base);
+    return true;
+}
+
+bool SettingsFile::writeRotated(const QByteArray &bytes, bool keepDamaged, QString &error)
+{
+    const QString temp = path() + QStringLiteral(".tmp");
+    if (!writeSynced(temp, bytes)) {
+        error = QStringLiteral("Не удалось записать файл настроек %1: %2").arg(temp, QString::fromLocal8Bit(std::strerror(errno)));
+        QFile::remove(temp);
+        return false;
+    }
+    if (QFile::exists(path())) {
+        if (keepDamaged) {
+            ::rename(native(path()).constData(), native(damagedPath()).constData());
+        } else {
+            ::unlink(native(backupPath()).constData());
+            // A hard link keeps regparams.xml in place until the new one replaces it.
+            if (::link(native(path()).constData(), native(backupPath()).constData()) != 0)
+                ::rename(native(path()).constData(), native(backupPath()).constData());
+        }
+    }
+    if (::rename(native(temp).constData(), native(path()).constData()) != 0) {
+        error = QStringLiteral("Не удалось заменить файл настроек %1: %2").arg(path(), QString::fromLocal8Bit(std::strerror(errno)));
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include "data/settings/SettingsDocument.h"
+#include <QList>
+#include <QString>
+
+// One written setting.
+struct SettingChange {
+    QString section;
+    QString key;
+    QString value;
+};
+
+// regparams.xml and regparams.bak in a folder, shared by both programs.
+// Every access holds an exclusive lock on regparams.lock; a save writes a
+// temporary file, flushes it, then rotates: the old .bak goes, the current
+// file becomes .bak and the new one takes its place.
+class SettingsFile {
+public:
+    SettingsFile(QString folder, QString rootName, QString fileName = QStringLiteral("regparams.xml"),
+                 QString backupName = QStringLiteral("regparams.bak"));
+
+    struct Loaded {
+        SettingsDocument document;
+        QString problem; // Russian text when the file was damaged
+    };
+
+    // The document of the file; a missing file is created holding only the
+    // root. A damaged file is left as it is and the document comes from the
+    // backup, else empty.
+    Loaded load();
+
+    // Re-reads the file, applies the changes to it and saves it. `memory` is
+    // the base when the file is missing or damaged (a damaged file is kept as
+    // regparams.damaged); it becomes the saved document. False (with error)
+    // when the file could not be written; the files are then as they were.
+    bool save(const QList<SettingChange> &changes, SettingsDocument &memory, QString &error);
+
+    QString path() const;
+    QString backupPath() const;
+    QString damagedPath() const;
+    QString lockPath() const;
+
+private:
+    bool writeRotated(const QByteArray &bytes, bool keepDamaged, QString &error);
+
+    QString folder_;
+    QString rootName_;
+    QString fileName_;
+    QString backupName_;
+};

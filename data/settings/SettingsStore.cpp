@@ -1,0 +1,121 @@
+#include "data/settings/SettingsStore.h"
+#include "data/settings/ISettingsTable.h"
+#include <exception>
+
+SettingsStore::SettingsStore(SettingsStoreOptions options)
+    : options_(std::move(options)), file_(options_.programDir, options_.rootName),
+      codec_(options_.programDir + QStringLiteral("/regparams.key"))
+{
+    auto loaded = file_.load();
+    document_ = std::move(loaded.document);
+    startProblem_ = std::move(loaded.problem);
+}
+
+QString SettingsStore::storedName(const QString &name)
+{
+    QString out = name;
+    return out.replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+bool SettingsStore::isSecret(const QString &section, const QString &key) const
+{
+    auto is = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    const QString suffix = storedName(options_.computerName);
+    return (is(section, "DBParams_" + suffix) && is(key, QStringLiteral("DBPassword")))
+        || (is(section, "Internet_" + suffix) && is(key, QStringLiteral("Пароль_пользователя_прокси-сервера")));
+}
+
+std::optional<QString> SettingsStore::fromCommandLine(const QString &section, const QString &key) const
+{
+    const QString dbSection = "DBParams_" + storedName(options_.computerName);
+    if (section != QLatin1String("Params") && section != QLatin1String("DBParams") && section != dbSection)
+        return std::nullopt;
+    for (const QString &arg : options_.cmdLineParams) {
+        const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        if (eq <= 0 || arg.left(eq).compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString value = arg.mid(eq + 1);
+        if (value.isEmpty())
+            return std::nullopt;
+        return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> SettingsStore::fromTable(const QString &section, const QString &key, bool secret) const
+{
+    if (!options_.table || !options_.table->connected())
+        return std::nullopt;
+    try {
+        const auto row = options_.table->read(section, key);
+        if (!row)
+            return std::nullopt;
+        const QString stored = row->value.value_or(QString());
+        return secret ? codec_.unprotect(stored) : stored;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> SettingsStore::fromDocument(const QString &section, const QString &key, bool secret) const
+{
+    const auto text = document_.value(section, key);
+    if (!text || text->trimmed().isEmpty())
+        return std::nullopt;
+    return secret ? codec_.unprotect(*text) : *text;
+}
+
+QString SettingsStore::GetParam(const QString &rawSection, const QString &rawKey, const QString &defaultValue) const
+{
+    const QString section = storedName(rawSection);
+    const QString key = storedName(rawKey);
+    const bool secret = isSecret(section, key);
+    if (auto v = fromCommandLine(section, key))
+        return *v;
+    if (auto v = fromTable(section, key, secret))
+        return *v;
+    if (auto v = fromDocument(section, key, secret))
+        return *v;
+    return defaultValue;
+}
+
+bool SettingsStore::refuse(const QString &message)
+{
+    lastError_ = message;
+    return false;
+}
+
+bool SettingsStore::SetParam(const QString &rawSection, const QString &rawKey, const QString &value)
+{
+    const QString section = storedName(rawSection);
+    const QString key = storedName(rawKey);
+    lastError_.clear();
+    if (!IsXmlName(section) || !IsXmlName(key))
+        return refuse(QStringLiteral("Недопустимое имя параметра «%1» раздела «%2»: параметр не сохранён.").arg(key, section));
+    QString stored = value;
+    if (isSecret(section, key)) {
+        const auto sealed = codec_.protect(value);
+        if (!sealed)
+            return refuse(QStringLiteral("Не удалось защитить пароль «%1»: нет доступа к файлу ключа %2. Пароль не сохранён.")
+                              .arg(key, codec_.keyFilePath()));
+        stored = *sealed;
+    }
+    if (stored.size() > kSettingValueMaxLength)
+        return refuse(QStringLiteral("Значение параметра «%1» раздела «%2» длиннее %3 символов и не сохранено.")
+                          .arg(key, section)
+                          .arg(kSettingValueMaxLength));
+    if (options_.table && options_.table->connected()) {
+        try {
+            options_.table->write(section, key, stored);
+        } catch (const std::exception &) {
+            // The document still takes the value; the table is read again at the next open.
+        }
+    }
+    document_.setValue(section, key, stored);
+    unsaved_.append({section, key, stored});
+    QString error;
+    if (!file_.save(unsaved_, document_, error))
+        return refuse(error);
+    unsaved_.clear();
+    return true;
+}

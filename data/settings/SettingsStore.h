@@ -1,0 +1,65 @@
+#pragma once
+#include "data/settings/ProtectedValue.h"
+#include "data/settings/SettingsFile.h"
+#include <QString>
+#include <QStringList>
+
+class ISettingsTable;
+
+// Longest value TBL_PROG_PARAMS.VALUE_PARAM holds.
+inline constexpr int kSettingValueMaxLength = 150;
+
+struct SettingsStoreOptions {
+    QString programDir;
+    QString rootName = QLatin1String(kDeskSettingsRoot);
+    QString computerName;
+    QStringList cmdLineParams;         // the program's arguments, its own path excluded
+    ISettingsTable *table = nullptr;   // may be set later; used while connected
+};
+
+// Settings addressed by section and key. A read tries the command line (for
+// "Params", "DBParams" and "DBParams_" + computer name), the table while
+// connected, the settings document, then the default. A write goes to the
+// table while connected and to regparams.xml. The database and proxy
+// passwords are kept protected in both.
+class SettingsStore {
+public:
+    explicit SettingsStore(SettingsStoreOptions options);
+
+    // Non-empty when regparams.xml was damaged at start (for the error box).
+    QString startProblem() const { return startProblem_; }
+
+    void setTable(ISettingsTable *table) { options_.table = table; }
+
+    QString GetParam(const QString &section, const QString &key, const QString &defaultValue) const;
+    void GetParam(const QString &section, const QString &key, QString &value, const QString &defaultValue) const
+    {
+        value = GetParam(section, key, defaultValue);
+    }
+
+    // False when the value was refused (longer than the table column) or the
+    // file could not be saved; lastError() then says why in Russian.
+    bool SetParam(const QString &section, const QString &key, const QString &value);
+    QString lastError() const { return lastError_; }
+
+    // Blanks of a section or key name become "_".
+    static QString storedName(const QString &name);
+
+    QString computerName() const { return options_.computerName; }
+    const SettingsFile &file() const { return file_; }
+
+private:
+    std::optional<QString> fromCommandLine(const QString &section, const QString &key) const;
+    std::optional<QString> fromTable(const QString &section, const QString &key, bool secret) const;
+    std::optional<QString> fromDocument(const QString &section, const QString &key, bool secret) const;
+    bool isSecret(const QString &section, const QString &key) const;
+    bool refuse(const QString &message);
+
+    SettingsStoreOptions options_;
+    SettingsFile file_;
+    ProtectedValueCodec codec_;
+    SettingsDocument document_;
+    QList<SettingChange> unsaved_;
+    QString startProblem_;
+    QString lastError_;
+};

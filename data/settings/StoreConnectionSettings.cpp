@@ -1,0 +1,30 @@
+#include "data/settings/StoreConnectionSettings.h"
+#include "data/settings/SettingsStore.h"
+
+StoreConnectionSettings::StoreConnectionSettings(const SettingsStore &store, QString programDir)
+    : store_(store), programDir_(std::move(programDir))
+{
+}
+
+ConnectionParams StoreConnectionSettings::connectionParams()
+{
+    const ConnectionParams d = defaultConnectionParams(programDir_);
+    const QString section = "DBParams_" + store_.computerName();
+    return {store_.GetParam(section, QStringLiteral("DBName"), d.dbName),
+            store_.GetParam(section, QStringLiteral("DBUser"), d.user),
+            store_.GetParam(section, QStringLiteral("DBPassword"), d.password),
+            store_.GetParam(section, QStringLiteral("DBCharset"), d.charset),
+            store_.GetParam(section, QStringLiteral("DBDLLName"), d.clientLibrary)};
+}
+
+net::ProxyConfig StoreProxySettings::proxyConfig() const
+{
+    const QString section = "Internet_" + store_.computerName();
+    net::ProxyConfig c;
+    c.useProxy = store_.GetParam(section, QStringLiteral("Использовать прокси-сервер"), QStringLiteral("0")) == QLatin1String("1");
+    c.host = store_.GetParam(section, QStringLiteral("Адрес прокси-сервера"), QString());
+    c.port = store_.GetParam(section, QStringLiteral("Порт прокси-сервера"), QStringLiteral("3128"));
+    c.user = store_.GetParam(section, QStringLiteral("Пользователь прокси-сервера"), QString());
+    c.password = store_.GetParam(section, QStringLiteral("Пароль пользователя прокси-сервера"), QString());
+    return c;
+}

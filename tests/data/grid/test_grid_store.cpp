@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "TestForm.h"
+#include "data/grid/GridLayoutStore.h"
+#include "data/grid/GridSettings.h"
+#include "platform/db/Transaction.h"
+#include "tests/support/dbtest/TempDatabase.h"
+
+namespace {
+
+// TBL_GRID_PARAMS as the schema defines it.
+const QStringList kGridParamsDdl = {
+    "create sequence GEN_TBL_GRID_PARAMS_ID",
+    "create table TBL_GRID_PARAMS (ID integer not null, COMP_NAME varchar(50), GRID_NAME varchar(150),"
+    " GRID_XML blob sub_type 1 segment size 80, constraint PK_TBL_GRID_PARAMS primary key (ID))",
+    "create unique index TBL_GRID_PARAMS_IDX1 on TBL_GRID_PARAMS (COMP_NAME, GRID_NAME)",
+    "create trigger TBL_GRID_PARAMS_BI for TBL_GRID_PARAMS active before insert position 0 as begin"
+    " if (new.ID is null) then new.ID = next value for GEN_TBL_GRID_PARAMS_ID; end",
+};
+
+struct GridStoreTest : ::testing::Test {
+    dbtest::TempDatabase db;
+    fb::Transaction tr{db.attachment()};
+    GridSettings settings;
+    TfrmTestDocs form;
+    grid::DataGrid *g = form.DBGridEh1;
+
+    void SetUp() override
+    {
+        db.execute(kGridParamsDdl);
+        form.design();
+    }
+    QList<QVariantList> storedRows()
+    {
+        fb::Transaction reader(db.attachment());
+        fb::Statement st(db.attachment(), reader, "select ID, COMP_NAME, GRID_NAME, GRID_XML from TBL_GRID_PARAMS order by ID");
+        st.execute();
+        QList<QVariantList> rows;
+        while (st.next())
+            rows << QVariantList{st.value(0), st.value(1), st.value(2), st.value(3)};
+        return rows;
+    }
+};
+
+TEST_F(GridStoreTest, GridNameJoinsFormClassAndGrid)
+{
+    EXPECT_EQ(GridLayoutStore::GridName(&form, g), "TfrmTestDocs_DBGridEh1");
+}
+
+TEST_F(GridStoreTest, FirstShowWithoutRowKeepsTheDesign)
+{
+    GridLayoutStore store(db.attachment(), tr, "KASSA-1");
+    EXPECT_EQ(store.LoadGridXML(&form, g), "");
+    LoadManagedGrid(store, settings, &form, g, form.mnuConfig);
+    EXPECT_EQ(g->columnCount(), 4);
+    EXPECT_EQ(form.mnuConfig->actions().size(), 8);
+}
+
+TEST_F(GridStoreTest, SecondSaveReplacesTheRowAndEachWorkstationHasItsOwn)
+{
+    GridLayoutStore store(db.attachment(), tr, "KASSA-1");
+    LoadManagedGrid(store, settings, &form, g, form.mnuConfig);
+    SaveManagedGrid(store, settings, &form, g);
+    auto rows = storedRows();
+    ASSERT_EQ(rows.size(), 1);
+    const QVariant firstId = rows[0][0];
+    EXPECT_EQ(rows[0][1].toString(), "KASSA-1");
+    EXPECT_EQ(rows[0][2].toString(), "TfrmTestDocs_DBGridEh1");
+    EXPECT_TRUE(rows[0][3].toString().contains("<Заголовок>Поставщик|Название</Заголовок>"));
+
+    g->setColumnWidth(2, 222);
+    g->setColumnVisible(0, false);
+    SaveManagedGrid(store, settings, &form, g);
+    rows = storedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0], firstId);
+    EXPECT_TRUE(rows[0][3].toString().contains("<Ширина>222</Ширина>"));
+
+    GridLayoutStore other(db.attachment(), tr, "KASSA-2");
+    EXPECT_EQ(other.LoadGridXML(&form, g), "");
+    other.SaveGridXML(&form, g, settings);
+    EXPECT_EQ(storedRows().size(), 2);
+
+    // The next show applies the stored layout.
+    TfrmTestDocs again;
+    again.design();
+    LoadManagedGrid(store, settings, &again, again.DBGridEh1, again.mnuConfig);
+    EXPECT_EQ(again.DBGridEh1->columnWidth(2), 222);
+    EXPECT_FALSE(again.DBGridEh1->isColumnVisible(0));
+}
+
+TEST_F(GridStoreTest, DroppedActionIsNotStoredAgain)
+{
+    GridLayoutStore store(db.attachment(), tr, "KASSA-1");
+    db.execute("insert into TBL_GRID_PARAMS (COMP_NAME, GRID_NAME, GRID_XML) values ('KASSA-1', 'TfrmTestDocs_DBGridEh1',"
+               " '<DBGridEh1><Column_0><Наименование_поля>SUMMA</Наименование_поля><Доп_Кнопки><actPrint/>"
+               "<actOldReport/></Доп_Кнопки></Column_0></DBGridEh1>')");
+    LoadManagedGrid(store, settings, &form, g, form.mnuConfig);
+    ASSERT_EQ(g->column(0).buttons.size(), 1);
+    SaveManagedGrid(store, settings, &form, g);
+    const QString xml = storedRows()[0][3].toString();
+    EXPECT_TRUE(xml.contains("<actPrint/>"));
+    EXPECT_FALSE(xml.contains("actOldReport"));
+}
+
+TEST_F(GridStoreTest, DamagedStoredLayoutShowsTheDesign)
+{
+    GridLayoutStore store(db.attachment(), tr, "KASSA-1");
+    db.execute("insert into TBL_GRID_PARAMS (COMP_NAME, GRID_NAME, GRID_XML) values ('KASSA-1', 'TfrmTestDocs_DBGridEh1',"
+               " '<DBGridEh1><Column_0><Ширина>10')");
+    LoadManagedGrid(store, settings, &form, g, form.mnuConfig);
+    EXPECT_EQ(g->columnCount(), 4);
+    EXPECT_EQ(g->columnWidth(2), 150);
+}
+
+}
