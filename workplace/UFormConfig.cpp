@@ -4,6 +4,7 @@
 #include "config/FileNameEdit.h"
 #include "data/grid/ColorSwatch.h"
 #include "data/net/WebServiceAddress.h"
+#include "data/settings/SettingsStore.h"
 #include "update/SelfUpdate.h"
 
 #include <QCheckBox>
@@ -84,7 +85,7 @@ QStringList comPorts()
 
 } // namespace
 
-TfrmConfig::TfrmConfig(ISettingsStore &store, QString computerName, QString programFolder,
+TfrmConfig::TfrmConfig(SettingsStore &store, QString computerName, QString programFolder,
                        QWidget *parent)
     : QWidget(parent), store_(store), computerName_(std::move(computerName)),
       programFolder_(std::move(programFolder))

@@ -1,6 +1,5 @@
 #pragma once
 #include "config/DeskSettings.h"
-#include "config/ISettingsStore.h"
 #include "data/net/ProxySettings.h"
 
 #include <QStringList>
@@ -8,6 +7,7 @@
 #include <functional>
 
 class ColorSwatch;
+class SettingsStore;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -39,7 +39,7 @@ public:
     };
 
     // FormCreate: loads the five connection settings, PayTypeIds empty.
-    TfrmConfig(ISettingsStore &store, QString computerName, QString programFolder,
+    TfrmConfig(SettingsStore &store, QString computerName, QString programFolder,
                QWidget *parent = nullptr);
     ~TfrmConfig() override;
 
@@ -143,7 +143,7 @@ private:
     QString section(const configsettings::Setting &setting) const;
     QString valueOf(const configsettings::Setting &setting) const;
 
-    ISettingsStore &store_;
+    SettingsStore &store_;
     QString computerName_;
     QString programFolder_;
     DataSources sources_;

@@ -5,6 +5,9 @@
 #include "FakeWebService.h"
 #include "data/grid/ColorSwatch.h"
 #include "data/net/WebServiceAddress.h"
+#include "data/settings/SettingsStore.h"
+#include "TestFiles.h"
+#include "platform/sys/CodePage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,32 +15,15 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
 
-// The store as a map of "section/key" to value; records the order of writes.
-class MemoryStore final : public ISettingsStore
-{
-public:
-    QString GetParam(const QString &section, const QString &key, const QString &def) const override
-    {
-        return values.value(section + '/' + key, def);
-    }
-    void SetParam(const QString &section, const QString &key, const QString &value) override
-    {
-        values[section + '/' + key] = value;
-        writes << section + '/' + key;
-    }
-    QMap<QString, QString> values;
-    QStringList writes;
-};
-
 const QString kComputer = QStringLiteral("KASSA1");
-const QString kFolder = QStringLiteral("/opt/kviron");
 
 class ConfigForm : public ::testing::Test
 {
@@ -47,12 +33,23 @@ protected:
         ASSERT_TRUE(service_.listen());
         service_.setStatus("/downloads/Zizudivezur/ver.ini", 404);
         net::setWebServiceAddress(service_.address());
+        store = std::make_unique<SettingsStore>(
+            SettingsStoreOptions{dir.path(), QString::fromLatin1(kDeskSettingsRoot), kComputer, {}, nullptr});
+    }
+    // "section/key" of the store, "<none>" when it holds nothing.
+    QString value(const QString &path) const
+    {
+        return store->GetParam(path.section('/', 0, 0), path.section('/', 1), QStringLiteral("<none>"));
+    }
+    void put(const QString &path, const QString &text)
+    {
+        store->SetParam(path.section('/', 0, 0), path.section('/', 1), text);
     }
     void TearDown() override { net::setWebServiceAddress({}); }
 
     std::unique_ptr<TfrmConfig> makeForm(QStringList payTypes = {"Наличными", "Кредитной картой"})
     {
-        auto form = std::make_unique<TfrmConfig>(store, kComputer, kFolder);
+        auto form = std::make_unique<TfrmConfig>(*store, kComputer, dir.path());
         form->setDataSources({[] { return 45; }, [payTypes] { return payTypes; }});
         return form;
     }
@@ -65,30 +62,34 @@ protected:
     }
 
     fakews::FakeWebService service_;
-    MemoryStore store;
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsStore> store;
 };
 
-TEST_F(ConfigForm, FirstLoadWritesEveryDefaultInSaveOrder)
+// The settings file as the form left it, with the program folder and the
+// protected passwords (random each time) put in words.
+QString comparableSettingsFile(const QString &folder)
+{
+    QString text = sys::fromWindows1251(testfiles::contentOf(folder + "/regparams.xml").value_or(QByteArray()));
+    text.replace(folder + '/', QStringLiteral("{program}"));
+    EXPECT_FALSE(text.contains(QStringLiteral("zolvquent"))) << "the password is stored protected";
+    static const QRegularExpression protectedValue(QStringLiteral(">kvsb1:[^<]*<"));
+    text.replace(protectedValue, QStringLiteral(">{protected}<"));
+    return text;
+}
+
+TEST_F(ConfigForm, FirstStartWritesEveryDefault)
 {
     auto form = makeForm();
-    store.writes.clear();
     form->LoadSettings();
 
-    QStringList expected;
-    for (const auto &s : configsettings::all())
-        expected << configsettings::sectionName(s.section, kComputer) + '/' + s.key;
-    EXPECT_EQ(store.writes, expected);
-    EXPECT_EQ(store.values.value("DBParams_KASSA1/DBName"), QStringLiteral("/opt/kviron/Zizudivezur.fdb"));
-    EXPECT_EQ(store.values.value("Obmen_KASSA1/Каталог печатных форм"), QStringLiteral("/opt/kviron/Forms"));
-    EXPECT_EQ(store.values.value("Devices_KASSA1/ККМ скорость"), QStringLiteral("8"));
-    EXPECT_EQ(store.values.value("Params/Start_Data_Work"), QStringLiteral("01.01.2001"));
-    EXPECT_EQ(store.values.value("Params/Выделение истекающих сроков годности"), QStringLiteral("255"));
-    EXPECT_EQ(store.values.value("Check/Тип оплаты 1"), QStringLiteral("Наличными"));
-    EXPECT_EQ(store.values.value("Check/Тип оплаты 4"), QStringLiteral("Кредитной картой"));
-    EXPECT_EQ(store.values.value("Discounts/GNVLP_discount_is_enabled"), QStringLiteral("1"));
+    const QString golden = QString::fromUtf8(
+        testfiles::contentOf(QStringLiteral(KV_WORKPLACE_FIXTURES "/regparams_first_start.xml")).value_or(QByteArray()));
+    EXPECT_EQ(comparableSettingsFile(dir.path()).toStdString(), golden.toStdString());
     EXPECT_EQ(control<QLabel>(*form, "lblVerBase")->text(), QStringLiteral("Версия - 45"));
     EXPECT_EQ(control<QLabel>(*form, "lblVerProg")->text(), QStringLiteral(KVIRON_VERSION));
     EXPECT_FALSE(control<QPushButton>(*form, "btnUpdate")->isEnabled());
+    EXPECT_EQ(value("DBParams_KASSA1/DBPassword"), QStringLiteral("zolvquent"));
 }
 
 struct StoredCase
@@ -105,10 +106,10 @@ class StoredValues : public ConfigForm, public ::testing::WithParamInterface<Sto
 TEST_P(StoredValues, ReadAndWrittenBack)
 {
     const StoredCase &c = GetParam();
-    store.values[c.key] = c.stored;
+    put(c.key, c.stored);
     auto form = makeForm();
     form->LoadSettings();
-    EXPECT_EQ(store.values.value(c.key), c.savedBack);
+    EXPECT_EQ(value(c.key), c.savedBack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, StoredValues, ::testing::Values(
@@ -135,17 +136,17 @@ TEST_F(ConfigForm, DateIsReadDayFirstWhateverTheLocale)
 {
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    store.values["Params/Start_Data_Work"] = "03.04.2025";
+    put("Params/Start_Data_Work", "03.04.2025");
     auto form = makeForm();
     form->LoadSettings();
     QLocale::setDefault(previous);
     EXPECT_EQ(control<QDateEdit>(*form, "dtNakladClosed")->date(), QDate(2025, 4, 3));
-    EXPECT_EQ(store.values.value("Params/Start_Data_Work"), QStringLiteral("03.04.2025"));
+    EXPECT_EQ(value("Params/Start_Data_Work"), QStringLiteral("03.04.2025"));
 }
 
 TEST_F(ConfigForm, UnknownPayTypeShowsNothingUntilChosen)
 {
-    store.values["Check/Тип оплаты 1"] = "Старое имя";
+    put("Check/Тип оплаты 1", "Старое имя");
     auto form = makeForm();
     form->LoadSettings();
     auto *box = control<QComboBox>(*form, "cbPayType1");
@@ -157,17 +158,17 @@ TEST_F(ConfigForm, UnknownPayTypeShowsNothingUntilChosen)
     box->setCurrentIndex(2);
     emit box->activated(2);
     form->SaveSettings();
-    EXPECT_EQ(store.values.value("Check/Тип оплаты 1"), QStringLiteral("Кредитной картой"));
+    EXPECT_EQ(value("Check/Тип оплаты 1"), QStringLiteral("Кредитной картой"));
 }
 
 TEST_F(ConfigForm, ConnectionSettingsLoadOnlyAtCreation)
 {
-    store.values["DBParams_KASSA1/DBUser"] = "KASSIR";
+    put("DBParams_KASSA1/DBUser", "KASSIR");
     auto form = makeForm();
-    store.values["DBParams_KASSA1/DBUser"] = "CHANGED";
+    put("DBParams_KASSA1/DBUser", "CHANGED");
     form->LoadSettings();
     EXPECT_EQ(control<QLineEdit>(*form, "edtUserName")->text(), QStringLiteral("KASSIR"));
-    EXPECT_EQ(store.values.value("DBParams_KASSA1/DBUser"), QStringLiteral("KASSIR"));
+    EXPECT_EQ(value("DBParams_KASSA1/DBUser"), QStringLiteral("KASSIR"));
 }
 
 TEST_F(ConfigForm, UpdateButtonFollowsTheDescriptor)
@@ -182,8 +183,8 @@ TEST_F(ConfigForm, UpdateButtonFollowsTheDescriptor)
 
 TEST_F(ConfigForm, PanelsFollowTheirCheckBoxes)
 {
-    store.values["Devices_KASSA1/Использовать ККМ"] = "0";
-    store.values["Internet_KASSA1/Использовать прокси-сервер"] = "1";
+    put("Devices_KASSA1/Использовать ККМ", "0");
+    put("Internet_KASSA1/Использовать прокси-сервер", "1");
     auto form = makeForm();
     form->LoadSettings();
     EXPECT_EQ(control<QWidget>(*form, "pnlUseKKM")->height(), 55);
@@ -218,9 +219,9 @@ TEST_F(ConfigForm, WithoutConfigEditRightTheFormIsReadOnly)
 
 TEST_F(ConfigForm, TypedViewReadsTheControls)
 {
-    store.values["Params/Наименование организации"] = "Аптека №1";
-    store.values["Devices_KASSA1/ККМ порт"] = "2";
-    store.values["Devices_KASSA1/Вид ККМ"] = "4";
+    put("Params/Наименование организации", "Аптека №1");
+    put("Devices_KASSA1/ККМ порт", "2");
+    put("Devices_KASSA1/Вид ККМ", "4");
     auto form = makeForm();
     form->LoadSettings();
     const DeskSettings s = form->settings();
