@@ -33,12 +33,20 @@ function(kv_add_gtest name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  add_executable(${name} ${T_SOURCES})
+  # The environment is compiled into the test, so it holds for every way it is run.
+  set(env_lines "")
+  foreach(entry QT_QPA_PLATFORM=offscreen KVIRON_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+                KVIRON_BUILD_DIR=${CMAKE_BINARY_DIR} ${T_ENV})
+    string(APPEND env_lines "    R\"kvenv(${entry})kvenv\",\n")
+  endforeach()
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cpp)
+  file(CONFIGURE OUTPUT ${env_file} CONTENT
+       "extern const char *const kvTestEnvironment[];\nconst char *const kvTestEnvironment[] = {\n${env_lines}    nullptr};\n")
+  add_executable(${name} ${T_SOURCES} ${env_file})
   target_link_libraries(${name} PRIVATE kv_test_main ${T_LIBS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVIRON_SOURCE_DIR=${CMAKE_SOURCE_DIR};KVIRON_BUILD_DIR=${CMAKE_BINARY_DIR};${T_ENV}")
+    PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # Libraries of the platform layer, each optional until its folder exists.

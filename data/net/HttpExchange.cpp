@@ -1,7 +1,7 @@
 #include "data/net/HttpExchange.h"
 #include "data/net/ProxySettings.h"
 #include "data/net/TransferGuard.h"
-#include <QAuthenticator>
+#include "platform/sys/CodePage.h"
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -20,23 +20,23 @@ void applyProxy(QNetworkAccessManager &manager, const ProxyConfig &config)
         manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         return;
     }
-    manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, config.host, config.port.trimmed().toUShort(),
-                                   config.user, config.password));
-    // Credentials are offered once; a refused pair ends the exchange.
-    auto offered = std::make_shared<bool>(false);
-    QObject::connect(&manager, &QNetworkAccessManager::proxyAuthenticationRequired, &manager,
-                     [config, offered](const QNetworkProxy &, QAuthenticator *auth) {
-                         if (*offered)
-                             return;
-                         *offered = true;
-                         auth->setUser(config.user);
-                         auth->setPassword(config.password);
-                     });
+    manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, config.host, config.port.trimmed().toUShort()));
 }
 
-QNetworkRequest makeRequest(const QString &url)
+// Basic credentials sent with the request, in Windows-1251 like every text
+// of the system (the client's own challenge handling knows only Latin-1).
+void addProxyCredentials(QNetworkRequest &request, const ProxyConfig &config)
+{
+    if (!config.useProxy || config.user.isEmpty())
+        return;
+    const QByteArray pair = sys::toWindows1251(config.user) + ':' + sys::toWindows1251(config.password);
+    request.setRawHeader("Proxy-Authorization", "Basic " + pair.toBase64());
+}
+
+QNetworkRequest makeRequest(const QString &url, const ProxyConfig &proxy)
 {
     QNetworkRequest request{QUrl(url)};
+    addProxyCredentials(request, proxy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -64,24 +64,26 @@ template <typename Send>
 std::optional<QByteArray> exchange(Send send, std::chrono::milliseconds timeout)
 {
     TransferGuard guard;
+    const ProxyConfig proxy = currentProxyConfig();
     QNetworkAccessManager manager;
-    applyProxy(manager, currentProxyConfig());
-    return waitForReply(send(manager), timeout);
+    applyProxy(manager, proxy);
+    return waitForReply(send(manager, proxy), timeout);
 }
 
 }
 
 std::optional<QByteArray> httpGet(const QString &url, std::chrono::milliseconds timeout)
 {
-    return exchange([&](QNetworkAccessManager &m) { return m.get(makeRequest(url)); }, timeout);
+    return exchange([&](QNetworkAccessManager &m, const ProxyConfig &proxy) { return m.get(makeRequest(url, proxy)); },
+                    timeout);
 }
 
 std::optional<QByteArray> httpPost(const QString &url, const QByteArray &contentType,
                                    const QByteArray &body, std::chrono::milliseconds timeout)
 {
     return exchange(
-        [&](QNetworkAccessManager &m) {
-            QNetworkRequest request = makeRequest(url);
+        [&](QNetworkAccessManager &m, const ProxyConfig &proxy) {
+            QNetworkRequest request = makeRequest(url, proxy);
             request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
             return m.post(request, body);
         },

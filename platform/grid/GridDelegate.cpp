@@ -62,8 +62,9 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         if (state.isValid()) {
             QStyleOptionViewItem check = opt;
-            const QRect ind = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
-            check.rect = QRect(QPoint(0, 0), ind.size());
+            const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget),
+                             style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, widget));
+            check.rect = QRect(QPoint(0, 0), size.boundedTo(opt.rect.size()));
             check.rect.moveCenter(opt.rect.center());
             check.state = check.state & ~QStyle::State_HasFocus;
             check.state |= state.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;

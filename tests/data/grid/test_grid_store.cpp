@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "GridParamsTable.h"
 #include "TestForm.h"
 #include "data/grid/GridLayoutStore.h"
 #include "data/grid/GridSettings.h"
@@ -7,16 +8,6 @@
 #include "tests/support/dbtest/TempDatabase.h"
 
 namespace {
-
-// TBL_GRID_PARAMS as the schema defines it.
-const QStringList kGridParamsDdl = {
-    "create sequence GEN_TBL_GRID_PARAMS_ID",
-    "create table TBL_GRID_PARAMS (ID integer not null, COMP_NAME varchar(50), GRID_NAME varchar(150),"
-    " GRID_XML blob sub_type 1 segment size 80, constraint PK_TBL_GRID_PARAMS primary key (ID))",
-    "create unique index TBL_GRID_PARAMS_IDX1 on TBL_GRID_PARAMS (COMP_NAME, GRID_NAME)",
-    "create trigger TBL_GRID_PARAMS_BI for TBL_GRID_PARAMS active before insert position 0 as begin"
-    " if (new.ID is null) then new.ID = next value for GEN_TBL_GRID_PARAMS_ID; end",
-};
 
 struct GridStoreTest : ::testing::Test {
     dbtest::TempDatabase db;
@@ -27,7 +18,7 @@ struct GridStoreTest : ::testing::Test {
 
     void SetUp() override
     {
-        db.execute(kGridParamsDdl);
+        db.execute(gridParamsTableDdl());
         form.design();
     }
     QList<QVariantList> storedRows()

@@ -3,6 +3,7 @@
 #include "data/net/ProxySettings.h"
 #include "data/net/TransferGuard.h"
 #include "data/net/WebServiceAddress.h"
+#include "platform/sys/CodePage.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QTimer>
@@ -134,6 +135,17 @@ TEST_F(Http, ProxyWithCredentials)
     const auto &last = service.requests().last();
     EXPECT_EQ(last.target, "http://service.kviron.invalid/client_scripts/version9/get_mnn_by_tn.php?tn=%C0");
     EXPECT_EQ(last.header("Proxy-Authorization"), "Basic a2Fzc2E6czNjcmV0");
+}
+
+TEST_F(Http, ProxyCredentialsGoInWindows1251)
+{
+    service.requireProxyAuthorizationBytes(sys::toWindows1251(QStringLiteral("касса:пароль")));
+    FixedProxy proxy;
+    proxy.config = {true, "127.0.0.1", QString::number(service.port()), QStringLiteral("касса"), QStringLiteral("пароль")};
+    net::setProxySettings(&proxy);
+    QStringList lines;
+    EXPECT_TRUE(DownloadLines(net::webServiceUrl(kMnn), lines));
+    EXPECT_EQ(service.requests().size(), 1);
 }
 
 TEST_F(Http, ProxyRefusingTheCredentialsFails)

@@ -41,7 +41,12 @@ void FakeWebService::resetRoutes() { routes_.clear(); }
 
 void FakeWebService::requireProxyAuthorization(const QString &user, const QString &password)
 {
-    proxyCredentials_ = "Basic " + (user + ':' + password).toUtf8().toBase64();
+    requireProxyAuthorizationBytes((user + ':' + password).toUtf8());
+}
+
+void FakeWebService::requireProxyAuthorizationBytes(const QByteArray &userColonPassword)
+{
+    proxyCredentials_ = "Basic " + userColonPassword.toBase64();
 }
 
 QList<RecordedRequest> FakeWebService::requestsTo(const QString &path) const

@@ -51,6 +51,8 @@ public:
 
     // Every request must carry Proxy-Authorization for user:password, else 407.
     void requireProxyAuthorization(const QString &user, const QString &password);
+    // The same for "user:password" as raw bytes (e.g. Windows-1251).
+    void requireProxyAuthorizationBytes(const QByteArray &userColonPassword);
 
     const QList<RecordedRequest> &requests() const { return requests_; }
     QList<RecordedRequest> requestsTo(const QString &path) const;

@@ -1,0 +1,74 @@
+#include "data/settings/ProgParamsTable.h"
+#include "data/settings/SettingsStore.h"
+#include "platform/db/Transaction.h"
+#include "tests/support/dbtest/TempDatabase.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+// The settings table as the creation script makes it.
+const QStringList kProgParamsDdl = {
+    "create table TBL_PROG_PARAMS (ITEM_NAME varchar(50), PARAM_NAME varchar(50), VALUE_PARAM varchar(150))",
+    "create unique index TBL_PROG_PARAMS_IDX1 on TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME)",
+};
+
+struct TableBackedStore : ::testing::Test {
+    dbtest::TempDatabase db;
+    QTemporaryDir dir;
+    void SetUp() override { db.execute(kProgParamsDdl); }
+
+    QVariant column(const QString &section, const QString &key)
+    {
+        fb::Transaction tr(db.attachment());
+        fb::Statement st(db.attachment(), tr,
+                         "select VALUE_PARAM from TBL_PROG_PARAMS where ITEM_NAME = :S and PARAM_NAME = :K");
+        st.setParam("S", section);
+        st.setParam("K", key);
+        return st.executeScalar();
+    }
+};
+}
+
+TEST_F(TableBackedStore, SourcesAndWritesThroughTheRealTable)
+{
+    db.execute({"insert into TBL_PROG_PARAMS values ('Params', 'A', '')",
+                "insert into TBL_PROG_PARAMS values ('Params', 'N', null)"});
+    {
+        QFile f(dir.path() + "/regparams.xml");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"Windows-1251\" ?><Davuvezaduz><Params><A>5</A><N>6</N><B>7</B></Params></Davuvezaduz>");
+    }
+    fb::Transaction tr(db.attachment());
+    ProgParamsTable table(db.attachment(), tr);
+    SettingsStore store({dir.path(), kDeskSettingsRoot, "PC1", {}, &table});
+    EXPECT_EQ(store.GetParam("Params", "A", "def"), "");
+    EXPECT_EQ(store.GetParam("Params", "N", "def"), "");
+    EXPECT_EQ(store.GetParam("Params", "B", "def"), "7");
+
+    ASSERT_TRUE(store.SetParam("Check", QStringLiteral("Тип оплаты 1"), QStringLiteral("Наличные")));
+    ASSERT_TRUE(store.SetParam("Check", QStringLiteral("Тип оплаты 1"), QStringLiteral("Карта")));
+    EXPECT_EQ(column("Check", QStringLiteral("Тип_оплаты_1")).toString(), QStringLiteral("Карта"));
+
+    EXPECT_FALSE(store.SetParam("Params", "A", QString(200, 'x')));
+    EXPECT_EQ(column("Params", "A").toString(), "");
+
+    ASSERT_TRUE(store.SetParam("DBParams_PC1", "DBPassword", "masterkey"));
+    const QString stored = column("DBParams_PC1", "DBPassword").toString();
+    EXPECT_TRUE(stored.startsWith("kvsb1:"));
+    EXPECT_LE(stored.size(), 150);
+    EXPECT_EQ(store.GetParam("DBParams_PC1", "DBPassword", "def"), "masterkey");
+
+    db.attachment().disconnect();
+    EXPECT_EQ(store.GetParam("Params", "A", "def"), "5");
+    EXPECT_EQ(store.GetParam("DBParams_PC1", "DBPassword", "def"), "masterkey");
+}
+
+TEST_F(TableBackedStore, MissingTableFallsToTheDocument)
+{
+    db.execute("drop table TBL_PROG_PARAMS");
+    fb::Transaction tr(db.attachment());
+    ProgParamsTable table(db.attachment(), tr);
+    SettingsStore store({dir.path(), kDeskSettingsRoot, "PC1", {}, &table});
+    EXPECT_TRUE(store.SetParam("Params", "A", "1"));
+    EXPECT_EQ(store.GetParam("Params", "A", "def"), "1");
+}

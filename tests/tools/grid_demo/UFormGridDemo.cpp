@@ -1,0 +1,85 @@
+#include "UFormGridDemo.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "DemoGoods.h"
+#include "SelectModel.h"
+#include "data/grid/UEditTableProperties.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+
+TfrmGridDemo::TfrmGridDemo(fb::Attachment &db, fb::Transaction &tr, TfrmEditTableProperties &editor,
+                           const QString &computerName, QWidget *parent)
+    : QWidget(parent), DBGridEh1(new grid::DataGrid(this)), mnuConfig(new QMenu(this)),
+      actShowCard(new QAction(QStringLiteral("Карточка товара"), this)), lblCurrent(new QLabel(this)),
+      goods_(new SelectModel(db, tr, QString::fromLatin1(kDemoGoodsSelect), this)), editor_(editor),
+      store_(db, tr, computerName)
+{
+    setObjectName(QStringLiteral("frmGridDemo"));
+    setWindowTitle(QStringLiteral("Товары"));
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    mnuConfig->setObjectName(QStringLiteral("mnuConfig"));
+    actShowCard->setObjectName(QStringLiteral("actShowCard"));
+    lblCurrent->setObjectName(QStringLiteral("lblCurrent"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(lblCurrent);
+    DBGridEh1->setModel(goods_);
+    designColumns();
+    connect(actShowCard, &QAction::triggered, this, &TfrmGridDemo::showCard);
+    resize(1000, 600);
+}
+
+TfrmGridDemo::~TfrmGridDemo() = default;
+
+void TfrmGridDemo::designColumns()
+{
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSize(10);
+    DBGridEh1->setGridFont(font);
+    auto col = [](const char *field, const char *title, int width) {
+        grid::Column c;
+        c.fieldName = QString::fromLatin1(field);
+        c.title = QString::fromUtf8(title);
+        c.width = width;
+        c.readOnly = true;
+        return c;
+    };
+    grid::Column name = col("NAME", "Товар|Наименование", 300);
+    name.buttons = {{actShowCard->objectName(), actShowCard}};
+    grid::Column price = col("PRICE", "Товар|Цена", 90);
+    price.displayFormat = "#,##0.00";
+    grid::Column quant = col("QUANT", "Остаток", 80);
+    quant.displayFormat = "0.###";
+    quant.footer.kind = grid::FooterKind::Sum;
+    grid::Column vital = col("IS_VITAL", "ЖНВЛП", 28);
+    vital.checkBoxes = true;
+    vital.verticalTitle = true;
+    grid::Column expires = col("EXPIRES", "Годен до", 90);
+    expires.displayFormat = "dd.mm.yyyy";
+    DBGridEh1->setColumns({name, col("MAKER", "Товар|Производитель", 160), price, quant, vital, expires});
+}
+
+void TfrmGridDemo::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    LoadManagedGrid(store_, editor_.Settings(), this, DBGridEh1, mnuConfig);
+}
+
+void TfrmGridDemo::hideEvent(QHideEvent *event)
+{
+    SaveManagedGrid(store_, editor_.Settings(), this, DBGridEh1);
+    QWidget::hideEvent(event);
+}
+
+void TfrmGridDemo::showCard()
+{
+    const int row = DBGridEh1->currentSourceRow();
+    const int name = DBGridEh1->gridModel()->sourceColumn(DBGridEh1->columnOfField("NAME"));
+    if (row < 0 || name < 0)
+        return;
+    lblCurrent->setText(goods_->index(row, name).data().toString());
+}
