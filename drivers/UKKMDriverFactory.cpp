@@ -11,6 +11,7 @@
 // [slot: Shtrih-M, ATOL, Shtrih-500 drivers]
 
 // [slot: Windows printer]
+#include "drivers/UWindowsPrinter.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ const std::array<TKPObjectClass, 9> KKMDriverClasses = {
     // 2 ATOL: TAtolFR
     nullptr,
     // 3 "Принтер Windows": TWindowsPrinter
-    nullptr,
+    &CreateDriverOf<TWindowsPrinter>,
     // 4 "Принтер ESC": TStarESC
     &CreateDriverOf<TStarESC>,
     // 5 "Принтер Штрих-500": TShtrih500

@@ -59,10 +59,12 @@ std::optional<QString> SettingsStore::fromTable(const QString &section, const QS
 
 std::optional<QString> SettingsStore::fromDocument(const QString &section, const QString &key, bool secret) const
 {
-    const auto text = document_.value(section, key);
+    auto text = document_.value(section, key);
+    if (text && secret)
+        text = codec_.unprotect(*text);
     if (!text || text->trimmed().isEmpty())
         return std::nullopt;
-    return secret ? codec_.unprotect(*text) : *text;
+    return text;
 }
 
 QString SettingsStore::GetParam(const QString &rawSection, const QString &rawKey, const QString &defaultValue) const

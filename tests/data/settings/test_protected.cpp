@@ -69,6 +69,15 @@ TEST(ProtectedSettings, OldPlainValueReadThenProtected)
     EXPECT_EQ(store.GetParam("DBParams_PC1", "DBPassword", "def"), "plainold");
 }
 
+// A blank password in the document falls to the default, as any blank value.
+TEST(ProtectedSettings, BlankProtectedValueGivesTheDefault)
+{
+    QTemporaryDir dir;
+    SettingsStore store({dir.path(), kDeskSettingsRoot, "PC1", {}, nullptr});
+    ASSERT_TRUE(store.SetParam("DBParams_PC1", "DBPassword", "  "));
+    EXPECT_EQ(store.GetParam("DBParams_PC1", "DBPassword", "def"), "def");
+}
+
 TEST(ProtectedSettings, ValueSealedByAnotherKeyFallsThrough)
 {
     QTemporaryDir first, second;

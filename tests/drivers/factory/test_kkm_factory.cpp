@@ -6,6 +6,7 @@
 // [slot: Shtrih-M, ATOL, Shtrih-500 driver headers]
 
 // [slot: Windows printer header]
+#include "drivers/UWindowsPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(KKMFactory, MapsEveryRegisterTypeToItsClass)
         // 2: ATOL
         {2, nullptr},
         // 3: Windows printer
-        {3, nullptr},
+        {3, &typeid(TWindowsPrinter)},
         // 4
         {4, &typeid(TStarESC)},
         // 5: Shtrih-500

@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QDialog;
+
+namespace report {
+
+// Modal dialogs and error boxes of the report layer go through these, so a
+// program can route them through its message service and tests can script them.
+using DialogRunner = std::function<int(QDialog &)>;
+using ErrorReporter = std::function<void(const QString &text)>;
+
+void setDialogRunner(DialogRunner runner);
+int runDialog(QDialog &dialog);
+void setErrorReporter(ErrorReporter reporter);
+void reportError(const QString &text);
+
+} // namespace report
