@@ -68,6 +68,7 @@ void Attachment::create(const CreateOptions &options)
     dpb->insertInt(&status_, isc_dpb_page_size, options.pageSize);
     dpb->insertInt(&status_, isc_dpb_sql_dialect, 3);
     addString(dpb, status_, isc_dpb_set_db_charset, options.defaultCharset);
+    dpb->insertInt(&status_, isc_dpb_force_write, options.forcedWrites ? 1 : 0);
     Firebird::IAttachment *handle = client_.provider()->createDatabase(
         &status_, options.database.toUtf8().constData(), dpb->getBufferLength(&status_), dpb->getBuffer(&status_));
     codec_ = std::move(codec);

@@ -18,6 +18,7 @@ struct CreateOptions : ConnectOptions
 {
     int pageSize = 4096;
     QString defaultCharset = QStringLiteral("WIN1251");
+    bool forcedWrites = true; // every page write reaches the disk before the engine goes on
 };
 
 } // namespace fb

@@ -102,7 +102,8 @@ QByteArray EngineRoot::configText()
         "# Written by the program at every start.\n"
         "ServerMode = SuperClassic\n"
         "Providers = Remote, Engine12\n"
-        "UdfAccess = None\n");
+        "UdfAccess = None\n"
+        "DefaultDbCachePages = 2048\n");
 }
 
 QString EngineRoot::prepare()

@@ -98,7 +98,9 @@ Statement::Kind Statement::kind()
 
 int Statement::indexOfParam(const QString &name) const
 {
-    const auto found = paramIndex_.constFind(name.toUpper());
+    auto found = paramIndex_.constFind(name); // names usually come upper-case already
+    if (found == paramIndex_.constEnd())
+        found = paramIndex_.constFind(name.toUpper());
     if (found == paramIndex_.constEnd())
         throw Error(QStringLiteral("Параметр %1 не найден в запросе: %2").arg(name, sql_));
     return found.value();

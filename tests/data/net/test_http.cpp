@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -56,16 +57,17 @@ TEST(ReplyLines, LineBreakForms)
 // Every failure leaves the outputs as they were.
 TEST_F(Http, FailedExchangesLeaveOutputsUnchanged)
 {
-    net::ScopedTimeoutCap cap(300ms);
-    const struct { const char *name; std::function<void()> knob; } cases[] = {
-        {"404 page", [&] { service.setStatus(kMnn, 404); }},
-        {"500 page", [&] { service.setStatus(kMnn, 500); }},
-        {"stalled", [&] { service.setStall(kMnn, -1); }},
-        {"closed without reply", [&] { service.setCloseWithoutReply(kMnn); }},
+    const struct { const char *name; std::function<void()> knob; bool stalls; } cases[] = {
+        {"404 page", [&] { service.setStatus(kMnn, 404); }, false},
+        {"500 page", [&] { service.setStatus(kMnn, 500); }, false},
+        {"stalled", [&] { service.setStall(kMnn, -1); }, true},
+        {"closed without reply", [&] { service.setCloseWithoutReply(kMnn); }, false},
     };
     for (const auto &c : cases) {
         service.resetRoutes();
         c.knob();
+        // Only the stalled reply waits for the time-out, made short here.
+        const auto cap = std::make_unique<net::ScopedTimeoutCap>(c.stalls ? 300ms : net::kArchiveTransferTimeout);
         QStringList lines{"kept"};
         EXPECT_FALSE(DownloadLines(net::webServiceUrl(kMnn), lines)) << c.name;
         EXPECT_EQ(lines, QStringList{"kept"}) << c.name;

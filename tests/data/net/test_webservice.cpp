@@ -125,7 +125,6 @@ TEST_F(WebService, UploadsCarryQueryAndZippedPart)
 
 TEST_F(WebService, EveryRequestFailsOnErrorPageStallAndClose)
 {
-    net::ScopedTimeoutCap cap(250ms);
     const QByteArray zip = fakews::zipOneEntry("x", "y");
     const struct { QString path; std::function<bool()> succeeded; } requests[] = {
         {FakeWebService::scriptPath("get_list_by_ean13.php"), [] { return webservice::GetListByEan13("1").has_value(); }},
@@ -147,7 +146,10 @@ TEST_F(WebService, EveryRequestFailsOnErrorPageStallAndClose)
         EXPECT_FALSE(r.succeeded()) << "404 " << r.path.toStdString();
         service.resetRoutes();
         service.setStall(r.path, -1);
-        EXPECT_FALSE(r.succeeded()) << "stall " << r.path.toStdString();
+        {
+            net::ScopedTimeoutCap cap(250ms);
+            EXPECT_FALSE(r.succeeded()) << "stall " << r.path.toStdString();
+        }
         service.resetRoutes();
         service.setCloseWithoutReply(r.path);
         EXPECT_FALSE(r.succeeded()) << "close " << r.path.toStdString();

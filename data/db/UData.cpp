@@ -1,0 +1,295 @@
+#include "data/db/UData.h"
+
+#include "data/db/DbScripts.h"
+#include "data/db/OpenFailure.h"
+#include "data/db/SchemaBuilder.h"
+#include "data/db/UFormDBOpening.h"
+#include "platform/db/Client.h"
+#include "platform/db/Error.h"
+#include "platform/ui/MessageService.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+
+TmdData *mdData = nullptr;
+
+namespace shared_sql {
+
+const char *const kGetDBVersion = "select gen_id(BASE_VERSION, 0) from RDB$DATABASE";
+
+// Frees the recount lock when this is the only user attachment (the engine keeps
+// system attachments of its own, which do not count).
+const char *const kAfterConnect =
+    "execute block as\n"
+    "declare variable dummy bigint;\n"
+    "begin\n"
+    "  if ((select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0) = 1) then\n"
+    "    dummy = gen_id(RECALC_IN_PROCESS, -gen_id(RECALC_IN_PROCESS, 0));\n"
+    "end";
+
+// One name per catalogue id, so duplicate SERVER_IDs cannot break the rebuild; the
+// threshold keeps four decimals (half a part of a pack).
+const char *const kFillAssortiment =
+    "execute block as\n"
+    "begin\n"
+    "  delete from TBL_ASSORTIMENT;\n"
+    "  insert into TBL_ASSORTIMENT (ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID, FABR_NAME, PRICE_DISTR,\n"
+    "      PRICE_ROZN, QNT_BALANCE, EAN13, SERIES, GDATE, MNN_NAME, IS_GNVLS, HISTORY_ID)\n"
+    "    select L.ID, L.TRADE_NAME_ID, T.TRADE_NAME, L.FABR_NAME_ID, F.FABR_NAME, L.PRICE_DISTR,\n"
+    "        L.PRICE_ROZN, L.QNT_BALANCE, L.EAN13, L.SERIES_TOVAR, L.GDATE, T.MNN_NAME, L.GNVLS,\n"
+    "        L.HISTORY_PRIHOD_ID\n"
+    "      from TBL_PRIHOD_DOC_LINES L\n"
+    "      left join TBL_TRADE_NAME T on T.ID =\n"
+    "        (select min(T2.ID) from TBL_TRADE_NAME T2 where T2.SERVER_ID = L.TRADE_NAME_ID)\n"
+    "      left join TBL_FABR_NAME F on F.ID =\n"
+    "        (select min(F2.ID) from TBL_FABR_NAME F2 where F2.SERVER_ID = L.FABR_NAME_ID)\n"
+    "     where coalesce(L.QNT_BALANCE, 0) + coalesce(L.QNT_RESERVED, 0) >\n"
+    "           iif(coalesce(L.FASOVKA, 0) = 0, 0, 0.5000 / L.FASOVKA);\n"
+    "end";
+
+const char *const kGetShortKey =
+    "select coalesce(NAME_KEY, '') as NAME_KEY from TBL_SHORT_KEYS where NAME_ACTION = :NAME_ACTION";
+
+const char *const kCountReserved = "select count(*) from TBL_CHECK where STATE_CHECK = 2";
+
+const char *const kAddNaklad =
+    "update or insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC,\n"
+    "    DISTRIB_DATA_DOC, SUM_ROZN, DT_SAVED, DT_CREATED, SUM_DISTRIB, SUM_NDS, DISTRIB_INN)\n"
+    "  values (:ID, :NUM_DOC, :DATA_DOC, :DISTRIB_NAME, :DISTRIB_NUM_DOC,\n"
+    "    :DISTRIB_DATA_DOC, :SUM_ROZN, :DT_SAVED, :DT_CREATED, :SUM_DISTRIB, :SUM_NDS, :DISTRIB_INN)\n"
+    "  matching (ID)";
+
+const char *const kAddTradeName =
+    "update or insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:SERVER_ID, :TRADE_NAME)\n"
+    "  matching (SERVER_ID)";
+
+const char *const kAddFabrName =
+    "update or insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME, COUNTRY) values (:SERVER_ID, :FABR_NAME, :COUNTRY)\n"
+    "  matching (SERVER_ID)";
+
+const char *const kAddNakladLine =
+    "update or insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT,\n"
+    "    SERIES_TOVAR, GDATE, PRICE_DISTR, PRICE_ROZN, SERTIF, SERTDATE, SERTORG, EAN13, GNVLS, FASOVKA,\n"
+    "    NDS, NUMGTD)\n"
+    "  values (:ID, :PRIHOD_DOC_ID, :TRADE_NAME_ID, :FABR_NAME_ID, :QNT,\n"
+    "    :SERIES_TOVAR, :GDATE, :PRICE_DISTR, :PRICE_ROZN, :SERTIF, :SERTDATE, :SERTORG, :EAN13, :GNVLS,\n"
+    "    :FASOVKA, :NDS, :NUMGTD)\n"
+    "  matching (ID)";
+
+const char *const kAddUpdateTradeName = kAddTradeName;
+
+const char *const kAddUpdateFabrName =
+    "update or insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (:SERVER_ID, :FABR_NAME)\n"
+    "  matching (SERVER_ID)";
+
+}
+
+namespace {
+
+fb::Client &clientOf(IConnectionSettings &settings)
+{
+    return fb::Client::load(settings.connectionParams().clientLibrary);
+}
+
+void processPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+// A failing script statement: the engine's message, CR LF, the statement.
+void showStatementError(const QString &message, const QString &statement)
+{
+    ui::showPlain(message + QStringLiteral("\r\n") + statement);
+}
+
+}
+
+TmdData::TmdData(IConnectionSettings &settings, QObject *parent)
+    : QObject(parent),
+      DB(clientOf(settings)),
+      Tr(DB),
+      SQLGetDBVersion(DB, Tr, QString::fromUtf8(shared_sql::kGetDBVersion)),
+      SQLAfterConnect(DB, Tr, QString::fromUtf8(shared_sql::kAfterConnect), fb::Statement::Parameters::None),
+      SQLAddNaklad(DB, Tr, QString::fromUtf8(shared_sql::kAddNaklad)),
+      SQLAddTradeName(DB, Tr, QString::fromUtf8(shared_sql::kAddTradeName)),
+      SQLAddFabrName(DB, Tr, QString::fromUtf8(shared_sql::kAddFabrName)),
+      SQLAddNakladLine(DB, Tr, QString::fromUtf8(shared_sql::kAddNakladLine)),
+      SQLFillAssortiment(DB, Tr, QString::fromUtf8(shared_sql::kFillAssortiment), fb::Statement::Parameters::None),
+      SQLGetShortKey(DB, Tr, QString::fromUtf8(shared_sql::kGetShortKey)),
+      SQLAddUpdateTradeName(DB, Tr, QString::fromUtf8(shared_sql::kAddUpdateTradeName)),
+      SQLAddUpdateFabrName(DB, Tr, QString::fromUtf8(shared_sql::kAddUpdateFabrName)),
+      SQLCountReserved(DB, Tr, QString::fromUtf8(shared_sql::kCountReserved)),
+      settings_(settings)
+{
+    setObjectName(QStringLiteral("mdData"));
+    mdData = this;
+}
+
+TmdData::~TmdData()
+{
+    if (mdData == this)
+        mdData = nullptr;
+}
+
+ConnectionParams TmdData::DBBeforeConnect()
+{
+    return settings_.connectionParams();
+}
+
+void TmdData::openDB()
+{
+    if (DB.isConnected())
+        return;
+    const ConnectionParams params = DBBeforeConnect();
+    fb::ConnectOptions options;
+    options.database = params.dbName;
+    options.user = params.user;
+    options.password = params.password;
+    options.charset = params.charset;
+    DB.connect(options);
+    DBAfterConnect();
+}
+
+void TmdData::DBAfterConnect()
+{
+    Tr.ensureStarted();
+    SQLAfterConnect.execute();
+    Tr.commitRetaining();
+}
+
+void TmdData::closeDB()
+{
+    DB.disconnect();
+}
+
+void TmdData::executeAndCommit(fb::Statement &statement)
+{
+    statement.execute();
+    statement.transaction().commitRetaining();
+}
+
+int TmdData::readDBVersion()
+{
+    Tr.ensureStarted();
+    SQLGetDBVersionTag = SQLGetDBVersion.executeScalar().toInt();
+    SQLGetDBVersion.close();
+    return SQLGetDBVersionTag;
+}
+
+std::optional<UserParams> TmdData::SQLGetUserParams(const QString &password)
+{
+    Tr.ensureStarted();
+    std::optional<UserParams> user = userpasswords::findByPassword(DB, Tr, password);
+    if (onUserParams)
+        onUserParams(user);
+    return user;
+}
+
+void TmdData::showInfo(const QString &text)
+{
+    if (frmDBOpening)
+        frmDBOpening->setInfo(text);
+    processPendingEvents();
+}
+
+void TmdData::DataModuleCreate()
+{
+    try {
+        startUp();
+    } catch (const std::exception &) {
+        // Ends the start-up quietly; the connection stays as the error found it.
+    }
+}
+
+void TmdData::startUp()
+{
+    processPendingEvents();
+    const ConnectionParams params = DBBeforeConnect();
+    try {
+        openDB();
+    } catch (const fb::Error &error) {
+        if (!DB.isConnected()) {
+            if (!openfailure::allowsCreation(error, params.dbName)) {
+                ui::showMessage(QStringLiteral("Ошибка"),
+                                QStringLiteral("Не удалось открыть базу данных ") + params.dbName
+                                    + QStringLiteral(":\r\n") + error.message(),
+                                ui::Icon::Error);
+                return;
+            }
+            if (!createDatabase(params))
+                return;
+        }
+    }
+    if (DB.isConnected())
+        upgradeDatabase();
+
+    showInfo(QStringLiteral("Идет открытие БД"));
+    openDB();
+    readDBVersion();
+}
+
+bool TmdData::createDatabase(const ConnectionParams &params)
+{
+    showInfo(QStringLiteral("Идет создание чистой базы данных."));
+    fb::CreateOptions options;
+    options.database = params.dbName;
+    options.user = params.user;
+    options.password = params.password;
+    options.charset = params.charset;
+    options.pageSize = 4096;
+    options.defaultCharset = QStringLiteral("WIN1251");
+    const bool localFile = !openfailure::isServerName(params.dbName);
+    try {
+        DB.create(options);
+    } catch (const fb::Error &) {
+        // The engine may leave a part-made file behind; it did not exist before.
+        if (localFile && QFileInfo::exists(params.dbName))
+            QFile::remove(params.dbName);
+        return false;
+    }
+    try {
+        Tr.ensureStarted();
+        SchemaBuilder(DB, Tr, showStatementError).runCreationScript();
+        Tr.commitRetaining();
+    } catch (const fb::Error &) {
+        DB.dropDatabase();
+        return false;
+    }
+    return true;
+}
+
+void TmdData::upgradeDatabase()
+{
+    showInfo(QStringLiteral("Идет обновление базы данных."));
+    const int version = readDBVersion();
+    const QStringList lines = dbscripts::upgradeScript().split(QLatin1Char('\n'));
+    QProgressBar *bar = frmDBOpening ? frmDBOpening->ProgressBar1 : nullptr;
+    if (bar) {
+        bar->setMaximum(int(lines.size()));
+        bar->setValue(0);
+    }
+    const QStringList remaining = dbscripts::linesFromMarker(lines, version, [] {
+        if (frmDBOpening) {
+            frmDBOpening->ProgressBar1->setValue(frmDBOpening->ProgressBar1->value() + 1);
+            frmDBOpening->repaint();
+        }
+        processPendingEvents();
+    });
+    if (frmDBOpening)
+        frmDBOpening->ProgressBar1->setValue(0);
+    if (!remaining.isEmpty()) {
+        try {
+            Tr.ensureStarted();
+            SchemaBuilder(DB, Tr, showStatementError).run(remaining.join(QLatin1Char('\n')));
+            Tr.commitRetaining();
+        } catch (const fb::Error &) {
+            ui::showMessage(QStringLiteral("Ошибка"),
+                            QStringLiteral("Ошибочное обновление структуры базы данных! Обратитесь в службу поддержки!"),
+                            ui::Icon::Warning);
+        }
+    }
+    if (DB.isConnected())
+        userpasswords::convertPlainPasswords(DB);
+}

@@ -1,0 +1,94 @@
+#pragma once
+#include "data/db/IConnectionSettings.h"
+#include "data/db/UserPasswords.h"
+#include "platform/db/Attachment.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace fb {
+class Error;
+}
+
+// The data module: the one connection DB with its default transaction Tr, the
+// statements several screens share, and the start-up that opens, creates and
+// upgrades the database.
+class TmdData : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TmdData(IConnectionSettings &settings, QObject *parent = nullptr);
+    ~TmdData() override;
+
+    // The start-up: open, else create (only when the file is missing), upgrade from
+    // the stored version, open again and read the version. Errors end it quietly
+    // (some are shown, see the source); the module is usable in every case.
+    void DataModuleCreate();
+
+    // Opens DB with the settings read afresh (DBBeforeConnect), then runs the
+    // after-connect statement (DBAfterConnect). Nothing happens when already open.
+    // Throws fb::Error (an after-connect failure leaves the connection open).
+    void openDB();
+    void closeDB();
+    bool isConnected() const { return DB.isConnected(); }
+
+    // Runs a shared write statement and commits Tr retaining its context.
+    void executeAndCommit(fb::Statement &statement);
+
+    // SQLGetDBVersion run again: the stored schema version, also kept as its Tag.
+    int readDBVersion();
+    // The Tag of SQLGetDBVersion: the version read last (0 before any).
+    int SQLGetDBVersionTag = 0;
+
+    // The login lookup: the user whose stored hash matches the typed password, or none.
+    // Calls onUserParams (SQLGetUserParamsAfterExecute) with the result.
+    std::optional<UserParams> SQLGetUserParams(const QString &password);
+    std::function<void(const std::optional<UserParams> &)> onUserParams;
+
+    fb::Attachment DB;
+    fb::Transaction Tr;
+
+    fb::Statement SQLGetDBVersion;
+    fb::Statement SQLAfterConnect;
+    fb::Statement SQLAddNaklad;
+    fb::Statement SQLAddTradeName;
+    fb::Statement SQLAddFabrName;
+    fb::Statement SQLAddNakladLine;
+    fb::Statement SQLFillAssortiment;
+    fb::Statement SQLGetShortKey;
+    fb::Statement SQLAddUpdateTradeName;
+    fb::Statement SQLAddUpdateFabrName;
+    fb::Statement SQLCountReserved;
+
+private:
+    ConnectionParams DBBeforeConnect();
+    void DBAfterConnect();
+    void startUp();
+    bool createDatabase(const ConnectionParams &params);
+    void upgradeDatabase();
+    void showInfo(const QString &text);
+
+    IConnectionSettings &settings_;
+};
+
+// The data module of the program (set while it exists).
+extern TmdData *mdData;
+
+// The text of the shared statements (also used by tests and benchmarks).
+namespace shared_sql {
+extern const char *const kGetDBVersion;
+extern const char *const kAfterConnect;
+extern const char *const kFillAssortiment;
+extern const char *const kGetShortKey;
+extern const char *const kCountReserved;
+extern const char *const kAddNaklad;
+extern const char *const kAddTradeName;
+extern const char *const kAddFabrName;
+extern const char *const kAddNakladLine;
+extern const char *const kAddUpdateTradeName;
+extern const char *const kAddUpdateFabrName;
+}

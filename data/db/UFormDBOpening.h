@@ -1,0 +1,33 @@
+#pragma once
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+// Small borderless progress window of the long database tasks (start-up, stock-count
+// start, catalogue reload). Made for each task and freed after it.
+class TfrmDBOpening : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmDBOpening(QWidget *parent = nullptr);
+    ~TfrmDBOpening() override; // clears frmDBOpening
+
+    QLabel *lblInfo;
+    QProgressBar *ProgressBar1;
+    QTimer *Timer1;
+    int Timer1Tag = 0;
+
+    // Writes the label and repaints at once.
+    void setInfo(const QString &text);
+    // Repaints; hides the window once the main window (frmMain) is visible.
+    void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent *event) override;  // FormShow
+    void hideEvent(QHideEvent *event) override;  // FormHide
+};
+
+// The window while it exists, else nullptr. Whoever frees it leaves this empty.
+extern TfrmDBOpening *frmDBOpening;

@@ -1,0 +1,27 @@
+#include "data/reports/TemplatesFolder.h"
+
+#include "platform/sys/ProgramFolder.h"
+
+#include <QRegularExpression>
+
+QString DefaultTemplatesFolderSetting::DirFormsText() const
+{
+    return sys::programFile(QStringLiteral("Forms"));
+}
+
+QString TemplatesFolder()
+{
+    QString folder = TemplatesFolderSlot::get().DirFormsText().trimmed();
+    static const QRegularExpression driveRoot(QStringLiteral("^[A-Za-z]:[\\\\/]$"));
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+           && !driveRoot.match(folder).hasMatch())
+        folder.chop(1);
+    return folder;
+}
+
+QString TemplatePath(const QString &folder, const QString &fileName)
+{
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder + fileName;
+    return folder + QLatin1Char('/') + fileName;
+}

@@ -1,0 +1,232 @@
+#include "Dataset.h"
+#include "Attachment.h"
+#include "Statement.h"
+#include "Transaction.h"
+
+namespace fb {
+
+Dataset::Dataset(Attachment &attachment, Transaction &transaction, QObject *parent)
+    : QObject(parent), attachment_(attachment), transaction_(transaction), updateTransaction_(&transaction)
+{
+}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setUpdateTransaction(Transaction &transaction)
+{
+    updateTransaction_ = &transaction;
+    for (auto *statement : {&insert_, &update_, &delete_, &refresh_}) {
+        if (*statement)
+            (*statement)->setTransaction(transaction);
+    }
+}
+
+void Dataset::setStatement(std::unique_ptr<Statement> &statement, const QString &sql)
+{
+    if (sql.trimmed().isEmpty())
+        statement.reset();
+    else if (statement)
+        statement->setSql(sql);
+    else
+        statement = std::make_unique<Statement>(attachment_, *updateTransaction_, sql);
+}
+
+void Dataset::setInsertSql(const QString &sql) { setStatement(insert_, sql); }
+void Dataset::setUpdateSql(const QString &sql) { setStatement(update_, sql); }
+void Dataset::setDeleteSql(const QString &sql) { setStatement(delete_, sql); }
+void Dataset::setRefreshSql(const QString &sql) { setStatement(refresh_, sql); }
+
+void Dataset::bind(Statement &statement, const Row *current, const Row *old)
+{
+    for (const QString &name : statement.paramNames()) {
+        const bool wantsOld = name.startsWith(QLatin1String("OLD_"));
+        const Row *source = wantsOld ? old : current;
+        const int field = fieldIndex(wantsOld ? name.mid(4) : name);
+        if (source && field >= 0 && size_t(field) < source->size())
+            statement.setParam(name, (*source)[size_t(field)]);
+        else
+            statement.setParam(name, params_.value(name));
+    }
+}
+
+Dataset::Row Dataset::readRow(Statement &statement)
+{
+    Row row(size_t(statement.fieldCount()));
+    for (int i = 0; i < statement.fieldCount(); ++i)
+        row[size_t(i)] = statement.value(i);
+    return row;
+}
+
+void Dataset::open()
+{
+    const QString sql = select_.expand();
+    if (!selectStatement_)
+        selectStatement_ = std::make_unique<Statement>(attachment_, transaction_, sql);
+    else if (selectStatement_->sql() != sql)
+        selectStatement_->setSql(sql);
+    bind(*selectStatement_, nullptr, nullptr);
+    selectStatement_->execute();
+    std::vector<Row> rows;
+    while (selectStatement_->next())
+        rows.push_back(readRow(*selectStatement_));
+    selectStatement_->close();
+
+    emit aboutToBeReset();
+    fields_.clear();
+    fieldIndex_.clear();
+    for (int i = 0; i < selectStatement_->fieldCount(); ++i) {
+        fields_ << selectStatement_->fieldName(i);
+        fieldIndex_.insert(fields_.last().toUpper(), i);
+    }
+    rows_ = std::move(rows);
+    open_ = true;
+    emit wasReset();
+}
+
+void Dataset::close()
+{
+    emit aboutToBeReset();
+    rows_.clear();
+    open_ = false;
+    emit wasReset();
+}
+
+void Dataset::checkRow(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        throw Error(QStringLiteral("Нет строки %1 в наборе данных").arg(row));
+}
+
+QVariant Dataset::value(int row, int field) const
+{
+    if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
+        return {};
+    return rows_[size_t(row)][size_t(field)];
+}
+
+QVariant Dataset::value(int row, const QString &field) const
+{
+    return value(row, fieldIndex(field));
+}
+
+QVariantMap Dataset::rowValues(int row) const
+{
+    QVariantMap values;
+    for (int i = 0; i < fieldCount(); ++i)
+        values.insert(fields_[i], value(row, i));
+    return values;
+}
+
+int Dataset::find(const QString &field, const QVariant &value) const
+{
+    const int index = fieldIndex(field);
+    for (int row = 0; index >= 0 && row < rowCount(); ++row) {
+        if (rows_[size_t(row)][size_t(index)] == value)
+            return row;
+    }
+    return -1;
+}
+
+Dataset::Row Dataset::withChanges(const Row &row, const QVariantMap &changes) const
+{
+    Row changed = row;
+    changed.resize(size_t(fieldCount()));
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        const int field = fieldIndex(it.key());
+        if (field < 0)
+            throw Error(QStringLiteral("Поле %1 не найдено в наборе данных").arg(it.key()));
+        changed[size_t(field)] = it.value();
+    }
+    return changed;
+}
+
+// Values the statement gives back (RETURNING) go into the row's fields of that name.
+void Dataset::mergeOutputs(Statement &statement, Row &row)
+{
+    if (!statement.next())
+        return;
+    for (int i = 0; i < statement.fieldCount(); ++i) {
+        const int field = fieldIndex(statement.fieldName(i));
+        if (field >= 0)
+            row[size_t(field)] = statement.value(i);
+    }
+    statement.close();
+}
+
+void Dataset::write(Statement &statement, const Row *current, const Row *old)
+{
+    bind(statement, current, old);
+    statement.execute();
+}
+
+int Dataset::appendRow(const QVariantMap &values)
+{
+    if (!insert_)
+        throw Error(QStringLiteral("Набор данных не допускает добавления"));
+    Row row = withChanges(Row(size_t(fieldCount())), values);
+    write(*insert_, &row, nullptr);
+    mergeOutputs(*insert_, row);
+    if (autoCommit_)
+        updateTransaction_->commitRetaining();
+    const int index = rowCount();
+    emit aboutToInsertRow(index);
+    rows_.push_back(std::move(row));
+    emit rowInserted(index);
+    if (refresh_)
+        refreshRow(index);
+    return index;
+}
+
+void Dataset::updateRow(int row, const QVariantMap &changes)
+{
+    checkRow(row);
+    if (!update_)
+        throw Error(QStringLiteral("Набор данных не допускает изменения"));
+    Row changed = withChanges(rows_[size_t(row)], changes);
+    write(*update_, &changed, &rows_[size_t(row)]);
+    mergeOutputs(*update_, changed);
+    if (autoCommit_)
+        updateTransaction_->commitRetaining();
+    rows_[size_t(row)] = std::move(changed);
+    emit rowChanged(row);
+    if (refresh_)
+        refreshRow(row);
+}
+
+void Dataset::deleteRow(int row)
+{
+    checkRow(row);
+    if (!delete_)
+        throw Error(QStringLiteral("Набор данных не допускает удаления"));
+    write(*delete_, &rows_[size_t(row)], &rows_[size_t(row)]);
+    if (autoCommit_)
+        updateTransaction_->commitRetaining();
+    emit aboutToRemoveRow(row);
+    rows_.erase(rows_.begin() + row);
+    emit rowRemoved(row);
+}
+
+void Dataset::refreshRow(int row)
+{
+    checkRow(row);
+    if (!refresh_)
+        return;
+    Row &current = rows_[size_t(row)];
+    write(*refresh_, &current, &current);
+    if (!refresh_->next()) {
+        // The row is gone from the database.
+        emit aboutToRemoveRow(row);
+        rows_.erase(rows_.begin() + row);
+        emit rowRemoved(row);
+        return;
+    }
+    for (int i = 0; i < refresh_->fieldCount(); ++i) {
+        const int field = fieldIndex(refresh_->fieldName(i));
+        if (field >= 0)
+            current[size_t(field)] = refresh_->value(i);
+    }
+    refresh_->close();
+    emit rowChanged(row);
+}
+
+} // namespace fb

@@ -1,0 +1,38 @@
+#include "tests/support/schema/SchemaDatabase.h"
+
+#include <gtest/gtest.h>
+
+using schematest::SchemaDatabase;
+
+namespace {
+
+struct ObjectCount
+{
+    const char *what;
+    const char *sql;
+    int expected;
+};
+
+}
+
+TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion45)
+{
+    SchemaDatabase db;
+    const ObjectCount counts[] = {
+        {"version", "select gen_id(BASE_VERSION, 0) from RDB$DATABASE", 45},
+        {"tables", "select count(*) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null", 25},
+        {"sequences", "select count(*) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0", 27},
+        {"triggers", "select count(*) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0", 41},
+        {"inactive triggers", "select count(*) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$TRIGGER_INACTIVE = 1", 2},
+        {"procedures", "select count(*) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0", 3},
+        {"exceptions", "select count(*) from RDB$EXCEPTIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0", 3},
+        {"domains", "select count(*) from RDB$FIELDS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$FIELD_NAME not starting with 'RDB$'", 2},
+        {"users", "select count(*) from TBL_USERS", 2},
+        {"payment types", "select count(*) from TBL_TYPES_PAY", 4},
+        {"hot keys", "select count(*) from TBL_SHORT_KEYS", 16},
+        {"receipt states", "select count(*) from TBL_CHECK_STATES", 4},
+        {"global temporary snapshot", "select RDB$RELATION_TYPE from RDB$RELATIONS where RDB$RELATION_NAME = 'TBL_ASSORTIMENT'", 4},
+    };
+    for (const ObjectCount &count : counts)
+        EXPECT_EQ(db.scalar(QString::fromLatin1(count.sql)).toInt(), count.expected) << count.what;
+}

@@ -1,0 +1,176 @@
+#include "data/reports/BackupDatabase.h"
+#include "platform/db/Error.h"
+#include "platform/ui/Clock.h"
+#include "tests/support/dbtest/LoopbackServer.h"
+#include "tests/support/dbtest/TempDatabase.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the main window would show.
+class RecordingView : public IBackupView
+{
+public:
+    int position = -1, maximum = -1, steps = 0, refreshes = 0;
+    QStringList statuses;
+    std::function<void()> onRefresh;
+    void SetProgress(int p, int m) override { position = p, maximum = m; }
+    void StepProgress() override { ++steps; }
+    void ShowStatus(const QString &t) override { statuses << t; }
+    void Refresh() override
+    {
+        ++refreshes;
+        if (onRefresh)
+            onRefresh();
+    }
+};
+
+ConnectionParams connectionTo(const QString &dbName, const QString &password = {})
+{
+    return {dbName, QStringLiteral("SYSDBA"), password, QStringLiteral("WIN1251"), QStringLiteral("gds32.dll")};
+}
+
+// Restores with gbak -c; empty when it worked, else its output.
+QString restore(const QStringList &args)
+{
+    QProcess gbak;
+    gbak.setProcessChannelMode(QProcess::MergedChannels);
+    gbak.start(QStringLiteral("gbak"), QStringList{QStringLiteral("-c")} + args);
+    if (!gbak.waitForFinished(25000))
+        return QStringLiteral("gbak did not finish");
+    return gbak.exitCode() == 0 ? QString() : QString::fromLocal8Bit(gbak.readAll());
+}
+
+const QDateTime kMay14(QDate(2026, 5, 14), QTime(18, 5));
+
+} // namespace
+
+TEST(BackupRoute, FollowsTheConnectionsOwnRoute)
+{
+    const struct
+    {
+        const char *dbName, *server, *database;
+    } cases[] = {
+        {"/var/lib/kviron/base.fdb", "", "/var/lib/kviron/base.fdb"},
+        {"base.fdb", "", "base.fdb"},
+        {"localhost:/var/db/base.fdb", "localhost", "/var/db/base.fdb"},
+        {"LOCALHOST:C:\\Base\\base.fdb", "LOCALHOST", "C:\\Base\\base.fdb"},
+        {"server1:C:\\Base\\base.fdb", "server1", "C:\\Base\\base.fdb"},
+        {"server1:/srv/base.fdb", "server1", "/srv/base.fdb"},
+        {"server1/3051:/srv/base.fdb", "server1/3051", "/srv/base.fdb"},
+        {"C:\\Base\\base.fdb", "", "C:\\Base\\base.fdb"},
+        {"/mnt/a:b/base.fdb", "", "/mnt/a:b/base.fdb"},
+    };
+    for (const auto &c : cases) {
+        const BackupRoute r = BackupRouteOf(QString::fromUtf8(c.dbName));
+        EXPECT_EQ(r.server, QString::fromUtf8(c.server)) << c.dbName;
+        EXPECT_EQ(r.database, QString::fromUtf8(c.database)) << c.dbName;
+    }
+}
+
+TEST(BackupFile, NamesOfEachCaller)
+{
+    const struct
+    {
+        QString prefix;
+        const char *database, *expected;
+        QDate day;
+    } cases[] = {
+        {BackupPrefixAfterZReport(), "/db/base.fdb", "/db/kvirondesk_14.fbk", kMay14.date()},
+        {BackupPrefixSettingsButton(QTime(14, 30)), "/db/base.fdb", "/db/backup1430_14.fbk", kMay14.date()},
+        {BackupPrefixBeforeStockCount(12), "/db/base.fdb", "/db/BeforeInv12_14.fbk", kMay14.date()},
+        {BackupPrefixAfterStockCount(kMay14), "/db/base.fdb", "/db/AfterInv-2026-05-14-18-05_14.fbk", kMay14.date()},
+        {BackupPrefixSettingsButton(QTime(9, 30)), "C:\\Base\\base.fdb", "C:\\Base\\backup0930_05.fbk", QDate(2026, 6, 5)},
+        {BackupPrefixAfterZReport(), "base.fdb", "kvirondesk_01.fbk", QDate(2026, 7, 1)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BackupFileName(QString::fromUtf8(c.database), c.prefix, c.day), QString::fromUtf8(c.expected)) << c.expected;
+}
+
+TEST(BackupDatabase, LocalDatabaseBacksUpBesideItsFileAndRestores)
+{
+    sys::ScopedFake<ui::ClockSlot, ui::FakeClock> clock(kMay14);
+    dbtest::TempDatabase db;
+    db.execute(QStringLiteral("create table T (ID integer)"));
+    RecordingView view;
+    int nestedFailures = 0;
+    QString nestedError;
+    view.onRefresh = [&] {
+        if (view.steps != 1)
+            return;
+        try {
+            RecordingView other;
+            BackupDatabase(QStringLiteral("second"), connectionTo(db.path()), other);
+        } catch (const fb::Error &e) {
+            ++nestedFailures;
+            nestedError = e.message();
+        }
+    };
+    BackupDatabase(BackupPrefixAfterZReport(), connectionTo(db.path()), view);
+    const QString file = db.folder() + QStringLiteral("/kvirondesk_14.fbk");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(view.maximum, 30);
+    EXPECT_EQ(view.position, 0);
+    EXPECT_GT(view.steps, 5);
+    EXPECT_EQ(view.statuses.size(), view.steps + 1);
+    EXPECT_EQ(view.statuses.last(), BackupDoneText);
+    EXPECT_EQ(view.statuses.count(BackupDoneText), 1);
+    // A second backup cannot start while one runs.
+    EXPECT_EQ(nestedFailures, 1);
+    EXPECT_TRUE(nestedError.contains(QStringLiteral("уже")));
+    EXPECT_FALSE(QFileInfo::exists(db.folder() + QStringLiteral("/second_14.fbk")));
+
+    EXPECT_EQ(restore({file, db.folder() + QStringLiteral("/restored.fdb"), QStringLiteral("-user"), QStringLiteral("SYSDBA")}),
+              QString());
+}
+
+TEST(BackupDatabase, FailureKeepsTheLastLineAndRaises)
+{
+    QTemporaryDir dir;
+    RecordingView view;
+    EXPECT_THROW(BackupDatabase(QStringLiteral("backup0930"), connectionTo(dir.filePath(QStringLiteral("нет.fdb"))), view),
+                 fb::Error);
+    EXPECT_EQ(view.position, 0);
+    EXPECT_FALSE(view.statuses.contains(BackupDoneText));
+    // Nothing runs any more: the next backup may start.
+    dbtest::TempDatabase db;
+    EXPECT_NO_THROW(BackupDatabase(QStringLiteral("next"), connectionTo(db.path()), view));
+}
+
+TEST(BackupDatabase, LocalhostRouteBacksUpOnTheServer)
+{
+    const auto server = dbtest::LoopbackServer::probe();
+    DBTEST_REQUIRE_SERVER(server);
+    sys::ScopedFake<ui::ClockSlot, ui::FakeClock> clock(kMay14);
+    dbtest::ServerDatabase db(server);
+    RecordingView view;
+    BackupDatabase(BackupPrefixBeforeStockCount(12), connectionTo(db.serverName(), server.password), view);
+    const QString file = QFileInfo(db.localPath()).path() + QStringLiteral("/BeforeInv12_14.fbk");
+    ASSERT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(view.statuses.last(), BackupDoneText);
+    EXPECT_EQ(restore({QStringLiteral("-se"), QStringLiteral("localhost:service_mgr"), file,
+                       QFileInfo(db.localPath()).path() + QStringLiteral("/restored.fdb"), QStringLiteral("-user"),
+                       QStringLiteral("SYSDBA"), QStringLiteral("-password"), server.password}),
+              QString());
+
+    RecordingView bad;
+    EXPECT_THROW(BackupDatabase(QStringLiteral("x"), connectionTo(db.serverName(), QStringLiteral("wrong")), bad), fb::Error);
+    EXPECT_FALSE(bad.statuses.contains(BackupDoneText));
+}
+
+TEST(BackupView, WidgetViewStaysFullPastTheMaximum)
+{
+    QProgressBar bar;
+    QString status;
+    WidgetBackupView view(nullptr, &bar, [&](const QString &t) { status = t; });
+    view.SetProgress(0, 30);
+    for (int i = 0; i < 40; ++i)
+        DBBackupTextNotify(view, QStringLiteral("строка %1").arg(i));
+    EXPECT_EQ(bar.value(), 30);
+    EXPECT_EQ(status, QStringLiteral("строка 39"));
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include "data/db/SchemaBuilder.h"
+#include "platform/db/Attachment.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+namespace schematest {
+
+// The template database at the current schema version, made once per build tree with
+// the program's own creation and upgrade scripts (and the password conversion) and
+// kept as $KVIRON_BUILD_DIR/test-template/schema-<hash of the scripts>.fdb (the
+// system temporary folder when KVIRON_BUILD_DIR is unset). Made under a file lock, so
+// parallel test processes wait for the first one. Throws std::runtime_error.
+QString templatePath();
+
+// Turns off forced writes of a database file that nobody has open, so that tests
+// which run many commits do not wait for the disk at each. Throws fb::Error.
+void setAsyncWrites(const QString &path);
+
+// A temporary folder in memory (/dev/shm) where there is one, else in the system's
+// temporary folder: for tests that let the program create a database itself.
+QString memoryTempRoot();
+
+// A copy of the template in its own temporary folder, connected as SYSDBA through the
+// embedded engine (WIN1251). Removed with the folder.
+class SchemaDatabase
+{
+public:
+    explicit SchemaDatabase(const QString &fileName = QStringLiteral("test.fdb"));
+    ~SchemaDatabase();
+    SchemaDatabase(const SchemaDatabase &) = delete;
+    SchemaDatabase &operator=(const SchemaDatabase &) = delete;
+
+    const QString &path() const { return path_; }
+    QString folder() const { return dir_.path(); }
+    fb::Attachment &attachment() { return attachment_; }
+    // What another attachment (or process) needs to open the same file.
+    fb::ConnectOptions options() const;
+
+    // Runs statements (no parameters), each in its own committed transaction.
+    void execute(const QStringList &statements);
+    void execute(const QString &statement) { execute(QStringList{statement}); }
+    // The first column of the first row of a select, in its own transaction.
+    QVariant scalar(const QString &sql);
+    // Every row of a select, each as its column values.
+    QList<QVariantList> rows(const QString &sql);
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    fb::Attachment attachment_;
+};
+
+// Makes `db` (a new, empty database) the schema of version `version`: the creation
+// script, then the upgrade steps before that version's marker (5 = creation alone).
+// Statement errors go to onError (ignored when empty).
+void buildAtVersion(fb::Attachment &db, int version, SchemaBuilder::StatementErrorHandler onError = {});
+
+// Runs the upgrade of `db` from its stored version to the end, then the password
+// conversion, as the program's start-up does.
+void upgradeToCurrent(fb::Attachment &db, SchemaBuilder::StatementErrorHandler onError = {});
+
+}
