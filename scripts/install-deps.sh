@@ -11,6 +11,7 @@ PACKAGES=(
   libquazip1-qt6-dev libfreexl-dev libzint-dev libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev
   fonts-liberation2 poppler-utils
+  cups printer-driver-cups-pdf
 )
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq "${PACKAGES[@]}"

@@ -26,11 +26,9 @@ grid::Column columnOfLayout(const GridColumnLayout &c, const QAbstractItemModel 
     col.readOnly = c.readOnly;
     col.fontColor = c.fontColor;
     col.font = makeFont(c.fontName, c.fontSize, c.bold, c.italic);
-    const int field = grid::findField(model, c.fieldName);
-    const int type = field >= 0 ? grid::fieldInfo(model, field).typeId : QMetaType::UnknownType;
-    col.checkBoxes = c.checkBoxes && (grid::isBooleanType(type) || grid::isIntegerType(type));
+    col.checkBoxes = c.checkBoxes && FieldShowsCheckBoxes(model, c.fieldName, c.checkBoxes);
     col.verticalTitle = col.checkBoxes;
-    if (c.sum && grid::isNumericType(type))
+    if (c.sum && FieldTakesSum(model, c.fieldName, c.sum))
         col.footer.kind = grid::FooterKind::Sum;
     for (const QString &name : c.buttons) {
         QAction *action = actionSource ? actionSource->findChild<QAction *>(name) : nullptr;
@@ -40,6 +38,31 @@ grid::Column columnOfLayout(const GridColumnLayout &c, const QAbstractItemModel 
     return col;
 }
 
+// The field's type, UnknownType when the model cannot tell; nothing when it lacks the field.
+std::optional<int> fieldType(const QAbstractItemModel *model, const QString &name)
+{
+    const int field = grid::findField(model, name);
+    if (field < 0)
+        return std::nullopt;
+    return grid::fieldInfo(model, field).typeId;
+}
+
+}
+
+bool FieldShowsCheckBoxes(const QAbstractItemModel *model, const QString &field, bool stored)
+{
+    const std::optional<int> type = fieldType(model, field);
+    if (!type)
+        return false;
+    return *type == QMetaType::UnknownType ? stored : grid::isBooleanType(*type) || grid::isIntegerType(*type);
+}
+
+bool FieldTakesSum(const QAbstractItemModel *model, const QString &field, bool stored)
+{
+    const std::optional<int> type = fieldType(model, field);
+    if (!type)
+        return false;
+    return *type == QMetaType::UnknownType ? stored : grid::isNumericType(*type);
 }
 
 int FontPointSize(const QFont &font)

@@ -2,6 +2,7 @@
 #include "GridLayoutXML.h"
 #include "platform/grid/DataGrid.h"
 
+class QAbstractItemModel;
 class QObject;
 
 // The grid's current layout, as GridSettingsToXML writes it.
@@ -11,6 +12,12 @@ GridLayout GridLayoutOfGrid(const grid::DataGrid &grid);
 // bound to the actions of `actionSource` by name; names it lacks add none.
 // Layout columns whose field the grid's model lacks are left out.
 void ApplyGridLayout(grid::DataGrid &grid, const GridLayout &layout, const QObject *actionSource);
+
+// Whether a column of the field may show check boxes (a boolean or integer
+// field) or a sum footer (a number field). A field the model lacks may not;
+// when the model cannot tell the type yet (no rows), the stored flag holds.
+bool FieldShowsCheckBoxes(const QAbstractItemModel *model, const QString &field, bool stored);
+bool FieldTakesSum(const QAbstractItemModel *model, const QString &field, bool stored);
 
 // Row-height setting for a font size with double or single height.
 int RowHeightSettingFor(int fontSize, bool doubleHeight);

@@ -28,6 +28,19 @@ const QString sum = QStringLiteral("Сумма_по_колонке");
 const QString buttons = QStringLiteral("Доп_Кнопки");
 }
 
+// Action names become element names; one that cannot be an element name is
+// left out rather than spoiling the whole stored layout.
+bool isXmlName(const QString &name)
+{
+    if (name.isEmpty() || !(name[0].isLetter() || name[0] == '_'))
+        return false;
+    for (QChar c : name) {
+        if (!(c.isLetterOrNumber() || c == '_' || c == '-' || c == '.'))
+            return false;
+    }
+    return !name.startsWith(QLatin1String("xml"), Qt::CaseInsensitive);
+}
+
 QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 int toIntOr(const QString &text, int fallback)
@@ -95,8 +108,10 @@ QString GridLayoutToXML(const GridLayout &layout)
         xml.writeTextElement(tag::checkBoxes, flag(c.checkBoxes));
         xml.writeTextElement(tag::sum, flag(c.sum));
         xml.writeStartElement(tag::buttons);
-        for (const QString &b : c.buttons)
-            xml.writeEmptyElement(b);
+        for (const QString &b : c.buttons) {
+            if (isXmlName(b))
+                xml.writeEmptyElement(b);
+        }
         xml.writeEndElement();
         xml.writeEndElement();
     }

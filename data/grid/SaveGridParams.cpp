@@ -1,6 +1,7 @@
 #include "SaveGridParams.h"
 
 #include "GridLayoutStore.h"
+#include "data/settings/SettingsStore.h"
 #include "platform/grid/DataGrid.h"
 
 void SaveGridParams(const GridParamsWriter &writer, const QObject *form, const grid::DataGrid *grid)
@@ -22,4 +23,13 @@ void SaveGridParams(const GridParamsWriter &writer, const QObject *form, const g
     put("FontName", font.family()) && put("FontSize", QString::number(font.pointSize()))
         && put("FontBold", flag(font.bold())) && put("FontItalic", flag(font.italic()))
         && put("DoubleHeight", flag(grid->rowHeightSetting() >= 5));
+}
+
+void SaveGridParams(SettingsStore &store, const QObject *form, const grid::DataGrid *grid)
+{
+    GridParamsWriter writer;
+    writer.setParam = [&store](const QString &section, const QString &key, const QString &value) {
+        return store.SetParam(section, key, value);
+    };
+    SaveGridParams(writer, form, grid);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QObject;
+class SettingsStore;
 namespace grid {
 class DataGrid;
 }
@@ -18,3 +19,7 @@ struct GridParamsWriter {
 // The older store of a grid's column order, visibility, widths and font, in
 // section form class + "_" + grid name. Stops quietly at the first failure.
 void SaveGridParams(const GridParamsWriter &writer, const QObject *form, const grid::DataGrid *grid);
+
+// The same through the settings store. The store has no way yet to drop a
+// section, so an old section named after the form class stays.
+void SaveGridParams(SettingsStore &store, const QObject *form, const grid::DataGrid *grid);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ColorSwatch.h"
+#include "GridLayoutApply.h"
 #include "UListActions.h"
 #include "platform/grid/FieldInfo.h"
 #include "platform/grid/GridView.h"
@@ -47,9 +48,7 @@ ColumnParamsRow rowOfColumn(int position, const GridColumnLayout &c, const QAbst
     r.FONT_IS_BOLD = c.bold;
     r.FONT_IS_ITALIC = c.italic;
     r.SUM_BY_COLUMN = c.sum;
-    const int field = grid::findField(model, c.fieldName);
-    const int type = field >= 0 ? grid::fieldInfo(model, field).typeId : QMetaType::UnknownType;
-    r.CHECK_BOXES = c.checkBoxes && (grid::isBooleanType(type) || grid::isIntegerType(type));
+    r.CHECK_BOXES = c.checkBoxes && FieldShowsCheckBoxes(model, c.fieldName, c.checkBoxes);
     r.COUNT_EDIT_BUTTONS = int(c.buttons.size());
     r.ADDITIONAL_BUTTONS = ButtonNamesToCommaList(c.buttons);
     return r;

@@ -105,7 +105,7 @@ void DataGrid::onSectionMoved()
     const int row = currentRow();
     applying_ = true;
     for (int v = 0; v < h->count(); ++v)
-        h->moveSection(h->visualIndex(h->logicalIndex(v)), v);
+        h->moveSection(h->visualIndex(v), v);
     applying_ = false;
     setColumns(ordered);
     if (row >= 0)

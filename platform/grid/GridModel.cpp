@@ -21,6 +21,7 @@ void GridModel::setSourceModel(QAbstractItemModel *source)
     connections_.clear();
     source_ = source;
     perm_.clear();
+    inverse_.clear();
     sortedColumn_ = -1;
     rebindFields();
     connectSource();
@@ -32,7 +33,12 @@ void GridModel::connectSource()
     if (!source_)
         return;
     auto *s = source_.data();
-    auto reset = [this] { beginResetModel(); perm_.clear(); sortedColumn_ = -1; };
+    auto reset = [this] {
+        beginResetModel();
+        perm_.clear();
+        inverse_.clear();
+        sortedColumn_ = -1;
+    };
     auto resetDone = [this] { rebindFields(); endResetModel(); };
     connections_ << connect(s, &QAbstractItemModel::modelAboutToBeReset, this, reset);
     connections_ << connect(s, &QAbstractItemModel::modelReset, this, resetDone);
@@ -44,6 +50,11 @@ void GridModel::connectSource()
                                 beginInsertRows({}, first, last);
                             });
     connections_ << connect(s, &QAbstractItemModel::rowsInserted, this, [this] {
+        // Types a model knows only from its values are known with its first row.
+        for (int i = 0; i < fieldType_.size(); ++i) {
+            if (fieldType_[i] == QMetaType::UnknownType && fieldColumn_[i] >= 0)
+                fieldType_[i] = fieldInfo(source_, fieldColumn_[i]).typeId;
+        }
         invalidateSums();
         endInsertRows();
     });
@@ -85,12 +96,14 @@ void GridModel::rebindFields()
 {
     const int n = int(columns_.size());
     fieldColumn_.resize(n);
+    fieldType_.resize(n);
     fonts_.resize(n);
     colors_.resize(n);
     const QPalette palette = QGuiApplication::palette();
     for (int i = 0; i < n; ++i) {
         const Column &c = columns_[i];
         fieldColumn_[i] = findField(source_, c.fieldName);
+        fieldType_[i] = fieldColumn_[i] >= 0 ? fieldInfo(source_, fieldColumn_[i]).typeId : int(QMetaType::UnknownType);
         fonts_[i] = c.font.value_or(gridFont_);
         colors_[i] = colorFromWin(c.fontColor, palette);
     }
@@ -139,8 +152,7 @@ int GridModel::rowOfSourceRow(int srcRow) const
 {
     if (perm_.isEmpty())
         return srcRow;
-    const auto it = std::find(perm_.begin(), perm_.end(), srcRow);
-    return it == perm_.end() ? -1 : int(it - perm_.begin());
+    return inverse_.value(srcRow, -1);
 }
 
 QModelIndex GridModel::sourceIndex(const QModelIndex &index) const
@@ -207,7 +219,9 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return int(Qt::AlignCenter);
         Qt::Alignment a = col.alignment;
         if (!(a & Qt::AlignHorizontal_Mask)) {
-            const int t = src.isValid() ? source_->data(src, Qt::EditRole).metaType().id() : 0;
+            int t = fieldType_[index.column()];
+            if (t == QMetaType::UnknownType && src.isValid())
+                t = source_->data(src, Qt::EditRole).metaType().id();
             a |= isNumericType(t) ? Qt::AlignRight : Qt::AlignLeft;
         }
         if (!(a & Qt::AlignVertical_Mask))
@@ -328,16 +342,13 @@ void GridModel::applyPermutation(QVector<int> perm)
     for (const QModelIndex &i : persistent)
         sourceRows << sourceRow(i.row());
     perm_ = std::move(perm);
-    QVector<int> inverse;
-    if (!perm_.isEmpty() && !persistent.isEmpty()) {
-        inverse.resize(perm_.size());
-        for (int r = 0; r < perm_.size(); ++r)
-            inverse[perm_[r]] = r;
-    }
+    inverse_.resize(perm_.size());
+    for (int r = 0; r < perm_.size(); ++r)
+        inverse_[perm_[r]] = r;
     QModelIndexList to;
     to.reserve(persistent.size());
     for (int k = 0; k < persistent.size(); ++k) {
-        const int row = inverse.isEmpty() ? sourceRows[k] : inverse.value(sourceRows[k], -1);
+        const int row = rowOfSourceRow(sourceRows[k]);
         to << (row < 0 ? QModelIndex() : index(row, persistent[k].column()));
     }
     changePersistentIndexList(persistent, to);

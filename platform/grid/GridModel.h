@@ -70,7 +70,9 @@ private:
     QVector<int> fieldColumn_;   // per grid column, the source column
     QVector<QFont> fonts_;       // per grid column
     QVector<QColor> colors_;     // per grid column, invalid: grid colour
+    QVector<int> fieldType_;     // per grid column, the field's type when known
     QVector<int> perm_;          // grid row -> source row; empty: identity
+    QVector<int> inverse_;       // source row -> grid row, while sorted
     int sortedColumn_ = -1;
     QFont gridFont_;
     QColor fontColor_;

@@ -1244,6 +1244,7 @@ BEGIN
     EXIT;
   END
   BEGIN
+    BEGIN
     FOR SELECT ID, QNT FROM TBL_PRIHOD_DOC_LINES INTO :LINE_ID, :QNT DO
     BEGIN
       CUR_POSITION = CUR_POSITION + 1;
@@ -1259,13 +1260,14 @@ BEGIN
     END
     POST_EVENT 'UPDATE_ALL_ASSORTIMENT';
     DUMMY = GEN_ID(RECALC_IN_PROCESS, -GEN_ID(RECALC_IN_PROCESS, 0));
+    END
     WHEN ANY DO
       DUMMY = GEN_ID(RECALC_IN_PROCESS, -GEN_ID(RECALC_IN_PROCESS, 0));
   END
 END^
 
-/* All or nothing: the work is one inner block, so a handled error undoes all
-   of it; the shared counters and the ids taken are stepped back by hand.
+/* All or nothing: the work is one inner block inside the handler's block, so
+   an error leaving it undoes all of it; the shared counters and the ids taken are stepped back by hand.
    A surplus posts the counted quantity minus the present book balance. */
 CREATE OR ALTER PROCEDURE END_INVENTARIZATION (OSNOV_SPISANIE INTEGER, USER_ID INTEGER)
 AS
@@ -1298,6 +1300,7 @@ BEGIN
   DUMMY = GEN_ID(CUR_INVENTARIZATION, -N);
   DUMMY = GEN_ID(RECALC_IN_PROCESS, -LOCK_HOLDER);
   BEGIN
+    BEGIN
     FOR SELECT CUR_POSITION FROM RECALC_BALANCE INTO :DUMMY DO DUMMY = 0;
 
     INSERT INTO TBL_INVENTARIZATION_ARHIVE (ID, INV_ID, PRIHOD_DOC_TOVAR, CUR_BALANCE, REAL_BALANCE, DT_SAVED,
@@ -1365,7 +1368,7 @@ BEGIN
     UPDATE TBL_PRIHOD_DOC D SET D.SUM_ROZN = COALESCE(
         (SELECT SUM(L.QNT * L.PRICE_ROZN) FROM TBL_PRIHOD_DOC_LINES L WHERE L.PRIHOD_DOC_ID = D.ID), 0)
      WHERE D.ID = :DOC_ID;
-
+    END
     WHEN ANY DO
     BEGIN
       DUMMY = GEN_ID(CUR_INVENTARIZATION, N - GEN_ID(CUR_INVENTARIZATION, 0));

@@ -79,3 +79,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override { ++resizes; }
 };
+
+// The outgoing-invoice screen, the one user of the older grid keys.
+class TfrmRashodNaklad : public TfrmTestDocs {
+    Q_OBJECT
+};

@@ -169,6 +169,17 @@ TEST(GridLayoutXml, DamagedTextReadsAsNoLayout)
         EXPECT_FALSE(GridLayoutFromXML(QString::fromUtf8(text)).has_value()) << text;
 }
 
+TEST(GridLayoutXml, ButtonNamesThatCannotBeElementNamesAreLeftOut)
+{
+    GridLayout layout;
+    layout.gridName = "DBGridEh1";
+    layout.columns = {GridColumnLayout{}};
+    layout.columns[0].buttons = {"actPrint", "act Print", "1act", "<x>", "actУдалить"};
+    const auto back = GridLayoutFromXML(GridLayoutToXML(layout));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->columns[0].buttons, QStringList({"actPrint", "actУдалить"}));
+}
+
 TEST(GridLayoutXml, CommaListOfButtonNames)
 {
     EXPECT_EQ(ButtonNamesToCommaList({}), "");

@@ -175,6 +175,25 @@ TEST_F(GridSettingsTest, StoredLayoutRebuildsColumnsWithCheckBoxesSumsAndButtons
     EXPECT_EQ(storedLayout().columns[1].buttons, QStringList({"actDelete"}));
 }
 
+TEST_F(GridSettingsTest, EmptyDatasetOfUnknownTypesKeepsStoredCheckBoxesAndSums)
+{
+    QStandardItemModel empty(0, 2);
+    empty.setHeaderData(0, Qt::Horizontal, "IS_PAID", Qt::DisplayRole);
+    empty.setHeaderData(1, Qt::Horizontal, "SUMMA", Qt::DisplayRole);
+    g->setModel(&empty);
+    const QString layout =
+        "<DBGridEh1><Column_0><Наименование_поля>IS_PAID</Наименование_поля><Чекбоксы_в_колонке>1"
+        "</Чекбоксы_в_колонке><Сумма_по_колонке>0</Сумма_по_колонке></Column_0><Column_1><Наименование_поля>SUMMA"
+        "</Наименование_поля><Чекбоксы_в_колонке>0</Чекбоксы_в_колонке></Column_1></DBGridEh1>";
+    settings.ApplyGridSettings(form.mnuConfig, layout, g);
+    ASSERT_EQ(g->columnCount(), 2);
+    EXPECT_TRUE(g->column(0).checkBoxes);
+    EXPECT_EQ(g->column(0).footer.kind, grid::FooterKind::None);
+    EXPECT_FALSE(g->column(1).checkBoxes);
+    EXPECT_EQ(g->column(1).footer.kind, grid::FooterKind::Sum);
+    g->setModel(form.data);
+}
+
 TEST_F(GridSettingsTest, DamagedLayoutOrGoneFieldsNeverBreakTheScreen)
 {
     settings.ApplyGridSettings(form.mnuConfig, QStringLiteral("<DBGridEh1><Column_0>"), g);
@@ -202,7 +221,10 @@ TEST_F(GridSettingsTest, LayoutRoundTripsThroughTheGrid)
 
 }
 
+#include <QTemporaryDir>
+
 #include "data/grid/SaveGridParams.h"
+#include "data/settings/SettingsStore.h"
 
 namespace {
 
@@ -247,6 +269,35 @@ TEST(SaveGridParamsTest, WritesOneIndexVisibleWidthPerFieldAndFiveGridKeys)
     failing.failAfter = 2;
     SaveGridParams(failing.writer(), &form, form.DBGridEh1);
     EXPECT_EQ(failing.written.size(), 2);
+}
+
+}
+
+namespace {
+
+TEST(SaveGridParamsTest, SettingsStoreSectionHoldsTheColumnAndGridKeys)
+{
+    QTemporaryDir folder;
+    SettingsStoreOptions options;
+    options.programDir = folder.path();
+    options.computerName = "KASSA-1";
+    SettingsStore store(options);
+    TfrmRashodNaklad form;
+    form.design();
+    SaveGridParams(store, &form, form.DBGridEh1);
+    const QString section = "TfrmRashodNaklad_DBGridEh1";
+    const char *fields[] = {"DOC_DATE", "SUPPLIER_DATE", "SUPPLIER", "SUMMA"};
+    for (int i = 0; i < 4; ++i) {
+        const QString f = QString::fromLatin1(fields[i]);
+        EXPECT_EQ(store.GetParam(section, f + "_Index", "?"), QString::number(i));
+        EXPECT_EQ(store.GetParam(section, f + "_Visible", "?"), "1");
+        EXPECT_EQ(store.GetParam(section, f + "_Width", "?"), QString::number(form.DBGridEh1->columnWidth(i)));
+    }
+    EXPECT_EQ(store.GetParam(section, "FontName", "?"), "Arial");
+    EXPECT_EQ(store.GetParam(section, "FontSize", "?"), "9");
+    EXPECT_EQ(store.GetParam(section, "FontBold", "?"), "0");
+    EXPECT_EQ(store.GetParam(section, "FontItalic", "?"), "0");
+    EXPECT_EQ(store.GetParam(section, "DoubleHeight", "?"), "0");
 }
 
 }

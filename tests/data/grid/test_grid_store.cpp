@@ -1,26 +1,25 @@
 #include <gtest/gtest.h>
 
-#include "GridParamsTable.h"
 #include "TestForm.h"
+#include "data/db/UData.h"
 #include "data/grid/GridLayoutStore.h"
+#include "data/grid/GridLayouts.h"
+#include "data/grid/UEditTableProperties.h"
+#include "platform/sys/ComputerName.h"
 #include "data/grid/GridSettings.h"
 #include "platform/db/Transaction.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/schema/SchemaDatabase.h"
 
 namespace {
 
 struct GridStoreTest : ::testing::Test {
-    dbtest::TempDatabase db;
+    schematest::SchemaDatabase db;
     fb::Transaction tr{db.attachment()};
     GridSettings settings;
     TfrmTestDocs form;
     grid::DataGrid *g = form.DBGridEh1;
 
-    void SetUp() override
-    {
-        db.execute(gridParamsTableDdl());
-        form.design();
-    }
+    void SetUp() override { form.design(); }
     QList<QVariantList> storedRows()
     {
         fb::Transaction reader(db.attachment());
@@ -102,6 +101,51 @@ TEST_F(GridStoreTest, DamagedStoredLayoutShowsTheDesign)
     LoadManagedGrid(store, settings, &form, g, form.mnuConfig);
     EXPECT_EQ(g->columnCount(), 4);
     EXPECT_EQ(g->columnWidth(2), 150);
+}
+
+}
+
+namespace {
+
+class SchemaConnection final : public IConnectionSettings {
+public:
+    explicit SchemaConnection(QString path) : path_(std::move(path)) {}
+    ConnectionParams connectionParams() override
+    {
+        ConnectionParams p = defaultConnectionParams({});
+        p.dbName = path_;
+        p.password.clear();
+        return p;
+    }
+
+private:
+    QString path_;
+};
+
+TEST(GridLayoutsOfTheDataModule, ScreenShowAndHideGoThroughMdData)
+{
+    schematest::SchemaDatabase db;
+    db.attachment().disconnect();
+    SchemaConnection connection(db.path());
+    TmdData data(connection);
+    data.openDB();
+    TfrmEditTableProperties editor;
+    {
+        TfrmTestDocs form;
+        form.design();
+        ShowGridLayout(&form, form.DBGridEh1, form.mnuConfig);
+        EXPECT_EQ(form.mnuConfig->actions().size(), 8);
+        form.DBGridEh1->setColumnWidth(0, 123);
+        HideGridLayout(&form, form.DBGridEh1);
+    }
+    const QString key = sys::computerName();
+    data.closeDB();
+    db.attachment().connect(db.options());
+    const auto rows = db.rows("select COMP_NAME, GRID_NAME, GRID_XML from TBL_GRID_PARAMS");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0][0].toString(), key);
+    EXPECT_EQ(rows[0][1].toString(), "TfrmTestDocs_DBGridEh1");
+    EXPECT_TRUE(rows[0][2].toString().contains("<Ширина>123</Ширина>"));
 }
 
 }

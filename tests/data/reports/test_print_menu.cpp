@@ -2,6 +2,7 @@
 #include "data/reports/TemplatesFolder.h"
 #include "platform/report/Report.h"
 #include "platform/report/UiHooks.h"
+#include "ReportFixtures.h"
 
 #include <QAction>
 #include <QDialog>
@@ -54,7 +55,7 @@ struct PrintMenus : ::testing::Test
     }
     void addTemplate(const QString &name, const QString &fixture = QStringLiteral("price_tags.fr3"))
     {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KV_REPORT_FIXTURES "/") + fixture, dir.filePath(name)));
+        ASSERT_TRUE(QFile::copy(reporttest::fixture(fixture), dir.filePath(name)));
     }
     static QStringList captions(const QMenu &menu)
     {

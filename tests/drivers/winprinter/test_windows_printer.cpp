@@ -6,8 +6,8 @@
 #include "platform/report/RuntimePage.h"
 #include "platform/report/UiHooks.h"
 #include "platform/ui/Clock.h"
+#include "ReportFixtures.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,14 +25,6 @@ std::vector<TextBox> boxes(const TWindowsPrinter &printer)
 const report::Node &page(const TWindowsPrinter &printer)
 {
     return *printer.Report()->reportTemplate().pages().front();
-}
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // A printer "Касса" that prints into a PDF file of the test's own folder.
@@ -239,7 +231,7 @@ TEST(WindowsPrinter, EndWorkPrintsThePageOnTheNamedPrinter)
     driver->PrintCheck(QString(), {QStringLiteral("Аспирин")}, {12.5}, {2}, {1}, {}, 25, 25, 1);
     driver->EndWork();
     EXPECT_TRUE(kassa.errors.isEmpty()) << kassa.errors.join(QLatin1Char('\n')).toStdString();
-    const QString text = pdfText(kassa.pdf);
+    const QString text = reporttest::pdfText(kassa.pdf);
     for (const char *line : {"ООО Ромашка", "Чек продажи 5 от 14.05.26 18:05", "Аспирин", "2,000 x 12,50 = 25,00", "Итого: 25,00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
 }

@@ -126,6 +126,9 @@ TEST_F(DataGridTest, CheckBoxClickTogglesTheFlag)
     const QRect cell = dataGrid->view()->visualRect(dataGrid->gridModel()->index(0, 0));
     QTest::mouseClick(dataGrid->view()->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(source->data(source->index(0, 3)).toInt(), 1);
+    dataGrid->view()->setFocus();
+    QTest::keyClick(dataGrid->view(), Qt::Key_Space);
+    EXPECT_EQ(source->data(source->index(0, 3)).toInt(), 0);
 }
 
 TEST_F(DataGridTest, IndicatorTitleAndTitleClicksAreReported)
@@ -143,6 +146,21 @@ TEST_F(DataGridTest, IndicatorTitleAndTitleClicksAreReported)
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(1) + 5, 5));
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked[0][0].toInt(), 1);
+}
+
+TEST_F(DataGridTest, DraggedColumnTakesItsNewPosition)
+{
+    dataGrid->setColumns({col("NAME", "Товар", 100), col("PRICE", "Цена", 60), col("QUANT", "Кол-во", 70)});
+    dataGrid->setCurrentRow(3);
+    dataGrid->titles()->moveSection(0, 2);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dataGrid->columnCount(), 3);
+    EXPECT_EQ(dataGrid->column(0).fieldName, "PRICE");
+    EXPECT_EQ(dataGrid->column(2).fieldName, "NAME");
+    EXPECT_EQ(dataGrid->columnWidth(2), 100);
+    EXPECT_EQ(dataGrid->titles()->visualIndex(2), 2);
+    EXPECT_EQ(dataGrid->gridModel()->index(0, 2).data().toString(), "Цитрамон");
+    EXPECT_EQ(dataGrid->currentRow(), 3);
 }
 
 TEST_F(DataGridTest, SortKeepsTheCurrentRecord)

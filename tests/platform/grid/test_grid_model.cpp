@@ -1,3 +1,4 @@
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
 
@@ -89,6 +90,17 @@ TEST_F(GridModelTest, RowsAddedAfterSortComeInSourceOrder)
     EXPECT_EQ(text(5, 0), "Йод");
     source->removeRow(0);
     EXPECT_EQ(text(0, 0), "аспирин");
+}
+
+TEST_F(GridModelTest, ChangedSourceRowRepaintsItsSortedRow)
+{
+    model.setColumns({col("NAME")});
+    model.sortByColumn(0);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    source->setData(source->index(0, 0), QStringLiteral("Цитрамон П"));  // shown last
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 4);
+    EXPECT_EQ(text(4, 0), "Цитрамон П");
 }
 
 TEST_F(GridModelTest, ColumnSumFollowsChanges)

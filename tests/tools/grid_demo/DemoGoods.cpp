@@ -5,16 +5,24 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "tests/data/grid/GridParamsTable.h"
+#include "data/db/SchemaBuilder.h"
 
 const char *const kDemoGoodsSelect =
     "select ID, NAME, MAKER, PRICE, QUANT, IS_VITAL, EXPIRES from DEMO_GOODS order by ID";
 
+void createProgramSchema(fb::Attachment &db)
+{
+    fb::Transaction tr(db);
+    SchemaBuilder builder(db, tr, {});
+    builder.runCreationScript();
+    builder.upgrade();
+    tr.commit();
+}
+
 void createDemoGoods(fb::Attachment &db, int rows)
 {
-    QStringList ddl = gridParamsTableDdl();
-    ddl << "create table DEMO_GOODS (ID integer not null primary key, NAME varchar(80), MAKER varchar(60),"
-           " PRICE numeric(15,2), QUANT numeric(15,4), IS_VITAL smallint, EXPIRES date)";
+    const QStringList ddl = {"create table DEMO_GOODS (ID integer not null primary key, NAME varchar(80), MAKER varchar(60),"
+           " PRICE numeric(15,2), QUANT numeric(15,4), IS_VITAL smallint, EXPIRES date)"};
     for (const QString &sql : ddl) {
         fb::Transaction tr(db);
         fb::Statement st(db, tr, sql, fb::Statement::Parameters::None);

@@ -3,8 +3,9 @@ namespace fb {
 class Attachment;
 }
 
-// Makes the demo's tables in an empty database: TBL_GRID_PARAMS and a goods
-// list DEMO_GOODS of `rows` rows.
+// Makes the program's schema in an empty database, with its own scripts.
+void createProgramSchema(fb::Attachment &db);
+// Adds the goods list DEMO_GOODS of `rows` rows.
 void createDemoGoods(fb::Attachment &db, int rows);
 
 // The select the demo list shows.

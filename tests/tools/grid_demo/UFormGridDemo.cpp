@@ -6,7 +6,8 @@
 #include <QVBoxLayout>
 
 #include "DemoGoods.h"
-#include "SelectModel.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DatasetModel.h"
 #include "data/grid/UEditTableProperties.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
@@ -15,7 +16,7 @@ TfrmGridDemo::TfrmGridDemo(fb::Attachment &db, fb::Transaction &tr, TfrmEditTabl
                            const QString &computerName, QWidget *parent)
     : QWidget(parent), DBGridEh1(new grid::DataGrid(this)), mnuConfig(new QMenu(this)),
       actShowCard(new QAction(QStringLiteral("Карточка товара"), this)), lblCurrent(new QLabel(this)),
-      goods_(new SelectModel(db, tr, QString::fromLatin1(kDemoGoodsSelect), this)), editor_(editor),
+      goods_(new fb::Dataset(db, tr, this)), goodsModel_(new fb::DatasetModel(goods_, this)), editor_(editor),
       store_(db, tr, computerName)
 {
     setObjectName(QStringLiteral("frmGridDemo"));
@@ -27,7 +28,9 @@ TfrmGridDemo::TfrmGridDemo(fb::Attachment &db, fb::Transaction &tr, TfrmEditTabl
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DBGridEh1, 1);
     layout->addWidget(lblCurrent);
-    DBGridEh1->setModel(goods_);
+    goods_->setSelectSql(QString::fromLatin1(kDemoGoodsSelect));
+    goods_->open();
+    DBGridEh1->setModel(goodsModel_);
     designColumns();
     connect(actShowCard, &QAction::triggered, this, &TfrmGridDemo::showCard);
     resize(1000, 600);
@@ -81,5 +84,5 @@ void TfrmGridDemo::showCard()
     const int name = DBGridEh1->gridModel()->sourceColumn(DBGridEh1->columnOfField("NAME"));
     if (row < 0 || name < 0)
         return;
-    lblCurrent->setText(goods_->index(row, name).data().toString());
+    lblCurrent->setText(goodsModel_->index(row, name).data().toString());
 }

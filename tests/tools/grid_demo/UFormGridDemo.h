@@ -7,13 +7,16 @@
 class QAction;
 class QLabel;
 class QMenu;
-class SelectModel;
 class TfrmEditTableProperties;
+namespace fb {
+class Dataset;
+class DatasetModel;
+}
 namespace grid {
 class DataGrid;
 }
 
-// A goods list as the list screens build theirs: designed columns, the
+// A goods list over a dataset, as the list screens build theirs: designed columns, the
 // settings menu, a cell button bound to an action, the layout loaded when
 // shown and stored when hidden.
 class TfrmGridDemo : public QWidget {
@@ -36,7 +39,8 @@ private:
     void designColumns();
     void showCard();
 
-    SelectModel *goods_;
+    fb::Dataset *goods_;
+    fb::DatasetModel *goodsModel_;
     TfrmEditTableProperties &editor_;
     GridLayoutStore store_;
 };

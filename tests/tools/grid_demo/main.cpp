@@ -31,6 +31,7 @@ int main(int argc, char **argv)
         fb::CreateOptions options;
         options.database = path;
         db.create(options);
+        createProgramSchema(db);
         createDemoGoods(db, rows);
     }
     fb::Transaction tr(db);

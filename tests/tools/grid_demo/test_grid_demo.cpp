@@ -11,12 +11,12 @@
 #include "platform/grid/GridHeader.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/schema/SchemaDatabase.h"
 
 namespace {
 
 struct GridDemoTest : ::testing::Test {
-    dbtest::TempDatabase db;
+    schematest::SchemaDatabase db;
     TfrmEditTableProperties editor;
     void SetUp() override { createDemoGoods(db.attachment(), 300); }
 };

@@ -1,0 +1,33 @@
+#pragma once
+#include "StockSearch.h"
+#include <QString>
+
+namespace fb {
+class Statement;
+}
+
+// Statements of the stock list over the connection's snapshot TBL_ASSORTIMENT.
+namespace StockListSql {
+
+// The list with the conditions of a search; its parameters come from Bind().
+QString Select(const StockSearch &search);
+// The same columns for the one row ID = :ID.
+QString SelectRow();
+// Binds the parameters of Select(search).
+void Bind(fb::Statement &statement, const StockSearch &search);
+// Gives the statement the list of a search and executes it.
+void Open(fb::Statement &statement, const StockSearch &search);
+
+// Copies every stock line changed after the snapshot's newest change stamp into
+// the snapshot and returns their ids (no named parameters).
+QString UpdateChangedRows();
+// The two stock values of the whole snapshot: SUM_DISTR and SUM_ROZN.
+QString SumOstatka();
+// Puts :PRIHOD_TOVAR_ID into the print queue, once.
+QString AddToPrint();
+// Sets a stock line's pack size: :FASOVKA, :ID.
+QString ChangeFasovka();
+// The recount with its progress rows.
+QString RecalcBalance();
+
+} // namespace StockListSql

@@ -1,0 +1,360 @@
+#include "data/db/DbScripts.h"
+#include "data/db/UData.h"
+#include "data/db/UFormDBOpening.h"
+#include "platform/db/Error.h"
+#include "platform/ui/RecordingMessageService.h"
+#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/schema/SchemaDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+namespace {
+
+class FixedSettings final : public IConnectionSettings
+{
+public:
+    ConnectionParams params;
+    ConnectionParams connectionParams() override { return params; }
+};
+
+// A workstation folder in memory, with the default settings pointing into it.
+class DataModule : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder{schematest::memoryTempRoot() + QStringLiteral("/kv-data-XXXXXX")};
+    FixedSettings settings;
+    ui::ScopedMessageFake messages;
+
+    DataModule() { settings.params = defaultConnectionParams(folder.path()); }
+
+    qlonglong sequenceOf(const QString &path, const QString &name)
+    {
+        fb::Attachment db(dbtest::client());
+        fb::ConnectOptions options;
+        options.database = path;
+        db.connect(options);
+        fb::Transaction tr(db);
+        fb::Statement value(db, tr, QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE").arg(name));
+        return value.executeScalar().toLongLong();
+    }
+    void setSequenceOf(const QString &path, const QString &name, qlonglong wanted)
+    {
+        fb::Attachment db(dbtest::client());
+        fb::ConnectOptions options;
+        options.database = path;
+        db.connect(options);
+        fb::Transaction tr(db);
+        fb::Statement set(db, tr, QStringLiteral("select gen_id(%1, %2 - gen_id(%1, 0)) from RDB$DATABASE").arg(name).arg(wanted));
+        set.executeScalar();
+        tr.commit();
+    }
+    // A database of the given version at the configured path.
+    void placeDatabaseAt(int version)
+    {
+        fb::Attachment db(dbtest::client());
+        fb::CreateOptions create;
+        create.database = settings.params.dbName;
+        db.create(create);
+        db.disconnect();
+        schematest::setAsyncWrites(create.database);
+        db.connect(create);
+        schematest::buildAtVersion(db, version);
+    }
+    void expectOnlyTheDuplicateIndexMessage()
+    {
+        ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join(QLatin1Char('\n')).toStdString();
+        const ui::Message &shown = messages.shown.first();
+        EXPECT_EQ(shown.caption, ui::applicationTitle());
+        EXPECT_EQ(shown.icon, ui::Icon::None);
+        EXPECT_TRUE(shown.text.contains(QLatin1String("TBL_PRIHOD_DOC_LINES_IDX1")));
+        const qsizetype split = shown.text.indexOf(QLatin1String("\r\n"));
+        ASSERT_GT(split, 0);
+        EXPECT_TRUE(shown.text.mid(split).contains(QLatin1String("CREATE INDEX TBL_PRIHOD_DOC_LINES_IDX1 ON TBL_PRIHOD_DOC_LINES")))
+            << shown.text.toStdString();
+    }
+};
+
+}
+
+TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion45)
+{
+    {
+        TmdData data(settings);
+        EXPECT_EQ(mdData, &data);
+        data.DataModuleCreate();
+        EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Zizudivezur.fdb"))));
+        EXPECT_TRUE(data.isConnected());
+        EXPECT_EQ(data.SQLGetDBVersionTag, 45);
+        expectOnlyTheDuplicateIndexMessage();
+    }
+    EXPECT_EQ(mdData, nullptr);
+    messages.shown.clear();
+    TmdData again(settings);
+    again.DataModuleCreate();
+    EXPECT_EQ(again.SQLGetDBVersionTag, 45);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(DataModule, CreationCopesWithQuotesInUserAndPassword)
+{
+    settings.params.dbName = folder.filePath(QStringLiteral("quoted.fdb"));
+    settings.params.password = QStringLiteral("pa'ss");
+    TmdData data(settings);
+    data.DataModuleCreate();
+    EXPECT_EQ(data.SQLGetDBVersionTag, 45);
+}
+
+TEST_F(DataModule, OlderDatabaseIsUpgradedOnce)
+{
+    placeDatabaseAt(30);
+    {
+        TmdData data(settings);
+        data.DataModuleCreate();
+        EXPECT_EQ(data.SQLGetDBVersionTag, 45);
+        expectOnlyTheDuplicateIndexMessage();
+    }
+    messages.shown.clear();
+    TmdData again(settings);
+    again.DataModuleCreate();
+    EXPECT_EQ(again.SQLGetDBVersionTag, 45);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(DataModule, NewerDatabaseIsLeftAloneAfterTheBarWentThroughTheScript)
+{
+    placeDatabaseAt(45);
+    setSequenceOf(settings.params.dbName, QStringLiteral("BASE_VERSION"), 46);
+    auto *window = new TfrmDBOpening;
+    int maximum = 0;
+    int steps = 0;
+    QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+        maximum = window->ProgressBar1->maximum();
+        steps = std::max(steps, value);
+    });
+    TmdData data(settings);
+    data.DataModuleCreate();
+    EXPECT_EQ(data.SQLGetDBVersionTag, 46);
+    EXPECT_TRUE(messages.shown.isEmpty());
+    const int lines = int(dbscripts::upgradeScript().split(QLatin1Char('\n')).size());
+    EXPECT_EQ(maximum, lines);
+    EXPECT_EQ(steps, lines);
+    EXPECT_EQ(window->ProgressBar1->value(), 0);
+    EXPECT_EQ(window->lblInfo->text(), "Идет открытие БД");
+    delete window;
+    EXPECT_EQ(frmDBOpening, nullptr);
+}
+
+namespace {
+
+struct OpenFailureCase
+{
+    const char *name;
+    bool makeFolder;
+    QByteArray content; // written to the file when not empty
+};
+
+}
+
+// Only a missing file in an existing folder leads to a new database.
+TEST_F(DataModule, OtherOpenFailuresAreReportedAndCreateNothing)
+{
+    const OpenFailureCase cases[] = {
+        {"missing folder", false, {}},
+        {"damaged file", true, QByteArray(8192, 'x')},
+    };
+    for (const OpenFailureCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        const QString dir = folder.filePath(QString::fromLatin1(c.name).replace(' ', '_'));
+        if (c.makeFolder)
+            QDir().mkpath(dir);
+        settings.params.dbName = dir + QStringLiteral("/base.fdb");
+        if (!c.content.isEmpty()) {
+            QFile file(settings.params.dbName);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        TmdData data(settings);
+        data.DataModuleCreate();
+        EXPECT_FALSE(data.isConnected());
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown.first().caption, "Ошибка");
+        EXPECT_TRUE(messages.shown.first().text.startsWith(QStringLiteral("Не удалось открыть базу данных ")));
+        if (c.content.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(settings.params.dbName));
+        } else {
+            QFile file(settings.params.dbName);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.content);
+        }
+    }
+}
+
+TEST_F(DataModule, SharedStatements)
+{
+    placeDatabaseAt(45);
+    TmdData data(settings);
+    data.openDB();
+    const struct {
+        const char *action;
+        const char *key;
+    } keys[] = {{"Провести чек", "F12"}, {"Отложить чек", ""}};
+    for (const auto &k : keys) {
+        data.SQLGetShortKey.setParam(QStringLiteral("NAME_ACTION"), QString::fromUtf8(k.action));
+        EXPECT_EQ(data.SQLGetShortKey.executeScalar().toString(), QString::fromUtf8(k.key));
+        data.SQLGetShortKey.close();
+    }
+    data.SQLGetShortKey.setParam(QStringLiteral("NAME_ACTION"), QStringLiteral("нет такого"));
+    EXPECT_TRUE(data.SQLGetShortKey.executeScalar().isNull());
+    data.SQLGetShortKey.close();
+
+    for (int pass = 0; pass < 2; ++pass) {
+        data.SQLAddTradeName.setParam(QStringLiteral("SERVER_ID"), 501);
+        data.SQLAddTradeName.setParam(QStringLiteral("TRADE_NAME"), QStringLiteral("Аспирин %1").arg(pass));
+        data.executeAndCommit(data.SQLAddTradeName);
+        data.SQLAddNaklad.setParam(QStringLiteral("ID"), 9);
+        data.SQLAddNaklad.setParam(QStringLiteral("NUM_DOC"), QStringLiteral("Н-9"));
+        data.SQLAddNaklad.setParam(QStringLiteral("SUM_ROZN"), QStringLiteral("10.50"));
+        data.executeAndCommit(data.SQLAddNaklad);
+        data.SQLAddNakladLine.setParam(QStringLiteral("ID"), 90);
+        data.SQLAddNakladLine.setParam(QStringLiteral("PRIHOD_DOC_ID"), 9);
+        data.SQLAddNakladLine.setParam(QStringLiteral("TRADE_NAME_ID"), 501);
+        data.SQLAddNakladLine.setParam(QStringLiteral("QNT"), 3);
+        data.SQLAddNakladLine.setParam(QStringLiteral("PRICE_DISTR"), 2);
+        data.SQLAddNakladLine.setParam(QStringLiteral("PRICE_ROZN"), 3);
+        data.executeAndCommit(data.SQLAddNakladLine);
+    }
+    fb::Transaction tr(data.DB);
+    fb::Statement check(data.DB, tr, QStringLiteral(
+        "select (select count(*) from TBL_TRADE_NAME where SERVER_ID = 501) || '/' ||"
+        " (select TRADE_NAME from TBL_TRADE_NAME where SERVER_ID = 501) || '/' ||"
+        " (select count(*) from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 9) from RDB$DATABASE"));
+    EXPECT_EQ(check.executeScalar().toString(), "1/Аспирин 1/1");
+
+    data.executeAndCommit(data.SQLFillAssortiment);
+    fb::Statement snapshot(data.DB, data.Tr, QStringLiteral("select TRADE_NAME from TBL_ASSORTIMENT where ID = 90"));
+    EXPECT_EQ(snapshot.executeScalar().toString(), "Аспирин 1");
+    EXPECT_EQ(data.SQLCountReserved.executeScalar().toInt(), 0);
+    data.SQLCountReserved.close();
+
+    std::optional<UserParams> reported;
+    data.onUserParams = [&](const std::optional<UserParams> &user) { reported = user; };
+    EXPECT_TRUE(data.SQLGetUserParams(QStringLiteral("2")));
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(reported->id, 2);
+}
+
+// KvironSync's stand-in: holds a connection until its input closes.
+TEST(DataModuleChild, HoldsAConnection)
+{
+    const QString path = qEnvironmentVariable("KV_SCHEMA_CHILD_DB");
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by DataModule.AfterConnectResetsTheLockOnlyForTheSoleAttachment";
+    FixedSettings settings;
+    settings.params = defaultConnectionParams(QFileInfo(path).path());
+    settings.params.dbName = path;
+    TmdData data(settings);
+    data.openDB();
+    std::cout << "ready" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    data.closeDB();
+}
+
+TEST_F(DataModule, AfterConnectResetsTheLockOnlyForTheSoleAttachment)
+{
+    placeDatabaseAt(45);
+    const QString path = settings.params.dbName;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_SCHEMA_CHILD_DB"), path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DataModuleChild.HoldsAConnection")});
+    ASSERT_TRUE(child.waitForStarted());
+    QByteArray output;
+    while (!output.contains("ready") && child.waitForReadyRead(60000))
+        output += child.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("ready")) << output.toStdString();
+
+    setSequenceOf(path, QStringLiteral("RECALC_IN_PROCESS"), 7);
+    {
+        TmdData data(settings);
+        data.openDB();
+        EXPECT_EQ(sequenceOf(path, QStringLiteral("RECALC_IN_PROCESS")), 7);
+    }
+    child.closeWriteChannel();
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0);
+
+    TmdData data(settings);
+    data.openDB();
+    EXPECT_EQ(sequenceOf(path, QStringLiteral("RECALC_IN_PROCESS")), 0);
+}
+
+TEST(UpgradeMarkers, MatchOnlyTheExactTextWithinBlanks)
+{
+    EXPECT_TRUE(dbscripts::isUpgradeMarker(QStringLiteral("  /* Обновление после версии 30 */ \t"), 30));
+    EXPECT_FALSE(dbscripts::isUpgradeMarker(QStringLiteral("/*  Обновление после версии 30 */"), 30));
+    EXPECT_FALSE(dbscripts::isUpgradeMarker(QStringLiteral("/* обновление после версии 30 */"), 30));
+    EXPECT_FALSE(dbscripts::isUpgradeMarker(QStringLiteral("/* Обновление после версии 030 */"), 30));
+    int looked = 0;
+    const QStringList rest = dbscripts::linesFromMarker(
+        {QStringLiteral("a"), QStringLiteral(" /* Обновление после версии 7 */"), QStringLiteral("b")}, 7, [&] { ++looked; });
+    EXPECT_EQ(rest, (QStringList{QStringLiteral(" /* Обновление после версии 7 */"), QStringLiteral("b")}));
+    EXPECT_EQ(looked, 2);
+}
+
+TEST(UpgradeScript, HasTheStepsInOrder)
+{
+    const QStringList lines = dbscripts::upgradeScript().split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.first().isEmpty());
+    int previous = -1;
+    for (int version = 1; version <= 44; ++version) {
+        const int at = int(lines.indexOf(dbscripts::upgradeMarker(version)));
+        ASSERT_GT(at, previous) << version;
+        previous = at;
+    }
+    EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(1)), 1);
+    EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(5)), 5);
+    EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(45)), -1);
+    EXPECT_EQ(dbscripts::upgradeScript().count(QStringLiteral("ALTER SEQUENCE BASE_VERSION RESTART WITH ")), 40);
+}
+
+TEST(ProgressWindow, LooksAndHidesAsSpecified)
+{
+    QWidget frmMain;
+    frmMain.setObjectName(QStringLiteral("frmMain"));
+    auto *window = new TfrmDBOpening;
+    EXPECT_EQ(frmDBOpening, window);
+    EXPECT_EQ(window->size(), QSize(434, 105));
+    EXPECT_EQ(window->lblInfo->text(), "Открытие базы данных");
+    EXPECT_EQ(window->ProgressBar1->maximum(), 40);
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_EQ(window->Timer1->interval(), 1000);
+    window->show();
+    EXPECT_TRUE(window->Timer1->isActive());
+    window->Timer1Timer();
+    EXPECT_TRUE(window->isVisible());
+    frmMain.show();
+    window->Timer1Timer();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->Timer1->isActive());
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmDBOpening, nullptr);
+}

@@ -1,0 +1,130 @@
+#pragma once
+#include "data/stock/StockRowsModel.h"
+#include "data/stock/StockSearch.h"
+#include "platform/db/EventListener.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QTimer;
+class QToolButton;
+class GridLayoutStore;
+class GridSettings;
+class IReceiptSink;
+class IStockLineSink;
+class TfrmFindTovar;
+namespace grid {
+class DataGrid;
+}
+
+// What the stock screen uses of the rest of the program. The main window fills it.
+struct AssortimentLinks
+{
+    IReceiptSink *receipt = nullptr;        // direction 0 "Чек"
+    IStockLineSink *invoice = nullptr;      // direction 1 "Расходная накладная"
+    TfrmFindTovar *picker = nullptr;
+    // The snapshot rebuild (the data module's SQLFillAssortiment on its transaction,
+    // committed retaining before and after).
+    std::function<void()> fillAssortiment;
+    QPointer<QProgressBar> progressBar;     // the main window's
+    QPointer<QWidget> mainWindow;           // repainted while the recount runs
+    std::function<void()> showPrintList;    // the print list window, modal
+    // Fills the print menu; without it the menu holds only the print-list item.
+    std::function<void(QMenu *menu, QWidget *form)> buildPrintMenu;
+    GridLayoutStore *gridLayouts = nullptr;
+    GridSettings *gridSettings = nullptr;
+    // Index of the settings form's "Период истекающих сроков годности" (default 5).
+    std::function<int()> expiryPeriodIndex;
+};
+
+// The stock balances screen of the "Остатки" tab.
+class TfrmAssortiment final : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Direction { DirCheck = 0, DirRashodNaklad = 1, DirInventarization = 2, DirDefectura = 3,
+                     DirPrintList = 4 };
+
+    explicit TfrmAssortiment(fb::Attachment &db, QWidget *parent = nullptr);
+    ~TfrmAssortiment() override;
+
+    void setLinks(AssortimentLinks links) { links_ = std::move(links); }
+    AssortimentLinks &links() { return links_; }
+
+    // Handlers the other screens call.
+    void TimerFindTimer();
+    void edtFindByNameKeyPress(QKeyEvent *event);
+    void DBGridEh1DblClick(bool fromGrid = false);
+    void btnRecalcAssortimentClick();
+    void AssortimentEventsEventAlert(const QString &eventName);
+    void Action1Execute();      // "Расфасовать товар"
+    void Action2Execute();      // "Добавить в список для печати"
+    void TimerSumTimer();
+    void ShowPrintList();
+    void ApplyAssortimentFilter();
+
+    bool RecountBusy() const { return recountBusy_; }
+    const StockSearch &currentSearch() const { return search_; }
+    StockRowsModel &list() { return rows_; }
+
+    QComboBox *cmbDirect;
+    QLineEdit *edtFindByName;
+    QToolButton *btnRecalcAssortiment;
+    QLabel *lblSumOstat;
+    QToolButton *btnPrint;
+    QMenu *mnuPrint;
+    QMenu *mnuConfig;
+    grid::DataGrid *DBGridEh1;
+    QTimer *TimerFind;
+    QTimer *TimerSum;
+    QAction *Action1;
+    QAction *Action2;
+    fb::EventListener AssortimentEvents;
+
+    fb::Transaction TrAssortiment;
+    fb::Statement SQLAssortiment;
+    fb::Statement SQLRefreshRow;
+    fb::Statement SQLUpdateAssortiment;
+    fb::Statement SQLSumOstatka;
+    fb::Statement SQLAddToPrint;
+    fb::Statement SQLChangeFasovka;
+    fb::Statement SQLRecalcBalance;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormShow();
+    void FormHide();
+    void DBGridEh1KeyPress(QKeyEvent *event);
+    void buildControls();
+    void buildGridColumns();
+    static bool isSearchKeyChar(QChar c);
+
+    int currentRow() const;            // of the list, -1 when empty
+    int currentId() const;
+    void restoreCurrent(int id);
+    void reopenList();
+    void refreshListRow(int id);
+    void addToPrintQueue(int id);
+    IStockLineSink *directionSink() const;
+    void addPick(IStockLineSink &sink, int row, std::optional<double> quantity);
+    bool isExpiryNear(const QVariant &gdate) const;
+
+    fb::Attachment &db_;
+    AssortimentLinks links_;
+    StockRowsModel rows_;
+    StockSearch search_;
+    bool recountBusy_ = false;
+};

@@ -1,0 +1,68 @@
+#pragma once
+#include "data/stock/GoodsPickerRows.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class GridLayoutStore;
+class GridSettings;
+class SettingsStore;
+namespace grid {
+class DataGrid;
+}
+
+// What the goods picker uses of the rest of the program.
+struct FindTovarLinks
+{
+    // Runs the stock screen's search for a text and answers its list.
+    std::function<const StockRowsModel *(const QString &text)> searchStock;
+    SettingsStore *settings = nullptr;      // window placement
+    QString computerName;
+    GridLayoutStore *gridLayouts = nullptr;
+    GridSettings *gridSettings = nullptr;
+    // Index of the settings form's "Истекающий срок годности старше" (0: one month).
+    std::function<int()> expiryPeriodIndex;
+};
+
+// "Подбор товара": one stock line and a quantity chosen from a goods search.
+// Callers Prepare() it, run it modally and act when SelectedQuantity is above 0.
+class TfrmFindTovar final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmFindTovar(QWidget *parent = nullptr);
+
+    void setLinks(FindTovarLinks links) { links_ = std::move(links); }
+
+    // The search text, a copy of the search result, both results cleared.
+    void Prepare(const QString &searchText, const StockRowsModel &rows);
+    // Shows the window modally (through the dialog runner).
+    int ShowModal();
+
+    void edtFindEnter();   // the search of the window itself
+    QString placementSection() const;
+
+    int SelectedStockLineId = 0;
+    double SelectedQuantity = 0;
+
+    QLineEdit *edtFind;
+    QTabWidget *pcTovars;
+    grid::DataGrid *DBGridEh1;
+    QMenu *mnuConfig;
+    GoodsPickerRows TblMemSelected;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void gridEnter();
+    void choose(int stockLineId, double quantity);
+    bool isInsideGrid(QObject *object) const;
+
+    FindTovarLinks links_;
+};
