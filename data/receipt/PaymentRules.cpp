@@ -1,0 +1,28 @@
+#include "PaymentRules.h"
+#include "PayTypeButtons.h"
+
+Kopecks AmountPaid(int payTypeId, const QString &cashText, Kopecks sum)
+{
+    if (payTypeId != kCashPayTypeId)
+        return sum;
+    const auto cash = parseMoney(cashText);
+    return cash && *cash > sum ? *cash : sum;
+}
+
+QString ChangeText(const QString &cashText, Kopecks sum)
+{
+    const Kopecks cash = parseMoney(cashText).value_or(0);
+    return cash > sum ? formatMoney(cash - sum) : QString();
+}
+
+QStringList ReceiptFooter(double discountPercent, Kopecks discountSum, const QString &userName)
+{
+    QStringList footer;
+    if (discountPercent > 0)
+        footer << QStringLiteral("Процент скидки - ") + QString::asprintf("  %.2f", discountPercent);
+    if (discountSum > 0)
+        footer << QStringLiteral("Сумма скидки ")
+                      + QString::asprintf("      %.2f", toRoubles(discountSum)) + QStringLiteral(" руб.");
+    footer << QStringLiteral("Фармацевт _________ ") + userName;
+    return footer;
+}

@@ -1,0 +1,12 @@
+#include "PrintedReceipt.h"
+
+QString PrintedReceiptLogoutText(int checkId)
+{
+    return QStringLiteral("Чек № %1 напечатан на ККМ, но не закрыт в базе данных. "
+                          "При выходе он будет удален. Выйти?").arg(checkId);
+}
+
+QString NoRowChangedText(int checkId)
+{
+    return QStringLiteral("Чек № %1 не найден в базе данных, изменения не сохранены").arg(checkId);
+}

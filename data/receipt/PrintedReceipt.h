@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// A receipt that the register printed but whose closing statement failed even
+// when retried: it must not be printed again, only closed with its register
+// number. Logout warns while one is remembered.
+class PrintedReceiptMemo
+{
+public:
+    struct Entry
+    {
+        int checkId = 0;
+        QString numKKM;
+    };
+
+    void remember(int checkId, const QString &numKKM) { entry_ = Entry{checkId, numKKM}; }
+    void forget() { entry_.reset(); }
+    // The register number when this receipt was printed already.
+    std::optional<QString> printedNumber(int checkId) const
+    {
+        if (entry_ && entry_->checkId == checkId)
+            return entry_->numKKM;
+        return std::nullopt;
+    }
+    bool hasEntry() const { return entry_.has_value(); }
+    const std::optional<Entry> &entry() const { return entry_; }
+
+private:
+    std::optional<Entry> entry_;
+};
+
+// The logout warning while a printed receipt is not closed.
+QString PrintedReceiptLogoutText(int checkId);
+// The report of a close or hold that changed no row.
+QString NoRowChangedText(int checkId);

@@ -1,0 +1,12 @@
+#include "ReceiptTotals.h"
+
+ReceiptTotals TotalsOf(const QList<LineSums> &lines)
+{
+    ReceiptTotals totals;
+    for (const LineSums &line : lines) {
+        totals.beforeDiscount += line.sumLine;
+        totals.afterDiscount += line.sumWithDiscount;
+        ++totals.positions;
+    }
+    return totals;
+}
