@@ -9,6 +9,11 @@
 #include "drivers/UStarESC.h"
 
 // [slot: Shtrih-M, ATOL, Shtrih-500 drivers]
+#include "drivers/UAtol.h"
+#include "drivers/UAtolNoEKLZ.h"
+#include "drivers/UShtrih500.h"
+#include "drivers/UShtrihFR.h"
+#include "drivers/UShtrihFRNoEKLZ.h"
 
 // [slot: Windows printer]
 #include "drivers/UWindowsPrinter.h"
@@ -21,21 +26,21 @@ const std::array<TKPObjectClass, 9> KKMDriverClasses = {
     // 0 "Тестовая ККМ": TNoneKKM
     &CreateDriverOf<TNoneKKM>,
     // 1 Shtrih-M: TShtrihFR
-    nullptr,
+    &CreateDriverOf<TShtrihFR>,
     // 2 ATOL: TAtolFR
-    nullptr,
+    &CreateDriverOf<TAtolFR>,
     // 3 "Принтер Windows": TWindowsPrinter
     &CreateDriverOf<TWindowsPrinter>,
     // 4 "Принтер ESC": TStarESC
     &CreateDriverOf<TStarESC>,
     // 5 "Принтер Штрих-500": TShtrih500
-    nullptr,
+    &CreateDriverOf<TShtrih500>,
     // 6 "Файловая печать": TFilePrint
     &CreateDriverOf<TFilePrint>,
     // 7 ATOL without EKLZ: TAtolFRNoEKLZ
-    nullptr,
+    &CreateDriverOf<TAtolFRNoEKLZ>,
     // 8 Shtrih without EKLZ: TShtrihFRNoEKLZ
-    nullptr,
+    &CreateDriverOf<TShtrihFRNoEKLZ>,
     // end of table
 };
 

@@ -4,6 +4,11 @@
 #include "drivers/UStarESC.h"
 
 // [slot: Shtrih-M, ATOL, Shtrih-500 driver headers]
+#include "drivers/UAtol.h"
+#include "drivers/UAtolNoEKLZ.h"
+#include "drivers/UShtrih500.h"
+#include "drivers/UShtrihFR.h"
+#include "drivers/UShtrihFRNoEKLZ.h"
 
 // [slot: Windows printer header]
 #include "drivers/UWindowsPrinter.h"
@@ -22,22 +27,22 @@ TEST(KKMFactory, MapsEveryRegisterTypeToItsClass)
         {-1, nullptr},
         // 0
         {0, &typeid(TNoneKKM)},
-        // 1: Shtrih-M, no driver until the vendor drivers come
-        {1, nullptr},
+        // 1: Shtrih-M
+        {1, &typeid(TShtrihFR)},
         // 2: ATOL
-        {2, nullptr},
+        {2, &typeid(TAtolFR)},
         // 3: Windows printer
         {3, &typeid(TWindowsPrinter)},
         // 4
         {4, &typeid(TStarESC)},
         // 5: Shtrih-500
-        {5, nullptr},
+        {5, &typeid(TShtrih500)},
         // 6
         {6, &typeid(TFilePrint)},
         // 7: ATOL without EKLZ
-        {7, nullptr},
+        {7, &typeid(TAtolFRNoEKLZ)},
         // 8: Shtrih without EKLZ
-        {8, nullptr},
+        {8, &typeid(TShtrihFRNoEKLZ)},
         // outside the table
         {9, nullptr},
         {100, nullptr},

@@ -1,0 +1,66 @@
+#include "drivers/UAtolNoEKLZ.h"
+#include "drivers/UTextReceipt.h"
+
+int TAtolFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
+                              const QList<double> &Quantities, const QList<int> &, const QStringList &Footer,
+                              double, double, int)
+{
+    if (!HasServer())
+        return 0;
+    Set(QStringLiteral("DeviceEnabled"), true);
+    SetPassword();
+    const TextReceiptItems items{Names, Prices, Quantities};
+    QList<TextLine> lines = SaleHeaderLines(OrgName, INN, PointAddress, CheckNumber);
+    lines += ItemLines(items);
+    for (const QString &text : Footer)
+        lines.append({text, 0, false});
+    lines.append({QString(), 0, false});
+    lines.append(TotalLine(items));
+    const int code = PrintTextLines(*this, lines);
+    FeedLines(4);
+    return code;
+}
+
+int TAtolFRNoEKLZ::PrintReturnCheck(const QString &, const QStringList &Names, const QList<double> &,
+                                    const QList<double> &, const QList<int> &, double, int)
+{
+    if (!HasServer())
+        return 0;
+    QList<TextLine> lines = {{QStringLiteral("Возвратный чек"), 2, true}};
+    for (const QString &name : Names)
+        lines.append({name, 0, false});
+    const int code = PrintTextLines(*this, lines);
+    FeedLines(3);
+    return code;
+}
+
+void TAtolFRNoEKLZ::TitleReport(const QString &title)
+{
+    PrintLine(title, 2, true);
+    FeedLines(3);
+}
+
+void TAtolFRNoEKLZ::XOtchet()
+{
+    if (!HasServer())
+        return;
+    SetPassword();
+    if (!FTestMode)
+        TitleReport(QStringLiteral("X-отчет"));
+}
+
+void TAtolFRNoEKLZ::ZOtchet()
+{
+    if (!HasServer() || FTestMode)
+        return;
+    SetPassword();
+    TitleReport(QStringLiteral("Z-отчет"));
+}
+
+void TAtolFRNoEKLZ::SectionOtchet()
+{
+    if (!HasServer())
+        return;
+    SetPassword();
+    TitleReport(QStringLiteral("Отчет по секциям"));
+}

@@ -1,0 +1,41 @@
+#include "drivers/UDeviceWait.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+void SystemDeviceTime::sleep(int milliseconds)
+{
+    if (milliseconds > 0)
+        QThread::msleep(ulong(milliseconds));
+}
+
+qint64 SystemDeviceTime::elapsedMs() const
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.elapsed();
+}
+
+void DevicePause(int milliseconds) { DeviceTimeSlot::get().sleep(milliseconds); }
+
+int &RegisterOperationGuard::depth()
+{
+    static int value = 0;
+    return value;
+}
+
+DeviceWait::DeviceWait(int limitMs) : m_deadline(DeviceTimeSlot::get().elapsedMs() + limitMs) {}
+
+bool DeviceWait::step(int pauseMs)
+{
+    DeviceTime &time = DeviceTimeSlot::get();
+    if (time.elapsedMs() >= m_deadline)
+        return false;
+    time.sleep(pauseMs);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
+}

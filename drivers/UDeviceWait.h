@@ -1,0 +1,68 @@
+#pragma once
+// Pauses and bounded waits of the vendor register drivers.
+
+#include "platform/sys/ServiceSlot.h"
+#include <QtGlobal>
+
+// Longest time a driver waits for its register to become idle.
+constexpr int DeviceWaitLimitMs = 60000;
+
+// The time a driver waits by: sleeps and a monotonic millisecond count.
+class DeviceTime
+{
+public:
+    virtual ~DeviceTime() = default;
+    virtual void sleep(int milliseconds) = 0;
+    virtual qint64 elapsedMs() const = 0;
+};
+
+class SystemDeviceTime final : public DeviceTime
+{
+public:
+    void sleep(int milliseconds) override;
+    qint64 elapsedMs() const override;
+};
+
+// Sleeps take no time; the count moves by what was slept (tests).
+class FakeDeviceTime : public DeviceTime
+{
+public:
+    void sleep(int milliseconds) override { slept += qMax(0, milliseconds); }
+    qint64 elapsedMs() const override { return slept; }
+    qint64 slept = 0;
+};
+
+using DeviceTimeSlot = sys::ServiceSlot<DeviceTime, SystemDeviceTime>;
+using ScopedDeviceTimeFake = sys::ScopedFake<DeviceTimeSlot, FakeDeviceTime>;
+
+// Sleeps without processing events.
+void DevicePause(int milliseconds);
+
+// Held while a register operation runs: buttons, hot keys and timers that would
+// start another long task check RegisterOperationGuard::active() and do nothing.
+class RegisterOperationGuard
+{
+public:
+    RegisterOperationGuard() { ++depth(); }
+    ~RegisterOperationGuard() { --depth(); }
+    RegisterOperationGuard(const RegisterOperationGuard &) = delete;
+    RegisterOperationGuard &operator=(const RegisterOperationGuard &) = delete;
+    static bool active() { return depth() > 0; }
+
+private:
+    static int &depth();
+};
+
+// One wait for the register: each step pauses and then processes pending events
+// except user input, under the operation guard. A step answers false, without
+// pausing, once the time limit has passed.
+class DeviceWait
+{
+public:
+    explicit DeviceWait(int limitMs = DeviceWaitLimitMs);
+    bool step(int pauseMs);
+
+private:
+    RegisterOperationGuard m_guard;
+    qint64 m_deadline;
+};

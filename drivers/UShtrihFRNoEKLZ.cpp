@@ -1,0 +1,19 @@
+#include "drivers/UShtrihFRNoEKLZ.h"
+#include "drivers/UTextReceipt.h"
+
+int TShtrihFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
+                                const QList<double> &Quantities, const QList<int> &,
+                                const QStringList &Footer, double, double, int)
+{
+    if (!HasServer())
+        return 0;
+    const TextReceiptItems items{Names, Prices, Quantities};
+    QList<TextLine> lines = SaleHeaderLines(OrgName, INN, PointAddress, CheckNumber);
+    lines += ItemLines(items);
+    for (const QString &text : Footer)
+        lines.append({text, 0, false});
+    lines.append(TotalLine(items));
+    const int code = PrintTextLines(*this, lines);
+    FeedLines(4);
+    return code;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Common ground of the drivers that reach a vendor automation server.
+
+#include "drivers/UKPObject.h"
+#include <QVariant>
+
+// Result of a fiscal receipt refused because it has no lines.
+constexpr int EmptyReceiptResult = -1;
+
+class TVendorDriver : public TKPObject
+{
+public:
+    TVendorDriver(int Password, const QString &Name, int Reserved, bool TestMode);
+
+protected:
+    // Creates the server into FDriver; when it cannot be created, shows
+    // failureText under the application title with an error icon.
+    void CreateServer(const QString &progId, const QString &failureText);
+    bool HasServer() const { return FDriver != nullptr; }
+    // Keeps a port that is not empty and a speed and time-out above 0.
+    void StoreConnection(const QString &Port, int BaudRate, int Timeout);
+
+    void Set(const QString &name, const QVariant &value);
+    QVariant Get(const QString &name);
+    int Call(const QString &method);
+    int ResultCode() { return Get(QStringLiteral("ResultCode")).toInt(); }
+};

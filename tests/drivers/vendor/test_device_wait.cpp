@@ -1,0 +1,95 @@
+#include "VendorFixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+using namespace vendortest;
+using automation::emulators::AtolDevice;
+using automation::emulators::ShtrihDevice;
+
+namespace {
+struct DeviceWaitTest : VendorTest {
+    // What a timer and a key press see while the driver waits.
+    struct Observed {
+        bool timerRan = false;
+        bool guardActive = false;
+        QString typedDuringWait;
+    };
+
+    Observed SaleObserved(int type)
+    {
+        Observed seen;
+        QLineEdit edit;
+        QTimer::singleShot(0, [&] {
+            seen.timerRan = true;
+            seen.guardActive = RegisterOperationGuard::active();
+            seen.typedDuringWait = edit.text();
+        });
+        QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+        EXPECT_EQ(Sale(type, DiscountedSale(22.50, 1)), 0);
+        EXPECT_FALSE(RegisterOperationGuard::active());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit.text(), QStringLiteral("a")); // delivered only after the wait
+        return seen;
+    }
+};
+}
+
+TEST_F(DeviceWaitTest, ShtrihWaitRunsTimersUnderTheGuardWithoutUserInput)
+{
+    shtrih.busyPollsAfterPrint = 3;
+    const Observed seen = SaleObserved(1);
+    EXPECT_TRUE(seen.timerRan);
+    EXPECT_TRUE(seen.guardActive);
+    EXPECT_EQ(seen.typedDuringWait, QString());
+}
+
+TEST_F(DeviceWaitTest, AtolWaitRunsTimersUnderTheGuardWithoutUserInput)
+{
+    atol.busyReadsAfterPrint = 3;
+    const Observed seen = SaleObserved(2);
+    EXPECT_TRUE(seen.timerRan);
+    EXPECT_TRUE(seen.guardActive);
+    EXPECT_EQ(seen.typedDuringWait, QString());
+}
+
+TEST_F(DeviceWaitTest, ShtrihStuckRegisterEndsTheWaitAtTheLimitAndTheSaleStands)
+{
+    auto driver = Connected(1);
+    shtrih.advancedMode = 2; // paper out, never cleared
+    const Receipt r = DiscountedSale(22.50, 1);
+    EXPECT_EQ(driver->PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, 1), 0);
+    EXPECT_GE(deviceTime.slept, DeviceWaitLimitMs);
+    EXPECT_LT(deviceTime.slept, DeviceWaitLimitMs + 150 + 50);
+    EXPECT_EQ(shtrih.netShiftSales(), 2250);
+    EXPECT_EQ(shtrih.journal().calls().count(QStringLiteral("GetShortECRStatus")), DeviceWaitLimitMs / 150 + 1);
+}
+
+TEST_F(DeviceWaitTest, AtolStuckRegisterEndsTheWaitAtTheLimit)
+{
+    auto driver = Connected(2);
+    atol.advancedMode = 2;
+    driver->XOtchet();
+    EXPECT_GE(deviceTime.slept, DeviceWaitLimitMs);
+    EXPECT_LT(deviceTime.slept, DeviceWaitLimitMs + 100);
+}
+
+TEST_F(DeviceWaitTest, ShtrihContinuesPrintAndAsksForTheSlip)
+{
+    auto driver = Connected(1);
+    shtrih.advancedMode = 3;
+    driver->WaitKKM();
+    EXPECT_EQ(shtrih.journal().calls().count(QStringLiteral("ContinuePrint")), 1);
+    EXPECT_EQ(shtrih.advancedMode, 0);
+    shtrih.forcedMode = 15;
+    driver->WaitKKM();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0], (ui::Message{QStringLiteral("Указание"), ui::Icon::None,
+                                              QStringLiteral("Вставьте подкладной документ в кассу!"),
+                                              ui::buttons::Ok, ui::Button::NoButton}));
+    EXPECT_EQ(shtrih.journal().lastWrite(QStringLiteral("InfoType")).toInt(), 2);
+    EXPECT_EQ(shtrih.journal().lastWrite(QStringLiteral("IsClearUnfiscalInfo")), QVariant(false));
+    EXPECT_FALSE(shtrih.forcedMode.has_value());
+}
