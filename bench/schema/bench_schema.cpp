@@ -1,0 +1,100 @@
+// Times the stock snapshot rebuild and the full recount on a large database, each
+// next to a plain count over the same join (what the engine cannot go below).
+#include "data/db/UData.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "tests/support/schema/SchemaDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kTradeNames = 20000;
+constexpr int kStockLines = 100000;
+constexpr int kReceiptLines = 300000;
+constexpr int kLinesPerReceipt = 5;
+
+void run(fb::Attachment &db, const QString &sql)
+{
+    fb::Transaction tr(db);
+    fb::Statement statement(db, tr, sql, fb::Statement::Parameters::None);
+    statement.execute();
+    while (statement.hasRows() && statement.next()) {
+    }
+    tr.commit();
+}
+
+double seconds(fb::Attachment &db, const QString &sql)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run(db, sql);
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void fill(fb::Attachment &db)
+{
+    run(db, QStringLiteral(
+        "execute block as declare i integer = 1; begin\n"
+        "  while (i <= %1) do begin\n"
+        "    insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME, MNN_NAME) values (:i, 'Препарат ' || :i, 'МНН ' || mod(:i, 700));\n"
+        "    if (mod(i, 10) = 0) then insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (:i / 10, 'Завод ' || :i);\n"
+        "    i = i + 1; end end").arg(kTradeNames));
+    run(db, QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"));
+    run(db, QStringLiteral(
+        "execute block as declare i integer = 1; begin\n"
+        "  while (i <= %1) do begin\n"
+        "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN,"
+        "        EAN13, FASOVKA)\n"
+        "      values (:i, 1, mod(:i, %2) + 1, mod(:i, %3) + 1, 100, 10, 12, '46000' || lpad(:i, 7, '0'), iif(mod(:i, 5) = 0, 10, null));\n"
+        "    i = i + 1; end end").arg(kStockLines).arg(kTradeNames).arg(kTradeNames / 10));
+    // Receipt lines go in with the line triggers off; the recount below sets the balances.
+    for (const char *trigger : {"TBL_CHECK_LINES_SET_FASOVKA", "TCL_DISCOUNT_PRICE_SET", "TCL_RESERVED_TOVAR"})
+        run(db, QStringLiteral("alter trigger %1 inactive").arg(QLatin1String(trigger)));
+    run(db, QStringLiteral(
+        "execute block as declare i integer = 0; declare c integer; begin\n"
+        "  while (i < %1) do begin\n"
+        "    c = gen_id(GEN_TBL_CHECK_ID, 1);\n"
+        "    insert into TBL_CHECK (ID, STATE_CHECK, DT_CHECK) values (:c, iif(mod(:i, 50) = 0, 2, 3), current_timestamp);\n"
+        "    insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, PRICE_WITH_DISCOUNT)\n"
+        "      select :c, mod(:i * 7 + n, %2) + 1, 12, 1, 12 from (select 0 n from RDB$DATABASE union all select 1 from RDB$DATABASE"
+        "        union all select 2 from RDB$DATABASE union all select 3 from RDB$DATABASE union all select 4 from RDB$DATABASE);\n"
+        "    i = i + 1; end end").arg(kReceiptLines / kLinesPerReceipt).arg(kStockLines));
+    for (const char *trigger : {"TBL_CHECK_LINES_SET_FASOVKA", "TCL_DISCOUNT_PRICE_SET", "TCL_RESERVED_TOVAR"})
+        run(db, QStringLiteral("alter trigger %1 active").arg(QLatin1String(trigger)));
+}
+
+void report(const char *what, double work, double floor)
+{
+    std::printf("%-22s %8.3f s   floor %8.3f s   ratio %6.2f\n", what, work, floor, floor > 0 ? work / floor : 0.0);
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    schematest::SchemaDatabase database(QStringLiteral("bench.fdb"));
+    fb::Attachment &db = database.attachment();
+    db.disconnect();
+    schematest::setAsyncWrites(database.path());
+    db.connect(database.options());
+
+    std::printf("filling %d trade names, %d stock lines, %d receipt lines...\n", kTradeNames, kStockLines, kReceiptLines);
+    fill(db);
+
+    const QString recalc = QStringLiteral("select count(*) from RECALC_BALANCE");
+    const QString recalcFloor = QStringLiteral(
+        "select count(*) from TBL_PRIHOD_DOC_LINES P join TBL_CHECK_LINES L on L.PRIHOD_DOC_TOVAR = P.ID"
+        " join TBL_CHECK C on C.ID = L.CHECK_ID");
+    const QString fillFloor = QStringLiteral(
+        "select count(*) from TBL_PRIHOD_DOC_LINES L left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID"
+        " left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID");
+    seconds(db, recalc); // sets the balances after the load
+    report("RECALC_BALANCE", seconds(db, recalc), seconds(db, recalcFloor));
+    report("SQLFillAssortiment", seconds(db, QString::fromUtf8(shared_sql::kFillAssortiment)), seconds(db, fillFloor));
+    return 0;
+}
