@@ -1,7 +1,5 @@
 #include "GridLayouts.h"
 
-#include <memory>
-
 #include "GridLayoutStore.h"
 #include "UEditTableProperties.h"
 #include "data/db/UData.h"
@@ -9,25 +7,22 @@
 
 namespace {
 
-// The store on the current data module's connection.
-GridLayoutStore &store()
+// A store on the current data module's connection, made for each call so that
+// it never outlives the data module.
+GridLayoutStore storeOfDataModule() { return GridLayoutStore(mdData->DB, mdData->Tr, sys::computerName()); }
+
+}
+
+QString LoadGridXML(const QObject *form, const grid::DataGrid *grid)
 {
-    static const TmdData *owner = nullptr;
-    static std::unique_ptr<GridLayoutStore> current;
-    if (!current || owner != mdData) {
-        current = std::make_unique<GridLayoutStore>(mdData->DB, mdData->Tr, sys::computerName());
-        owner = mdData;
-    }
-    return *current;
+    GridLayoutStore store = storeOfDataModule();
+    return store.LoadGridXML(form, grid);
 }
-
-}
-
-QString LoadGridXML(const QObject *form, const grid::DataGrid *grid) { return store().LoadGridXML(form, grid); }
 
 void SaveGridXML(const QObject *form, grid::DataGrid *grid)
 {
-    store().SaveGridXML(form, grid, frmEditTableProperties->Settings());
+    GridLayoutStore store = storeOfDataModule();
+    store.SaveGridXML(form, grid, frmEditTableProperties->Settings());
 }
 
 void ShowGridLayout(QWidget *form, grid::DataGrid *grid, QMenu *menu)
