@@ -4,7 +4,9 @@
 #include "data/LongTaskGuard.h"
 #include "data/grid/GridLayoutStore.h"
 #include "data/grid/GridSettings.h"
+#include "data/reports/PrintMenu.h"
 #include "data/stock/BalanceRecount.h"
+#include "data/stock/StockRowsDataset.h"
 #include "data/stock/StockListSql.h"
 #include "data/stock/StockRules.h"
 #include "data/text/TextUtils.h"
@@ -12,6 +14,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "platform/report/Report.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/MessageService.h"
@@ -113,6 +116,9 @@ void TfrmAssortiment::buildControls()
 
     mnuConfig = new QMenu(this);
     mnuConfig->setObjectName(QStringLiteral("mnuConfig"));
+    frxReport1 = new report::Report(this);
+    frxReport1->setObjectName(QStringLiteral("frxReport1"));
+    frxReport1->setDataset(windowTitle(), std::make_shared<StockRowsDataset>(rows_));
     DBGridEh1 = new grid::DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(&rows_);
@@ -189,13 +195,7 @@ void TfrmAssortiment::FormShow()
 {
     if (links_.gridLayouts && links_.gridSettings)
         LoadManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1, mnuConfig);
-    mnuPrint->clear();
-    if (links_.buildPrintMenu) {
-        links_.buildPrintMenu(mnuPrint, this);
-    } else {
-        QAction *item = mnuPrint->addAction(QStringLiteral("Напечатать ценники/этикетки"));
-        connect(item, &QAction::triggered, this, [this] { ShowPrintList(); });
-    }
+    BuildPrintMenu(this, mnuPrint, QString());
     TrAssortiment.ensureStarted();
     if (rows_.fields().isEmpty())
         ApplyAssortimentFilter();

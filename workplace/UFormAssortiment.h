@@ -25,6 +25,9 @@ class TfrmFindTovar;
 namespace grid {
 class DataGrid;
 }
+namespace report {
+class Report;
+}
 
 // What the stock screen uses of the rest of the program. The main window fills it.
 struct AssortimentLinks
@@ -38,8 +41,6 @@ struct AssortimentLinks
     QPointer<QProgressBar> progressBar;     // the main window's
     QPointer<QWidget> mainWindow;           // repainted while the recount runs
     std::function<void()> showPrintList;    // the print list window, modal
-    // Fills the print menu; without it the menu holds only the print-list item.
-    std::function<void(QMenu *menu, QWidget *form)> buildPrintMenu;
     GridLayoutStore *gridLayouts = nullptr;
     GridSettings *gridSettings = nullptr;
     // Index of the settings form's "Период истекающих сроков годности" (default 5).
@@ -69,9 +70,13 @@ public:
     void Action1Execute();      // "Расфасовать товар"
     void Action2Execute();      // "Добавить в список для печати"
     void TimerSumTimer();
-    void ShowPrintList();
     void ApplyAssortimentFilter();
 
+public slots:
+    // The print menu's first item (found by name by the print menu).
+    void ShowPrintList();
+
+public:
     bool RecountBusy() const { return recountBusy_; }
     const StockSearch &currentSearch() const { return search_; }
     StockRowsModel &list() { return rows_; }
@@ -83,6 +88,7 @@ public:
     QToolButton *btnPrint;
     QMenu *mnuPrint;
     QMenu *mnuConfig;
+    report::Report *frxReport1;             // templates see the list as "Текущие остатки"
     grid::DataGrid *DBGridEh1;
     QTimer *TimerFind;
     QTimer *TimerSum;

@@ -1,0 +1,123 @@
+#include "StockScreenFixture.h"
+#include "data/LongTaskGuard.h"
+#include "platform/db/Statement.h"
+#include "platform/ui/Clock.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// Processes events until `done` holds or two seconds pass.
+bool waitFor(const std::function<bool()> &done)
+{
+    QDeadlineTimer deadline(2000);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+} // namespace
+
+TEST_F(StockScreenTest, ChangeCommittedByAnotherAttachmentRefreshesThatRow)
+{
+    open({line(1, "Аспирин", 5, 100), line(2, "Бинт", 5, 200)});
+    form->AssortimentEvents.start();
+    const auto before = form->list().rows();
+
+    fb::Attachment other(db.attachment().client());
+    other.connect(db.database().options());
+    stocktest::StockDatabase::exec(other, "update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 123.45 where ID = 2");
+
+    EXPECT_TRUE(waitFor([&] { return listed(2, "PRICE_ROZN").toDouble() == 123.45; }));
+    EXPECT_EQ(form->list().rows()[form->list().rowOfId(1)], before[form->list().rowOfId(1)]);
+    form->AssortimentEvents.stop();
+}
+
+TEST_F(StockScreenTest, NewStockLineAppearsAfterARebuild)
+{
+    open({line(1, "Аспирин")});
+    db.addStockLine(line(5, "Новый", 2));
+    form->TimerFindTimer();
+    EXPECT_EQ(listedIds(), QList<int>{1});
+    // UPDATE_ALL_ASSORTIMENT changes nothing.
+    form->AssortimentEventsEventAlert("UPDATE_ALL_ASSORTIMENT");
+    form->TimerFindTimer();
+    EXPECT_EQ(listedIds(), QList<int>{1});
+
+    QProgressBar bar;
+    form->links().progressBar = &bar;
+    form->btnRecalcAssortimentClick();
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(listedIds(), (QList<int>{1, 5}));
+    EXPECT_EQ(bar.value(), 0);
+    EXPECT_EQ(bar.maximum(), 0);
+    EXPECT_FALSE(form->RecountBusy());
+    EXPECT_FALSE(LongTaskGuard::isRunning());
+}
+
+TEST_F(StockScreenTest, EventsAndRecountsDuringARecountChangeNothing)
+{
+    open({line(1, "Аспирин", 5, 100)});
+    duringFill = [this] {
+        EXPECT_TRUE(form->RecountBusy());
+        stocktest::StockDatabase::exec(db.attachment(),
+                                       "update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 55 where ID = 1");
+        form->AssortimentEventsEventAlert("UPDATE_ASSORTIMENT");
+        EXPECT_EQ(listed(1, "PRICE_ROZN").toDouble(), 100.0);
+        EXPECT_EQ(scalar("select PRICE_ROZN from TBL_ASSORTIMENT where ID = 1").toDouble(), 100.0);
+        form->btnRecalcAssortimentClick();        // refused by the long-task guard
+    };
+    form->btnRecalcAssortimentClick();
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(listed(1, "PRICE_ROZN").toDouble(), 55.0);   // the rebuild took it
+}
+
+TEST_F(StockScreenTest, RecountIsRefusedWhileAnotherLongTaskRuns)
+{
+    open({line(1, "Аспирин")});
+    {
+        LongTaskGuard other;
+        form->btnRecalcAssortimentClick();
+    }
+    EXPECT_EQ(fills, 0);
+}
+
+TEST_F(StockScreenTest, StockValueTotalsOfTheSnapshot)
+{
+    stocktest::StockLineSeed a = line(1, "Аспирин", 2, 15.5);
+    a.priceDistr = 10;
+    stocktest::StockLineSeed huge = line(2, "Бинт", 2000000, 1);
+    open({a, huge});
+    EXPECT_EQ(form->lblSumOstat->text(), QStringLiteral("31,00"));
+    EXPECT_EQ(form->lblSumOstat->toolTip(), QStringLiteral("20,00"));
+    EXPECT_TRUE(form->TimerSum->isActive());
+    EXPECT_EQ(form->TimerSum->interval(), 300000);
+}
+
+TEST_F(StockScreenTest, ExpiryColourOfTheRows)
+{
+    sys::ScopedFake<ui::ClockSlot, ui::FakeClock> clock(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
+    const struct { int id; QDate gdate; bool red; } cases[] = {
+        {1, QDate(2024, 11, 15), true},    // five months
+        {2, QDate(2025, 6, 15), false},
+        {3, QDate(2021, 6, 15), true},     // expired three years ago
+        {4, QDate(), false},
+    };
+    QList<stocktest::StockLineSeed> seeds;
+    for (const auto &c : cases) {
+        seeds << line(c.id, "Товар");
+        seeds.last().gdate = c.gdate;
+    }
+    open(seeds);
+    for (const auto &c : cases) {
+        const QModelIndex cell = form->list().index(form->list().rowOfId(c.id), 0);
+        EXPECT_EQ(form->list().data(cell, Qt::ForegroundRole).isValid(), c.red) << c.id;
+    }
+}
