@@ -196,8 +196,10 @@ void TmdData::showInfo(const QString &text)
     processPendingEvents();
 }
 
-void TmdData::DataModuleCreate()
+void TmdData::DataModuleCreate(const std::function<void()> &prepareServices)
 {
+    if (prepareServices)
+        prepareServices();
     try {
         startUp();
     } catch (const std::exception &) {

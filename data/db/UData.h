@@ -24,10 +24,13 @@ public:
     explicit TmdData(IConnectionSettings &settings, QObject *parent = nullptr);
     ~TmdData() override;
 
-    // The start-up: open, else create (only when the file is missing), upgrade from
-    // the stored version, open again and read the version. Errors end it quietly
-    // (some are shown, see the source); the module is usable in every case.
-    void DataModuleCreate();
+    // The start-up. First `prepareServices` (the report export filters and the settings
+    // document): its exceptions leave this call, for the application's error box, and
+    // nothing else runs. Then: open, else create (only when the file is missing),
+    // upgrade from the stored version, open again and read the version. Errors of
+    // these steps end the start-up quietly (some are shown first); the module is
+    // usable in every case.
+    void DataModuleCreate(const std::function<void()> &prepareServices = {});
 
     // Opens DB with the settings read afresh (DBBeforeConnect), then runs the
     // after-connect statement (DBAfterConnect). Nothing happens when already open.

@@ -203,6 +203,25 @@ TEST_F(DataModule, OtherOpenFailuresAreReportedAndCreateNothing)
     }
 }
 
+// The engine writes the file before it finds the character set unknown.
+TEST_F(DataModule, FailedCreationLeavesNoFile)
+{
+    settings.params.charset = QStringLiteral("NO_SUCH_CHARSET");
+    TmdData data(settings);
+    data.DataModuleCreate();
+    EXPECT_FALSE(data.isConnected());
+    EXPECT_FALSE(QFile::exists(settings.params.dbName));
+}
+
+TEST_F(DataModule, FailingServicesStepSkipsTheDatabase)
+{
+    TmdData data(settings);
+    EXPECT_THROW(data.DataModuleCreate([] { throw std::runtime_error("settings document cannot be parsed"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(data.isConnected());
+    EXPECT_FALSE(QFile::exists(settings.params.dbName));
+}
+
 TEST_F(DataModule, SharedStatements)
 {
     placeDatabaseAt(45);
