@@ -2,8 +2,8 @@
 #include "IReceiptSink.h"
 #include "UFormFindTovar.h"
 #include "data/LongTaskGuard.h"
-#include "data/grid/GridLayoutStore.h"
-#include "data/grid/GridSettings.h"
+#include "data/grid/GridLayouts.h"
+#include "data/stock/StockGridLayouts.h"
 #include "data/reports/PrintMenu.h"
 #include "data/stock/BalanceRecount.h"
 #include "data/stock/StockRowsDataset.h"
@@ -193,8 +193,8 @@ void TfrmAssortiment::hideEvent(QHideEvent *event)
 
 void TfrmAssortiment::FormShow()
 {
-    if (links_.gridLayouts && links_.gridSettings)
-        LoadManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1, mnuConfig);
+    if (gridLayoutsAvailable())
+        ShowGridLayout(this, DBGridEh1, mnuConfig);
     BuildPrintMenu(this, mnuPrint, QString());
     TrAssortiment.ensureStarted();
     if (rows_.fields().isEmpty())
@@ -205,8 +205,8 @@ void TfrmAssortiment::FormShow()
 
 void TfrmAssortiment::FormHide()
 {
-    if (links_.gridLayouts && links_.gridSettings)
-        SaveManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1);
+    if (gridLayoutsAvailable())
+        HideGridLayout(this, DBGridEh1);
 }
 
 // ---- search ----

@@ -17,8 +17,6 @@ class QMenu;
 class QProgressBar;
 class QTimer;
 class QToolButton;
-class GridLayoutStore;
-class GridSettings;
 class IReceiptSink;
 class IStockLineSink;
 class TfrmFindTovar;
@@ -41,8 +39,6 @@ struct AssortimentLinks
     QPointer<QProgressBar> progressBar;     // the main window's
     QPointer<QWidget> mainWindow;           // repainted while the recount runs
     std::function<void()> showPrintList;    // the print list window, modal
-    GridLayoutStore *gridLayouts = nullptr;
-    GridSettings *gridSettings = nullptr;
     // Index of the settings form's "Период истекающих сроков годности" (default 5).
     std::function<int()> expiryPeriodIndex;
 };

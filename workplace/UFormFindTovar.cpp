@@ -1,6 +1,6 @@
 #include "UFormFindTovar.h"
-#include "data/grid/GridLayoutStore.h"
-#include "data/grid/GridSettings.h"
+#include "data/grid/GridLayouts.h"
+#include "data/stock/StockGridLayouts.h"
 #include "data/stock/StockRules.h"
 #include "data/stock/WindowPlacement.h"
 #include "platform/grid/DataGrid.h"
@@ -105,8 +105,8 @@ void TfrmFindTovar::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (links_.gridLayouts && links_.gridSettings)
-        LoadManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1, mnuConfig);
+    if (gridLayoutsAvailable())
+        ShowGridLayout(this, DBGridEh1, mnuConfig);
     if (links_.settings)
         RestoreWindowPlacement(*links_.settings, placementSection(), *this);
     qApp->installEventFilter(this);
@@ -119,8 +119,8 @@ void TfrmFindTovar::hideEvent(QHideEvent *event)
     if (event->spontaneous())
         return;
     qApp->removeEventFilter(this);
-    if (links_.gridLayouts && links_.gridSettings)
-        SaveManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1);
+    if (gridLayoutsAvailable())
+        HideGridLayout(this, DBGridEh1);
     if (links_.settings)
         SaveWindowPlacement(*links_.settings, placementSection(), *this);
 }

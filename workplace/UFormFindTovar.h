@@ -7,8 +7,6 @@
 class QLineEdit;
 class QMenu;
 class QTabWidget;
-class GridLayoutStore;
-class GridSettings;
 class SettingsStore;
 namespace grid {
 class DataGrid;
@@ -21,8 +19,6 @@ struct FindTovarLinks
     std::function<const StockRowsModel *(const QString &text)> searchStock;
     SettingsStore *settings = nullptr;      // window placement
     QString computerName;
-    GridLayoutStore *gridLayouts = nullptr;
-    GridSettings *gridSettings = nullptr;
     // Index of the settings form's "Истекающий срок годности старше" (0: one month).
     std::function<int()> expiryPeriodIndex;
 };
