@@ -1,6 +1,8 @@
 #include "StockScreenFixture.h"
 #include "data/LongTaskGuard.h"
+#include "platform/db/Error.h"
 #include "platform/db/Statement.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/ui/Clock.h"
 
 #include <QCoreApplication>
@@ -120,4 +122,19 @@ TEST_F(StockScreenTest, ExpiryColourOfTheRows)
         const QModelIndex cell = form->list().index(form->list().rowOfId(c.id), 0);
         EXPECT_EQ(form->list().data(cell, Qt::ForegroundRole).isValid(), c.red) << c.id;
     }
+}
+
+TEST_F(StockScreenTest, FailedRebuildIsReportedAfterTheListIsBack)
+{
+    open({line(1, "Аспирин"), line(2, "Бинт")});
+    selectId(2);
+    duringFill = [] { throw fb::Error(QStringLiteral("сбой пересборки")); };
+    form->btnRecalcAssortimentClick();
+    EXPECT_FALSE(form->RecountBusy());
+    EXPECT_FALSE(LongTaskGuard::isRunning());
+    EXPECT_EQ(listedIds(), (QList<int>{1, 2}));
+    EXPECT_EQ(form->list().value(form->DBGridEh1->currentSourceRow(), "ID").toInt(), 2);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("сбой пересборки")));
+    EXPECT_EQ(messages.shown[0].icon, ui::Icon::Error);
 }
