@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 
 #include "GridLayoutApply.h"
+#include "UEditTableProperties.h"
 #include "platform/grid/FieldInfo.h"
 
 namespace {
@@ -157,9 +158,12 @@ void GridSettings::OpenGridEditor(QAction *item)
 {
     QMenu *menu = menuOfItem(item);
     grid::DataGrid *g = gridOfMenu(menu);
-    if (!g || !editorOpener)
+    if (!g)
         return;
-    editorOpener(menu, g);
+    if (editorOpener)
+        editorOpener(menu, g);
+    else if (frmEditTableProperties)
+        frmEditTableProperties->OpenGridEditor(menu, g);
 }
 
 void GridSettings::AutoFitColumns(QAction *item)

@@ -48,7 +48,8 @@ public:
     // True for the items this class puts into settings menus.
     static bool isMenuItem(const QAction *action);
 
-    // Runs the editor dialog for a grid (set by the editor form).
+    // Runs the editor dialog for a grid (set by the editor form); when unset,
+    // the program's frmEditTableProperties edits it.
     std::function<void(QMenu *menu, grid::DataGrid *grid)> editorOpener;
 
 private:

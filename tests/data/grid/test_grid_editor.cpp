@@ -7,6 +7,7 @@
 
 #include "TestForm.h"
 #include "data/grid/ColorSwatch.h"
+#include "data/grid/GridLayoutApply.h"
 #include "data/grid/UEditTableProperties.h"
 #include "data/grid/UListActions.h"
 #include "platform/grid/GridView.h"
@@ -190,6 +191,17 @@ TEST_F(GridEditorTest, ApplyButtonPostsTheRowBeingEdited)
     EXPECT_EQ(g->column(1).title, "Итого|Сумма");
     EXPECT_EQ(g->rowHeightSetting(), 22);
     EXPECT_EQ(form.mnuConfig->actions().at(1)->text(), "Сумма");
+}
+
+TEST_F(GridEditorTest, AScreensOwnSettingsObjectOpensTheProgramEditor)
+{
+    GridSettings screenSettings;
+    screenSettings.ApplyGridSettings(form.mnuConfig, std::nullopt, g);
+    ASSERT_EQ(frmEditTableProperties, &editor);
+    dialogs.accept([&](QDialog &d) { child<QSpinBox>(d, "seFontSize")->setValue(14); });
+    form.mnuConfig->findChild<QAction *>("miGridEditor")->trigger();
+    EXPECT_EQ(dialogs.dialogs, QStringList({"frmEditTableProperties"}));
+    EXPECT_EQ(FontPointSize(g->gridFont()), 14);
 }
 
 TEST_F(GridEditorTest, MenuWithoutItsGridOpensNothing)
