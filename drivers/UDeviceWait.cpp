@@ -22,12 +22,6 @@ qint64 SystemDeviceTime::elapsedMs() const
 
 void DevicePause(int milliseconds) { DeviceTimeSlot::get().sleep(milliseconds); }
 
-int &RegisterOperationGuard::depth()
-{
-    static int value = 0;
-    return value;
-}
-
 DeviceWait::DeviceWait(int limitMs) : m_deadline(DeviceTimeSlot::get().elapsedMs() + limitMs) {}
 
 bool DeviceWait::step(int pauseMs)

@@ -1,6 +1,7 @@
 #pragma once
 // Pauses and bounded waits of the vendor register drivers.
 
+#include "data/LongTaskGuard.h"
 #include "platform/sys/ServiceSlot.h"
 #include <QtGlobal>
 
@@ -38,24 +39,10 @@ using ScopedDeviceTimeFake = sys::ScopedFake<DeviceTimeSlot, FakeDeviceTime>;
 // Sleeps without processing events.
 void DevicePause(int milliseconds);
 
-// Held while a register operation runs: buttons, hot keys and timers that would
-// start another long task check RegisterOperationGuard::active() and do nothing.
-class RegisterOperationGuard
-{
-public:
-    RegisterOperationGuard() { ++depth(); }
-    ~RegisterOperationGuard() { --depth(); }
-    RegisterOperationGuard(const RegisterOperationGuard &) = delete;
-    RegisterOperationGuard &operator=(const RegisterOperationGuard &) = delete;
-    static bool active() { return depth() > 0; }
-
-private:
-    static int &depth();
-};
-
 // One wait for the register: each step pauses and then processes pending events
-// except user input, under the operation guard. A step answers false, without
-// pausing, once the time limit has passed.
+// except user input, while the long-task guard is held, so that no timer or hot
+// key starts another register operation meanwhile. A step answers false,
+// without pausing, once the time limit has passed.
 class DeviceWait
 {
 public:
@@ -63,6 +50,6 @@ public:
     bool step(int pauseMs);
 
 private:
-    RegisterOperationGuard m_guard;
+    LongTaskGuard m_guard;
     qint64 m_deadline;
 };

@@ -1,12 +1,11 @@
 #pragma once
-#include "Device.h"
+#include "FiscalDevice.h"
 #include <QMap>
-#include <QStringList>
 
 namespace automation::emulators {
 
 // Emulated ATOL fiscal register ("AddIn.FprnM45").
-class AtolDevice : public Device {
+class AtolDevice : public FiscalDevice {
 public:
     enum Code {
         NoLink = -1,
@@ -20,7 +19,6 @@ public:
         NotEnoughCash = -3836,
         BadPassword = -3809,
     };
-    enum Receipt { NoReceipt = 0, SaleReceipt = 1, ReturnReceipt = 2 };
 
     // Configuration
     QString devicesSettings = QStringLiteral("Count=1\r\nPortNumber0=1\r\nBaudRate0=18\r\n");
@@ -28,19 +26,12 @@ public:
     QString eklzNumber = QStringLiteral("7701234567");
     QString inn = QStringLiteral("7700000000");
     int password = 0;            // 0: every password is accepted
-    int busyReadsAfterPrint = 0; // reads of AdvancedMode that answer "printing" after a print
     QMap<int, QString> captions; // by caption purpose
 
     // State
     int mode = 0;
-    int advancedMode = 0; // a lasting sub-mode (the operator's business)
-    int busyReads = 0;
     bool checkPaper = true;
     bool controlPaper = true;
-    bool shiftOpened = false;
-    QDateTime shiftOpenedAt;
-    Receipt receipt = NoReceipt;
-    qint64 receiptTotal = 0;
     int checkNumber = 0; // last receipt
     int docNumber = 1;   // next document
     qint64 cash = 0;
@@ -48,12 +39,7 @@ public:
     qint64 shiftReturns = 0;
     qint64 cashIncome = 0;
     qint64 cashOutcome = 0;
-    QStringList tape;
 
-    bool shiftExpired() const;
-    int readAdvancedMode();
-    void openShiftIfClosed();
-    void printed() { busyReads = busyReadsAfterPrint; }
     void reset() override;
 };
 

@@ -101,7 +101,7 @@ int DrvFrEmulator::status()
         return D::NoLink;
     const int mode = d.mode();
     assign(QStringLiteral("ECRMode"), mode);
-    assign(QStringLiteral("ECRAdvancedMode"), d.statusAdvancedMode());
+    assign(QStringLiteral("ECRAdvancedMode"), d.readAdvancedMode());
     assign(QStringLiteral("ECRModeDescription"), QStringLiteral("Режим %1").arg(mode));
     assign(QStringLiteral("OPenDocumentNumber"), d.documentNumber);
     assign(QStringLiteral("SerialNumber"), d.serialNumber);
@@ -114,9 +114,7 @@ int DrvFrEmulator::openCheck()
         return code;
     if (d.receipt != D::NoReceipt)
         return D::DocumentOpen;
-    d.openShiftIfClosed();
-    d.receipt = D::SaleReceipt;
-    d.receiptTotal = 0;
+    d.addToReceipt(D::SaleReceipt, 0);
     return 0;
 }
 
@@ -124,19 +122,15 @@ int DrvFrEmulator::addLine(ShtrihDevice::Receipt kind)
 {
     if (const int code = readyForFiscal())
         return code;
-    if (d.receipt != D::NoReceipt && d.receipt != kind)
-        return D::DocumentOpen;
     const double quantity = number(QStringLiteral("Quantity"));
     const double price = number(QStringLiteral("Price"));
     if (quantity <= 0 || price < 0)
         return D::BadParameter;
-    d.openShiftIfClosed();
-    d.receipt = kind;
-    d.receiptTotal += lineKopecks(price, quantity);
+    if (!d.addToReceipt(kind, lineKopecks(price, quantity)))
+        return D::DocumentOpen;
     const QString text = value(QStringLiteral("StringForPrinting")).toString();
     if (!text.isEmpty())
         d.tape << text;
-    d.printed();
     return 0;
 }
 
@@ -166,11 +160,8 @@ int DrvFrEmulator::closeCheck()
         d.registers[D::FirstShiftRegister + 4 * i + operation] += amount;
     }
     d.registers[D::CashRegister] += isReturn ? -cashPart : cashPart;
-    d.receipt = D::NoReceipt;
-    d.receiptTotal = 0;
     ++d.documentNumber;
-    d.tape << (isReturn ? QStringLiteral("ВОЗВРАТ ПРОДАЖИ") : QStringLiteral("ПРОДАЖА"));
-    d.printed();
+    d.endReceipt(isReturn ? QStringLiteral("ВОЗВРАТ ПРОДАЖИ") : QStringLiteral("ПРОДАЖА"));
     return 0;
 }
 
@@ -180,10 +171,8 @@ int DrvFrEmulator::cancelCheck()
         return code;
     if (d.receipt == D::NoReceipt)
         return 0;
-    d.receipt = D::NoReceipt;
-    d.receiptTotal = 0;
     ++d.documentNumber;
-    d.tape << QStringLiteral("ЧЕК АННУЛИРОВАН");
+    d.endReceipt(QStringLiteral("ЧЕК АННУЛИРОВАН"));
     return 0;
 }
 

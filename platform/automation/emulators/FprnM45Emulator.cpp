@@ -110,19 +110,15 @@ int FprnM45Emulator::registration(AtolDevice::Receipt kind)
         return code;
     if (d.shiftExpired())
         return D::ShiftExpired;
-    if (d.receipt != D::NoReceipt && d.receipt != kind)
-        return D::CheckOpen;
     const double quantity = number(QStringLiteral("Quantity"));
     const double price = number(QStringLiteral("Price"));
     if (quantity <= 0 || price < 0)
         return D::BadParameter;
-    d.openShiftIfClosed();
-    d.receipt = kind;
-    d.receiptTotal += lineKopecks(price, quantity);
+    if (!d.addToReceipt(kind, lineKopecks(price, quantity)))
+        return D::CheckOpen;
     const QString name = value(QStringLiteral("Name")).toString();
     if (!name.isEmpty())
         d.tape << name;
-    d.printed();
     return 0;
 }
 
@@ -143,12 +139,9 @@ int FprnM45Emulator::close(bool withChange)
     if (cashPaid)
         d.cash += isReturn ? -total : total;
     (isReturn ? d.shiftReturns : d.shiftSales) += total;
-    d.receipt = D::NoReceipt;
-    d.receiptTotal = 0;
     ++d.checkNumber;
     ++d.docNumber;
-    d.tape << (isReturn ? QStringLiteral("ВОЗВРАТ") : QStringLiteral("ПРОДАЖА"));
-    d.printed();
+    d.endReceipt(isReturn ? QStringLiteral("ВОЗВРАТ") : QStringLiteral("ПРОДАЖА"));
     return 0;
 }
 
@@ -158,10 +151,8 @@ int FprnM45Emulator::cancelCheck()
         return code;
     if (d.receipt == D::NoReceipt)
         return 0;
-    d.receipt = D::NoReceipt;
-    d.receiptTotal = 0;
     ++d.docNumber;
-    d.tape << QStringLiteral("ЧЕК АННУЛИРОВАН");
+    d.endReceipt(QStringLiteral("ЧЕК АННУЛИРОВАН"));
     return 0;
 }
 

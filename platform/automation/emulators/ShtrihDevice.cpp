@@ -13,20 +13,6 @@ int ShtrihDevice::mode() const
     return shiftExpired() ? ShiftExpiredMode : ShiftOpen;
 }
 
-int ShtrihDevice::statusAdvancedMode()
-{
-    if (busyPolls > 0) {
-        --busyPolls;
-        return 5;
-    }
-    return advancedMode;
-}
-
-bool ShtrihDevice::shiftExpired() const
-{
-    return shiftOpened && shiftOpenedAt.secsTo(now()) > 24 * 3600;
-}
-
 qint64 ShtrihDevice::netShiftSales() const
 {
     static const int signs[4] = {1, -1, -1, 1};
@@ -34,14 +20,6 @@ qint64 ShtrihDevice::netShiftSales() const
     for (int r = FirstShiftRegister; r <= LastShiftRegister; ++r)
         sum += signs[(r - FirstShiftRegister) % 4] * reg(r);
     return sum;
-}
-
-void ShtrihDevice::openShiftIfClosed()
-{
-    if (shiftOpened)
-        return;
-    shiftOpened = true;
-    shiftOpenedAt = now();
 }
 
 void ShtrihDevice::reset()

@@ -1,12 +1,11 @@
 #pragma once
-#include "Device.h"
+#include "FiscalDevice.h"
 #include <QMap>
-#include <QStringList>
 
 namespace automation::emulators {
 
 // Emulated Shtrih-M fiscal register ("Addin.DrvFR").
-class ShtrihDevice : public Device {
+class ShtrihDevice : public FiscalDevice {
 public:
     // Result codes of the emulated server.
     enum Code {
@@ -23,7 +22,6 @@ public:
     };
     // Modes as the register reports them.
     enum Mode { ShiftOpen = 2, ShiftExpiredMode = 3, ShiftClosed = 4, DocumentOpenMode = 8 };
-    enum Receipt { NoReceipt, SaleReceipt, ReturnReceipt };
     static constexpr int FirstShiftRegister = 193;
     static constexpr int LastShiftRegister = 208;
     static constexpr int CashRegister = 241;
@@ -33,29 +31,17 @@ public:
     int comNumber = 0;       // 0: answers on any port
     int baudRateCode = -1;   // -1: answers at any speed
     int password = 0;        // 0: every operator password is accepted
-    int busyPollsAfterPrint = 0; // status reads with sub-mode 5 after each printing operation
 
     // State
     std::optional<int> forcedMode; // a mode the operator caused (5, 6, 15, ...)
-    int advancedMode = 0;          // 3 waits for ContinuePrint; other values stay
-    int busyPolls = 0;
     bool paperPresent = true;
-    bool shiftOpened = false;
-    QDateTime shiftOpenedAt;
-    Receipt receipt = NoReceipt;
-    qint64 receiptTotal = 0;
     int documentNumber = 0;
     QMap<int, qint64> registers; // kopecks
-    QStringList tape;            // every printed line; wide lines start with "@"
 
     int mode() const;
-    int statusAdvancedMode(); // one status read
-    bool shiftExpired() const;
     qint64 reg(int number) const { return registers.value(number); }
     // Net registered sales of the shift (the signed sum of 193..208).
     qint64 netShiftSales() const;
-    void openShiftIfClosed();
-    void printed() { busyPolls = busyPollsAfterPrint; }
     void reset() override;
 };
 

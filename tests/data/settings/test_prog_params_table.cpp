@@ -2,20 +2,14 @@
 #include "data/settings/SettingsStore.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/schema/SchemaDatabase.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-// The settings table as the creation script makes it.
-const QStringList kProgParamsDdl = {
-    "create table TBL_PROG_PARAMS (ITEM_NAME varchar(50), PARAM_NAME varchar(50), VALUE_PARAM varchar(150))",
-    "create unique index TBL_PROG_PARAMS_IDX1 on TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME)",
-};
-
 struct TableBackedStore : ::testing::Test {
-    dbtest::TempDatabase db;
+    schematest::SchemaDatabase db;
     QTemporaryDir dir;
-    void SetUp() override { db.execute(kProgParamsDdl); }
 
     QVariant column(const QString &section, const QString &key)
     {
@@ -31,8 +25,8 @@ struct TableBackedStore : ::testing::Test {
 
 TEST_F(TableBackedStore, SourcesAndWritesThroughTheRealTable)
 {
-    db.execute({"insert into TBL_PROG_PARAMS values ('Params', 'A', '')",
-                "insert into TBL_PROG_PARAMS values ('Params', 'N', null)"});
+    db.execute({"insert into TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME, VALUE_PARAM) values ('Params', 'A', '')",
+                "insert into TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME, VALUE_PARAM) values ('Params', 'N', null)"});
     {
         QFile f(dir.path() + "/regparams.xml");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -63,9 +57,10 @@ TEST_F(TableBackedStore, SourcesAndWritesThroughTheRealTable)
     EXPECT_EQ(store.GetParam("DBParams_PC1", "DBPassword", "def"), "masterkey");
 }
 
-TEST_F(TableBackedStore, MissingTableFallsToTheDocument)
+TEST(TableBackedStoreWithoutTable, StatementErrorsFallToTheDocument)
 {
-    db.execute("drop table TBL_PROG_PARAMS");
+    dbtest::TempDatabase db;
+    QTemporaryDir dir;
     fb::Transaction tr(db.attachment());
     ProgParamsTable table(db.attachment(), tr);
     SettingsStore store({dir.path(), kDeskSettingsRoot, "PC1", {}, &table});

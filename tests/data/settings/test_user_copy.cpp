@@ -1,6 +1,7 @@
 #include "data/settings/LoggedInUser.h"
 #include "platform/db/Transaction.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "data/db/UserPasswords.h"
+#include "tests/support/schema/SchemaDatabase.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,17 +43,34 @@ TEST(LoggedInUserCopy, FoundUserAndNobody)
     EXPECT_EQ(form.payTypeIds, QStringList({QStringLiteral("Наличные=1"), QStringLiteral("Карта=3")}));
 }
 
-TEST(LoggedInUserCopy, PayTypesInIdOrder)
+// The login lookup of the data module feeding the copy, on the real schema.
+TEST(LoggedInUserCopy, AfterTheLoginLookup)
 {
-    dbtest::TempDatabase db;
-    db.execute({"create table TBL_TYPES_PAY (ID integer not null primary key, NAME_PAY varchar(50), USE_KKM integer)",
-                "insert into TBL_TYPES_PAY values (3, 'Карта', 1)",
-                "insert into TBL_TYPES_PAY values (1, 'Наличные', 1)",
-                "insert into TBL_TYPES_PAY values (2, 'Списание', 0)"});
+    schematest::SchemaDatabase db;
+    db.execute("insert into TBL_TYPES_PAY (ID, NAME_PAY, USE_KKM) values (0, 'Первый', 1)");
     fb::Transaction tr(db.attachment());
-    const QList<PayType> types = SQLListPayTypes(db.attachment(), tr);
-    ASSERT_EQ(types.size(), 3);
-    EXPECT_EQ(types[0].id, 1);
-    EXPECT_EQ(types[0].name, QStringLiteral("Наличные"));
-    EXPECT_EQ(types[2].name, QStringLiteral("Карта"));
+    FormFields form;
+    const auto cashier = userpasswords::findByPassword(db.attachment(), tr, "2");
+    ASSERT_TRUE(cashier.has_value());
+    SQLGetUserParamsAfterExecute(cashier, form, [&] { return SQLListPayTypes(db.attachment(), tr); });
+    EXPECT_EQ(form.id, 2);
+    EXPECT_EQ(form.name, QStringLiteral("Кассир"));
+    const QVariantList row = db.rows("select EN_CHECK_VIEW, EN_CHECK_EDIT, EN_PRIHOD_VIEW, EN_PRIHOD_EDIT, EN_CONFIG_VIEW,"
+                                     " EN_CONFIG_EDIT, EN_RASHOD_VIEW, EN_RASHOD_EDIT, EN_INVENTAR_VIEW, EN_INVENTAR_EDIT,"
+                                     " EN_NAKLAD_VIEW, EN_NAKLAD_EDIT, WITH_KKM_PAY, WITHOUT_KKM_PAY from TBL_USERS where ID = 2")
+                                 .first();
+    UserRights expected{};
+    for (int i = 0; i < 14; ++i)
+        expected[i] = row[i].toInt() == 1;
+    EXPECT_TRUE(expected[0] && !expected[2]);
+    EXPECT_EQ(form.rights, expected);
+    EXPECT_EQ(form.payTypeIds, QStringList({QStringLiteral("Первый=0"), QStringLiteral("Наличными=1"),
+                                            QStringLiteral("Безналом=2"), QStringLiteral("Списание=3"),
+                                            QStringLiteral("Отгрузка=4")}));
+
+    SQLGetUserParamsAfterExecute(userpasswords::findByPassword(db.attachment(), tr, "wrong"), form,
+                                 [&] { return SQLListPayTypes(db.attachment(), tr); });
+    EXPECT_EQ(form.id, 0);
+    EXPECT_EQ(form.rights, UserRights{});
+    EXPECT_EQ(form.payTypeIds.size(), 5);
 }

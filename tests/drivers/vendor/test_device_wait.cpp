@@ -15,6 +15,7 @@ struct DeviceWaitTest : VendorTest {
     struct Observed {
         bool timerRan = false;
         bool guardActive = false;
+        bool secondTaskStarted = true;
         QString typedDuringWait;
     };
 
@@ -24,12 +25,14 @@ struct DeviceWaitTest : VendorTest {
         QLineEdit edit;
         QTimer::singleShot(0, [&] {
             seen.timerRan = true;
-            seen.guardActive = RegisterOperationGuard::active();
+            seen.guardActive = LongTaskGuard::isRunning();
+            const LongTaskGuard second; // what a hot key or timer would try
+            seen.secondTaskStarted = second.acquired();
             seen.typedDuringWait = edit.text();
         });
         QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
         EXPECT_EQ(Sale(type, DiscountedSale(22.50, 1)), 0);
-        EXPECT_FALSE(RegisterOperationGuard::active());
+        EXPECT_FALSE(LongTaskGuard::isRunning());
         QCoreApplication::processEvents();
         EXPECT_EQ(edit.text(), QStringLiteral("a")); // delivered only after the wait
         return seen;
@@ -39,19 +42,21 @@ struct DeviceWaitTest : VendorTest {
 
 TEST_F(DeviceWaitTest, ShtrihWaitRunsTimersUnderTheGuardWithoutUserInput)
 {
-    shtrih.busyPollsAfterPrint = 3;
+    shtrih.busyAfterPrint = 3;
     const Observed seen = SaleObserved(1);
     EXPECT_TRUE(seen.timerRan);
     EXPECT_TRUE(seen.guardActive);
+    EXPECT_FALSE(seen.secondTaskStarted);
     EXPECT_EQ(seen.typedDuringWait, QString());
 }
 
 TEST_F(DeviceWaitTest, AtolWaitRunsTimersUnderTheGuardWithoutUserInput)
 {
-    atol.busyReadsAfterPrint = 3;
+    atol.busyAfterPrint = 3;
     const Observed seen = SaleObserved(2);
     EXPECT_TRUE(seen.timerRan);
     EXPECT_TRUE(seen.guardActive);
+    EXPECT_FALSE(seen.secondTaskStarted);
     EXPECT_EQ(seen.typedDuringWait, QString());
 }
 

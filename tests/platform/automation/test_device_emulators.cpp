@@ -89,7 +89,7 @@ TEST_F(DeviceEmulatorTest, ShtrihSubModeThreeWaitsForContinuePrint)
 {
     auto &dev = shtrihDevice();
     dev.advancedMode = 3;
-    dev.busyPollsAfterPrint = 1;
+    dev.busyAfterPrint = 1;
     Session fr(ShtrihProgId);
     fr.call("Connect");
     fr.call("GetShortECRStatus");
@@ -142,7 +142,7 @@ TEST_F(DeviceEmulatorTest, AtolRegistersAnswerByNumber)
     EXPECT_EQ(at.get("Day").toInt(), 1);
     EXPECT_EQ(at.get("Hour").toInt(), 9);
     EXPECT_EQ(at.set("RegisterNumber", 99).call("GetRegister"), AtolDevice::BadParameter);
-    dev.busyReadsAfterPrint = 2;
+    dev.busyAfterPrint = 2;
     at.call("PrintString");
     EXPECT_EQ(at.get("AdvancedMode").toInt(), 5);
     EXPECT_EQ(at.get("AdvancedMode").toInt(), 5);

@@ -17,14 +17,16 @@
 
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace schematest {
 namespace {
 
 QString templateFolder()
 {
-    QString root = qEnvironmentVariable("KVIRON_BUILD_DIR");
+    const QString root = qEnvironmentVariable("KVIRON_BUILD_DIR");
     if (root.isEmpty())
-        root = QDir::tempPath();
+        return QDir(QDir::tempPath()).filePath(QStringLiteral("kviron-test-template-%1").arg(getuid()));
     return QDir(root).filePath(QStringLiteral("test-template"));
 }
 
