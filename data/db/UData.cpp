@@ -294,6 +294,11 @@ void TmdData::upgradeDatabase()
                             ui::Icon::Warning);
         }
     }
-    if (DB.isConnected())
-        userpasswords::convertPlainPasswords(DB);
+    // Plain passwords of older databases become hashes; a failure leaves them for the
+    // next start and the start-up goes on.
+    try {
+        if (DB.isConnected())
+            userpasswords::convertPlainPasswords(DB);
+    } catch (const std::exception &) {
+    }
 }
