@@ -1224,7 +1224,8 @@ ALTER SEQUENCE BASE_VERSION RESTART WITH 41;
 /* Обновление после версии 41 */
 SET TERM ^ ;
 /* The lock is taken in one step: whoever finds it held steps it back.
-   Open and held receipts count as reserved whether or not they carry a date. */
+   Receipts count by their state alone, whether or not they carry a date: open and
+   held ones as reserved, closed ones (outgoing documents are closed undated) as sold. */
 CREATE OR ALTER PROCEDURE RECALC_BALANCE
 RETURNS (
     CUR_POSITION INTEGER,
@@ -1248,7 +1249,7 @@ BEGIN
     FOR SELECT ID, QNT FROM TBL_PRIHOD_DOC_LINES INTO :LINE_ID, :QNT DO
     BEGIN
       CUR_POSITION = CUR_POSITION + 1;
-      SELECT COALESCE(SUM(IIF(C.STATE_CHECK = 3 AND CAST(C.DT_CHECK AS DATE) > DATE '2001-01-01', L.QNT_SALE, 0)), 0),
+      SELECT COALESCE(SUM(IIF(C.STATE_CHECK = 3, L.QNT_SALE, 0)), 0),
              COALESCE(SUM(IIF(C.STATE_CHECK < 3, L.QNT_SALE, 0)), 0)
         FROM TBL_CHECK_LINES L JOIN TBL_CHECK C ON C.ID = L.CHECK_ID
        WHERE L.PRIHOD_DOC_TOVAR = :LINE_ID

@@ -190,6 +190,18 @@ TEST_F(Recount, HeldReceiptsWithoutDateStayReserved)
     EXPECT_EQ(balances(1), "7.0000/3.0000");
 }
 
+// An outgoing document is closed without a date and the recount runs right after.
+TEST_F(Recount, UndatedClosedDocumentStaysSold)
+{
+    addStock(1, "10");
+    const int shipped = newReceipt();
+    addLine(shipped, 1, "4");
+    exec(QStringLiteral("update TBL_CHECK set STATE_CHECK = 3 where ID = %1").arg(shipped));
+    EXPECT_EQ(balances(1), "6.0000/0.0000");
+    EXPECT_EQ(integer(QStringLiteral("select count(*) from RECALC_BALANCE")), 1);
+    EXPECT_EQ(balances(1), "6.0000/0.0000");
+}
+
 // free + reserved + sold = received, whatever happens to the receipts.
 TEST_F(Recount, BalancesNeverDrift)
 {
@@ -225,8 +237,13 @@ TEST_F(Recount, BalancesNeverDrift)
             break;
         case 2:
             candidates = receiptsIn(QStringLiteral("1, 2"));
-            if (!candidates.isEmpty())
+            if (candidates.isEmpty())
+                break;
+            if (pick(2) == 0)
                 setState(candidates[pick(int(candidates.size()))], 3);
+            else // closed undated, as outgoing documents are
+                exec(QStringLiteral("update TBL_CHECK set STATE_CHECK = 3 where ID = %1")
+                         .arg(candidates[pick(int(candidates.size()))]));
             break;
         case 3:
             candidates = receiptsIn(QStringLiteral("3"));
