@@ -69,6 +69,12 @@ TEST_F(ReportUi, PrintsOnANamedPrinterWithoutDialog)
     report.setPrinterName(QStringLiteral("Нет такого"));
     EXPECT_FALSE(report.print(false));
     EXPECT_TRUE(report.lastError().contains(QStringLiteral("Нет такого")));
+
+    // A printer that cannot take the job is a failure, not a success.
+    printers->add(QStringLiteral("Сломан"), dir.filePath(QStringLiteral("нет/папки/out.pdf")));
+    report.setPrinterName(QStringLiteral("Сломан"));
+    EXPECT_FALSE(report.print(false));
+    EXPECT_TRUE(report.lastError().contains(QStringLiteral("Сломан")));
 }
 
 TEST_F(ReportUi, PreviewShowsPagesAndExports)
