@@ -115,6 +115,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     connect(TimerStart, &QTimer::timeout, TimerStart, &QTimer::stop);
 
     FormCreate();
+    // Key preview, the login panel and the tab bar, all through one filter.
     qApp->installEventFilter(this);
     TimerObmen->start();
     TimerStart->start();
@@ -171,7 +172,6 @@ void TfrmMain::buildTabs()
 
     connect(sPageControl1, &QTabWidget::currentChanged, this,
             [this] { guarded([this] { sPageControl1Change(sPageControl1); }); });
-    sPageControl1->tabBar()->installEventFilter(this);
 
     layout->addWidget(tcShortKeys);
     layout->addWidget(sPageControl1, 1);
@@ -188,7 +188,6 @@ void TfrmMain::buildLoginPanel(QWidget *pnlEnter)
     edtPassword = new QLineEdit(pnlLogin);
     edtPassword->setObjectName(QStringLiteral("edtPassword"));
     edtPassword->setEchoMode(QLineEdit::Password);
-    edtPassword->installEventFilter(this);
 
     auto *grid = new QGridLayout(pnlLogin);
     grid->addWidget(lblCaption, 0, 0, 1, 3);
@@ -219,7 +218,6 @@ void TfrmMain::buildLoginPanel(QWidget *pnlEnter)
     connect(btnEnter, &QPushButton::clicked, this, [this] { guarded([this] { btnEnterClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &TfrmMain::btnCancelClick);
     connect(sBitBtn3, &QPushButton::clicked, this, &TfrmMain::sBitBtn3Click);
-    pnlEnter->installEventFilter(this);
 }
 
 void TfrmMain::buildStatusBar()
