@@ -38,6 +38,16 @@ const QString kUpdateAssortiment = QStringLiteral("UPDATE_ASSORTIMENT");
 const QString kUpdateAllAssortiment = QStringLiteral("UPDATE_ALL_ASSORTIMENT");
 constexpr int kDefaultExpiryPeriodIndex = 5;   // "6 месяцев"
 
+// Database errors of a handler go to the standard error box.
+void reportingErrors(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const fb::Error &e) {
+        ui::showUnderTitle(e.message(), ui::Icon::Error);
+    }
+}
+
 // Grid updates suspended for the lifetime of the object.
 class UpdatesSuspended
 {
@@ -124,7 +134,7 @@ void TfrmAssortiment::buildControls()
     DBGridEh1->setModel(&rows_);
     DBGridEh1->view()->installEventFilter(this);
     connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &) { DBGridEh1DblClick(true); });
+            [this](const QModelIndex &) { reportingErrors([this] { DBGridEh1DblClick(true); }); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -135,8 +145,8 @@ void TfrmAssortiment::buildControls()
     Action1->setObjectName(QStringLiteral("Action1"));
     Action2 = new QAction(QStringLiteral("Добавить в список для печати"), this);
     Action2->setObjectName(QStringLiteral("Action2"));
-    connect(Action1, &QAction::triggered, this, [this] { Action1Execute(); });
-    connect(Action2, &QAction::triggered, this, [this] { Action2Execute(); });
+    connect(Action1, &QAction::triggered, this, [this] { reportingErrors([this] { Action1Execute(); }); });
+    connect(Action2, &QAction::triggered, this, [this] { reportingErrors([this] { Action2Execute(); }); });
 
     TimerFind = new QTimer(this);
     TimerFind->setObjectName(QStringLiteral("TimerFind"));
@@ -144,7 +154,7 @@ void TfrmAssortiment::buildControls()
     TimerSum = new QTimer(this);
     TimerSum->setObjectName(QStringLiteral("TimerSum"));
     TimerSum->setInterval(300000);
-    connect(TimerFind, &QTimer::timeout, this, [this] { TimerFindTimer(); });
+    connect(TimerFind, &QTimer::timeout, this, [this] { reportingErrors([this] { TimerFindTimer(); }); });
     connect(TimerSum, &QTimer::timeout, this, [this] { TimerSumTimer(); });
     connect(edtFindByName, &QLineEdit::textChanged, TimerFind, qOverload<>(&QTimer::start));
     connect(btnRecalcAssortiment, &QToolButton::clicked, this, [this] { btnRecalcAssortimentClick(); });
@@ -181,14 +191,14 @@ void TfrmAssortiment::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        reportingErrors([this] { FormShow(); });
 }
 
 void TfrmAssortiment::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     if (!event->spontaneous())
-        FormHide();
+        reportingErrors([this] { FormHide(); });
 }
 
 void TfrmAssortiment::FormShow()
@@ -288,11 +298,11 @@ bool TfrmAssortiment::eventFilter(QObject *watched, QEvent *event)
     if (key->text().isEmpty())
         return false;
     if (watched == edtFindByName) {
-        edtFindByNameKeyPress(key);
+        reportingErrors([&] { edtFindByNameKeyPress(key); });
         return key->isAccepted();
     }
     if (watched == DBGridEh1->view()) {
-        DBGridEh1KeyPress(key);
+        reportingErrors([&] { DBGridEh1KeyPress(key); });
         return key->isAccepted();
     }
     return false;

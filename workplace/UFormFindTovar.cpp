@@ -7,6 +7,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/MessageService.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -168,8 +169,13 @@ void TfrmFindTovar::edtFindEnter()
     const QString text = edtFind->text().trimmed();
     if (text.isEmpty() || !links_.searchStock)
         return;
-    if (const StockRowsModel *rows = links_.searchStock(text))
-        TblMemSelected.fillFrom(*rows);
+    try {
+        if (const StockRowsModel *rows = links_.searchStock(text))
+            TblMemSelected.fillFrom(*rows);
+    } catch (const std::exception &e) {
+        ui::showUnderTitle(QString::fromUtf8(e.what()), ui::Icon::Error);
+        return;
+    }
     DBGridEh1->view()->setFocus();
 }
 

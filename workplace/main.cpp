@@ -1,16 +1,30 @@
+#include "UMainForm.h"
+#include "UNakladQuestion.h"
+#include "USelectHotKeys.h"
+
+#include "platform/sys/InstanceLock.h"
+#include "platform/ui/MessageService.h"
+
 #include <QApplication>
 #include <QLocale>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
+    // A second start ends at once, before any window exists.
+    const auto lock = sys::InstanceLock::tryAcquire(QStringLiteral("KvironDeskMutexFlag"));
+    if (!lock)
+        return 0;
+
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Квирон-Учет"));
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("frmMain"));
-    window.setWindowTitle(QStringLiteral("Кассовый регистратор"));
-    window.resize(1024, 700);
+    const QString title = QStringLiteral("Квирон-Учет");
+    QApplication::setApplicationName(title);
+    ui::setApplicationTitle(title);
+
+    TfrmMain window;
+    // The other windows, created hidden once each.
+    frmSelectHotKeys = new TfrmSelectHotKeys(&window);
+    frmNakladQuestion = new TfrmNakladQuestion(&window);
     window.show();
     return app.exec();
 }

@@ -150,7 +150,10 @@ void TmdData::openDB()
     options.user = params.user;
     options.password = params.password;
     options.charset = params.charset;
+    if (switchOnForcedWrites_)
+        options.forcedWrites = true;
     DB.connect(options);
+    switchOnForcedWrites_ = false;
     DBAfterConnect();
 }
 
@@ -230,6 +233,8 @@ void TmdData::startUp()
         upgradeDatabase();
 
     showInfo(QStringLiteral("Идет открытие БД"));
+    if (switchOnForcedWrites_)
+        DB.disconnect();
     openDB();
     readDBVersion();
 }
@@ -244,6 +249,7 @@ bool TmdData::createDatabase(const ConnectionParams &params)
     options.charset = params.charset;
     options.pageSize = 4096;
     options.defaultCharset = QStringLiteral("WIN1251");
+    options.forcedWrites = false;
     const bool localFile = !openfailure::isServerName(params.dbName);
     try {
         DB.create(options);
@@ -261,6 +267,7 @@ bool TmdData::createDatabase(const ConnectionParams &params)
         DB.dropDatabase();
         return false;
     }
+    switchOnForcedWrites_ = true;
     return true;
 }
 
@@ -294,6 +301,11 @@ void TmdData::upgradeDatabase()
                             ui::Icon::Warning);
         }
     }
-    if (DB.isConnected())
-        userpasswords::convertPlainPasswords(DB);
+    // Plain passwords of older databases become hashes; a failure leaves them for the
+    // next start and the start-up goes on.
+    try {
+        if (DB.isConnected())
+            userpasswords::convertPlainPasswords(DB);
+    } catch (const std::exception &) {
+    }
 }

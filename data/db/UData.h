@@ -76,6 +76,8 @@ private:
     void showInfo(const QString &text);
 
     IConnectionSettings &settings_;
+    // A new database is built without waiting for the disk, then switched to forced writes.
+    bool switchOnForcedWrites_ = false;
 };
 
 // The data module of the program (set while it exists).

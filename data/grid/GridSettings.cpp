@@ -81,13 +81,37 @@ void GridSettings::ApplyGridSettings(QMenu *menu, const std::optional<QStringLis
     fillMenu(menu, g);
 }
 
+namespace {
+
+// Ties a grid's presses and title clicks to the settings object that applied
+// it last; replaced when another one applies the grid.
+class GridBinding final : public QObject {
+public:
+    GridBinding(QObject *grid, GridSettings *owner) : QObject(grid), owner(owner)
+    {
+        setObjectName(QStringLiteral("kvGridBinding"));
+    }
+    QPointer<GridSettings> owner;
+};
+
+}
+
 void GridSettings::bindGrid(grid::DataGrid &g)
 {
-    if (!g.property("kvGridBound").toBool()) {
-        g.setProperty("kvGridBound", true);
-        connect(&g, &grid::DataGrid::indicatorTitlePressed, this, [this, &g](const QPoint &pos) { ShowGridMenu(&g, pos); });
-        connect(&g, &grid::DataGrid::titleClicked, this, [this, &g](int column) { SortByTitle(&g, column); });
-    }
+    auto *binding = static_cast<GridBinding *>(g.findChild<QObject *>(QStringLiteral("kvGridBinding"), Qt::FindDirectChildrenOnly));
+    if (binding && binding->owner == this)
+        return;
+    delete binding;
+    binding = new GridBinding(&g, this);
+    QPointer<GridSettings> self(this);
+    connect(&g, &grid::DataGrid::indicatorTitlePressed, binding, [self, &g](const QPoint &pos) {
+        if (self)
+            self->ShowGridMenu(&g, pos);
+    });
+    connect(&g, &grid::DataGrid::titleClicked, binding, [self, &g](int column) {
+        if (self)
+            self->SortByTitle(&g, column);
+    });
 }
 
 void GridSettings::fillMenu(QMenu *menu, grid::DataGrid &g)

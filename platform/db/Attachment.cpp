@@ -53,6 +53,8 @@ void Attachment::connect(const ConnectOptions &options)
     TextCodec codec(options.charset);
     Firebird::IXpbBuilder *dpb = connectParameters(options);
     BuilderGuard guard{dpb};
+    if (options.forcedWrites)
+        dpb->insertInt(&status_, isc_dpb_force_write, *options.forcedWrites ? 1 : 0);
     Firebird::IAttachment *handle = client_.provider()->attachDatabase(
         &status_, options.database.toUtf8().constData(), dpb->getBufferLength(&status_), dpb->getBuffer(&status_));
     codec_ = std::move(codec);
@@ -68,7 +70,7 @@ void Attachment::create(const CreateOptions &options)
     dpb->insertInt(&status_, isc_dpb_page_size, options.pageSize);
     dpb->insertInt(&status_, isc_dpb_sql_dialect, 3);
     addString(dpb, status_, isc_dpb_set_db_charset, options.defaultCharset);
-    dpb->insertInt(&status_, isc_dpb_force_write, options.forcedWrites ? 1 : 0);
+    dpb->insertInt(&status_, isc_dpb_force_write, options.forcedWrites.value_or(true) ? 1 : 0);
     Firebird::IAttachment *handle = client_.provider()->createDatabase(
         &status_, options.database.toUtf8().constData(), dpb->getBufferLength(&status_), dpb->getBuffer(&status_));
     codec_ = std::move(codec);

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <optional>
 #include <QString>
 
 namespace fb {
@@ -11,6 +13,8 @@ struct ConnectOptions
     QString password;
     QString role;
     QString charset = QStringLiteral("WIN1251"); // connection character set (lc_ctype)
+    // When set, the attachment switches the database's forced writes (owner or SYSDBA only).
+    std::optional<bool> forcedWrites;
 };
 
 // A new database: created by the provider, SQL dialect 3.
@@ -18,7 +22,7 @@ struct CreateOptions : ConnectOptions
 {
     int pageSize = 4096;
     QString defaultCharset = QStringLiteral("WIN1251");
-    bool forcedWrites = true; // every page write reaches the disk before the engine goes on
+    CreateOptions() { forcedWrites = true; } // every page write reaches the disk before the engine goes on
 };
 
 } // namespace fb

@@ -178,6 +178,7 @@ public:
         for (const Node *b : m_bands)
             if (bandKind(*b) == BandKind::MasterData)
                 scope.setBandDataset(b->name(), b->attr(QStringLiteral("DataSetName")));
+        m_pageHeader = first(BandKind::PageHeader);
     }
 
     void run()
@@ -317,18 +318,13 @@ private:
     QPointF m_origin;
     double m_height = 0;
     double m_y = 0;
-
-public:
-    void init() { m_pageHeader = first(BandKind::PageHeader); }
 };
 
 PreparedReport layOut(const Template &tmpl, EngineScope &scope)
 {
     PreparedReport out;
     for (const Node *page : tmpl.pages()) {
-        PageLayout layout(*page, scope, out);
-        layout.init();
-        layout.run();
+        PageLayout(*page, scope, out).run();
     }
     return out;
 }

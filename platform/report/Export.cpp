@@ -41,8 +41,7 @@ bool writePdf(const PreparedReport &report, const QString &path, QString *error)
     QPdfWriter pdf(path);
     pdf.setResolution(300);
     pdf.setCreator(QStringLiteral("KvironDesk"));
-    paintPages(pdf, report);
-    return QFileInfo(path).size() > 0 || fail(error, cannotWrite(path));
+    return (paintPages(pdf, report) && QFileInfo(path).size() > 0) || fail(error, cannotWrite(path));
 }
 
 bool writeJpeg(const PreparedReport &report, const QString &path, QString *error)
@@ -200,7 +199,7 @@ QString exportSuffix(ExportFormat format)
     return {};
 }
 
-void paintPages(QPagedPaintDevice &device, const PreparedReport &report)
+bool paintPages(QPagedPaintDevice &device, const PreparedReport &report)
 {
     const PreparedPage blank;
     auto pageSize = [](const PreparedPage &p) {
@@ -208,7 +207,9 @@ void paintPages(QPagedPaintDevice &device, const PreparedReport &report)
     };
     const PreparedPage &first = report.pages.empty() ? blank : report.pages.front();
     device.setPageLayout(QPageLayout(pageSize(first), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-    QPainter painter(&device);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
     const double dotsPerMm = device.logicalDpiX() / 25.4;
     for (size_t i = 0; i < report.pages.size(); ++i) {
         if (i > 0) {
@@ -217,6 +218,7 @@ void paintPages(QPagedPaintDevice &device, const PreparedReport &report)
         }
         Renderer::drawPage(painter, report.pages[i], dotsPerMm);
     }
+    return painter.end();
 }
 
 bool exportReport(const PreparedReport &report, ExportFormat format, const QString &path, QString *error)

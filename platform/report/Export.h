@@ -17,7 +17,8 @@ QString exportSuffix(ExportFormat format);
 // a table: one row per line of text, one column per distinct left edge.
 bool exportReport(const PreparedReport &report, ExportFormat format, const QString &path, QString *error = nullptr);
 
-// Paints every page, each at its own paper size, onto a PDF writer or printer.
-void paintPages(QPagedPaintDevice &device, const PreparedReport &report);
+// Paints every page, each at its own paper size, onto a PDF writer or
+// printer; false when the device cannot be painted on.
+bool paintPages(QPagedPaintDevice &device, const PreparedReport &report);
 
 } // namespace report

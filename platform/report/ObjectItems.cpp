@@ -90,7 +90,9 @@ std::optional<PreparedItem> makeItem(const Node &o, Scope &scope, QPointF origin
         item.hAlign = hAlignFromName(o.attr(QStringLiteral("HAlign")));
         item.vAlign = vAlignFromName(o.attr(QStringLiteral("VAlign")));
         item.wordWrap = o.attr(QStringLiteral("WordWrap")) != QLatin1String("False");
-        QString text = o.attr(QStringLiteral("Text"));
+        // Older writers keep the text under Memo.UTF8W (or Memo.UTF8).
+        QString text = o.attr(QStringLiteral("Text"),
+                              o.attr(QStringLiteral("Memo.UTF8W"), o.attr(QStringLiteral("Memo.UTF8"))));
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         const QString field = o.attr(QStringLiteral("DataField"));
         if (text.isEmpty() && !field.isEmpty())

@@ -125,7 +125,8 @@ bool Report::print(bool showDialog)
         if (runDialog(dialog) != QDialog::Accepted)
             return failWith(QString());
     }
-    paintPages(*printer, m_prepared);
+    if (!paintPages(*printer, m_prepared))
+        return failWith(QStringLiteral("Не удалось напечатать на принтере \"%1\"").arg(m_printerName));
     return true;
 }
 

@@ -13,7 +13,13 @@ namespace report {
 
 // A report component: a template with the datasets, variables and
 // functions its caller offers, prepared into pages, previewed, printed and
-// exported.
+// exported. A screen owns one (a child QObject) and uses it like this:
+//
+//     report->loadFromFile(path);                       // false: empty report, lastError()
+//     report->setDataset("Товары в чеке", rows);        // a report::Dataset
+//     report->setVariableHandler([](const QString &name, QVariant &value) { ...; return true; });
+//     report->setPrinterName(printer);
+//     report->showPreview(this);                        // or print(false), exportTo(...)
 class Report : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "platform/report/UiHooks.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/MessageService.h"
 #include <QDialog>
-#include <QMessageBox>
 
 namespace report {
 
@@ -24,7 +25,7 @@ void setDialogRunner(DialogRunner r)
 
 int runDialog(QDialog &dialog)
 {
-    return runner() ? runner()(dialog) : dialog.exec();
+    return runner() ? runner()(dialog) : ui::runModal(dialog);
 }
 
 void setErrorReporter(ErrorReporter r)
@@ -38,8 +39,7 @@ void reportError(const QString &text)
         reporter()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ошибка"), text, QMessageBox::Ok);
-    runDialog(box);
+    ui::showMessage(QStringLiteral("Ошибка"), text, ui::Icon::Error);
 }
 
 } // namespace report

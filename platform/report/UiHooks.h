@@ -6,8 +6,8 @@ class QDialog;
 
 namespace report {
 
-// Modal dialogs and error boxes of the report layer go through these, so a
-// program can route them through its message service and tests can script them.
+// Modal dialogs and error boxes of the report layer go through these; by
+// default they are the program's dialog runner and message service.
 using DialogRunner = std::function<int(QDialog &)>;
 using ErrorReporter = std::function<void(const QString &text)>;
 

@@ -99,6 +99,9 @@ TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion45)
         EXPECT_TRUE(data.isConnected());
         EXPECT_EQ(data.SQLGetDBVersionTag, 45);
         expectOnlyTheDuplicateIndexMessage();
+        // Built without waiting for the disk, the new database then keeps every write safe.
+        fb::Statement forced(data.DB, data.Tr, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE"));
+        EXPECT_EQ(forced.executeScalar().toInt(), 1);
     }
     EXPECT_EQ(mdData, nullptr);
     messages.shown.clear();

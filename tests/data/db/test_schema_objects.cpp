@@ -36,3 +36,23 @@ TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion45)
     for (const ObjectCount &count : counts)
         EXPECT_EQ(db.scalar(QString::fromLatin1(count.sql)).toInt(), count.expected) << count.what;
 }
+
+TEST(SchemaObjects, SeedRowsAfterTheUpgrade)
+{
+    SchemaDatabase db;
+    EXPECT_EQ(db.scalar(QStringLiteral("select list(NAME_PAY || ':' || USE_KKM, ',') from (select * from TBL_TYPES_PAY order by ID)"))
+                  .toString(),
+              QStringLiteral("Наличными:1,Безналом:1,Списание:0,Отгрузка:0"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select list(NAME_STATE, ',') from (select * from TBL_CHECK_STATES order by ID)")).toString(),
+              QStringLiteral("Открыт,Отложен,Закрыт,Удален"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_SHORT_KEYS where NAME_ACTION in"
+                                       " ('Режим \"Документы\"', 'Режим \"Товары\"')")).toInt(), 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_SHORT_KEYS where NAME_ACTION in"
+                                       " ('Режим \"Приход\"', 'Режим \"Расход\"')")).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("select CODE_KEY || NAME_KEY from TBL_SHORT_KEYS where NAME_ACTION = 'Завершить работу'"))
+                  .toString(),
+              QStringLiteral("32856Alt+X"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select list(WITH_KKM_PAY || WITHOUT_KKM_PAY || coalesce(EN_INVENTAR_EDIT, 0) || coalesce(EN_NAKLAD_VIEW, 0))"
+                                       " from TBL_USERS")).toString(),
+              QStringLiteral("1000,1000"));
+}

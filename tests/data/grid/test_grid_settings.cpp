@@ -82,6 +82,20 @@ TEST_F(GridSettingsTest, IndicatorTitlePressOpensTheTickedMenuAndTitleClickSorts
     EXPECT_EQ(g->gridModel()->index(2, 2).data().toString(), "Фармкомплект");
 }
 
+TEST_F(GridSettingsTest, TitleClicksFollowTheSettingsObjectThatAppliedLast)
+{
+    {
+        GridSettings shortLived;
+        shortLived.ApplyGridSettings(form.mnuConfig, std::nullopt, g);
+    }
+    emit g->titleClicked(2);  // bound to nothing alive: no sort, no crash
+    EXPECT_EQ(g->gridModel()->index(0, 2).data().toString(), "Фармкомплект");
+    settings.ApplyGridSettings(form.mnuConfig, std::nullopt, g);
+    emit g->titleClicked(2);
+    EXPECT_EQ(g->gridModel()->index(0, 2).data().toString(), "Аптеколог");
+    EXPECT_EQ(g->findChildren<QObject *>("kvGridBinding", Qt::FindDirectChildrenOnly).size(), 1);
+}
+
 TEST_F(GridSettingsTest, AutoFitSharesTheGridWidthByDisplayWidths)
 {
     g->setColumns({g->column(0), g->column(1), g->column(2)});  // display widths 20, 10, 10

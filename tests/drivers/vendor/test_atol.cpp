@@ -266,3 +266,26 @@ TEST_F(AtolDriverTest, TestModeCancelsAndSkipsZ)
     driver.ZOtchet();
     EXPECT_TRUE(atol.journal().calls().isEmpty());
 }
+
+TEST_F(AtolDriverTest, FailureAtEachStepOfTheZReport)
+{
+    const QStringList zCalls = {"SetMode", "SetMode", "GetRegister", "GetStatus", "SetMode", "Report", "GetStatus",
+                                "Sound", "Sound", "Sound"};
+    // a failed status read leaves the shift looking closed, so no report is started
+    const QStringList noReport = {"GetRegister#1", "GetStatus#1", "SetMode#3", "Report#1"};
+    for (const Fault &fault : EveryCallAsFault(zCalls, AtolDevice::NoPaper)) {
+        const QString step = QStringLiteral("%1#%2").arg(fault.method).arg(fault.nth);
+        SCOPED_TRACE(step.toStdString());
+        automation::emulators::resetAll();
+        ASSERT_EQ(Sale(AtolType, DiscountedSale(25, 1)), 0);
+        atol.injectFault(fault);
+        if (auto driver = Driver(AtolType); driver->DriverConnect(QStringLiteral("COM1"), 115200, 50)) {
+            driver->ZOtchet();
+            driver->EndWork();
+            driver->DriverDisconnect();
+        }
+        EXPECT_EQ(atol.shiftOpened, noReport.contains(step));
+        EXPECT_EQ(atol.shiftSales, noReport.contains(step) ? 2250 : 0);
+        EXPECT_EQ(atol.cash, 2250);
+    }
+}

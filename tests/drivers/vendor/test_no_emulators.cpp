@@ -3,8 +3,6 @@
 #include "platform/ui/RecordingMessageService.h"
 #include <gtest/gtest.h>
 
-static const bool emulatorsOff = qunsetenv("KVIRON_DEVICE_EMULATORS");
-
 TEST(VendorDriversWithoutEmulators, CreationFailsWithItsMessageAndNothingElseHappens)
 {
     ui::ScopedMessageFake messages;

@@ -239,3 +239,26 @@ TEST_F(ShtrihDriverTest, TestModeCancelsAndSkipsZ)
     driver.ZOtchet();
     EXPECT_TRUE(shtrih.journal().calls().isEmpty());
 }
+
+TEST_F(ShtrihDriverTest, FailureAtEachStepOfTheZReport)
+{
+    const QStringList zCalls = {"Connect", "GetECRStatus", "PrintReportWithCleaning", "GetShortECRStatus", "Beep",
+                                "Disconnect"};
+    for (const Fault &fault : EveryCallAsFault(zCalls, ShtrihDevice::NoPaper)) {
+        SCOPED_TRACE(fault.method.toStdString());
+        automation::emulators::resetAll();
+        ASSERT_EQ(Sale(ShtrihType, DiscountedSale(25, 1)), 0);
+        shtrih.journal().clear();
+        shtrih.injectFault(fault);
+        if (auto driver = Driver(ShtrihType); driver->DriverConnect(QStringLiteral("COM1"), 115200, 50)) {
+            driver->ZOtchet();
+            driver->EndWork();
+            driver->DriverDisconnect();
+        }
+        const bool noReport = fault.method == QLatin1String("Connect")
+                              || fault.method == QLatin1String("PrintReportWithCleaning");
+        EXPECT_EQ(shtrih.shiftOpened, noReport);
+        EXPECT_EQ(shtrih.netShiftSales(), noReport ? 2250 : 0);
+        EXPECT_EQ(shtrih.reg(ShtrihDevice::CashRegister), 2250);
+    }
+}

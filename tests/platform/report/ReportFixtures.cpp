@@ -1,4 +1,5 @@
 #include "ReportFixtures.h"
+#include "TestEnv.h"
 #include <QDate>
 #include <QProcess>
 #include <quazip.h>
@@ -16,7 +17,7 @@ QString pdfText(const QString &pdfPath)
 
 QString fixture(const QString &name)
 {
-    return QStringLiteral(KV_REPORT_FIXTURES "/") + name;
+    return testenv::fixture(QStringLiteral("reports/") + name);
 }
 
 std::shared_ptr<report::MemoryDataset> receiptLines()

@@ -150,3 +150,33 @@ TEST(ReportRender, TemplateQueryErrorsReachTheCaller)
     EXPECT_FALSE(report.prepare());
     EXPECT_EQ(report.lastError(), QStringLiteral("Нет связи с сервером"));
 }
+
+TEST(ReportRender, TextsOfOlderWritersAndPlainTexts)
+{
+    Report report;
+    Node &page = report.reportTemplate().addPage();
+    Node &title = page.append(Node(QStringLiteral("TfrxReportTitle")));
+    title.setAttr(QStringLiteral("Height"), QStringLiteral("100"));
+    const struct
+    {
+        const char *attr, *value, *allowExpressions, *expected;
+    } cases[] = {
+        {"Memo.UTF8W", "Сумма [1 + 2]", "", "Сумма 3"},
+        {"Memo.UTF8", "Итог [2 * 2]", "", "Итог 4"},
+        {"Text", "Как есть [1 + 2]", "False", "Как есть [1 + 2]"},
+    };
+    for (const auto &c : cases) {
+        Node memo(QStringLiteral("TfrxMemoView"));
+        memo.setAttr(QStringLiteral("Width"), QStringLiteral("300"));
+        memo.setAttr(QStringLiteral("Height"), QStringLiteral("20"));
+        memo.setAttr(QString::fromLatin1(c.attr), QString::fromUtf8(c.value));
+        if (*c.allowExpressions)
+            memo.setAttr(QStringLiteral("AllowExpressions"), QString::fromLatin1(c.allowExpressions));
+        title.append(std::move(memo));
+    }
+    ASSERT_TRUE(report.prepare());
+    const auto &items = report.prepared().pages.front().items;
+    ASSERT_EQ(items.size(), std::size(cases));
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i].text, QString::fromUtf8(cases[i].expected)) << i;
+}

@@ -5,6 +5,8 @@
 #include "platform/report/Printers.h"
 #include "platform/report/Report.h"
 #include "platform/report/UiHooks.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/RecordingMessageService.h"
 #include <QAction>
 #include <QFileDialog>
 #include <QLabel>
@@ -67,6 +69,12 @@ TEST_F(ReportUi, PrintsOnANamedPrinterWithoutDialog)
     report.setPrinterName(QStringLiteral("Нет такого"));
     EXPECT_FALSE(report.print(false));
     EXPECT_TRUE(report.lastError().contains(QStringLiteral("Нет такого")));
+
+    // A printer that cannot take the job is a failure, not a success.
+    printers->add(QStringLiteral("Сломан"), dir.filePath(QStringLiteral("нет/папки/out.pdf")));
+    report.setPrinterName(QStringLiteral("Сломан"));
+    EXPECT_FALSE(report.print(false));
+    EXPECT_TRUE(report.lastError().contains(QStringLiteral("Сломан")));
 }
 
 TEST_F(ReportUi, PreviewShowsPagesAndExports)
@@ -149,4 +157,21 @@ TEST_F(ReportUi, DesignerOfAnEmptyReportStartsWithDefaultsAndShowsNoSecret)
     saveAnswer = dir.filePath(QStringLiteral("new.fr3"));
     EXPECT_TRUE(designer.save());
     EXPECT_TRUE(QFile::exists(saveAnswer));
+}
+
+TEST(ReportUiDefaults, GoThroughTheProgramsDialogRunnerAndMessageService)
+{
+    ui::ScopedDialogFake dialogs;
+    ui::ScopedMessageFake messages;
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(fixture(QStringLiteral("Отчеты регистратора_Продажи по кассирам.fr3"))));
+    // No connection for the template's query: the error box, no preview.
+    EXPECT_FALSE(report.showPreview());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(messages.shown[0].icon, ui::Icon::Error);
+    EXPECT_TRUE(dialogs.dialogs.isEmpty());
+    report.clear();
+    EXPECT_TRUE(report.showPreview());
+    EXPECT_EQ(dialogs.dialogs, QStringList{QStringLiteral("frmPreview")});
 }

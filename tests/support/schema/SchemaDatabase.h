@@ -10,9 +10,10 @@ namespace schematest {
 
 // The template database at the current schema version, made once per build tree with
 // the program's own creation and upgrade scripts (and the password conversion) and
-// kept as $KVIRON_BUILD_DIR/test-template/schema-<hash of the scripts>.fdb (the
-// kviron-test-template-<uid> in the temporary folder when KVIRON_BUILD_DIR is unset). Made under a file lock, so
-// parallel test processes wait for the first one. Throws std::runtime_error.
+// kept as $KVIRON_BUILD_DIR/test-template/schema-<hash of the scripts>.fdb (without
+// KVIRON_BUILD_DIR: kviron-test-template-<uid> in the temporary folder), with forced
+// writes off. Made under a file lock, so parallel test processes wait for the first
+// one. Throws std::runtime_error or fb::Error.
 QString templatePath();
 
 // Turns off forced writes of a database file that nobody has open, so that tests

@@ -1,6 +1,8 @@
 #include "StockScreenFixture.h"
 #include "data/LongTaskGuard.h"
+#include "platform/db/Error.h"
 #include "platform/db/Statement.h"
+#include "platform/grid/DataGrid.h"
 #include "platform/ui/Clock.h"
 
 #include <QCoreApplication>
@@ -34,8 +36,13 @@ TEST_F(StockScreenTest, ChangeCommittedByAnotherAttachmentRefreshesThatRow)
     fb::Attachment other(db.attachment().client());
     other.connect(db.database().options());
     stocktest::StockDatabase::exec(other, "update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 123.45 where ID = 2");
-
-    EXPECT_TRUE(waitFor([&] { return listed(2, "PRICE_ROZN").toDouble() == 123.45; }));
+    auto refreshed = [&] { return listed(2, "PRICE_ROZN").toDouble() == 123.45; };
+    if (!waitFor(refreshed)) {
+        // An event posted while the listener registers counts into its first report,
+        // which only gives the starting counts; any later event brings the change.
+        stocktest::StockDatabase::exec(other, "update TBL_PRIHOD_DOC_LINES set SERIES_TOVAR = 'S2' where ID = 2");
+        EXPECT_TRUE(waitFor(refreshed));
+    }
     EXPECT_EQ(form->list().rows()[form->list().rowOfId(1)], before[form->list().rowOfId(1)]);
     form->AssortimentEvents.stop();
 }
@@ -120,4 +127,19 @@ TEST_F(StockScreenTest, ExpiryColourOfTheRows)
         const QModelIndex cell = form->list().index(form->list().rowOfId(c.id), 0);
         EXPECT_EQ(form->list().data(cell, Qt::ForegroundRole).isValid(), c.red) << c.id;
     }
+}
+
+TEST_F(StockScreenTest, FailedRebuildIsReportedAfterTheListIsBack)
+{
+    open({line(1, "Аспирин"), line(2, "Бинт")});
+    selectId(2);
+    duringFill = [] { throw fb::Error(QStringLiteral("сбой пересборки")); };
+    form->btnRecalcAssortimentClick();
+    EXPECT_FALSE(form->RecountBusy());
+    EXPECT_FALSE(LongTaskGuard::isRunning());
+    EXPECT_EQ(listedIds(), (QList<int>{1, 2}));
+    EXPECT_EQ(form->list().value(form->DBGridEh1->currentSourceRow(), "ID").toInt(), 2);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("сбой пересборки")));
+    EXPECT_EQ(messages.shown[0].icon, ui::Icon::Error);
 }

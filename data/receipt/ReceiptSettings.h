@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// What the receipt screen reads of the settings form when it is shown and at payment.
+struct ReceiptSettings
+{
+    bool useKKM = false;         // cbUseKKM
+    int typeKKM = 0;             // cbTypeKKM item index
+    QString kkmPassword;         // edtKKMPassword
+    QString portKKM;             // cbPortKKM
+    QString baudRate;            // cbBaudRate
+    int timeoutKKM = 0;          // edtTimeout
+    QString nameOrg, pointAddress, inn;
+    std::array<QString, 4> payTypes; // cbPayType1..4
+};
+
+// The logged-in user as the receipt screen needs it.
+struct ReceiptUser
+{
+    int id = 0;                  // CurrentUserId
+    QString name;                // CurrentUserName
+    bool enNakladEdit = false;   // EN_NAKLAD_EDIT
+    bool withKKMPay = false;     // WITH_KKM_PAY
+    bool withoutKKMPay = false;  // WITHOUT_KKM_PAY
+};

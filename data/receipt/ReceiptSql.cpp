@@ -1,0 +1,69 @@
+#include "ReceiptSql.h"
+
+namespace receipt_sql {
+
+// SUM_LINE of goods sold in units: the price of a unit times the units, worked
+// out with six decimals before it is rounded to kopecks.
+const char *const kCheckLines = R"(select L.ID, L.CHECK_ID, L.PRIHOD_DOC_TOVAR, L.PRICE_SALE, L.QNT_SALE,
+  L.DISCOUNT_PROC, L.DISCOUNT_SUM, L.PRICE_WITH_DISCOUNT, L.QNT_FASOVKA, L.FASOVKA,
+  T.TRADE_NAME, F.FABR_NAME,
+  cast(iif(L.FASOVKA > 1 and L.FASOVKA <> L.QNT_FASOVKA,
+           L.PRICE_SALE * 1.0000 * L.QNT_FASOVKA / L.FASOVKA, L.QNT_SALE * L.PRICE_SALE) as numeric(15,2)) as SUM_LINE,
+  cast(iif(L.FASOVKA > 1 and L.FASOVKA <> L.QNT_FASOVKA,
+           L.PRICE_SALE * 1.0000 * L.QNT_FASOVKA / L.FASOVKA, L.QNT_SALE * L.PRICE_SALE)
+       - coalesce(L.DISCOUNT_SUM, 0) as numeric(15,2)) as SUM_WITH_DISCOUNT,
+  coalesce(P.GNVLS, 0) as GNVLS, P.QNT_BALANCE, P.QNT_RESERVED, P.GDATE,
+  cast(iif(coalesce(nullif(L.FASOVKA, 0), 1) = 1, 0, -0.5 / L.FASOVKA) as numeric(15,4)) as MIN_QNT
+from TBL_CHECK_LINES L
+  join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR
+  left join TBL_TRADE_NAME T on T.SERVER_ID = P.TRADE_NAME_ID
+  left join TBL_FABR_NAME F on F.SERVER_ID = P.FABR_NAME_ID
+where L.CHECK_ID = :CHECK_ID)";
+
+const char *const kUpdateLine = R"(update TBL_CHECK_LINES set QNT_SALE = :QNT_SALE,
+  DISCOUNT_PROC = :DISCOUNT_PROC, QNT_FASOVKA = :QNT_FASOVKA where ID = :OLD_ID)";
+
+const char *const kDeleteLine = "delete from TBL_CHECK_LINES where ID = :OLD_ID";
+
+const char *const kNewCheck = R"(execute block (USER_ID integer = :USER_ID) returns (CHECK_ID integer) as
+begin
+  CHECK_ID = gen_id(GEN_TBL_CHECK_ID, 1);
+  insert into TBL_CHECK (ID, USER_ID) values (:CHECK_ID, :USER_ID);
+  suspend;
+end)";
+
+const char *const kAddLine = R"(update or insert into TBL_CHECK_LINES
+  (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC)
+  values (:CHECK_ID, :PRIHOD_DOC_TOVAR, :PRICE_SALE, :QNT_SALE, :DISCOUNT_PROC)
+  matching (CHECK_ID, PRIHOD_DOC_TOVAR))";
+
+const char *const kFindTovar = "select PRICE_ROZN from TBL_PRIHOD_DOC_LINES where ID = :ID";
+
+const char *const kSetCheckParams = R"(update TBL_CHECK set SUM_CHECK = :SUM_CHECK,
+  POSITIONS_IN_CHECK = :POSITIONS_IN_CHECK, PROC_DISCOUNT_CHECK = :PROC_DISCOUNT_CHECK,
+  SUM_DISCOUNT_CHECK = :SUM_DISCOUNT_CHECK, USER_ID = :USER_ID, TYPE_PAY = 0 where ID = :ID)";
+
+// The receipt's client is its TBL_CLIENTS.ID.
+const char *const kCheckData = R"(select C.ID, C.PROC_DISCOUNT_CHECK, C.CLIENT_ID, C.STATE_CHECK,
+  CL.NAME_CLIENT, CL.DISCOUNT_PROC
+from TBL_CHECK C left join TBL_CLIENTS CL on CL.ID = C.CLIENT_ID
+where C.ID = :ID)";
+
+const char *const kGetCheckParams = "select PROC_DISCOUNT_CHECK from TBL_CHECK where ID = :ID";
+
+const char *const kUpdateCheckData = R"(update TBL_CHECK set DT_CHECK = current_timestamp,
+  SUM_CHECK = :SUM_CHECK, POSITIONS_IN_CHECK = :POSITIONS_IN_CHECK,
+  PROC_DISCOUNT_CHECK = :PROC_DISCOUNT_CHECK, SUM_DISCOUNT_CHECK = :SUM_DISCOUNT_CHECK,
+  USER_ID = :USER_ID, STATE_CHECK = 3, TYPE_PAY = :TYPE_PAY, NUM_KKM = :NUM_KKM
+where ID = :ID)";
+
+const char *const kListDiscounts = R"(select ID, VALUE_DISCOUNT from TBL_DISCOUNT_LIST
+where PROC_DISCOUNT = 1 and coalesce(IS_ACTIVE_DISOUNT, 0) = 1 order by ID)";
+
+const char *const kSetClient = "update TBL_CHECK set CLIENT_ID = :CLIENT_ID where ID = :ID";
+
+const char *const kFindClient = "select first 1 ID, NAME_CLIENT from TBL_CLIENTS where NUM_CARD = :NUM_CARD order by ID";
+
+const char *const kGetClientData = "select NAME_CLIENT, DISCOUNT_PROC from TBL_CLIENTS where ID = :ID";
+
+} // namespace receipt_sql

@@ -1,0 +1,96 @@
+#include "DeskStart.h"
+
+#include "data/db/PasswordHash.h"
+#include "data/net/WebServiceAddress.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/schema/SchemaDatabase.h"
+#include "workplace/UMainForm.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+void DeskStart::SetUp()
+{
+    // Read once per process: each test case runs in its own.
+    qputenv("KVIRON_PROGRAM_DIR", folder.path().toLocal8Bit());
+    qputenv("KVIRON_LOCK_DIR", folder.path().toLocal8Bit());
+    qputenv("KVIRON_COMPUTER_NAME", "KASSA1");
+    dbPath = folder.filePath("Zizudivezur.fdb");
+    ASSERT_TRUE(QFile::copy(schematest::templatePath(), dbPath));
+    QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(service.listen());
+    service.setStatus("/downloads/Zizudivezur/ver.ini", 404);
+    net::setWebServiceAddress(service.address());
+}
+
+void DeskStart::TearDown()
+{
+    window.reset();
+    net::setWebServiceAddress({});
+}
+
+void DeskStart::execute(const QString &sql)
+{
+    fb::Attachment db(dbtest::client());
+    fb::ConnectOptions options;
+    options.database = dbPath;
+    options.password = QStringLiteral("zolvquent");
+    db.connect(options);
+    fb::Transaction tr(db);
+    fb::Statement(db, tr, sql).execute();
+    tr.commit();
+}
+
+void DeskStart::addUser(int id, const QString &name, const QString &password, const RightFlags &rights)
+{
+    static const char *const columns[] = {
+        "EN_CHECK_VIEW", "EN_CHECK_EDIT", "EN_PRIHOD_VIEW", "EN_PRIHOD_EDIT", "EN_CONFIG_VIEW",
+        "EN_CONFIG_EDIT", "EN_RASHOD_VIEW", "EN_RASHOD_EDIT", "EN_INVENTAR_VIEW", "EN_INVENTAR_EDIT",
+        "EN_NAKLAD_VIEW", "EN_NAKLAD_EDIT", "WITH_KKM_PAY", "WITHOUT_KKM_PAY"};
+    QStringList names{"ID", "NAME_USER", "PASSWORD_USER"};
+    QStringList values{QString::number(id), '\'' + name + '\'', '\'' + passwordhash::hash(password) + '\''};
+    for (int i = 0; i < kRightCount; ++i) {
+        names << QString::fromLatin1(columns[i]);
+        values << (rights[std::size_t(i)] ? "1" : "0");
+    }
+    execute(QStringLiteral("insert into TBL_USERS (%1) values (%2)").arg(names.join(", "), values.join(", ")));
+}
+
+TfrmMain &DeskStart::start()
+{
+    window = std::make_unique<TfrmMain>();
+    return *window;
+}
+
+void DeskStart::login(const QString &password)
+{
+    window->edtPassword->setText(password);
+    window->btnEnter->click();
+}
+
+QStringList DeskStart::visibleTabs() const
+{
+    QStringList captions;
+    for (int i = 0; i < window->sPageControl1->count(); ++i) {
+        if (window->sPageControl1->isTabVisible(i))
+            captions << window->sPageControl1->tabText(i);
+    }
+    return captions;
+}
+
+QString DeskStart::activeTab() const
+{
+    return window->sPageControl1->tabText(window->sPageControl1->currentIndex());
+}
+
+RightFlags rightsOf(std::initializer_list<Right> rights)
+{
+    RightFlags flags{};
+    for (const Right right : rights)
+        flags[std::size_t(right)] = true;
+    return flags;
+}

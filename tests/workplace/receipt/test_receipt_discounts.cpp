@@ -1,0 +1,164 @@
+#include "ReceiptFixture.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace receipttest;
+
+namespace {
+
+class ReceiptDiscounts : public ReceiptScreen
+{
+protected:
+    QToolButton *button(const QString &name) { return check->findChild<QToolButton *>(name); }
+    QStringList lineDiscounts()
+    {
+        QStringList percents;
+        for (const QVariantList &row : db.rows(QStringLiteral("select DISCOUNT_PROC from TBL_CHECK_LINES where CHECK_ID = %1 order by ID").arg(check->Tag)))
+            percents << QString::number(row.value(0).toDouble());
+        return percents;
+    }
+};
+
+TEST_F(ReceiptDiscounts, ButtonsFromActiveRules)
+{
+    addDiscountRule(5);
+    addDiscountRule(10);
+    addDiscountRule(7.5);
+    addDiscountRule(20, false);
+    addStock({1001, "Анальгин", 100, 10});
+    addStock({1002, "Аспирин", 50, 10});
+    check->AddStockLine(1001, 1);
+    check->AddStockLine(1002, 1);
+    ASSERT_NE(button("btnDiscount500"), nullptr);
+    EXPECT_EQ(button("btnDiscount500")->text(), "5%");
+    EXPECT_EQ(button("btnDiscount1000")->text(), "10%");
+    EXPECT_EQ(button("btnDiscount750")->text(), "8%");
+    EXPECT_EQ(button("btnDiscount750")->property("Tag").toInt(), 750);
+    EXPECT_EQ(button("btnDiscount2000"), nullptr);
+    EXPECT_TRUE(check->btnWithoutDiscount->isChecked());
+
+    button("btnDiscount1000")->click();
+    EXPECT_TRUE(button("btnDiscount1000")->isChecked());
+    EXPECT_FALSE(check->btnWithoutDiscount->isChecked());
+    EXPECT_EQ(lineDiscounts(), (QStringList{"10", "10"}));
+    EXPECT_EQ(check->lblSummCheck->text(), "135,00");
+    EXPECT_EQ(check->lblSumDiscount->text(), "15,00");
+    EXPECT_DOUBLE_EQ(checkField("SUM_CHECK", check->Tag).toDouble(), 150);
+    EXPECT_DOUBLE_EQ(checkField("SUM_DISCOUNT_CHECK", check->Tag).toDouble(), 15);
+    EXPECT_DOUBLE_EQ(checkField("PROC_DISCOUNT_CHECK", check->Tag).toDouble(), 10);
+
+    check->btnWithoutDiscount->click();
+    EXPECT_EQ(lineDiscounts(), (QStringList{"0", "0"}));
+    EXPECT_EQ(check->lblSumDiscount->text(), "");
+}
+
+TEST_F(ReceiptDiscounts, FractionalPercentRestoredWhenShownAgain)
+{
+    addDiscountRule(7.5);
+    addStock({1001, "Анальгин", 100, 10});
+    check->AddStockLine(1001, 1);
+    button("btnDiscount750")->click();
+    EXPECT_DOUBLE_EQ(check->DiscountPercent, 7.5);
+    check->FormHide();
+    check->FormShow();
+    EXPECT_DOUBLE_EQ(check->DiscountPercent, 7.5);
+    check->AddStockLine(1001, 1);
+    EXPECT_EQ(lineDiscounts(), QStringList{"7.5"});
+    EXPECT_DOUBLE_EQ(checkField("PROC_DISCOUNT_CHECK", check->Tag).toDouble(), 7.5);
+}
+
+TEST_F(ReceiptDiscounts, ClientCardCases)
+{
+    addDiscountRule(5);
+    addDiscountRule(10);
+    addStock({1001, "Анальгин", 100, 10});
+    const int tenPercent = addClient("Петров", "1010", 10);
+    const int sevenPercent = addClient("Сидоров", "707", 7);
+    check->AddStockLine(1001, 1);
+
+    // The picker returns TBL_CLIENTS.ID, and the receipt keeps exactly that.
+    dialogs.accept([&](QDialog &dialog) {
+        auto &picker = static_cast<TfrmSelClient &>(dialog);
+        picker.edtFilter->setText("1010");
+        picker.Timer1Timer();
+        picker.btnOk->click();
+    });
+    check->edtClientNameButton->click();
+    EXPECT_EQ(dialogs.dialogs, QStringList{"frmSelClient"});
+    EXPECT_EQ(check->edtClientName->text(), "Петров");
+    EXPECT_EQ(checkField("CLIENT_ID", check->Tag).toInt(), tenPercent);
+    EXPECT_TRUE(button("btnDiscount1000")->isChecked());
+    EXPECT_EQ(lineDiscounts(), QStringList{"10"});
+
+    // A percent no button has: the pressed button stays, the lines get 7.
+    dialogs.accept([&](QDialog &dialog) {
+        auto &picker = static_cast<TfrmSelClient &>(dialog);
+        picker.edtFilter->setText("Сидоров");
+        picker.Timer1Timer();
+        picker.btnOk->click();
+    });
+    check->edtClientNameButton->click();
+    EXPECT_EQ(checkField("CLIENT_ID", check->Tag).toInt(), sevenPercent);
+    EXPECT_TRUE(button("btnDiscount1000")->isChecked());
+    EXPECT_EQ(lineDiscounts(), QStringList{"7"});
+
+    check->sSpeedButton2->click();
+    EXPECT_EQ(check->edtClientName->text(), "");
+    EXPECT_EQ(checkField("CLIENT_ID", check->Tag).toInt(), 0);
+    EXPECT_TRUE(check->btnWithoutDiscount->isChecked());
+    EXPECT_EQ(lineDiscounts(), QStringList{"0"});
+
+    // Picker cancelled: nothing changes.
+    dialogs.reject();
+    check->edtClientNameButton->click();
+    EXPECT_EQ(checkField("CLIENT_ID", check->Tag).toInt(), 0);
+}
+
+TEST_F(ReceiptDiscounts, PaymentTypeBandAndChange)
+{
+    addStock({1001, "Анальгин", 123.4, 10});
+    check->AddStockLine(1001, 1);
+    EXPECT_EQ(check->pnlTypePays->width(), 112);
+    EXPECT_FALSE(check->btnType1->isHidden());
+    EXPECT_FALSE(check->btnType2->isHidden());
+    EXPECT_TRUE(check->btnType3->isHidden());
+    EXPECT_TRUE(check->btnNoKKM->isHidden());
+    EXPECT_EQ(check->btnType1->text(), "Наличными");
+    EXPECT_EQ(check->PayTypeId(), 1);
+
+    check->edtNal->setText("500");
+    EXPECT_EQ(check->lblSdacha->text(), "376,60");
+    check->edtNal->setText("100");
+    EXPECT_EQ(check->lblSdacha->text(), "");
+
+    check->btnType2->click();
+    EXPECT_EQ(check->PayTypeId(), 2);
+    EXPECT_EQ(check->lblSummCheck->property("Tag").toInt(), 2);
+    EXPECT_TRUE(check->edtNal->isHidden());
+    EXPECT_TRUE(check->lblSdacha->isHidden());
+    check->btnType1->click();
+    EXPECT_FALSE(check->edtNal->isHidden());
+}
+
+TEST_F(ReceiptDiscounts, NoKKMMenuListsTheOtherTypes)
+{
+    user.withoutKKMPay = true;
+    check->FormShow();
+    EXPECT_EQ(check->pnlTypePays->width(), 182);
+    EXPECT_FALSE(check->btnNoKKM->isHidden());
+    const auto items = check->mnuTypePay->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), "Списание");
+    items[1]->trigger();
+    EXPECT_EQ(check->PayTypeId(), 4);
+    EXPECT_EQ(check->btnNoKKM->text(), "Отгрузка");
+    EXPECT_TRUE(check->btnNoKKM->isChecked());
+    EXPECT_TRUE(check->edtNal->isHidden());
+}
+
+} // namespace

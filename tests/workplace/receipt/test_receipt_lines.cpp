@@ -1,0 +1,174 @@
+#include "ReceiptFixture.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace receipttest;
+
+namespace {
+
+class ReceiptLines : public ReceiptScreen
+{
+protected:
+    // Types a value into a line's cell as the grid's editor would hand it over.
+    bool typeInto(int row, const QString &field, const QString &text)
+    {
+        auto *model = check->DBGridEh1->gridModel();
+        return model->setData(model->index(row, check->DBGridEh1->columnOfField(field)), text, Qt::EditRole);
+    }
+    QVariant lineValue(int row, const QString &field) { return check->SQLCheckLines.value(row, field); }
+    QString cellText(int row, const QString &field)
+    {
+        auto *model = check->DBGridEh1->gridModel();
+        return model->data(model->index(row, check->DBGridEh1->columnOfField(field))).toString();
+    }
+};
+
+TEST_F(ReceiptLines, SameStockLineTwiceKeepsOneLineAndReserves)
+{
+    addStock({1001, "Анальгин", 100, 10});
+    check->AddStockLine(1001, 1);
+    const int id = check->Tag;
+    ASSERT_GT(id, 0);
+    check->AddStockLine(1001, 2);
+    EXPECT_EQ(check->Tag, id);
+    EXPECT_EQ(lineCount(id), 1);
+    EXPECT_DOUBLE_EQ(lineValue(0, "QNT_SALE").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(balance(1001), 7);
+    EXPECT_DOUBLE_EQ(reserved(1001), 3);
+    EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 1);
+    EXPECT_EQ(checkField("POSITIONS_IN_CHECK", id).toInt(), 1);
+    EXPECT_DOUBLE_EQ(checkField("SUM_CHECK", id).toDouble(), 300);
+    EXPECT_EQ(check->lblSummCheck->text(), "300,00");
+}
+
+TEST_F(ReceiptLines, IncreaseCappedAtFreeBalance)
+{
+    addStock({1001, "Анальгин", 100, 3});
+    check->AddStockLine(1001, 2);
+    EXPECT_TRUE(typeInto(0, "QNT_SALE", "5"));
+    EXPECT_DOUBLE_EQ(lineValue(0, "QNT_SALE").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(balance(1001), 0);
+    check->AddStockLine(1001, 1);   // nothing free: stays at 3
+    EXPECT_DOUBLE_EQ(lineValue(0, "QNT_SALE").toDouble(), 3);
+}
+
+TEST_F(ReceiptLines, QuantityRuleInPacksAndUnits)
+{
+    addStock({1001, "Анальгин", 100, 10, 1});
+    addStock({1002, "Аспирин", 100, 10, 10});
+    check->AddStockLine(1001, 1);
+    check->AddStockLine(1002, 1);
+    const int whole = check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1001);
+    EXPECT_TRUE(typeInto(whole, "QNT_SALE", "2,5"));
+    EXPECT_DOUBLE_EQ(lineValue(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1001), "QNT_SALE").toDouble(), 2);
+
+    EXPECT_TRUE(typeInto(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1002), "QNT_SALE", "0.25"));
+    int parts = check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1002);
+    EXPECT_DOUBLE_EQ(lineValue(parts, "QNT_SALE").toDouble(), 0.2);
+    EXPECT_EQ(lineValue(parts, "QNT_FASOVKA").toInt(), 2);
+    EXPECT_EQ(cellText(parts, "TextFasovka"), "2/10 ");
+    EXPECT_DOUBLE_EQ(lineValue(parts, "SUM_LINE").toDouble(), 20);
+
+    EXPECT_TRUE(typeInto(parts, "QNT_SALE", "1.5"));
+    parts = check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1002);
+    EXPECT_EQ(cellText(parts, "TextFasovka"), "1 5/10 ");
+    EXPECT_DOUBLE_EQ(lineValue(parts, "SUM_LINE").toDouble(), 150);
+
+    // Back to whole packs: the units follow, so the sum is two packs.
+    EXPECT_TRUE(typeInto(parts, "QNT_SALE", "2"));
+    parts = check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1002);
+    EXPECT_EQ(lineValue(parts, "QNT_FASOVKA").toInt(), 20);
+    EXPECT_DOUBLE_EQ(lineValue(parts, "SUM_LINE").toDouble(), 200);
+    EXPECT_EQ(cellText(parts, "TextFasovka"), "2 ");
+    EXPECT_EQ(check->Totals().beforeDiscount, 40000);
+}
+
+TEST_F(ReceiptLines, ZeroOrBelowKeepsTheOldQuantity)
+{
+    addStock({1001, "Анальгин", 100, 10});
+    check->AddStockLine(1001, 2);
+    for (const char *typed : {"0", "-1", "0,4", "абв"}) {
+        EXPECT_FALSE(typeInto(0, "QNT_SALE", typed)) << typed;
+        EXPECT_DOUBLE_EQ(lineValue(0, "QNT_SALE").toDouble(), 2) << typed;
+    }
+    EXPECT_DOUBLE_EQ(reserved(1001), 2);
+}
+
+TEST_F(ReceiptLines, DeletingLinesReturnsTheBalance)
+{
+    addStock({1001, "Анальгин", 100, 10});
+    addStock({1002, "Аспирин", 50, 10});
+    check->AddStockLine(1001, 2);
+    check->AddStockLine(1002, 1);
+    const int first = check->Tag;
+    check->DBGridEh1->setCurrentRow(check->DBGridEh1->gridModel()->rowOfSourceRow(
+        check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1002)));
+    check->N1->trigger();
+    EXPECT_EQ(lineCount(first), 1);
+    EXPECT_DOUBLE_EQ(balance(1002), 10);
+    EXPECT_DOUBLE_EQ(reserved(1002), 0);
+
+    check->btnDelLinesCheck->click();
+    EXPECT_EQ(check->Tag, 0);
+    EXPECT_EQ(lineCount(first), 0);
+    EXPECT_DOUBLE_EQ(balance(1001), 10);
+    EXPECT_EQ(checkField("STATE_CHECK", first).toInt(), 1);
+    check->AddStockLine(1001, 1);
+    EXPECT_GT(check->Tag, first);
+}
+
+TEST_F(ReceiptLines, TypedBarcodeGoesToTheStockSearch)
+{
+    addStock({1001, "Анальгин", 100, 10, 1, "4600000000015"});
+    check->show();
+    auto *view = check->DBGridEh1->view();
+    view->setFocus();
+    QTest::keyClicks(view, "4");
+    ASSERT_NE(check->FloatingEdit, nullptr);
+    QTest::keyClicks(check->FloatingEdit, "600000000015");
+    QTest::keyClick(check->FloatingEdit, Qt::Key_Return);
+    EXPECT_EQ(searches, QStringList{"4600000000015"});
+    EXPECT_EQ(check->FloatingEdit, nullptr);
+    ASSERT_GT(check->Tag, 0);
+    EXPECT_EQ(lineCount(check->Tag), 1);
+}
+
+TEST_F(ReceiptLines, TypedCardNumberSetsTheClient)
+{
+    addStock({1001, "Анальгин", 100, 10});
+    const int client = addClient("Петров", "777", 0);
+    check->AddStockLine(1001, 1);
+    check->show();
+    auto *view = check->DBGridEh1->view();
+    view->setFocus();
+    QTest::keyClicks(view, "7");
+    ASSERT_NE(check->FloatingEdit, nullptr);
+    QTest::keyClicks(check->FloatingEdit, "77");
+    QTest::keyClick(check->FloatingEdit, Qt::Key_Return);
+    EXPECT_TRUE(searches.isEmpty());
+    EXPECT_EQ(check->edtClientName->text(), "Петров");
+    EXPECT_EQ(checkField("CLIENT_ID", check->Tag).toInt(), client);
+}
+
+TEST_F(ReceiptLines, EscapeWhileEditingKeepsTheQuantity)
+{
+    addStock({1001, "Анальгин", 100, 10});
+    check->AddStockLine(1001, 2);
+    check->show();
+    auto *view = check->DBGridEh1->view();
+    view->setFocus();
+    view->setCurrentIndex(check->DBGridEh1->gridModel()->index(0, check->DBGridEh1->columnOfField("QNT_SALE")));
+    QTest::keyClicks(view, "5");
+    QWidget *editor = view->indexWidget(view->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(lineValue(0, "QNT_SALE").toDouble(), 2);
+    EXPECT_DOUBLE_EQ(reserved(1001), 2);
+}
+
+} // namespace

@@ -1,0 +1,1064 @@
+#include "UFormCheck.h"
+#include "UFormAssortiment.h"
+#include "UFormSelClient.h"
+#include "data/grid/GridLayoutStore.h"
+#include "data/receipt/PayTypeButtons.h"
+#include "data/receipt/PaymentRules.h"
+#include "data/receipt/QuantityRule.h"
+#include "data/receipt/ReceiptSql.h"
+#include "drivers/UKKMDriverFactory.h"
+#include "platform/db/Decimal.h"
+#include "platform/db/Error.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/ui/MessageService.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTagProperty = QStringLiteral("Tag");
+
+QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setToolTip(hint);
+    return button;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text = {})
+{
+    auto *label = new QLabel(text, parent);
+    if (name)
+        label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+int tagOf(const QObject *object) { return object ? object->property("Tag").toInt() : 0; }
+
+QVariant percentParam(double percent) { return QVariant::fromValue(fb::Decimal::fromDouble(percent, 2)); }
+
+// Database errors the screen does not handle itself: the application's error box.
+void reportError(const fb::Error &error) { ui::showUnderTitle(error.message(), ui::Icon::Error); }
+
+void showError(const QString &text) { ui::showMessage(QStringLiteral("Ошибка"), text, ui::Icon::Warning); }
+
+} // namespace
+
+TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
+    : QWidget(parent),
+      TrCheck(db),
+      SQLCheckLines(db, TrCheck),
+      SQLNewCheck(db, TrCheck, QString::fromUtf8(receipt_sql::kNewCheck)),
+      SQLAddLine(db, TrCheck, QString::fromUtf8(receipt_sql::kAddLine)),
+      SQLFindTovar(db, TrCheck, QString::fromUtf8(receipt_sql::kFindTovar)),
+      SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receipt_sql::kSetCheckParams)),
+      SQLCheckData(db, TrCheck, QString::fromUtf8(receipt_sql::kCheckData)),
+      SQLGetCheckParams(db, TrCheck, QString::fromUtf8(receipt_sql::kGetCheckParams)),
+      SQLUpdateCheckData(db, TrCheck, QString::fromUtf8(receipt_sql::kUpdateCheckData)),
+      SQLListDiscounts(db, TrCheck, QString::fromUtf8(receipt_sql::kListDiscounts)),
+      SQLSetClient(db, TrCheck, QString::fromUtf8(receipt_sql::kSetClient)),
+      SQLFindClient(db, TrCheck, QString::fromUtf8(receipt_sql::kFindClient)),
+      SQLGetClientData(db, TrCheck, QString::fromUtf8(receipt_sql::kGetClientData)),
+      db_(db),
+      linesModel_(&SQLCheckLines)
+{
+    setObjectName(QStringLiteral("frmCheck"));
+    setWindowTitle(QStringLiteral("Чек"));
+    SQLCheckLines.setSelectSql(QString::fromUtf8(receipt_sql::kCheckLines));
+    SQLCheckLines.setUpdateSql(QString::fromUtf8(receipt_sql::kUpdateLine));
+    SQLCheckLines.setDeleteSql(QString::fromUtf8(receipt_sql::kDeleteLine));
+    SQLCheckLines.setAutoCommit(true);
+    linesModel_.onEdit = [this](int row, const QString &field, const QVariant &value) {
+        return lineEdited(row, field, value);
+    };
+    buildControls();
+    buildGridColumns();
+}
+
+TfrmCheck::~TfrmCheck() = default;
+
+// ---- controls ----
+
+void TfrmCheck::buildControls()
+{
+    pnlDiscount = new QFrame(this);
+    pnlDiscount->setObjectName(QStringLiteral("pnlDiscount"));
+    btnWithoutDiscount = makeButton(pnlDiscount, "btnWithoutDiscount", QStringLiteral("Без\nскидки"));
+    btnWithoutDiscount->setCheckable(true);
+    btnWithoutDiscount->setChecked(true);
+    btnWithoutDiscount->setProperty("Tag", 0);
+    btnWithoutDiscount->setFixedWidth(kTypeButtonWidth);
+    discountGroup_ = new QButtonGroup(this);
+    discountGroup_->setExclusive(true);
+    discountGroup_->addButton(btnWithoutDiscount);
+    connect(btnWithoutDiscount, &QToolButton::clicked, this, [this] { SetDiscount(btnWithoutDiscount); });
+    lblSumDiscount = makeLabel(pnlDiscount, "lblSumDiscount");
+    auto *discountRow = new QHBoxLayout(pnlDiscount);
+    discountRow->setContentsMargins(2, 2, 2, 2);
+    discountRow->addWidget(makeLabel(pnlDiscount, nullptr, QStringLiteral("Активные скидки   ")));
+    discountRow->addWidget(btnWithoutDiscount);
+    discountRow->addStretch(1);
+    discountRow->addWidget(makeLabel(pnlDiscount, nullptr, QStringLiteral("Сумма скидки")));
+    discountRow->addWidget(lblSumDiscount);
+
+    auto *clientBand = new QHBoxLayout;
+    edtClientName = new QLineEdit(this);
+    edtClientName->setObjectName(QStringLiteral("edtClientName"));
+    edtClientName->setReadOnly(true);
+    edtClientName->setProperty("Tag", 0);
+    edtClientNameButton = makeButton(this, "edtClientNameButton", QStringLiteral("..."));
+    sSpeedButton2 = makeButton(this, "sSpeedButton2", QStringLiteral("X"));
+    edtNal = new QLineEdit(this);
+    edtNal->setObjectName(QStringLiteral("edtNal"));
+    lblNal = makeLabel(this, "lblNal", QStringLiteral("Наличных"));
+    lblSdachaTitle = makeLabel(this, "lblSdachaTitle", QStringLiteral("Сдача"));
+    lblSdacha = makeLabel(this, "lblSdacha");
+    clientBand->addWidget(makeLabel(this, nullptr, QStringLiteral("Клиент")));
+    clientBand->addWidget(edtClientName, 1);
+    clientBand->addWidget(edtClientNameButton);
+    clientBand->addWidget(sSpeedButton2);
+    clientBand->addStretch(1);
+    clientBand->addWidget(lblNal);
+    clientBand->addWidget(edtNal);
+    clientBand->addWidget(lblSdachaTitle);
+    clientBand->addWidget(lblSdacha);
+    connect(edtClientNameButton, &QToolButton::clicked, this, [this] { edtClientNameButtonClick(); });
+    connect(sSpeedButton2, &QToolButton::clicked, this, [this] { sSpeedButton2Click(); });
+    connect(edtNal, &QLineEdit::textChanged, this, [this] { edtNalChange(); });
+
+    DBGridEh1 = new grid::DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setModel(&linesModel_);
+    DBGridEh1->view()->installEventFilter(this);
+    DBGridEh1->view()->viewport()->installEventFilter(this);   // to watch the cell editors
+    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    mnuCheck = new QMenu(this);
+    mnuCheck->setObjectName(QStringLiteral("mnuCheck"));
+    N1 = mnuCheck->addAction(QStringLiteral("Удалить строку"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N1->setShortcut(QKeySequence(Qt::Key_Delete));
+    N1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    DBGridEh1->addAction(N1);
+    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { mnuCheck->popup(DBGridEh1->view()->viewport()->mapToGlobal(pos)); });
+    connect(DBGridEh1, &grid::DataGrid::currentRowChanged, this, [this] { SQLCheckLinesAfterScroll(); });
+    mnuConfig = new QMenu(this);
+    mnuConfig->setObjectName(QStringLiteral("mnuConfig"));
+
+    auto *buttonBand = new QHBoxLayout;
+    btnPay = makeButton(this, "btnPay", QStringLiteral("Оплата"), QStringLiteral("Провести чек"));
+    btnDelLinesCheck = makeButton(this, "btnDelLinesCheck", QStringLiteral("Удалить"), QStringLiteral("Удалить все строки"));
+    btnFasovka = makeButton(this, "btnFasovka", QStringLiteral("Фасовка"), QStringLiteral("Расфасовать товар"));
+    btnFasovka->setEnabled(false);
+    btnToNaklad = makeButton(this, "btnToNaklad", QStringLiteral("В накладную"), QStringLiteral("Перейти в накладную"));
+    mnuPrint = new QMenu(this);
+    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
+    btnPrintNaklad = makeButton(this, "btnPrintNaklad", QStringLiteral("Печатать"), QStringLiteral("Печать товарного чека"));
+    btnPrintNaklad->setMenu(mnuPrint);
+    btnPrintNaklad->setPopupMode(QToolButton::InstantPopup);
+    btnPrintNaklad->setVisible(false);
+    connect(btnPay, &QToolButton::clicked, this, [this] { btnPayClick(); });
+    connect(btnDelLinesCheck, &QToolButton::clicked, this, [this] { btnDelLinesCheckClick(); });
+
+    pnlTypePays = new QFrame(this);
+    pnlTypePays->setObjectName(QStringLiteral("pnlTypePays"));
+    auto *typeRow = new QHBoxLayout(pnlTypePays);
+    typeRow->setContentsMargins(1, 0, 1, 0);
+    typeRow->setSpacing(0);
+    typeGroup_ = new QButtonGroup(this);
+    typeGroup_->setExclusive(true);
+    QToolButton **typeButtons[] = {&btnType1, &btnType2, &btnType3, &btnType4};
+    const char *typeNames[] = {"btnType1", "btnType2", "btnType3", "btnType4"};
+    for (int i = 0; i < 4; ++i) {
+        QToolButton *button = makeButton(pnlTypePays, typeNames[i], {});
+        button->setCheckable(true);
+        button->setFixedWidth(kTypeButtonWidth);
+        typeGroup_->addButton(button);
+        typeRow->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, button] { SelectTypePay(button); });
+        *typeButtons[i] = button;
+    }
+    mnuTypePay = new QMenu(this);
+    mnuTypePay->setObjectName(QStringLiteral("mnuTypePay"));
+    btnNoKKM = makeButton(pnlTypePays, "btnNoKKM", QStringLiteral("Без ККМ"));
+    btnNoKKM->setCheckable(true);
+    btnNoKKM->setFixedWidth(kNoKKMButtonWidth);
+    btnNoKKM->setMenu(mnuTypePay);
+    btnNoKKM->setPopupMode(QToolButton::InstantPopup);
+    typeGroup_->addButton(btnNoKKM);
+    typeRow->addWidget(btnNoKKM);
+    lblSummCheck = makeLabel(this, "lblSummCheck");
+    lblSummCheck->setProperty("Tag", 0);
+
+    buttonBand->addWidget(btnPay);
+    buttonBand->addWidget(btnDelLinesCheck);
+    buttonBand->addWidget(btnFasovka);
+    buttonBand->addWidget(btnToNaklad);
+    buttonBand->addWidget(btnPrintNaklad);
+    buttonBand->addStretch(1);
+    buttonBand->addWidget(pnlTypePays);
+    buttonBand->addWidget(makeLabel(this, nullptr, QStringLiteral("Сумма чека")));
+    buttonBand->addWidget(lblSummCheck);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pnlDiscount);
+    layout->addLayout(clientBand);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addLayout(buttonBand);
+}
+
+void TfrmCheck::buildGridColumns()
+{
+    auto column = [](const char *field, const char *title, int width, bool readOnly, const QString &format = {}) {
+        grid::Column c;
+        c.fieldName = QString::fromLatin1(field);
+        c.title = QString::fromUtf8(title);
+        c.width = width;
+        c.readOnly = readOnly;
+        c.displayFormat = format;
+        return c;
+    };
+    const QString money = QStringLiteral("0.00");
+    grid::Column portion = column("TextFasovka", "Кол-во| фасованное", 70, true);
+    portion.alignment = Qt::AlignCenter;
+    grid::Column gnvls = column("GNVLS", "ЖНВЛС", 20, true);
+    gnvls.checkBoxes = true;
+    gnvls.verticalTitle = true;
+    grid::Column fasovka = column("FASOVKA", "Фасовка", 50, true);
+    fasovka.alignment = Qt::AlignCenter;
+    DBGridEh1->setColumns({column("TRADE_NAME", "Наименование", 250, true),
+                           column("FABR_NAME", "Производитель", 150, true),
+                           column("QNT_SALE", "Кол-во|упаковок", 60, false),
+                           portion,
+                           column("PRICE_SALE", "Цена продажи", 70, true, money),
+                           column("SUM_LINE", "Сумма", 70, true, money),
+                           column("DISCOUNT_PROC", "Скидка|%", 50, false),
+                           column("DISCOUNT_SUM", "Скидка|сумма", 60, true, money),
+                           column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70, true, money),
+                           column("SUM_WITH_DISCOUNT", "Итого", 70, true, money),
+                           gnvls,
+                           column("QNT_BALANCE", "Остаток", 60, true),
+                           column("QNT_RESERVED", "Резерв", 60, true),
+                           fasovka,
+                           column("GDATE", "Срок годности", 80, true)});
+}
+
+// ---- links ----
+
+ReceiptSettings TfrmCheck::settings() const { return links_.settings ? links_.settings() : ReceiptSettings{}; }
+ReceiptUser TfrmCheck::user() const { return links_.user ? links_.user() : ReceiptUser{}; }
+
+bool TfrmCheck::IsTabShown() const
+{
+    return links_.isTabActive ? links_.isTabActive() : isVisible();
+}
+
+// ---- show and hide ----
+
+void TfrmCheck::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmCheck::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        FormHide();
+}
+
+void TfrmCheck::FormShow()
+{
+    try {
+        TrCheck.ensureStarted();
+        openLines();
+        if (links_.gridLayouts && links_.gridSettings)
+            LoadManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1, mnuConfig);
+        if (Tag != 0) {
+            SQLCheckData.setParam(QStringLiteral("ID"), Tag);
+            SQLCheckData.execute();
+            if (SQLCheckData.next()) {
+                edtClientName->setText(SQLCheckData.value(QStringLiteral("NAME_CLIENT")).toString());
+                // The percent keeps its decimals (a rule of 7.5 % stays 7.5 %).
+                DiscountPercent = fb::Decimal::fromDouble(SQLCheckData.value(QStringLiteral("PROC_DISCOUNT_CHECK")).toDouble(), 2).toDouble();
+            } else {
+                edtClientName->clear();
+            }
+            SQLCheckData.close();
+            TrCheck.commitRetaining();
+        } else {
+            ResetDiscounts();
+        }
+    } catch (const fb::Error &error) {
+        reportError(error);
+    }
+    edtNal->clear();
+    lblSdacha->clear();
+    if (links_.refreshKeyHints)
+        links_.refreshKeyHints();
+    SetupPayTypes();
+    mnuPrint->clear();
+    if (links_.buildPrintMenu)
+        links_.buildPrintMenu(mnuPrint, this);
+    btnPrintNaklad->setVisible(mnuPrint->actions().size() > 2);
+    shown_ = true;
+}
+
+void TfrmCheck::FormHide()
+{
+    removeFloatingEdit();
+    if (links_.gridLayouts && links_.gridSettings)
+        SaveManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1);
+}
+
+bool TfrmCheck::ConfirmLogout()
+{
+    if (!printed_.hasEntry())
+        return true;
+    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), PrintedReceiptLogoutText(printed_.entry()->checkId),
+                                        ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
+    if (answer != ui::Button::Yes)
+        return false;
+    printed_.forget();
+    return true;
+}
+
+// ---- the receipt ----
+
+void TfrmCheck::NewReceipt()
+{
+    SQLNewCheck.setParam(QStringLiteral("USER_ID"), user().id);
+    SQLNewCheck.execute();
+    SQLNewCheck.next();
+    Tag = SQLNewCheck.value(QStringLiteral("CHECK_ID")).toInt();
+    SQLNewCheck.close();
+    TrCheck.commitRetaining();
+    if (links_.showLineCount)
+        links_.showLineCount(0);
+    BuildDiscountButtons();
+    btnType1->setChecked(true);
+    SelectTypePay(btnType1);
+    btnWithoutDiscount->setChecked(true);
+    DiscountPercent = 0;
+    edtNal->clear();
+    lblSdacha->clear();
+    if (links_.refreshKeyHints)
+        links_.refreshKeyHints();
+    reopenLines();
+}
+
+void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
+{
+    try {
+        if (Tag == 0)
+            NewReceipt();
+        TrCheck.commitRetaining();
+        SQLFindTovar.setParam(QStringLiteral("ID"), StockLineId);
+        const QVariant price = SQLFindTovar.executeScalar();
+        SQLFindTovar.close();
+        {
+            DBGridEh1->setUpdatesEnabled(false);
+            const auto resume = qScopeGuard([this] { DBGridEh1->setUpdatesEnabled(true); });
+            const int row = lineOfStock(StockLineId);
+            if (row >= 0) {
+                setCurrentLine(row);
+                const Qty before = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE")));
+                SQLCheckLinesQNT_SALEChange(row, qtyParam(before + qtyOf(Quantity)));
+            } else {
+                SQLAddLine.setParam(QStringLiteral("CHECK_ID"), Tag);
+                SQLAddLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), StockLineId);
+                SQLAddLine.setParam(QStringLiteral("PRICE_SALE"), price);
+                SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(qtyOf(Quantity)));
+                SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent));
+                SQLAddLine.execute();
+                TrCheck.commitRetaining();
+                if (SQLCheckLines.rowCount() == 0)
+                    CurrentLinePos = -1;
+            }
+            SetDiscount(nullptr);
+        }
+        const int current = currentLine();
+        if (current >= 0)
+            SQLCheckLinesQNT_SALEChange(current, SQLCheckLines.value(current, QStringLiteral("QNT_SALE")));
+    } catch (const fb::Error &error) {
+        reportError(error);
+        reopenLines();
+    }
+    btnToNaklad->setEnabled(SQLCheckLines.rowCount() > 0 && user().enNakladEdit);
+}
+
+std::optional<double> TfrmCheck::ReceiptLineQuantity(int stockLineId)
+{
+    const int row = lineOfStock(stockLineId);
+    if (row < 0)
+        return std::nullopt;
+    return toPacks(qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE"))));
+}
+
+void TfrmCheck::DeleteReceiptLine(int stockLineId)
+{
+    const int row = lineOfStock(stockLineId);
+    if (row < 0)
+        return;
+    SQLCheckLines.deleteRow(row);
+    TrCheck.commitRetaining();
+    reopenLines();
+}
+
+int TfrmCheck::lineOfStock(int stockLineId) const
+{
+    return SQLCheckLines.find(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+}
+
+// ---- the lines ----
+
+void TfrmCheck::openLines()
+{
+    SQLCheckLines.setParam(QStringLiteral("CHECK_ID"), Tag);
+    SQLCheckLines.open();
+    SQLCheckLinesAfterOpen();
+}
+
+void TfrmCheck::reopenLines()
+{
+    // The current line is remembered by its id across the reopen.
+    const int row = currentLine();
+    if (row >= 0)
+        CurrentLinePos = SQLCheckLines.value(row, QStringLiteral("ID")).toInt();
+    openLines();
+}
+
+int TfrmCheck::currentLine() const
+{
+    const int row = DBGridEh1->currentSourceRow();
+    return row >= 0 && row < SQLCheckLines.rowCount() ? row : -1;
+}
+
+void TfrmCheck::setCurrentLine(int row)
+{
+    if (row < 0 || row >= SQLCheckLines.rowCount())
+        return;
+    CurrentLinePos = SQLCheckLines.value(row, QStringLiteral("ID")).toInt();
+    DBGridEh1->setCurrentRow(DBGridEh1->gridModel()->rowOfSourceRow(row));
+}
+
+void TfrmCheck::SQLCheckLinesAfterOpen()
+{
+    QList<LineSums> sums;
+    for (int row = 0; row < SQLCheckLines.rowCount(); ++row)
+        sums.append({kopecksOf(SQLCheckLines.value(row, QStringLiteral("SUM_LINE"))),
+                     kopecksOf(SQLCheckLines.value(row, QStringLiteral("SUM_WITH_DISCOUNT")))});
+    totals_ = TotalsOf(sums);
+    lblSummCheck->setText(formatMoney(totals_.afterDiscount));
+    const int back = CurrentLinePos > 0 ? SQLCheckLines.find(QStringLiteral("ID"), CurrentLinePos) : -1;
+    if (back >= 0)
+        setCurrentLine(back);
+    else if (SQLCheckLines.rowCount() > 0)
+        setCurrentLine(0);
+    if (IsTabShown())
+        DBGridEh1->view()->setFocus();
+    if (links_.showLineCount && isVisible())
+        links_.showLineCount(totals_.positions);
+    if (Tag != 0) {
+        SQLSetCheckParams.setParam(QStringLiteral("SUM_CHECK"), moneyParam(totals_.beforeDiscount));
+        SQLSetCheckParams.setParam(QStringLiteral("POSITIONS_IN_CHECK"), totals_.positions);
+        SQLSetCheckParams.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), percentParam(DiscountPercent));
+        SQLSetCheckParams.setParam(QStringLiteral("SUM_DISCOUNT_CHECK"), moneyParam(totals_.discount()));
+        SQLSetCheckParams.setParam(QStringLiteral("USER_ID"), user().id);
+        SQLSetCheckParams.setParam(QStringLiteral("ID"), Tag);
+        SQLSetCheckParams.execute();
+        TrCheck.commitRetaining();
+        lblSumDiscount->setText(totals_.discount() > 0 ? formatMoney(totals_.discount()) : QString());
+    } else {
+        lblSumDiscount->clear();
+    }
+    edtNalChange();
+    SQLCheckLinesAfterScroll();
+}
+
+void TfrmCheck::SQLCheckLinesAfterScroll()
+{
+    const int row = currentLine();
+    btnFasovka->setEnabled(row >= 0 && SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt() > 1);
+}
+
+bool TfrmCheck::lineEdited(int row, const QString &field, const QVariant &value)
+{
+    try {
+        if (field == QLatin1String("QNT_SALE"))
+            return SQLCheckLinesQNT_SALEChange(row, value);
+        if (field == QLatin1String("DISCOUNT_PROC")) {
+            const auto percent = fb::Decimal::fromString(value.toString());
+            if (!percent)
+                return false;
+            return postLine(row, {{field, QVariant::fromValue(percent->rescaled(2))}});
+        }
+    } catch (const fb::Error &error) {
+        reportError(error);
+        reopenLines();
+    }
+    return false;
+}
+
+bool TfrmCheck::SQLCheckLinesQNT_SALEChange(int row, const QVariant &value)
+{
+    const auto typed = fb::Decimal::fromString(value.toString());
+    if (!typed)
+        return false;
+    const QVariant units = SQLCheckLines.value(row, QStringLiteral("QNT_FASOVKA"));
+    const LineQuantity before{qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE"))),
+                              SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt(),
+                              units.isNull() ? std::nullopt : std::optional<int>(units.toInt())};
+    const auto after = ApplyQuantityRule(before, typed->rescaled(4).value,
+                                         qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE"))));
+    if (!after)
+        return false; // 0 or below: the old quantity stays
+    if (after->packs == before.packs && after->units == before.units)
+        return true;
+    QVariantMap changes{{QStringLiteral("QNT_SALE"), qtyParam(after->packs)}};
+    if (after->units)
+        changes.insert(QStringLiteral("QNT_FASOVKA"), *after->units);
+    return postLine(row, changes);
+}
+
+bool TfrmCheck::postLine(int row, const QVariantMap &changes)
+{
+    setCurrentLine(row);
+    SQLCheckLines.updateRow(row, changes);
+    reopenLines();
+    focusNameColumn();
+    return true;
+}
+
+void TfrmCheck::focusNameColumn()
+{
+    const int row = DBGridEh1->currentRow();
+    const int column = DBGridEh1->columnOfField(QStringLiteral("TRADE_NAME"));
+    if (row >= 0 && column >= 0)
+        DBGridEh1->view()->setCurrentIndex(DBGridEh1->gridModel()->index(row, column));
+}
+
+void TfrmCheck::N1Click()
+{
+    const int row = currentLine();
+    if (row < 0)
+        return;
+    try {
+        SQLCheckLines.deleteRow(row);
+        CurrentLinePos = -1;
+        openLines();
+        setCurrentLine(0);
+    } catch (const fb::Error &error) {
+        reportError(error);
+        reopenLines();
+    }
+}
+
+void TfrmCheck::btnDelLinesCheckClick()
+{
+    try {
+        while (SQLCheckLines.rowCount() > 0)
+            SQLCheckLines.deleteRow(0);
+        TrCheck.commitRetaining();
+    } catch (const fb::Error &error) {
+        reportError(error);
+        reopenLines();
+        return;
+    }
+    Tag = 0;
+    ResetDiscounts();
+    CurrentLinePos = -1;
+    openLines();
+    setClient(0, {});
+}
+
+// ---- typed input ----
+
+bool TfrmCheck::eventFilter(QObject *watched, QEvent *event)
+{
+    QWidget *viewport = DBGridEh1->view()->viewport();
+    if (watched == viewport && event->type() == QEvent::ChildAdded) {
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType() && child != FloatingEdit)
+            child->installEventFilter(this);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == DBGridEh1->view()) {
+            DBGridEh1KeyPress(key);
+            return key->isAccepted();
+        }
+        if (watched != FloatingEdit && watched->parent() == viewport
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // Enter in a cell editor posts the line.
+            DBGridEh1->view()->commitPendingEdit();
+            reopenLines();
+            focusNameColumn();
+            return true;
+        }
+        if (watched == FloatingEdit) {
+            FloatingEditKeyPress(key);
+            return key->isAccepted();
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == FloatingEdit) {
+        FloatingEditExit();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmCheck::DBGridEh1KeyPress(QKeyEvent *event)
+{
+    event->ignore();
+    if (!isVisible())
+        return;
+    const int column = DBGridEh1->view()->currentIndex().column();
+    const QString field = column >= 0 && column < DBGridEh1->columnCount() ? DBGridEh1->column(column).fieldName : QString();
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        reopenLines();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        reopenLines();
+        focusNameColumn();
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return;
+    if (field == QLatin1String("QNT_SALE") || field == QLatin1String("DISCOUNT_PROC"))
+        return; // the grid's own cell editor takes it
+    openFloatingEdit(text);
+    event->accept();
+}
+
+void TfrmCheck::openFloatingEdit(const QString &text)
+{
+    removeFloatingEdit();
+    auto *view = DBGridEh1->view();
+    QRect cell = view->visualRect(view->currentIndex());
+    if (!cell.isValid())
+        cell = QRect(15, 0, 250, view->verticalHeader()->defaultSectionSize());
+    FloatingEdit = new QLineEdit(view->viewport());
+    FloatingEdit->setObjectName(QStringLiteral("FloatingEdit"));
+    FloatingEdit->setGeometry(cell);
+    FloatingEdit->setText(text);
+    FloatingEdit->setCursorPosition(text.size());
+    FloatingEdit->deselect();
+    FloatingEdit->installEventFilter(this);
+    FloatingEdit->show();
+    FloatingEdit->setFocus();
+}
+
+void TfrmCheck::removeFloatingEdit()
+{
+    if (!FloatingEdit)
+        return;
+    QLineEdit *edit = FloatingEdit;
+    FloatingEdit = nullptr;
+    edit->removeEventFilter(this);
+    edit->hide();
+    edit->deleteLater();
+}
+
+void TfrmCheck::FloatingEditExit()
+{
+    removeFloatingEdit();
+}
+
+void TfrmCheck::FloatingEditKeyPress(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const QString text = FloatingEdit->text();
+    removeFloatingEdit();
+    try {
+        SQLFindClient.setParam(QStringLiteral("NUM_CARD"), text);
+        SQLFindClient.execute();
+        const bool found = SQLFindClient.next();
+        const int clientId = found ? SQLFindClient.value(QStringLiteral("ID")).toInt() : 0;
+        const QString name = found ? SQLFindClient.value(QStringLiteral("NAME_CLIENT")).toString() : QString();
+        SQLFindClient.close();
+        if (found) {
+            setClient(clientId, name);
+            if (Tag != 0)
+                storeClient();
+        } else if (links_.searchStock) {
+            links_.searchStock(text);
+        }
+        reopenLines();
+    } catch (const fb::Error &error) {
+        reportError(error);
+    }
+    DBGridEh1->view()->setFocus();
+}
+
+// ---- discounts ----
+
+QList<QToolButton *> TfrmCheck::discountButtons() const
+{
+    QList<QToolButton *> buttons;
+    for (QAbstractButton *button : discountGroup_->buttons())
+        if (button != btnWithoutDiscount)
+            buttons.append(static_cast<QToolButton *>(button));
+    return buttons;
+}
+
+void TfrmCheck::ResetDiscounts()
+{
+    for (QToolButton *button : discountButtons()) {
+        if (tagOf(button) > 0) {
+            discountGroup_->removeButton(button);
+            delete button;
+        }
+    }
+    discountSpecs_.clear();
+    btnWithoutDiscount->setChecked(true);
+    lblSumDiscount->clear();
+    btnToNaklad->setEnabled(user().enNakladEdit);
+}
+
+void TfrmCheck::BuildDiscountButtons()
+{
+    ResetDiscounts();
+    SQLGetCheckParams.setParam(QStringLiteral("ID"), Tag);
+    SQLGetCheckParams.execute();
+    const bool hasRow = SQLGetCheckParams.next();
+    const double percent = hasRow ? SQLGetCheckParams.value(0).toDouble() : 0;
+    SQLGetCheckParams.close();
+    QList<DiscountRule> rules;
+    SQLListDiscounts.execute();
+    while (SQLListDiscounts.next())
+        rules.append(DiscountRule{SQLListDiscounts.value(QStringLiteral("VALUE_DISCOUNT")).toDouble()});
+    SQLListDiscounts.close();
+    discountSpecs_ = DiscountButtonsOf(rules);
+    auto *row = static_cast<QHBoxLayout *>(pnlDiscount->layout());
+    int position = row->indexOf(btnWithoutDiscount) + 1;
+    for (const DiscountButtonSpec &spec : discountSpecs_) {
+        auto *button = new QToolButton(pnlDiscount);
+        button->setObjectName(QStringLiteral("btnDiscount%1").arg(spec.tag));
+        button->setText(spec.caption);
+        button->setProperty("Tag", spec.tag);
+        button->setCheckable(true);
+        button->setFixedWidth(kTypeButtonWidth);
+        discountGroup_->addButton(button);
+        row->insertWidget(position++, button);
+        connect(button, &QToolButton::clicked, this, [this, button] { SetDiscount(button); });
+        if (hasRow && spec.tag == DiscountTag(percent))
+            button->setChecked(true);
+    }
+    if (!hasRow || DiscountTag(percent) == 0)
+        btnWithoutDiscount->setChecked(true);
+}
+
+void TfrmCheck::pressDiscountTag(int tag)
+{
+    if (tag == 0) {
+        btnWithoutDiscount->setChecked(true);
+        return;
+    }
+    for (QToolButton *button : discountButtons())
+        if (tagOf(button) == tag)
+            button->setChecked(true);
+}
+
+void TfrmCheck::SetDiscount(QToolButton *Sender)
+{
+    const double percent = Sender ? tagOf(Sender) / 100.0 : DiscountPercent;
+    try {
+        DBGridEh1->setUpdatesEnabled(false);
+        const auto resume = qScopeGuard([this] { DBGridEh1->setUpdatesEnabled(true); });
+        applyDiscountToLines(percent);
+        if (Sender)
+            DiscountPercent = percent;
+        reopenLines();
+    } catch (const fb::Error &error) {
+        reportError(error);
+        reopenLines();
+    }
+}
+
+void TfrmCheck::applyDiscountToLines(double percent)
+{
+    for (int row = 0; row < SQLCheckLines.rowCount(); ++row)
+        SQLCheckLines.updateRow(row, {{QStringLiteral("DISCOUNT_PROC"), percentParam(percent)}});
+}
+
+// ---- client ----
+
+void TfrmCheck::setClient(int clientId, const QString &name)
+{
+    clientId_ = clientId;
+    edtClientName->setProperty("Tag", clientId);
+    edtClientName->setText(name);
+}
+
+void TfrmCheck::storeClient()
+{
+    SQLSetClient.setParam(QStringLiteral("CLIENT_ID"), clientId_);
+    SQLSetClient.setParam(QStringLiteral("ID"), Tag);
+    SQLSetClient.execute();
+    TrCheck.commitRetaining();
+    SQLSetClientAfterExecute();
+}
+
+void TfrmCheck::SQLSetClientAfterExecute()
+{
+    QVariant discount;
+    if (clientId_ != 0) {
+        SQLGetClientData.setParam(QStringLiteral("ID"), clientId_);
+        SQLGetClientData.execute();
+        if (SQLGetClientData.next())
+            discount = SQLGetClientData.value(QStringLiteral("DISCOUNT_PROC"));
+        SQLGetClientData.close();
+    }
+    DiscountPercent = ClientDiscountPercent(discount);
+    pressDiscountTag(PressedDiscountTag(discountSpecs_, DiscountPercent, tagOf(discountGroup_->checkedButton())));
+    SetDiscount(nullptr);
+}
+
+void TfrmCheck::edtClientNameButtonClick()
+{
+    TfrmSelClient *picker = links_.clientPicker;
+    if (!picker)
+        return;
+    picker->SelectedClientId = clientId_;
+    picker->SelectedClientName = edtClientName->text();
+    try {
+        if (picker->Execute() != QDialog::Accepted || picker->SelectedClientId == clientId_)
+            return;
+        setClient(picker->SelectedClientId, picker->SelectedClientName);
+        if (Tag != 0)
+            storeClient();
+    } catch (const fb::Error &error) {
+        reportError(error);
+    }
+}
+
+void TfrmCheck::sSpeedButton2Click()
+{
+    setClient(0, {});
+    if (Tag == 0)
+        return;
+    try {
+        storeClient();
+    } catch (const fb::Error &error) {
+        reportError(error);
+    }
+}
+
+// ---- payment types and cash ----
+
+void TfrmCheck::SetupPayTypes()
+{
+    const ReceiptUser current = user();
+    const PayTypeBand band = BuildPayTypeBand(settings().payTypes, current.withKKMPay, current.withoutKKMPay,
+                                              links_.payTypeIds ? links_.payTypeIds() : QStringList());
+    QToolButton *buttons[] = {btnType1, btnType2, btnType3, btnType4};
+    for (int i = 0; i < 4; ++i) {
+        buttons[i]->setVisible(band.buttons[i].visible);
+        buttons[i]->setText(band.buttons[i].caption);
+        if (band.buttons[i].tag)
+            buttons[i]->setProperty("Tag", *band.buttons[i].tag);
+    }
+    btnNoKKM->setVisible(band.noKKMVisible);
+    pnlTypePays->setFixedWidth(band.panelWidth);
+    mnuTypePay->clear();
+    for (const PayTypeMenuItem &item : band.menu) {
+        QAction *action = mnuTypePay->addAction(item.caption);
+        action->setProperty("Tag", item.id);
+        connect(action, &QAction::triggered, this, [this, action] { SelectTypePay(action); });
+    }
+}
+
+void TfrmCheck::SelectTypePay(QObject *Sender)
+{
+    payTypeId_ = tagOf(Sender);
+    lblSummCheck->setProperty("Tag", payTypeId_);
+    const bool cash = payTypeId_ == kCashPayTypeId;
+    edtNal->setVisible(cash);
+    lblNal->setVisible(cash);
+    lblSdacha->setVisible(cash);
+    lblSdachaTitle->setVisible(cash);
+    if (auto *item = qobject_cast<QAction *>(Sender)) {
+        btnNoKKM->setChecked(true);
+        btnNoKKM->setText(item->text());
+    } else if (auto *button = qobject_cast<QToolButton *>(Sender)) {
+        button->setChecked(true);
+    }
+    edtNalChange();
+}
+
+void TfrmCheck::edtNalChange()
+{
+    lblSdacha->setText(ChangeText(edtNal->text(), totals_.afterDiscount));
+}
+
+// ---- payment ----
+
+void TfrmCheck::btnPayClick()
+{
+    if (Tag == 0 || SQLCheckLines.rowCount() == 0)
+        return;
+    QList<BalanceCheck> balances;
+    for (int row = 0; row < SQLCheckLines.rowCount(); ++row)
+        balances.append({qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE"))),
+                         qtyOf(SQLCheckLines.value(row, QStringLiteral("MIN_QNT")))});
+    if (HasNegativeBalance(balances)) {
+        showError(QStringLiteral("У Вас присутствует отрицательное количество в чеке"));
+        return;
+    }
+    if (const auto printedNumber = printed_.printedNumber(Tag)) {
+        // Printed already: only the close is left to do.
+        if (closeReceipt(*printedNumber, true))
+            afterClosed();
+    } else {
+        const ReceiptSettings current = settings();
+        if (current.useKKM)
+            payThroughRegister(current);
+        else if (closeReceipt(QString(), false))
+            afterClosed();
+    }
+    DBGridEh1->view()->setFocus();
+    setClient(0, {});
+}
+
+void TfrmCheck::payThroughRegister(const ReceiptSettings &current)
+{
+    const QString notConnected = QStringLiteral("Не могу подключитья к ККМ");
+    std::unique_ptr<TKPObject> driver = CreateKKMDriver(current.typeKKM, current.kkmPassword);
+    if (!driver) {
+        showError(notConnected);
+        return;
+    }
+    DBGridEh1->setUpdatesEnabled(false);
+    const auto release = qScopeGuard([this, &driver] {
+        DBGridEh1->setUpdatesEnabled(true);
+        driver->DriverDisconnect();
+    });
+    driver->OrgName = current.nameOrg;
+    driver->PointAddress = current.pointAddress;
+    driver->INN = current.inn;
+    driver->CheckNumber = QString::number(Tag);
+    bool baudOk = false;
+    int baud = current.baudRate.trimmed().toInt(&baudOk);
+    if (!baudOk)
+        baud = 115200;
+    if (!driver->DriverConnect(current.portKKM, baud, current.timeoutKKM)) {
+        showError(notConnected);
+        return;
+    }
+    driver->CancelCheck();
+    QStringList names;
+    QList<double> prices, quantities;
+    QList<int> departments;
+    for (int row = 0; row < SQLCheckLines.rowCount(); ++row) {
+        names << SQLCheckLines.value(row, QStringLiteral("TRADE_NAME")).toString();
+        prices << toRoubles(kopecksOf(SQLCheckLines.value(row, QStringLiteral("PRICE_WITH_DISCOUNT"))));
+        quantities << toPacks(qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE"))));
+        departments << 1;
+    }
+    const QStringList footer = ReceiptFooter(DiscountPercent, totals_.discount(), user().name);
+    driver->StartWork();
+    const Kopecks sum = totals_.afterDiscount;
+    const Kopecks paid = AmountPaid(payTypeId_, edtNal->text(), sum);
+    const int printed = driver->PrintCheck(current.kkmPassword, names, prices, quantities, departments, footer,
+                                           toRoubles(sum), toRoubles(paid), payTypeId_);
+    if (printed != 0)
+        return;
+    if (closeReceipt(driver->GetKKMNumber(), true))
+        afterClosed();
+    driver->EndWork();
+}
+
+bool TfrmCheck::runClose(fb::Transaction &transaction, const QString &numKKM)
+{
+    fb::Statement own(db_, transaction);
+    fb::Statement &close = &transaction == &TrCheck ? SQLUpdateCheckData : own;
+    if (&close == &own)
+        own.setSql(QString::fromUtf8(receipt_sql::kUpdateCheckData));
+    close.setParam(QStringLiteral("SUM_CHECK"), moneyParam(totals_.afterDiscount));
+    close.setParam(QStringLiteral("POSITIONS_IN_CHECK"), totals_.positions);
+    close.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), percentParam(DiscountPercent));
+    close.setParam(QStringLiteral("SUM_DISCOUNT_CHECK"), moneyParam(totals_.discount()));
+    close.setParam(QStringLiteral("USER_ID"), user().id);
+    close.setParam(QStringLiteral("TYPE_PAY"), payTypeId_);
+    close.setParam(QStringLiteral("NUM_KKM"), numKKM);
+    close.setParam(QStringLiteral("ID"), Tag);
+    close.execute();
+    const bool changed = close.rowsAffected() > 0;
+    transaction.commitRetaining();
+    return changed;
+}
+
+bool TfrmCheck::closeReceipt(const QString &numKKM, bool printed)
+{
+    bool changed = false;
+    try {
+        changed = runClose(TrCheck, numKKM);
+    } catch (const fb::Error &) {
+        // Once more in a transaction of its own, so the printed receipt is not lost.
+        try {
+            TrCheck.commitRetaining();
+            fb::Transaction fresh(db_);
+            changed = runClose(fresh, numKKM);
+            fresh.commit();
+        } catch (const fb::Error &error) {
+            if (printed)
+                printed_.remember(Tag, numKKM);
+            reportError(error);
+            return false;
+        }
+    }
+    if (!changed) {
+        showError(NoRowChangedText(Tag));
+        return false;
+    }
+    printed_.forget();
+    return true;
+}
+
+void TfrmCheck::afterClosed()
+{
+    Tag = 0;
+    ResetDiscounts();
+    CurrentLinePos = -1;
+    try {
+        openLines();
+    } catch (const fb::Error &error) {
+        reportError(error);
+    }
+}
+
+void SearchStockForReceipt(TfrmAssortiment &stock, const QString &text)
+{
+    stock.edtFindByName->setText(text);
+    stock.TimerFindTimer();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    stock.edtFindByNameKeyPress(&enter);
+    stock.DBGridEh1DblClick();
+}

@@ -1,0 +1,197 @@
+#pragma once
+#include "IReceiptSink.h"
+#include "data/receipt/CheckLinesModel.h"
+#include "data/receipt/DiscountButtons.h"
+#include "data/receipt/PrintedReceipt.h"
+#include "data/receipt/ReceiptSettings.h"
+#include "data/receipt/ReceiptTotals.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QButtonGroup;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class GridLayoutStore;
+class GridSettings;
+class TKPObject;
+class TfrmAssortiment;
+class TfrmSelClient;
+namespace grid {
+class DataGrid;
+}
+
+// What the receipt screen uses of the rest of the program. The main window fills it.
+struct CheckLinks
+{
+    std::function<ReceiptSettings()> settings;   // the settings form's values
+    std::function<ReceiptUser()> user;           // CurrentUserId, CurrentUserName and rights
+    std::function<QStringList()> payTypeIds;     // PayTypeIds: "NAME_PAY=ID" lines
+    // The stock screen's search: the text into its name filter, the filter run,
+    // its Enter handling and its pick, which comes back through AddStockLine.
+    std::function<void(const QString &)> searchStock;
+    std::function<bool()> isTabActive;           // the receipt tab is the active tab
+    // The receipt tab's image: the number of lines (shown as image n - 1, at most 9).
+    std::function<void(int)> showLineCount;
+    std::function<void()> refreshKeyHints;       // hot-key hints (Part of the hot keys)
+    std::function<void(QMenu *, QWidget *)> buildPrintMenu;
+    TfrmSelClient *clientPicker = nullptr;
+    GridLayoutStore *gridLayouts = nullptr;
+    GridSettings *gridSettings = nullptr;
+};
+
+// The cashier's receipt "Чек": the lines of the one open receipt, its discounts,
+// client and payment type, and payment through the register.
+class TfrmCheck final : public QWidget, public IReceiptSink
+{
+    Q_OBJECT
+public:
+    explicit TfrmCheck(fb::Attachment &db, QWidget *parent = nullptr);
+    ~TfrmCheck() override;
+
+    void setLinks(CheckLinks links) { links_ = std::move(links); }
+
+    // IReceiptSink
+    void AddStockLine(int StockLineId, double Quantity) override;
+    bool IsTabShown() const override;
+    std::optional<double> ReceiptLineQuantity(int stockLineId) override;
+    void DeleteReceiptLine(int stockLineId) override;
+
+    void NewReceipt();
+    void FormShow();
+    void FormHide();
+    // Logout: false when the cashier keeps working because a printed receipt is not
+    // closed yet (asked), true otherwise.
+    bool ConfirmLogout();
+
+    // Part of the screen's life the neighbours drive.
+    void BuildDiscountButtons();
+    void ResetDiscounts();
+    void SetDiscount(QToolButton *Sender);
+    void SelectTypePay(QObject *Sender);
+    void SetupPayTypes();
+    void edtNalChange();
+    void edtClientNameButtonClick();
+    void sSpeedButton2Click();
+    void SQLSetClientAfterExecute();
+    void btnPayClick();
+    void N1Click();
+    void btnDelLinesCheckClick();
+    void DBGridEh1KeyPress(QKeyEvent *event);
+    void FloatingEditKeyPress(QKeyEvent *event);
+    void FloatingEditExit();
+
+    // The open receipt's id; 0 when none is open.
+    int Tag = 0;
+    double DiscountPercent = 0;
+    int PayTypeId() const { return payTypeId_; }
+    const ReceiptTotals &Totals() const { return totals_; }
+    const PrintedReceiptMemo &PrintedReceipt() const { return printed_; }
+
+    // Controls.
+    grid::DataGrid *DBGridEh1;
+    QMenu *mnuCheck;
+    QAction *N1;
+    QMenu *mnuConfig;
+    QFrame *pnlDiscount;
+    QToolButton *btnWithoutDiscount;
+    QLabel *lblSumDiscount;
+    QLineEdit *edtClientName;
+    QToolButton *edtClientNameButton;
+    QToolButton *sSpeedButton2;
+    QLineEdit *edtNal;
+    QLabel *lblNal;
+    QLabel *lblSdachaTitle;
+    QLabel *lblSdacha;
+    QToolButton *btnPay;
+    QToolButton *btnDelLinesCheck;
+    QToolButton *btnFasovka;
+    QToolButton *btnToNaklad;
+    QToolButton *btnPrintNaklad;
+    QMenu *mnuPrint;
+    QFrame *pnlTypePays;
+    QToolButton *btnType1;
+    QToolButton *btnType2;
+    QToolButton *btnType3;
+    QToolButton *btnType4;
+    QToolButton *btnNoKKM;
+    QMenu *mnuTypePay;
+    QLabel *lblSummCheck;
+    QLineEdit *FloatingEdit = nullptr;
+
+    // Data.
+    fb::Transaction TrCheck;
+    fb::Dataset SQLCheckLines;
+    fb::Statement SQLNewCheck;
+    fb::Statement SQLAddLine;
+    fb::Statement SQLFindTovar;
+    fb::Statement SQLSetCheckParams;
+    fb::Statement SQLCheckData;
+    fb::Statement SQLGetCheckParams;
+    fb::Statement SQLUpdateCheckData;
+    fb::Statement SQLListDiscounts;
+    fb::Statement SQLSetClient;
+    fb::Statement SQLFindClient;
+    fb::Statement SQLGetClientData;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void buildControls();
+    void buildGridColumns();
+    void openLines();
+    void reopenLines();
+    void SQLCheckLinesAfterOpen();
+    void SQLCheckLinesAfterScroll();
+    bool SQLCheckLinesQNT_SALEChange(int row, const QVariant &value);
+    bool postLine(int row, const QVariantMap &changes);
+    bool lineEdited(int row, const QString &field, const QVariant &value);
+    int currentLine() const;
+    void setCurrentLine(int row);
+    int lineOfStock(int stockLineId) const;
+    void focusNameColumn();
+    void applyDiscountToLines(double percent);
+    void pressDiscountTag(int tag);
+    QList<QToolButton *> discountButtons() const;
+    void setClient(int clientId, const QString &name);
+    void storeClient();
+    void openFloatingEdit(const QString &text);
+    void removeFloatingEdit();
+    bool closeReceipt(const QString &numKKM, bool printed);
+    bool runClose(fb::Transaction &transaction, const QString &numKKM);
+    void payThroughRegister(const ReceiptSettings &settings);
+    void afterClosed();
+    ReceiptSettings settings() const;
+    ReceiptUser user() const;
+
+    fb::Attachment &db_;
+    CheckLinks links_;
+    CheckLinesModel linesModel_;
+    QButtonGroup *discountGroup_;
+    QButtonGroup *typeGroup_;
+    QList<DiscountButtonSpec> discountSpecs_;
+    ReceiptTotals totals_;
+    PrintedReceiptMemo printed_;
+    int payTypeId_ = 0;
+    int clientId_ = 0;           // edtClientName's Tag: TBL_CLIENTS.ID
+    int CurrentLinePos = -1;
+    bool shown_ = false;
+};
+
+// The search the receipt hands to the stock screen (CheckLinks::searchStock): the
+// text goes into its name filter, the filter runs, then its Enter handling and its
+// pick, which adds the found stock line to the receipt.
+void SearchStockForReceipt(TfrmAssortiment &stock, const QString &text);

@@ -1,0 +1,629 @@
+#include "UFormConfig.h"
+
+#include "config/ConfigSettings.h"
+#include "config/FileNameEdit.h"
+#include "data/grid/ColorSwatch.h"
+#include "data/net/WebServiceAddress.h"
+#include "data/settings/SettingsStore.h"
+#include "update/SelfUpdate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfrmConfig *frmConfig = nullptr;
+
+using configsettings::Kind;
+using configsettings::Setting;
+
+namespace {
+
+const char *const kStoredName = "storedName";   // a stored pay-type name that matches no type
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+const QDate kDefaultStartDate(2001, 1, 1);
+const QString kTemplateFilters = QStringLiteral("Все файлы (*.*);;Печатные формы (*.fr3)");
+const QString kTemplateFilter = QStringLiteral("Печатные формы (*.fr3)");
+
+template <class W, class... Args>
+W *named(const char *name, Args &&...args)
+{
+    auto *widget = new W(std::forward<Args>(args)...);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QCheckBox *checkBox(const char *name, const QString &caption) { return named<QCheckBox>(name, caption); }
+
+QComboBox *list(const char *name, const QStringList &items)
+{
+    auto *box = named<QComboBox>(name);
+    box->addItems(items);
+    return box;
+}
+
+TFileNameEdit *templateField(const char *name)
+{
+    return named<TFileNameEdit>(name, TFileNameEdit::Mode::File, nullptr, kTemplateFilters, kTemplateFilter);
+}
+
+std::optional<double> readDecimal(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(',', '.');
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<int> readWhole(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+QStringList comPorts()
+{
+    QStringList ports;
+    for (int i = 1; i <= 32; ++i)
+        ports << QStringLiteral("COM%1").arg(i);
+    return ports;
+}
+
+} // namespace
+
+TfrmConfig::TfrmConfig(SettingsStore &store, QString computerName, QString programFolder,
+                       QWidget *parent)
+    : QWidget(parent), store_(store), computerName_(std::move(computerName)),
+      programFolder_(std::move(programFolder))
+{
+    setObjectName(QStringLiteral("frmConfig"));
+    setWindowTitle(QStringLiteral("Настройки"));
+
+    sPageControl1 = named<QTabWidget>("sPageControl1");
+    sPageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 150px; }"));
+    tsMainParams = named<QWidget>("tsMainParams");
+    tsDB = named<QWidget>("tsDB");
+    tsUsersDiscounts = named<QWidget>("tsUsersDiscounts");
+    tsVisualSettings = named<QWidget>("tsVisualSettings");
+    tsPrinting = named<QWidget>("tsPrinting");
+    sPageControl1->addTab(tsMainParams, QStringLiteral("Основные параметры"));
+    sPageControl1->addTab(tsDB, QStringLiteral("Данные"));
+    sPageControl1->addTab(tsUsersDiscounts, QStringLiteral("Скидки / Пользователи"));
+    sPageControl1->addTab(tsVisualSettings, QStringLiteral("Оформление"));
+    sPageControl1->addTab(tsPrinting, QStringLiteral("Печатные формы"));
+    buildMainParams();
+    buildData();
+    buildUsersDiscounts();
+    buildVisual();
+    buildPrinting();
+
+    btnSave = named<QPushButton>("btnSave", QStringLiteral("Сохранить"));
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(btnSave);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(sPageControl1);
+    layout->addLayout(bottom);
+
+    TimerImportExport = named<QTimer>("TimerImportExport", this);
+    TimerImportExport->setInterval(60000);
+
+    connect(btnSave, &QPushButton::clicked, this, &TfrmConfig::btnSaveClick);
+    connect(btnUpdate, &QPushButton::clicked, this, &TfrmConfig::btnUpdateClick);
+    connect(btnBackupNow, &QPushButton::clicked, this, &TfrmConfig::btnBackupNowClick);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TfrmConfig::sBitBtn1Click);
+    connect(sBitBtn2, &QPushButton::clicked, this, &TfrmConfig::sBitBtn2Click);
+    connect(btnImportExecute, &QPushButton::clicked, this, &TfrmConfig::btnImportExecuteClick);
+    connect(TimerImportExport, &QTimer::timeout, this, &TfrmConfig::TimerImportExportTimer);
+    connect(cbUseKKM, &QCheckBox::toggled, this, &TfrmConfig::cbUseKKMClick);
+    connect(cbUseProxy, &QCheckBox::toggled, this, &TfrmConfig::cbUseProxyClick);
+    connect(edtDirForms, &TFileNameEdit::textChanged, this, &TfrmConfig::edtDirFormsChange);
+    for (QComboBox *box : {cbPayType1, cbPayType2, cbPayType3, cbPayType4})
+        connect(box, &QComboBox::activated, box, [box] { box->setProperty(kStoredName, QVariant()); });
+
+    // FormCreate: the connection settings are loaded only here.
+    for (const Setting &setting : configsettings::all()) {
+        if (setting.connection)
+            loadSetting(setting);
+    }
+    PayTypeIds.clear();
+    applyEditRight();
+}
+
+TfrmConfig::~TfrmConfig()
+{
+    if (frmConfig == this)
+        frmConfig = nullptr;
+}
+
+void TfrmConfig::buildMainParams()
+{
+    btnUpdate = named<QPushButton>("btnUpdate", QStringLiteral("Обновить программу"));
+    btnUpdate->setEnabled(false);
+    lblVerProg = named<QLabel>("lblVerProg");
+    lblVerBase = named<QLabel>("lblVerBase");
+    auto *update = new QGroupBox;
+    auto *updateLayout = new QFormLayout(update);
+    updateLayout->addRow(btnUpdate);
+    updateLayout->addRow(QStringLiteral("Версия программы"), lblVerProg);
+    updateLayout->addRow(QStringLiteral("Версия базы"), lblVerBase);
+
+    pnlUseKKM = named<QWidget>("pnlUseKKM");
+    cbUseKKM = checkBox("cbUseKKM", QStringLiteral("Использовать ККМ"));
+    cbTypeKKM = list("cbTypeKKM", {QStringLiteral("Тестовая ККМ"), QStringLiteral("Davuvezaduz Штрих-М"),
+                                   QStringLiteral("Davuvezaduz Атол"), QStringLiteral("Принтер Windows"),
+                                   QStringLiteral("Принтер ESC"), QStringLiteral("Принтер Штрих-500"),
+                                   QStringLiteral("Файловая печать"), QStringLiteral("Davuvezaduz Атол без ЭКЛЗ"),
+                                   QStringLiteral("Davuvezaduz Штрих без ЭКЛЗ")});
+    cbPortKKM = list("cbPortKKM", comPorts());
+    cbBaudRate = list("cbBaudRate", {"1200", "2400", "4800", "9600", "14400", "19200", "38400", "57600", "115200"});
+    edtTimeout = named<QSpinBox>("edtTimeout");
+    edtTimeout->setRange(0, 1000000);
+    edtKKMPassword = named<QLineEdit>("edtKKMPassword");
+    sBitBtn1 = named<QPushButton>("sBitBtn1", QStringLiteral("Список оснований"));
+    cbPayType1 = named<QComboBox>("cbPayType1");
+    cbPayType2 = named<QComboBox>("cbPayType2");
+    cbPayType3 = named<QComboBox>("cbPayType3");
+    cbPayType4 = named<QComboBox>("cbPayType4");
+    auto *kkmFields = new QFormLayout;
+    kkmFields->addRow(QStringLiteral("Вид ККМ"), cbTypeKKM);
+    kkmFields->addRow(QStringLiteral("Порт"), cbPortKKM);
+    kkmFields->addRow(QStringLiteral("Скорость"), cbBaudRate);
+    kkmFields->addRow(QStringLiteral("Таймаут"), edtTimeout);
+    kkmFields->addRow(QStringLiteral("Пароль кассира"), edtKKMPassword);
+    auto *bases = new QGroupBox(QStringLiteral("Основания расходов"));
+    auto *basesLayout = new QFormLayout(bases);
+    basesLayout->addRow(sBitBtn1);
+    basesLayout->addRow(QStringLiteral("Тип оплаты 1"), cbPayType1);
+    basesLayout->addRow(QStringLiteral("Тип оплаты 2"), cbPayType2);
+    basesLayout->addRow(QStringLiteral("Тип оплаты 3"), cbPayType3);
+    basesLayout->addRow(QStringLiteral("Тип оплаты 4"), cbPayType4);
+    auto *kkmLayout = new QVBoxLayout(pnlUseKKM);
+    kkmLayout->addWidget(cbUseKKM);
+    kkmLayout->addLayout(kkmFields);
+    kkmLayout->addWidget(bases);
+
+    edtNameOrg = named<QLineEdit>("edtNameOrg");
+    edtPointCode = named<QLineEdit>("edtPointCode");
+    edtPointCode->setToolTip(QStringLiteral("для импорта необходимо заполнить код точки"));
+    edtDirImport = named<TFileNameEdit>("edtDirImport", TFileNameEdit::Mode::Folder);
+    btnImportExecute = named<QPushButton>("btnImportExecute", QStringLiteral("Импортировать"));
+    edtPointAddress = named<QLineEdit>("edtPointAddress");
+    edtPhoneOrg = named<QLineEdit>("edtPhoneOrg");
+    edtINN = named<QLineEdit>("edtINN");
+    cbStartObmen = checkBox("cbStartObmen", QStringLiteral("Запуск программы автообмена"));
+    dtNakladClosed = named<QDateEdit>("dtNakladClosed");
+    dtNakladClosed->setDisplayFormat(kDateFormat);
+    dtNakladClosed->setCalendarPopup(true);
+    auto *point = new QGroupBox;
+    auto *pointLayout = new QFormLayout(point);
+    pointLayout->addRow(QStringLiteral("Наименование организации"), edtNameOrg);
+    pointLayout->addRow(QStringLiteral("Код точки в системе"), edtPointCode);
+    auto *importRow = new QHBoxLayout;
+    importRow->addWidget(edtDirImport);
+    importRow->addWidget(btnImportExecute);
+    pointLayout->addRow(QStringLiteral("Каталог импорта"), importRow);
+    pointLayout->addRow(QStringLiteral("Адрес точки"), edtPointAddress);
+    pointLayout->addRow(QStringLiteral("Телефон организации"), edtPhoneOrg);
+    pointLayout->addRow(QStringLiteral("ИНН организации"), edtINN);
+    pointLayout->addRow(cbStartObmen);
+    pointLayout->addRow(QStringLiteral("Дата начала работы"), dtNakladClosed);
+
+    auto *layout = new QHBoxLayout(tsMainParams);
+    auto *left = new QVBoxLayout;
+    left->addWidget(update);
+    left->addWidget(pnlUseKKM);
+    left->addStretch();
+    layout->addLayout(left);
+    layout->addWidget(point, 0, Qt::AlignTop);
+}
+
+void TfrmConfig::buildData()
+{
+    pnlProxy = named<QWidget>("pnlProxy");
+    cbUseProxy = checkBox("cbUseProxy", QStringLiteral("Использовать прокси-сервер"));
+    edtProxyAddress = named<QLineEdit>("edtProxyAddress");
+    edtProxyPort = named<QLineEdit>("edtProxyPort");
+    edtProxyUser = named<QLineEdit>("edtProxyUser");
+    edtProxyPassword = named<QLineEdit>("edtProxyPassword");
+    edtProxyPassword->setEchoMode(QLineEdit::Password);
+    auto *proxyFields = new QFormLayout;
+    proxyFields->addRow(QStringLiteral("Адрес"), edtProxyAddress);
+    proxyFields->addRow(QStringLiteral("Порт"), edtProxyPort);
+    proxyFields->addRow(QStringLiteral("Пользователь"), edtProxyUser);
+    proxyFields->addRow(QStringLiteral("Пароль"), edtProxyPassword);
+    auto *proxyLayout = new QVBoxLayout(pnlProxy);
+    proxyLayout->addWidget(cbUseProxy);
+    proxyLayout->addLayout(proxyFields);
+
+    edtServerAddress = named<QLineEdit>("edtServerAddress", net::webServiceAddress());
+    edtServerAddress->setReadOnly(true);
+
+    edtDBFileName = named<TFileNameEdit>("edtDBFileName", TFileNameEdit::Mode::File, nullptr,
+                                         QStringLiteral("All files (*.*);;Файлы БД (*.fdb *.gdb)"));
+    edtUserName = named<QLineEdit>("edtUserName");
+    edtUserPassword = named<QLineEdit>("edtUserPassword");
+    edtUserPassword->setEchoMode(QLineEdit::Password);
+    edtDLLName = named<QLineEdit>("edtDLLName");
+    edtCharsetName = named<QLineEdit>("edtCharsetName");
+    cbBackupWithZOtch = checkBox("cbBackupWithZOtch", QStringLiteral("Создавать архивную копию при снятии Z-отчета"));
+    btnBackupNow = named<QPushButton>("btnBackupNow", QStringLiteral("Создать архивную копию сейчас"));
+    sBitBtn2 = named<QPushButton>("sBitBtn2", QStringLiteral("Загрузить МНН"));
+    cbPrintInfoKKM = checkBox("cbPrintInfoKKM", QStringLiteral("Печатать информацию ККМ после Z-отчета"));
+    cbExtendedZOtch = checkBox("cbExtendedZOtch", QStringLiteral("Расширенный Z-отчет"));
+    cbSpisanieAfterZOtch = checkBox("cbSpisanieAfterZOtch", QStringLiteral("Списание после Z-отчета"));
+    auto *db = new QGroupBox(QStringLiteral("База данных"));
+    auto *dbLayout = new QFormLayout(db);
+    dbLayout->addRow(QStringLiteral("Файл БД"), edtDBFileName);
+    dbLayout->addRow(QStringLiteral("Пользователь"), edtUserName);
+    dbLayout->addRow(QStringLiteral("Пароль"), edtUserPassword);
+    dbLayout->addRow(QStringLiteral("Библиотека"), edtDLLName);
+    dbLayout->addRow(QStringLiteral("Кодировка"), edtCharsetName);
+    dbLayout->addRow(cbBackupWithZOtch);
+    dbLayout->addRow(btnBackupNow);
+    dbLayout->addRow(sBitBtn2);
+    dbLayout->addRow(cbPrintInfoKKM);
+    dbLayout->addRow(cbExtendedZOtch);
+    dbLayout->addRow(cbSpisanieAfterZOtch);
+
+    auto *layout = new QVBoxLayout(tsDB);
+    layout->addWidget(pnlProxy);
+    auto *server = new QFormLayout;
+    server->addRow(QStringLiteral("Адрес сервера"), edtServerAddress);
+    layout->addLayout(server);
+    layout->addWidget(db);
+    layout->addStretch();
+}
+
+void TfrmConfig::buildUsersDiscounts()
+{
+    grpUsers = named<QGroupBox>("grpUsers", QStringLiteral("Пользователи"));
+    new QVBoxLayout(grpUsers);
+    frmDiscountOnGNVLS = checkBox("frmDiscountOnGNVLS", QStringLiteral("Скидка на ЖНВЛС"));
+    edtMinDiscount = named<QDoubleSpinBox>("edtMinDiscount");
+    edtMinDiscount->setRange(0, 1000);
+    edtMinDiscount->setDecimals(2);
+    grpDiscounts = named<QGroupBox>("grpDiscounts", QStringLiteral("Скидки"));
+    new QVBoxLayout(grpDiscounts);
+    auto *discount = new QFormLayout;
+    discount->addRow(frmDiscountOnGNVLS);
+    discount->addRow(QStringLiteral("Мин. процент наценки (%)"), edtMinDiscount);
+    auto *layout = new QVBoxLayout(tsUsersDiscounts);
+    layout->addWidget(grpUsers, 1);
+    layout->addLayout(discount);
+    layout->addWidget(grpDiscounts, 1);
+}
+
+void TfrmConfig::buildVisual()
+{
+    cbGDateSrok = list("cbGDateSrok", {QStringLiteral("1 месяц"), QStringLiteral("2 месяца"),
+                                       QStringLiteral("3 месяца"), QStringLiteral("4 месяца"),
+                                       QStringLiteral("5 месяцев"), QStringLiteral("6 месяцев"),
+                                       QStringLiteral("7 месяцев"), QStringLiteral("8 месяцев"),
+                                       QStringLiteral("9 месяцев"), QStringLiteral("10 месяцев"),
+                                       QStringLiteral("11 месяцев"), QStringLiteral("1 год")});
+    clGDateSelColor = named<ColorSwatch>("clGDateSelColor");
+    grpHotKeys = named<QGroupBox>("grpHotKeys", QStringLiteral("Клавиши управления"));
+    new QVBoxLayout(grpHotKeys);
+    auto *expiry = new QHBoxLayout;
+    expiry->addWidget(new QLabel(QStringLiteral("Истекающий срок годности старше")));
+    expiry->addWidget(cbGDateSrok);
+    expiry->addWidget(clGDateSelColor);
+    expiry->addStretch();
+    auto *layout = new QVBoxLayout(tsVisualSettings);
+    layout->addLayout(expiry);
+    layout->addWidget(grpHotKeys, 1);
+}
+
+void TfrmConfig::buildPrinting()
+{
+    edtFormCennik = templateField("edtFormCennik");
+    edtFormEtiketka = templateField("edtFormEtiketka");
+    edtFormStelag = templateField("edtFormStelag");
+    edtFormTorgCheck = templateField("edtFormTorgCheck");
+    cbPreviewCenniki = checkBox("cbPreviewCenniki", QStringLiteral("Предварительный просмотр"));
+    cbPreviewEtiketki = checkBox("cbPreviewEtiketki", QStringLiteral("Предварительный просмотр"));
+    cbPreviewStelag = checkBox("cbPreviewStelag", QStringLiteral("Предварительный просмотр"));
+    cbPreviewTovCheck = checkBox("cbPreviewTovCheck", QStringLiteral("Предварительный просмотр"));
+    edtDirForms = named<TFileNameEdit>("edtDirForms", TFileNameEdit::Mode::Folder);
+    edtNamePrinter = named<QLineEdit>("edtNamePrinter");
+    auto *layout = new QFormLayout(tsPrinting);
+    const auto row = [layout](const QString &caption, QWidget *field, QWidget *preview) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(field, 1);
+        line->addWidget(preview);
+        layout->addRow(caption, line);
+    };
+    row(QStringLiteral("Печатная форма ценников"), edtFormCennik, cbPreviewCenniki);
+    row(QStringLiteral("Печатная форма этикеток"), edtFormEtiketka, cbPreviewEtiketki);
+    row(QStringLiteral("Печатная форма стелажек"), edtFormStelag, cbPreviewStelag);
+    layout->addRow(QStringLiteral("Каталог печатных форм"), edtDirForms);
+    layout->addRow(QStringLiteral("Принтер для печати"), edtNamePrinter);
+    row(QStringLiteral("Печатная форма товарного чека"), edtFormTorgCheck, cbPreviewTovCheck);
+}
+
+QString TfrmConfig::section(const Setting &setting) const
+{
+    return configsettings::sectionName(setting.section, computerName_);
+}
+
+QString TfrmConfig::storedText(const Setting &setting) const
+{
+    return store_.GetParam(section(setting), setting.key,
+                           configsettings::defaultOf(setting, programFolder_));
+}
+
+void TfrmConfig::loadSetting(const Setting &setting)
+{
+    QWidget *control = findChild<QWidget *>(QString::fromLatin1(setting.control));
+    Q_ASSERT(control);
+    const QString text = storedText(setting);
+    const QString fallback = configsettings::defaultOf(setting, programFolder_);
+    switch (setting.kind) {
+    case Kind::Text:
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            edit->setText(text);
+        else if (auto *field = qobject_cast<TFileNameEdit *>(control))
+            field->setText(text);
+        break;
+    case Kind::Flag:
+        qobject_cast<QCheckBox *>(control)->setChecked(text == QLatin1String("1"));
+        break;
+    case Kind::FlagUnlessZero:
+        qobject_cast<QCheckBox *>(control)->setChecked(text != QLatin1String("0"));
+        break;
+    case Kind::Index: {
+        auto *box = qobject_cast<QComboBox *>(control);
+        const int index = readWhole(text).value_or(-1);
+        box->setCurrentIndex(index >= 0 && index < box->count() ? index : fallback.toInt());
+        break;
+    }
+    case Kind::Whole:
+        qobject_cast<QSpinBox *>(control)->setValue(readWhole(text).value_or(fallback.toInt()));
+        break;
+    case Kind::WholeOfDecimal:
+        qobject_cast<QDoubleSpinBox *>(control)->setValue(readDecimal(text).value_or(fallback.toDouble()));
+        break;
+    case Kind::Date: {
+        const QDate date = QDate::fromString(text.trimmed(), kDateFormat);
+        qobject_cast<QDateEdit *>(control)->setDate(date.isValid() ? date : kDefaultStartDate);
+        break;
+    }
+    case Kind::Color:
+        qobject_cast<ColorSwatch *>(control)->setWinColor(readWhole(text).value_or(fallback.toInt()));
+        break;
+    case Kind::PayType: {
+        auto *box = qobject_cast<QComboBox *>(control);
+        const int index = box->findText(text, Qt::MatchExactly);
+        box->setCurrentIndex(index);
+        // Kept as stored until the user chooses another type.
+        box->setProperty(kStoredName, index < 0 ? QVariant(text) : QVariant());
+        break;
+    }
+    }
+}
+
+QString TfrmConfig::valueOf(const Setting &setting) const
+{
+    QWidget *control = findChild<QWidget *>(QString::fromLatin1(setting.control));
+    Q_ASSERT(control);
+    switch (setting.kind) {
+    case Kind::Text:
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            return edit->text();
+        return qobject_cast<TFileNameEdit *>(control)->text();
+    case Kind::Flag:
+    case Kind::FlagUnlessZero:
+        return flagText(qobject_cast<QCheckBox *>(control)->isChecked());
+    case Kind::Index:
+        return QString::number(qobject_cast<QComboBox *>(control)->currentIndex());
+    case Kind::Whole:
+        return QString::number(qobject_cast<QSpinBox *>(control)->value());
+    case Kind::WholeOfDecimal:
+        return QString::number(qint64(qobject_cast<QDoubleSpinBox *>(control)->value()));
+    case Kind::Date:
+        return qobject_cast<QDateEdit *>(control)->date().toString(kDateFormat);
+    case Kind::Color:
+        return QString::number(qobject_cast<ColorSwatch *>(control)->winColor());
+    case Kind::PayType: {
+        auto *box = qobject_cast<QComboBox *>(control);
+        const QVariant kept = box->property(kStoredName);
+        return kept.isValid() ? kept.toString() : box->currentText();
+    }
+    }
+    return {};
+}
+
+void TfrmConfig::fillPayTypeLists()
+{
+    QStringList names{QString()};
+    if (sources_.payTypeNames)
+        names += sources_.payTypeNames();
+    for (QComboBox *box : {cbPayType1, cbPayType2, cbPayType3, cbPayType4}) {
+        box->clear();
+        box->addItems(names);
+    }
+}
+
+void TfrmConfig::LoadSettings()
+{
+    lblVerProg->setText(selfupdate::runningVersionText());
+    lblVerBase->setText(QStringLiteral("Версия - ")
+                        + QString::number(sources_.schemaVersion ? sources_.schemaVersion() : 0));
+    btnUpdate->setEnabled(selfupdate::updateOffered(edtServerAddress->text()));
+    fillPayTypeLists();
+    for (const Setting &setting : configsettings::all()) {
+        if (setting.connection)
+            continue;
+        loadSetting(setting);
+        if (setting.control == std::string_view("edtProxyPassword"))
+            cbUseProxyClick();
+        else if (setting.control == std::string_view("edtKKMPassword"))
+            cbUseKKMClick();
+    }
+    SaveSettings();
+}
+
+void TfrmConfig::SaveSettings()
+{
+    for (const Setting &setting : configsettings::all())
+        store_.SetParam(section(setting), setting.key, valueOf(setting));
+}
+
+void TfrmConfig::btnSaveClick()
+{
+    if (!canEdit())
+        return;
+    SaveSettings();
+}
+
+void TfrmConfig::btnBackupNowClick()
+{
+    if (onBackupNow)
+        onBackupNow();
+}
+
+void TfrmConfig::sBitBtn1Click()
+{
+    if (onEditPayTypes)
+        onEditPayTypes();
+    LoadSettings();
+}
+
+void TfrmConfig::btnUpdateClick()
+{
+    if (selfupdate::downloadAndInstall(programFolder_) == selfupdate::Outcome::Installed
+        && onUpdateInstalled)
+        onUpdateInstalled();
+}
+
+void TfrmConfig::btnImportExecuteClick()
+{
+    if (onImportNow)
+        onImportNow();
+}
+
+void TfrmConfig::sBitBtn2Click()
+{
+    if (onLoadMnn)
+        onLoadMnn();
+}
+
+void TfrmConfig::TimerImportExportTimer()
+{
+    TimerImportExport->stop();
+    if (onImportNow)
+        onImportNow();
+    TimerImportExport->start();
+}
+
+void TfrmConfig::stopImportTimer() { TimerImportExport->stop(); }
+
+void TfrmConfig::cbUseKKMClick() { pnlUseKKM->setFixedHeight(cbUseKKM->isChecked() ? 190 : 55); }
+
+void TfrmConfig::cbUseProxyClick() { pnlProxy->setFixedHeight(cbUseProxy->isChecked() ? 90 : 30); }
+
+void TfrmConfig::edtDirFormsChange()
+{
+    for (TFileNameEdit *field : {edtFormCennik, edtFormEtiketka, edtFormTorgCheck})
+        field->setInitialDir(edtDirForms->text());
+}
+
+void TfrmConfig::setCurrentUser(int id, const QString &name, const RightFlags &rights)
+{
+    CurrentUserId = id;
+    CurrentUserName = name;
+    CurrentUserRights = rights;
+    applyEditRight();
+}
+
+bool TfrmConfig::canEdit() const { return hasRight(CurrentUserRights, Right::EN_CONFIG_EDIT); }
+
+void TfrmConfig::applyEditRight()
+{
+    const bool editable = canEdit();
+    for (const Setting &setting : configsettings::all()) {
+        QWidget *control = findChild<QWidget *>(QString::fromLatin1(setting.control));
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            edit->setReadOnly(!editable);
+        else if (auto *field = qobject_cast<TFileNameEdit *>(control))
+            field->setReadOnly(!editable);
+        else
+            control->setEnabled(editable);
+    }
+    btnSave->setEnabled(editable);
+}
+
+DeskSettings TfrmConfig::settings() const
+{
+    DeskSettings s;
+    s.dbName = edtDBFileName->text();
+    s.dbUser = edtUserName->text();
+    s.dbPassword = edtUserPassword->text();
+    s.dbClientLibrary = edtDLLName->text();
+    s.dbCharset = edtCharsetName->text();
+    s.backupWithZOtch = cbBackupWithZOtch->isChecked();
+    s.extendedZOtch = cbExtendedZOtch->isChecked();
+    s.printInfoAfterZOtch = cbPrintInfoKKM->isChecked();
+    s.spisanieAfterZOtch = cbSpisanieAfterZOtch->isChecked();
+    const net::ProxyConfig proxy = proxyConfig();
+    s.useProxy = proxy.useProxy;
+    s.proxyAddress = proxy.host;
+    s.proxyPort = proxy.port;
+    s.proxyUser = proxy.user;
+    s.proxyPassword = proxy.password;
+    s.dirImport = edtDirImport->text();
+    s.dirForms = edtDirForms->text();
+    s.printerName = edtNamePrinter->text();
+    s.startObmen = cbStartObmen->isChecked();
+    s.gnvlpDiscountEnabled = frmDiscountOnGNVLS->isChecked();
+    s.minNacenka = int(edtMinDiscount->value());
+    s.useKKM = cbUseKKM->isChecked();
+    s.typeKKM = cbTypeKKM->currentIndex();
+    s.portKKM = cbPortKKM->currentText();
+    s.baudRate = cbBaudRate->currentText();
+    s.timeoutKKM = edtTimeout->value();
+    s.kkmPassword = edtKKMPassword->text();
+    s.nameOrg = edtNameOrg->text();
+    s.pointCode = edtPointCode->text();
+    s.pointAddress = edtPointAddress->text();
+    s.phoneOrg = edtPhoneOrg->text();
+    s.inn = edtINN->text();
+    s.startDataWork = dtNakladClosed->date();
+    s.gDateSrokIndex = cbGDateSrok->currentIndex();
+    s.gDateSelColor = clGDateSelColor->winColor();
+    s.formCennik = edtFormCennik->text();
+    s.formEtiketka = edtFormEtiketka->text();
+    s.formStelag = edtFormStelag->text();
+    s.formTorgCheck = edtFormTorgCheck->text();
+    s.previewCenniki = cbPreviewCenniki->isChecked();
+    s.previewEtiketki = cbPreviewEtiketki->isChecked();
+    s.previewStelag = cbPreviewStelag->isChecked();
+    s.previewTovCheck = cbPreviewTovCheck->isChecked();
+    const QComboBox *payTypes[] = {cbPayType1, cbPayType2, cbPayType3, cbPayType4};
+    for (std::size_t i = 0; i < s.payTypes.size(); ++i)
+        s.payTypes[i] = payTypes[i]->currentText();
+    return s;
+}
+
+CurrentUser TfrmConfig::currentUser() const { return {CurrentUserId, CurrentUserName, CurrentUserRights}; }
+
+net::ProxyConfig TfrmConfig::proxyConfig() const
+{
+    return {cbUseProxy->isChecked(), edtProxyAddress->text(), edtProxyPort->text(),
+            edtProxyUser->text(), edtProxyPassword->text()};
+}

@@ -1,0 +1,152 @@
+#pragma once
+#include "config/DeskSettings.h"
+#include "data/net/ProxySettings.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class ColorSwatch;
+class SettingsStore;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLineEdit;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
+class TFileNameEdit;
+
+namespace configsettings {
+struct Setting;
+}
+
+// KvironDesk's settings form: its controls are the live settings of the program;
+// it also holds the logged-in user's identity and rights.
+class TfrmConfig final : public QWidget, public ISettingsView, public net::IProxySettings
+{
+    Q_OBJECT
+public:
+    // Where the form reads the database: the schema version and the payment types.
+    struct DataSources
+    {
+        std::function<int()> schemaVersion;
+        std::function<QStringList()> payTypeNames;   // SQLListTypes: NAME_PAY by ID
+    };
+
+    // FormCreate: loads the five connection settings, PayTypeIds empty.
+    TfrmConfig(SettingsStore &store, QString computerName, QString programFolder,
+               QWidget *parent = nullptr);
+    ~TfrmConfig() override;
+
+    void setDataSources(DataSources sources) { sources_ = std::move(sources); }
+
+    void LoadSettings();
+    void SaveSettings();
+    void btnSaveClick();
+    void btnBackupNowClick();
+    void sBitBtn1Click();
+    void btnUpdateClick();
+    void btnImportExecuteClick();
+    void sBitBtn2Click();
+    void TimerImportExportTimer();
+    void stopImportTimer();
+    void cbUseKKMClick();
+    void cbUseProxyClick();
+    void edtDirFormsChange();
+
+    // The login's copy of the user found (SQLGetUserParamsAfterExecute).
+    void setCurrentUser(int id, const QString &name, const RightFlags &rights);
+    void setPayTypeIds(const QStringList &lines) { PayTypeIds = lines; }
+
+    // ISettingsView
+    DeskSettings settings() const override;
+    CurrentUser currentUser() const override;
+    QStringList payTypeIds() const override { return PayTypeIds; }
+    // net::IProxySettings: the proxy fields as they stand.
+    net::ProxyConfig proxyConfig() const override;
+
+    // True while the logged-in user may change the settings (EN_CONFIG_EDIT).
+    bool canEdit() const;
+
+    // Called where the program must end after an update (tests leave it empty).
+    std::function<void()> onUpdateInstalled;
+    // Hooks of the buttons whose screens come with their own modules.
+    std::function<void()> onBackupNow;
+    std::function<void()> onLoadMnn;
+    std::function<void()> onImportNow;
+    std::function<void()> onEditPayTypes;
+
+    // User identity (filled at login).
+    int CurrentUserId = 0;
+    QString CurrentUserName;
+    RightFlags CurrentUserRights{};
+    QStringList PayTypeIds;
+
+    QTabWidget *sPageControl1;
+    QWidget *tsMainParams, *tsDB, *tsUsersDiscounts, *tsVisualSettings, *tsPrinting;
+    // "Основные параметры"
+    QPushButton *btnUpdate;
+    QLabel *lblVerProg, *lblVerBase;
+    QWidget *pnlUseKKM;
+    QCheckBox *cbUseKKM;
+    QComboBox *cbTypeKKM, *cbPortKKM, *cbBaudRate;
+    QSpinBox *edtTimeout;
+    QLineEdit *edtKKMPassword;
+    QPushButton *sBitBtn1;
+    QComboBox *cbPayType1, *cbPayType2, *cbPayType3, *cbPayType4;
+    QLineEdit *edtNameOrg, *edtPointCode, *edtPointAddress, *edtPhoneOrg, *edtINN;
+    TFileNameEdit *edtDirImport;
+    QPushButton *btnImportExecute;
+    QCheckBox *cbStartObmen;
+    QDateEdit *dtNakladClosed;
+    // "Данные"
+    QWidget *pnlProxy;
+    QCheckBox *cbUseProxy;
+    QLineEdit *edtProxyAddress, *edtProxyPort, *edtProxyUser, *edtProxyPassword;
+    QLineEdit *edtServerAddress;
+    TFileNameEdit *edtDBFileName;
+    QLineEdit *edtUserName, *edtUserPassword, *edtDLLName, *edtCharsetName;
+    QCheckBox *cbBackupWithZOtch, *cbPrintInfoKKM, *cbExtendedZOtch, *cbSpisanieAfterZOtch;
+    QPushButton *btnBackupNow, *sBitBtn2;
+    // "Скидки / Пользователи"
+    QGroupBox *grpUsers, *grpDiscounts;
+    QCheckBox *frmDiscountOnGNVLS;
+    QDoubleSpinBox *edtMinDiscount;
+    // "Оформление"
+    QComboBox *cbGDateSrok;
+    ColorSwatch *clGDateSelColor;
+    QGroupBox *grpHotKeys;
+    // "Печатные формы"
+    TFileNameEdit *edtFormCennik, *edtFormEtiketka, *edtFormStelag, *edtFormTorgCheck;
+    QCheckBox *cbPreviewCenniki, *cbPreviewEtiketki, *cbPreviewStelag, *cbPreviewTovCheck;
+    TFileNameEdit *edtDirForms;
+    QLineEdit *edtNamePrinter;
+
+    QPushButton *btnSave;
+    QTimer *TimerImportExport;
+
+private:
+    void buildMainParams();
+    void buildData();
+    void buildUsersDiscounts();
+    void buildVisual();
+    void buildPrinting();
+    void loadSetting(const configsettings::Setting &setting);
+    QString storedText(const configsettings::Setting &setting) const;
+    void fillPayTypeLists();
+    void applyEditRight();
+    QString section(const configsettings::Setting &setting) const;
+    QString valueOf(const configsettings::Setting &setting) const;
+
+    SettingsStore &store_;
+    QString computerName_;
+    QString programFolder_;
+    DataSources sources_;
+};
+
+extern TfrmConfig *frmConfig;

@@ -1,0 +1,591 @@
+#include "UMainForm.h"
+
+#include "UFormConfig.h"
+#include "UNakladQuestion.h"
+#include "main/WorkForm.h"
+#include "start/SyncProgramRefresh.h"
+
+#include "data/db/UData.h"
+#include "data/db/UFormDBOpening.h"
+#include "data/settings/ProgParamsTable.h"
+#include "data/settings/SettingsStore.h"
+#include "data/settings/StoreConnectionSettings.h"
+#include "platform/sys/ComputerName.h"
+#include "platform/sys/ProcessLauncher.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfrmMain *frmMain = nullptr;
+
+using tabs::Tab;
+
+namespace {
+
+void processPendingEvents() { QCoreApplication::processEvents(); }
+
+// Runs a handler; an error that escapes it goes to the standard error box.
+template <class F>
+void guarded(F &&handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
+    }
+}
+
+// The mode action of a tab, matched by its caption (hot-key strip).
+QString modeActionOf(const QString &caption)
+{
+    static const QStringList withMode = {
+        QStringLiteral("Чек кассы"), QStringLiteral("Остатки"), QStringLiteral("Товары"),
+        QStringLiteral("Резерв"), QStringLiteral("Документы"), QStringLiteral("Инвентаризация"),
+        QStringLiteral("Дефектура"), QStringLiteral("Настройки")};
+    static const QStringList words = {
+        QStringLiteral("Чек"), QStringLiteral("Остатки"), QStringLiteral("Товары"),
+        QStringLiteral("Резерв"), QStringLiteral("Документы"), QStringLiteral("Инвентаризация"),
+        QStringLiteral("Дефектура"), QStringLiteral("Настройки")};
+    const qsizetype at = withMode.indexOf(caption);
+    return at < 0 ? QString() : QStringLiteral("Режим \"%1\"").arg(words[at]);
+}
+
+// Pictures of the held-receipt count: 0..8 for 1..9, 9 for ten and more.
+QIcon heldCountPicture(int count)
+{
+    QPixmap picture(20, 20);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0xd0, 0x30, 0x30));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(picture.rect().adjusted(1, 1, -1, -1));
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(count >= 10 ? 9 : 12);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter,
+                     count >= 10 ? QStringLiteral("9+") : QString::number(count));
+    return QIcon(picture);
+}
+
+}
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+{
+    frmMain = this;
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Кассовый регистратор"));
+    resize(1024, 700);
+    buildTabs();
+    buildStatusBar();
+
+    TimerObmen = new QTimer(this);
+    TimerObmen->setObjectName(QStringLiteral("TimerObmen"));
+    TimerObmen->setInterval(30000);
+    connect(TimerObmen, &QTimer::timeout, this, [this] { guarded([this] { TimerObmenTimer(); }); });
+    TimerStart = new QTimer(this);
+    TimerStart->setObjectName(QStringLiteral("TimerStart"));
+    TimerStart->setInterval(500);
+    connect(TimerStart, &QTimer::timeout, TimerStart, &QTimer::stop);
+
+    FormCreate();
+    TimerObmen->start();
+    TimerStart->start();
+}
+
+TfrmMain::~TfrmMain()
+{
+    delete frmConfig;   // before the data module and the store it uses
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+void TfrmMain::buildTabs()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    tcShortKeys = new QTabBar(central);
+    tcShortKeys->setObjectName(QStringLiteral("tcShortKeys"));
+    tcShortKeys->setEnabled(false);
+    tcShortKeys->setDrawBase(false);
+    tcShortKeys->setStyleSheet(QStringLiteral("QTabBar::tab { width: 100px; }"));
+
+    sPageControl1 = new QTabWidget(central);
+    sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
+    sPageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { width: 100px; height: 35px; }"));
+    for (const tabs::TabInfo &info : tabs::all()) {
+        auto *page = new QWidget;
+        page->setObjectName(QString::fromLatin1(info.page));
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        if (*info.panel) {
+            auto *panel = new QWidget(page);
+            panel->setObjectName(QString::fromLatin1(info.panel));
+            auto *panelLayout = new QVBoxLayout(panel);
+            panelLayout->setContentsMargins(0, 0, 0, 0);
+            pageLayout->addWidget(panel);
+            panels_[std::size_t(info.tab)] = panel;
+        }
+        pages_[std::size_t(info.tab)] = page;
+        sPageControl1->addTab(page, info.caption);
+    }
+    buildLoginPanel(panel(Tab::Enter));
+
+    sBitBtn1 = new QPushButton(
+        QStringLiteral("Есть обновление программы.\r\n\r\nДля получения обновления нажмите на этот текст.\r\n\r\nВНИМАНИЕ!! Все чеки должны быть закрыты!"),
+        page(Tab::UpdateEXE));
+    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
+    sBitBtn1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    page(Tab::UpdateEXE)->layout()->addWidget(sBitBtn1);
+    connect(sBitBtn1, &QPushButton::clicked, this, &TfrmMain::sBitBtn1Click);
+
+    connect(sPageControl1, &QTabWidget::currentChanged, this,
+            [this] { guarded([this] { sPageControl1Change(sPageControl1); }); });
+    sPageControl1->tabBar()->installEventFilter(this);
+
+    layout->addWidget(tcShortKeys);
+    layout->addWidget(sPageControl1, 1);
+    setCentralWidget(central);
+}
+
+void TfrmMain::buildLoginPanel(QWidget *pnlEnter)
+{
+    pnlLogin = new QWidget(pnlEnter);
+    pnlLogin->setObjectName(QStringLiteral("pnlLogin"));
+    lblCaption = new QLabel(pnlLogin);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    lblCaption->setAlignment(Qt::AlignCenter);
+    edtPassword = new QLineEdit(pnlLogin);
+    edtPassword->setObjectName(QStringLiteral("edtPassword"));
+    edtPassword->setEchoMode(QLineEdit::Password);
+    edtPassword->installEventFilter(this);
+
+    auto *grid = new QGridLayout(pnlLogin);
+    grid->addWidget(lblCaption, 0, 0, 1, 3);
+    grid->addWidget(edtPassword, 1, 0, 1, 3);
+    for (int digit = 0; digit <= 9; ++digit) {
+        auto *button = new QPushButton(QString::number(digit), pnlLogin);
+        button->setObjectName(QStringLiteral("btn%1").arg(digit));
+        button->setMinimumSize(60, 45);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, [this, button] { ClickBtn(button); });
+        digitButtons[std::size_t(digit)] = button;
+        if (digit == 0)
+            grid->addWidget(button, 5, 1);
+        else
+            grid->addWidget(button, 2 + (digit - 1) / 3, (digit - 1) % 3);
+    }
+    btnCancel = new QPushButton(QStringLiteral("Сброс"), pnlLogin);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnEnter = new QPushButton(QStringLiteral("Ввести"), pnlLogin);
+    btnEnter->setObjectName(QStringLiteral("btnEnter"));
+    sBitBtn3 = new QPushButton(QStringLiteral("Выход"), pnlLogin);
+    sBitBtn3->setObjectName(QStringLiteral("sBitBtn3"));
+    grid->addWidget(btnCancel, 5, 0);
+    grid->addWidget(btnEnter, 5, 2);
+    grid->addWidget(sBitBtn3, 6, 0, 1, 3);
+    pnlLogin->adjustSize();
+
+    connect(btnEnter, &QPushButton::clicked, this, [this] { guarded([this] { btnEnterClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmMain::btnCancelClick);
+    connect(sBitBtn3, &QPushButton::clicked, this, &TfrmMain::sBitBtn3Click);
+    pnlEnter->installEventFilter(this);
+}
+
+void TfrmMain::buildStatusBar()
+{
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(bar);
+    for (int i = 0; i < 3; ++i) {
+        statusPanels_[std::size_t(i)] = new QLabel(bar);
+        statusPanels_[std::size_t(i)]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    }
+    statusPanels_[0]->setFixedWidth(250);
+    statusPanels_[1]->setFixedWidth(250);
+    statusPanels_[2]->setMinimumWidth(50);
+    ProgressBar = new QProgressBar(statusPanels_[1]);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    auto *inPanel = new QVBoxLayout(statusPanels_[1]);
+    inPanel->setContentsMargins(0, 0, 0, 0);
+    inPanel->addWidget(ProgressBar);
+    bar->addWidget(statusPanels_[0]);
+    bar->addWidget(statusPanels_[1]);
+    bar->addWidget(statusPanels_[2], 1);
+}
+
+QString TfrmMain::statusPanelText(int panel) const { return statusPanels_[std::size_t(panel)]->text(); }
+
+void TfrmMain::setStatusPanelText(int panel, const QString &text)
+{
+    statusPanels_[std::size_t(panel)]->setText(text);
+}
+
+QWidget *TfrmMain::page(Tab tab) const { return pages_[std::size_t(tab)]; }
+
+QWidget *TfrmMain::panel(Tab tab) const { return panels_[std::size_t(tab)]; }
+
+bool TfrmMain::isTabVisible(Tab tab) const { return sPageControl1->isTabVisible(int(tab)); }
+
+Tab TfrmMain::activeTab() const { return Tab(sPageControl1->currentIndex()); }
+
+void TfrmMain::setWorkForm(Tab tab, TWorkForm *form)
+{
+    forms_[std::size_t(tab)] = form;
+    form->hide();
+    form->setParent(panel(tab));
+    panel(tab)->layout()->addWidget(form);
+    form->hide();
+}
+
+void TfrmMain::FormCreate()
+{
+    ComputerName = sys::computerName();
+    startup::refreshSyncProgram(sys::programFolder(), startup::embeddedSyncProgram());
+    showLoginOnly();
+    lblCaption->setText(QStringLiteral("Идет подключенее к БД"));
+    btnEnter->setEnabled(false);
+
+    auto *opening = new TfrmDBOpening;
+    frmDBOpening = opening;
+    opening->show();
+    processPendingEvents();
+    try {
+        startDatabase();
+        frmConfig = new TfrmConfig(*store_, ComputerName, sys::programFolder());
+        frmConfig->setDataSources({[this] { return data_->SQLGetDBVersionTag; },
+                                   [this] {
+                                       QStringList names;
+                                       if (!data_->isConnected())
+                                           return names;
+                                       fb::Statement list(data_->DB, data_->Tr,
+                                                          QStringLiteral("select NAME_PAY from TBL_TYPES_PAY order by ID"));
+                                       list.execute();
+                                       while (list.next())
+                                           names << list.value(0).toString();
+                                       return names;
+                                   }});
+        frmConfig->onUpdateInstalled = [this] {
+            close();
+            QCoreApplication::exit(0);
+        };
+        frmConfig->LoadSettings();
+        frmConfig->setParent(panel(Tab::Config));
+        panel(Tab::Config)->layout()->addWidget(frmConfig);
+        frmConfig->show();
+        opening->setInfo(QStringLiteral("Подготовка данных"));
+        processPendingEvents();
+        sPageControl1Change(nullptr);
+        delete opening;
+        lblCaption->setText(QStringLiteral("Введите пароль"));
+        btnEnter->setEnabled(true);
+        created_ = true;
+    } catch (const std::exception &error) {
+        delete opening;
+        ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
+    }
+}
+
+void TfrmMain::startDatabase()
+{
+    SettingsStoreOptions options;
+    options.programDir = sys::programFolder();
+    options.computerName = ComputerName;
+    options.cmdLineParams = QCoreApplication::arguments().mid(1);
+    store_ = std::make_unique<SettingsStore>(options);
+    if (!store_->startProblem().isEmpty())
+        ui::showUnderTitle(store_->startProblem(), ui::Icon::Error);
+    connectionSettings_ = std::make_unique<StoreConnectionSettings>(*store_, sys::programFolder());
+    data_ = std::make_unique<TmdData>(*connectionSettings_);
+    mdData = data_.get();
+    progParams_ = std::make_unique<ProgParamsTable>(data_->DB, data_->Tr);
+    store_->setTable(progParams_.get());
+    data_->onUserParams = [this](const std::optional<UserParams> &user) {
+        if (!user) {
+            frmConfig->setCurrentUser(0, QString(), RightFlags{});
+            return;
+        }
+        RightFlags rights{};
+        std::copy(user->rights.begin(), user->rights.end(), rights.begin());
+        frmConfig->setCurrentUser(user->id, user->name, rights);
+        QStringList lines;
+        fb::Statement list(data_->DB, data_->Tr,
+                           QStringLiteral("select ID, NAME_PAY from TBL_TYPES_PAY order by ID"));
+        list.execute();
+        while (list.next())
+            lines << list.value(1).toString() + '=' + QString::number(list.value(0).toInt());
+        frmConfig->setPayTypeIds(lines);
+    };
+    data_->DataModuleCreate();
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    edtPassword->setFocus();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    statusPanels_[1]->setFixedWidth(std::max(0, width() - 400));
+}
+
+void TfrmMain::pnlEnterResize()
+{
+    QWidget *pnlEnter = panel(Tab::Enter);
+    pnlLogin->move((pnlEnter->width() - pnlLogin->width()) / 2,
+                   (pnlEnter->height() - pnlLogin->height()) / 2);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == panel(Tab::Enter) && event->type() == QEvent::Resize) {
+        pnlEnterResize();
+    } else if (watched == edtPassword && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnEnter->click();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            btnCancel->click();
+            edtPassword->clear();
+            return true;
+        }
+    } else if (watched == sPageControl1->tabBar() && event->type() == QEvent::MouseButtonPress) {
+        const int target = sPageControl1->tabBar()->tabAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (target >= 0 && target != sPageControl1->currentIndex() && !sPageControl1Changing())
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::ClickBtn(QPushButton *digit) { edtPassword->setText(edtPassword->text() + digit->text()); }
+
+void TfrmMain::btnCancelClick()
+{
+    edtPassword->clear();
+    edtPassword->setFocus();
+}
+
+void TfrmMain::sBitBtn3Click() { close(); }
+
+void TfrmMain::sBitBtn1Click()
+{
+    if (frmConfig)
+        frmConfig->btnUpdate->click();
+}
+
+bool TfrmMain::openConnection()
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            data_->openDB();
+            data_->Tr.ensureStarted();
+            return true;
+        } catch (const std::exception &) {
+        }
+    }
+    return false;
+}
+
+void TfrmMain::btnEnterClick()
+{
+    if (!created_ || !openConnection())
+        return;
+    // A password that matches nobody changes nothing but the edit.
+    const std::optional<UserParams> user = data_->SQLGetUserParams(edtPassword->text());
+    if (!user || frmConfig->CurrentUserId <= 0) {
+        edtPassword->clear();
+        return;
+    }
+    frmConfig->LoadSettings();
+    frmConfig->TimerImportExportTimer();
+    setStatusPanelText(2, frmConfig->CurrentUserName);
+    applyRightsToTabs();
+    data_->executeAndCommit(data_->SQLFillAssortiment);
+    prepareVisibleWorkForms();
+    edtPassword->clear();
+    rebuildShortKeyStrip();
+    for (int index = int(Tab::Enter) + 1; index < tabs::kTabCount; ++index) {
+        if (sPageControl1->isTabVisible(index)) {
+            {
+                const QSignalBlocker blocker(sPageControl1);
+                sPageControl1->setCurrentIndex(index);
+            }
+            sPageControl1Change(sPageControl1);
+            break;
+        }
+    }
+}
+
+void TfrmMain::applyRightsToTabs()
+{
+    const QSignalBlocker blocker(sPageControl1);
+    const bool updateOffered = frmConfig->btnUpdate->isEnabled();
+    for (const tabs::TabInfo &info : tabs::all()) {
+        sPageControl1->setTabVisible(int(info.tab),
+                                     tabs::visibleAtLogin(info.tab, frmConfig->CurrentUserRights, updateOffered));
+    }
+}
+
+void TfrmMain::prepareVisibleWorkForms()
+{
+    for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
+                          Tab::Reservation, Tab::Docs, Tab::Inventarization}) {
+        if (TWorkForm *form = workForm(tab); form && isTabVisible(tab))
+            form->FormShow();
+    }
+}
+
+void TfrmMain::showLoginOnly()
+{
+    const QSignalBlocker blocker(sPageControl1);
+    sPageControl1->setCurrentIndex(int(Tab::Enter));
+    for (int index = int(Tab::Enter) + 1; index < tabs::kTabCount; ++index)
+        sPageControl1->setTabVisible(index, false);
+}
+
+void TfrmMain::switchToTab(Tab tab)
+{
+    {
+        const QSignalBlocker blocker(sPageControl1);
+        sPageControl1->setCurrentIndex(int(tab));
+    }
+    sPageControl1Change(nullptr);
+}
+
+void TfrmMain::sPageControl1Change(QObject *sender)
+{
+    {
+        const QSignalBlocker blocker(sPageControl1);
+        sPageControl1->setTabVisible(int(Tab::Naklad), activeTab() == Tab::Naklad);
+    }
+    if (activeTab() == Tab::Enter) {
+        clearShortKeyStrip();
+        for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
+                              Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
+            if (TWorkForm *form = workForm(tab); form && isTabVisible(tab)) {
+                form->FormHide();
+                form->hide();
+            }
+        }
+        showLoginOnly();
+        if (sender)
+            logout();
+        setStatusPanelText(2, QString());
+        return;
+    }
+    openWorkTab(activeTab());
+}
+
+void TfrmMain::logout()
+{
+    if (frmConfig)
+        frmConfig->stopImportTimer();
+    data_->closeDB();
+    edtPassword->setFocus();
+    edtPassword->selectAll();
+}
+
+void TfrmMain::openWorkTab(Tab tab)
+{
+    TWorkForm *form = workForm(tab);
+    if (!form || form->isVisible())
+        return;
+    form->show();
+    form->FormShow();
+}
+
+bool TfrmMain::sPageControl1Changing()
+{
+    if (activeTab() != Tab::Naklad)
+        return true;
+    std::unique_ptr<TfrmNakladQuestion> ownQuestion;
+    if (!frmNakladQuestion)
+        ownQuestion = std::make_unique<TfrmNakladQuestion>(this);
+    const int answer = ui::runModal(frmNakladQuestion ? *frmNakladQuestion : *ownQuestion);
+    TWorkForm *invoice = workForm(Tab::Naklad);
+    const auto click = [invoice](const char *name) {
+        if (!invoice)
+            return;
+        if (auto *button = invoice->findChild<QAbstractButton *>(QString::fromLatin1(name)))
+            button->click();
+    };
+    if (answer == TfrmNakladQuestion::kSave)
+        click("btnSaveNaklad");
+    else if (answer == TfrmNakladQuestion::kReserve)
+        click("btnReserved");
+    if (invoice)
+        invoice->repaint();
+    repaint();
+    processPendingEvents();
+    return answer == TfrmNakladQuestion::kSave || answer == TfrmNakladQuestion::kReserve;
+}
+
+void TfrmMain::clearShortKeyStrip()
+{
+    while (tcShortKeys->count() > 0)
+        tcShortKeys->removeTab(0);
+}
+
+void TfrmMain::rebuildShortKeyStrip()
+{
+    clearShortKeyStrip();
+    for (const tabs::TabInfo &info : tabs::all()) {
+        if (!isTabVisible(info.tab))
+            continue;
+        QString keyName;
+        const QString action = info.tab == Tab::Enter ? QString() : modeActionOf(info.caption);
+        if (!action.isEmpty()) {
+            data_->SQLGetShortKey.setParam(QStringLiteral("NAME_ACTION"), action);
+            keyName = data_->SQLGetShortKey.executeScalar().toString();
+            data_->SQLGetShortKey.close();
+        }
+        tcShortKeys->addTab(keyName.trimmed());
+    }
+}
+
+void TfrmMain::TimerObmenTimer()
+{
+    const QString sync = sys::programFile(QString::fromLatin1(startup::kSyncProgramFile));
+    if (frmConfig && frmConfig->cbStartObmen->isChecked() && QFile::exists(sync))
+        sys::processLauncher().startDetached(sync, sys::programFolder());
+    if (data_ && data_->isConnected())
+        showHeldReceiptCount();
+}
+
+void TfrmMain::showHeldReceiptCount()
+{
+    data_->Tr.ensureStarted();
+    const int count = data_->SQLCountReserved.executeScalar().toInt();
+    data_->SQLCountReserved.close();
+    sPageControl1->setTabIcon(int(Tab::Reservation), count > 0 ? heldCountPicture(count) : QIcon());
+}

@@ -1,0 +1,108 @@
+#pragma once
+#include "main/TabRules.h"
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+
+class ProgParamsTable;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabBar;
+class QTabWidget;
+class QTimer;
+class SettingsStore;
+class StoreConnectionSettings;
+class TWorkForm;
+class TmdData;
+
+// "Кассовый регистратор": the main window of KvironDesk. One tab control; its
+// first tab holds the login panel, every other tab a work screen.
+class TfrmMain final : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Creation runs FormCreate: the KvironSync refresh, the database start,
+    // the settings form and the password prompt.
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The tab change handling; a null sender only resets the tabs.
+    void sPageControl1Change(QObject *sender);
+    // Before a user's tab change; false refuses it.
+    bool sPageControl1Changing();
+    // Makes a tab active and runs the tab change with a null sender (as hot keys do).
+    void switchToTab(tabs::Tab tab);
+
+    void ClickBtn(QPushButton *digit);
+    void btnEnterClick();
+    void btnCancelClick();
+    void sBitBtn1Click();
+    void sBitBtn3Click();
+    void TimerObmenTimer();
+
+    // Puts a work screen into its tab (screens that come with their own modules).
+    void setWorkForm(tabs::Tab tab, TWorkForm *form);
+    TWorkForm *workForm(tabs::Tab tab) const { return forms_[std::size_t(tab)]; }
+
+    QWidget *page(tabs::Tab tab) const;
+    QWidget *panel(tabs::Tab tab) const;
+    bool isTabVisible(tabs::Tab tab) const;
+    tabs::Tab activeTab() const;
+
+    // Panel texts of the status bar (0: progress texts, 2: the user's name).
+    QString statusPanelText(int panel) const;
+    void setStatusPanelText(int panel, const QString &text);
+
+    QString ComputerName;
+    QTabWidget *sPageControl1;
+    QTabBar *tcShortKeys;
+    QWidget *pnlLogin;
+    QLabel *lblCaption;
+    QLineEdit *edtPassword;
+    std::array<QPushButton *, 10> digitButtons{};
+    QPushButton *btnEnter;
+    QPushButton *btnCancel;
+    QPushButton *sBitBtn3;
+    QPushButton *sBitBtn1;   // the update tab's button
+    QProgressBar *ProgressBar;
+    QTimer *TimerObmen;
+    QTimer *TimerStart;
+    bool HotKeyHandled = false;
+
+protected:
+    void showEvent(QShowEvent *event) override;     // FormShow
+    void resizeEvent(QResizeEvent *event) override; // FormResize
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildTabs();
+    void buildLoginPanel(QWidget *pnlEnter);
+    void buildStatusBar();
+    void startDatabase();
+    bool openConnection();
+    void applyRightsToTabs();
+    void prepareVisibleWorkForms();
+    void showLoginOnly();
+    void logout();
+    void openWorkTab(tabs::Tab tab);
+    void rebuildShortKeyStrip();
+    void clearShortKeyStrip();
+    void showHeldReceiptCount();
+    void pnlEnterResize();
+
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<StoreConnectionSettings> connectionSettings_;
+    std::unique_ptr<ProgParamsTable> progParams_;
+    std::unique_ptr<TmdData> data_;
+    std::array<QWidget *, tabs::kTabCount> pages_{};
+    std::array<QWidget *, tabs::kTabCount> panels_{};
+    std::array<TWorkForm *, tabs::kTabCount> forms_{};
+    std::array<QLabel *, 3> statusPanels_{};
+    bool created_ = false;
+};
+
+extern TfrmMain *frmMain;
