@@ -1,18 +1,21 @@
 #include "UMainForm.h"
 
 #include "UFormConfig.h"
+#include "UFormOsnov.h"
 #include "UNakladQuestion.h"
 #include "main/WorkForm.h"
 #include "start/SyncProgramRefresh.h"
 
 #include "data/db/UData.h"
 #include "data/db/UFormDBOpening.h"
+#include "data/reports/BackupDatabase.h"
 #include "data/settings/ProgParamsTable.h"
 #include "data/settings/SettingsStore.h"
 #include "data/settings/StoreConnectionSettings.h"
 #include "platform/sys/ComputerName.h"
 #include "platform/sys/ProcessLauncher.h"
 #include "platform/sys/ProgramFolder.h"
+#include "platform/ui/Clock.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/MessageService.h"
 
@@ -294,6 +297,14 @@ void TfrmMain::FormCreate()
             close();
             QCoreApplication::exit(0);
         };
+        frmConfig->attachDatabase(data_->DB);
+        frmConfig->onBackupNow = [this] { guarded([this] { backupNow(); }); };
+        frmConfig->onEditPayTypes = [] {
+            if (!frmOsnov)
+                return;
+            frmOsnov->setReadOnly(!frmConfig->canEdit());
+            ui::runModal(*frmOsnov);
+        };
         frmConfig->LoadSettings();
         frmConfig->setParent(panel(Tab::Config));
         panel(Tab::Config)->layout()->addWidget(frmConfig);
@@ -432,6 +443,7 @@ void TfrmMain::btnEnterClick()
     applyRightsToTabs();
     data_->executeAndCommit(data_->SQLFillAssortiment);
     prepareVisibleWorkForms();
+    frmConfig->openDatasets();
     edtPassword->clear();
     rebuildShortKeyStrip();
     for (int index = int(Tab::Enter) + 1; index < tabs::kTabCount; ++index) {
@@ -508,8 +520,10 @@ void TfrmMain::sPageControl1Change(QObject *sender)
 
 void TfrmMain::logout()
 {
-    if (frmConfig)
+    if (frmConfig) {
         frmConfig->stopImportTimer();
+        frmConfig->closeDatasets();
+    }
     data_->closeDB();
     edtPassword->setFocus();
     edtPassword->selectAll();
@@ -571,6 +585,15 @@ void TfrmMain::rebuildShortKeyStrip()
         }
         tcShortKeys->addTab(keyName.trimmed());
     }
+}
+
+void TfrmMain::backupNow()
+{
+    const DeskSettings settings = frmConfig->settings();
+    ConnectionParams connection{settings.dbName, settings.dbUser, settings.dbPassword,
+                                settings.dbCharset, settings.dbClientLibrary};
+    WidgetBackupView view(this, ProgressBar, [this](const QString &text) { setStatusPanelText(0, text); });
+    BackupDatabase(BackupPrefixSettingsButton(ui::clock().now().time()), connection, view);
 }
 
 void TfrmMain::TimerObmenTimer()

@@ -46,6 +46,7 @@ public:
     // Puts a work screen into its tab (screens that come with their own modules).
     void setWorkForm(tabs::Tab tab, TWorkForm *form);
     TWorkForm *workForm(tabs::Tab tab) const { return forms_[std::size_t(tab)]; }
+    TmdData *data() const { return data_.get(); }
 
     QWidget *page(tabs::Tab tab) const;
     QWidget *panel(tabs::Tab tab) const;
@@ -92,6 +93,7 @@ private:
     void rebuildShortKeyStrip();
     void clearShortKeyStrip();
     void showHeldReceiptCount();
+    void backupNow();
     void pnlEnterResize();
 
     std::unique_ptr<SettingsStore> store_;

@@ -5,6 +5,8 @@
 #include "workplace/UNakladQuestion.h"
 
 #include "data/db/UData.h"
+#include "platform/sys/ProcessLauncher.h"
+#include <QCheckBox>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +192,42 @@ TEST(NakladQuestion, TextsAndEscIsCancel)
     EXPECT_EQ(question.btnCanel->text(), QStringLiteral("Продолжить работу с накладной"));
     QTimer::singleShot(0, &question, [&question] { QTest::keyClick(&question, Qt::Key_Escape); });
     EXPECT_EQ(question.exec(), TfrmNakladQuestion::kCancel);
+}
+
+}
+
+namespace {
+
+class MainTimer : public DeskStart {};
+
+TEST_F(MainTimer, StartsKvironSyncOnlyWhenAutoExchangeIsOn)
+{
+    sys::ScopedLauncherFake launcher;
+    start();
+    QFile sync(folder.filePath("KvironSync"));
+    ASSERT_TRUE(sync.open(QIODevice::WriteOnly));
+    sync.close();
+
+    window->TimerObmenTimer();
+    EXPECT_TRUE(launcher.starts.isEmpty());
+    frmConfig->cbStartObmen->setChecked(true);
+    window->TimerObmenTimer();
+    ASSERT_EQ(launcher.starts.size(), 1);
+    EXPECT_EQ(launcher.starts[0].program, folder.filePath("KvironSync"));
+    EXPECT_EQ(launcher.starts[0].workingFolder, folder.path());
+    EXPECT_EQ(window->TimerObmen->interval(), 30000);
+    EXPECT_TRUE(window->TimerObmen->isActive());
+}
+
+TEST_F(MainTimer, HeldReceiptCountShowsOnTheReserveTab)
+{
+    start();
+    window->TimerObmenTimer();
+    EXPECT_TRUE(window->sPageControl1->tabIcon(int(tabs::Tab::Reservation)).isNull());
+    execute("insert into TBL_CHECK (ID, STATE_CHECK) values (900001, 2)");
+    mdData->Tr.commitRetaining();
+    window->TimerObmenTimer();
+    EXPECT_FALSE(window->sPageControl1->tabIcon(int(tabs::Tab::Reservation)).isNull());
 }
 
 }
