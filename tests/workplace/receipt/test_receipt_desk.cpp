@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
+#include "tests/support/dbtest/TempDatabase.h"
 #include "workplace/UFormCheck.h"
 #include "workplace/UFormConfig.h"
 #include "workplace/UMainForm.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -96,6 +98,46 @@ TEST_F(ReceiptDesk, CashierLogsInScansAndPays)
     EXPECT_TRUE(messages.texts().last().contains("Фармацевт _________ Кассир")) << messages.texts().last().toStdString();
     EXPECT_EQ(check->Tag, 0);
     EXPECT_EQ(check->lblSummCheck->text(), "0,00");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReceiptDesk, LogoutDeletesTheOpenReceiptAndKeepsAHeldOne)
+{
+    addUser(10, "Кассир", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY}));
+    seedStock();
+    execute("insert into TBL_CHECK (ID, USER_ID, STATE_CHECK) values (9001, 10, 2)");
+    start();
+    embedReceipt();
+    window->show();
+    window->edtPassword->setText("4711");
+    window->btnEnter->click();
+    ASSERT_EQ(activeTab(), "Чек кассы") << messages.texts().join("|").toStdString();
+    ASSERT_TRUE(check->isVisible());
+    check->AddStockLine(9001, 2);
+    const int id = check->Tag;
+    ASSERT_GT(id, 0);
+    EXPECT_DOUBLE_EQ(scalar("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 8);
+    EXPECT_TRUE(check->ConfirmLogout());
+    window->sPageControl1->setCurrentIndex(int(tabs::Tab::Enter));   // the cashier clicks "Выход"
+
+    fb::Attachment other(dbtest::client());
+    fb::ConnectOptions options;
+    options.database = dbPath;
+    options.password = QStringLiteral("zolvquent");
+    other.connect(options);
+    fb::Transaction tr(other);
+    auto value = [&](const QString &sql) {
+        fb::Statement st(other, tr, sql);
+        return st.executeScalar();
+    };
+    EXPECT_EQ(value(QStringLiteral("select count(*) from TBL_CHECK where ID = %1").arg(id)).toInt(), 0);
+    EXPECT_EQ(value("select STATE_CHECK from TBL_CHECK where ID = 9001").toInt(), 2);
+    EXPECT_DOUBLE_EQ(value("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(value("select QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 0);
+    tr.commit();
 }
 
 } // namespace
