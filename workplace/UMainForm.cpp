@@ -450,6 +450,8 @@ void TfrmMain::btnEnterClick()
     setStatusPanelText(2, frmConfig->CurrentUserName);
     applyRightsToTabs();
     data_->executeAndCommit(data_->SQLFillAssortiment);
+    if (hooks_.afterSnapshotFill)
+        hooks_.afterSnapshotFill();
     prepareVisibleWorkForms();
     frmConfig->openDatasets();
     edtPassword->clear();
@@ -509,6 +511,10 @@ void TfrmMain::sPageControl1Change(QObject *sender)
         sPageControl1->setTabVisible(int(Tab::Naklad), activeTab() == Tab::Naklad);
     }
     if (activeTab() == Tab::Enter) {
+        if (sender && hooks_.confirmLogout && !hooks_.confirmLogout()) {
+            switchToTab(Tab::Check);
+            return;
+        }
         clearShortKeyStrip();
         for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
                               Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
@@ -524,10 +530,14 @@ void TfrmMain::sPageControl1Change(QObject *sender)
         return;
     }
     openWorkTab(activeTab());
+    if (hooks_.afterTabOpened)
+        hooks_.afterTabOpened(activeTab());
 }
 
 void TfrmMain::logout()
 {
+    if (hooks_.beforeLogout)
+        hooks_.beforeLogout();
     if (frmConfig) {
         frmConfig->stopImportTimer();
         frmConfig->closeDatasets();
