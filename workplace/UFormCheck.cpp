@@ -1,6 +1,7 @@
 #include "UFormCheck.h"
 #include "UFormAssortiment.h"
 #include "UFormSelClient.h"
+#include "config/DeskSettings.h"
 #include "data/grid/GridLayoutStore.h"
 #include "data/receipt/PayTypeButtons.h"
 #include "data/receipt/PaymentRules.h"
@@ -59,7 +60,7 @@ void showError(const QString &text) { ui::showMessage(QStringLiteral("Ошибк
 } // namespace
 
 TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
-    : QWidget(parent),
+    : TWorkForm(parent),
       TrCheck(db),
       SQLCheckLines(db, TrCheck),
       SQLNewCheck(db, TrCheck, QString::fromUtf8(receipt_sql::kNewCheck)),
@@ -269,20 +270,6 @@ bool TfrmCheck::IsTabShown() const
 }
 
 // ---- show and hide ----
-
-void TfrmCheck::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TfrmCheck::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        FormHide();
-}
 
 void TfrmCheck::FormShow()
 {
@@ -1061,4 +1048,29 @@ void SearchStockForReceipt(TfrmAssortiment &stock, const QString &text)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     stock.edtFindByNameKeyPress(&enter);
     stock.DBGridEh1DblClick();
+}
+
+void LinkSettingsView(CheckLinks &links, const ISettingsView &view)
+{
+    links.settings = [&view] {
+        const DeskSettings values = view.settings();
+        ReceiptSettings receipt;
+        receipt.useKKM = values.useKKM;
+        receipt.typeKKM = values.typeKKM;
+        receipt.kkmPassword = values.kkmPassword;
+        receipt.portKKM = values.portKKM;
+        receipt.baudRate = values.baudRate;
+        receipt.timeoutKKM = values.timeoutKKM;
+        receipt.nameOrg = values.nameOrg;
+        receipt.pointAddress = values.pointAddress;
+        receipt.inn = values.inn;
+        receipt.payTypes = values.payTypes;
+        return receipt;
+    };
+    links.user = [&view] {
+        const CurrentUser current = view.currentUser();
+        return ReceiptUser{current.id, current.name, current.has(Right::EN_NAKLAD_EDIT),
+                           current.has(Right::WITH_KKM_PAY), current.has(Right::WITHOUT_KKM_PAY)};
+    };
+    links.payTypeIds = [&view] { return view.payTypeIds(); };
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "IReceiptSink.h"
+#include "main/WorkForm.h"
 #include "data/receipt/CheckLinesModel.h"
 #include "data/receipt/DiscountButtons.h"
 #include "data/receipt/PrintedReceipt.h"
@@ -23,6 +24,7 @@ class QLineEdit;
 class QMenu;
 class QToolButton;
 class GridLayoutStore;
+class ISettingsView;
 class GridSettings;
 class TKPObject;
 class TfrmAssortiment;
@@ -52,7 +54,7 @@ struct CheckLinks
 
 // The cashier's receipt "Чек": the lines of the one open receipt, its discounts,
 // client and payment type, and payment through the register.
-class TfrmCheck final : public QWidget, public IReceiptSink
+class TfrmCheck final : public TWorkForm, public IReceiptSink
 {
     Q_OBJECT
 public:
@@ -68,8 +70,8 @@ public:
     void DeleteReceiptLine(int stockLineId) override;
 
     void NewReceipt();
-    void FormShow();
-    void FormHide();
+    void FormShow() override;
+    void FormHide() override;
     // Logout: false when the cashier keeps working because a printed receipt is not
     // closed yet (asked), true otherwise.
     bool ConfirmLogout();
@@ -146,8 +148,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
     void buildControls();
@@ -195,3 +195,7 @@ private:
 // text goes into its name filter, the filter runs, then its Enter handling and its
 // pick, which adds the found stock line to the receipt.
 void SearchStockForReceipt(TfrmAssortiment &stock, const QString &text);
+
+// The settings form's values and the logged-in user as the receipt reads them
+// (CheckLinks::settings, CheckLinks::user and CheckLinks::payTypeIds).
+void LinkSettingsView(CheckLinks &links, const ISettingsView &view);

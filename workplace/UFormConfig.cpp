@@ -2,6 +2,18 @@
 
 #include "config/ConfigSettings.h"
 #include "config/FileNameEdit.h"
+#include "config/UsersEditor.h"
+#include "USelectHotKeys.h"
+#include "hotkeys/ShortKeyCode.h"
+#include "platform/db/Attachment.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/MessageService.h"
 #include "data/grid/ColorSwatch.h"
 #include "data/net/WebServiceAddress.h"
 #include "data/settings/SettingsStore.h"
@@ -9,7 +21,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAction>
 #include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -73,6 +88,23 @@ std::optional<int> readWhole(const QString &text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+grid::Column column(const QString &field, const QString &title, int width = 80, bool checkBoxes = false)
+{
+    grid::Column c;
+    c.fieldName = field;
+    c.title = title;
+    c.width = width;
+    c.checkBoxes = checkBoxes;
+    return c;
+}
+
+grid::DataGrid *gridIn(QGroupBox *group, const char *name)
+{
+    auto *grid = named<grid::DataGrid>(name, group);
+    group->layout()->addWidget(grid);
+    return grid;
+}
+
 QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 QStringList comPorts()
@@ -118,6 +150,23 @@ TfrmConfig::TfrmConfig(SettingsStore &store, QString computerName, QString progr
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(sPageControl1);
     layout->addLayout(bottom);
+
+    btnAddUser = named<QPushButton>("btnAddUser", QStringLiteral("Добавить пользователя"));
+    btnDeleteUser = named<QPushButton>("btnDeleteUser", QStringLiteral("Удалить пользователя"));
+    btnAddDiscount = named<QPushButton>("btnAddDiscount", QStringLiteral("Добавить скидку"));
+    btnDeleteDiscount = named<QPushButton>("btnDeleteDiscount", QStringLiteral("Удалить скидку"));
+    for (auto [group, add, remove] : {std::tuple{grpUsers, btnAddUser, btnDeleteUser},
+                                      std::tuple{grpDiscounts, btnAddDiscount, btnDeleteDiscount}}) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(add);
+        row->addWidget(remove);
+        row->addStretch();
+        static_cast<QVBoxLayout *>(group->layout())->addLayout(row);
+    }
+    connect(btnAddUser, &QPushButton::clicked, this, &TfrmConfig::btnAddUserClick);
+    connect(btnDeleteUser, &QPushButton::clicked, this, &TfrmConfig::btnDeleteUserClick);
+    connect(btnAddDiscount, &QPushButton::clicked, this, &TfrmConfig::btnAddDiscountClick);
+    connect(btnDeleteDiscount, &QPushButton::clicked, this, &TfrmConfig::btnDeleteDiscountClick);
 
     TimerImportExport = named<QTimer>("TimerImportExport", this);
     TimerImportExport->setInterval(60000);
@@ -488,7 +537,220 @@ void TfrmConfig::btnSaveClick()
 {
     if (!canEdit())
         return;
+    commitPendingGridEdits();
     SaveSettings();
+    if (trConfig_ && trConfig_->isActive())
+        trConfig_->commitRetaining();
+}
+
+void TfrmConfig::commitPendingGridEdits()
+{
+    for (grid::DataGrid *grid : {DBGridEh1, DBGridEh2, DBGridEh3}) {
+        if (grid)
+            grid->view()->commitPendingEdit();
+    }
+}
+
+void TfrmConfig::attachDatabase(fb::Attachment &db)
+{
+    trConfig_ = std::make_unique<fb::Transaction>(db);
+    users_ = std::make_unique<TUsersEditor>(db, *trConfig_);
+    discounts_ = std::make_unique<fb::Dataset>(db, *trConfig_);
+    const QString discountFields = QStringLiteral(
+        "IS_ACTIVE_DISOUNT, TIME_DISCOUNT, PROC_DISCOUNT, SUM_DISCOUNT, VALUE_DISCOUNT, DAY_1_DISCOUNT, "
+        "DAY_2_DISCOUNT, DAY_3_DISCOUNT, DAY_4_DISCOUNT, DAY_5_DISCOUNT, DAY_6_DISCOUNT, DAY_7_DISCOUNT, "
+        "TIME_DISCOUNT_START, TIME_DISCOUNT_END");
+    QStringList assignments;
+    for (const QString &field : discountFields.split(QStringLiteral(", ")))
+        assignments << field + QStringLiteral(" = :") + field;
+    discounts_->setSelectSql(QStringLiteral("select ID, %1 from TBL_DISCOUNT_LIST "
+                                            "order by TIME_DISCOUNT desc, PROC_DISCOUNT desc, VALUE_DISCOUNT")
+                                 .arg(discountFields));
+    discounts_->setInsertSql(QStringLiteral("insert into TBL_DISCOUNT_LIST (%1) values (:%2) returning ID")
+                                 .arg(discountFields, discountFields.split(QStringLiteral(", ")).join(QStringLiteral(", :"))));
+    discounts_->setUpdateSql(QStringLiteral("update TBL_DISCOUNT_LIST set %1 where ID = :OLD_ID")
+                                 .arg(assignments.join(QStringLiteral(", "))));
+    discounts_->setDeleteSql(QStringLiteral("delete from TBL_DISCOUNT_LIST where ID = :OLD_ID"));
+    discountsModel_ = std::make_unique<fb::DatasetModel>(discounts_.get());
+
+    hotKeys_ = std::make_unique<fb::Dataset>(db, *trConfig_);
+    hotKeys_->setSelectSql(QStringLiteral("select NAME_ACTION, CODE_KEY, NAME_KEY from TBL_SHORT_KEYS order by NAME_ACTION"));
+    hotKeys_->setInsertSql(QStringLiteral("insert into TBL_SHORT_KEYS (NAME_ACTION, CODE_KEY, NAME_KEY) values (:NAME_ACTION, :CODE_KEY, :NAME_KEY)"));
+    hotKeys_->setUpdateSql(QStringLiteral("update TBL_SHORT_KEYS set CODE_KEY = :CODE_KEY, NAME_KEY = :NAME_KEY where NAME_ACTION = :OLD_NAME_ACTION"));
+    hotKeys_->setDeleteSql(QStringLiteral("delete from TBL_SHORT_KEYS where NAME_ACTION = :OLD_NAME_ACTION"));
+    hotKeysModel_ = std::make_unique<fb::DatasetModel>(hotKeys_.get());
+    hotKeysModel_->setReadOnly(QStringLiteral("NAME_ACTION"));
+    hotKeysModel_->setReadOnly(QStringLiteral("NAME_KEY"));
+    hotKeysModel_->setReadOnly(QStringLiteral("CODE_KEY"));
+
+    for (fb::DatasetModel *model : {discountsModel_.get(), hotKeysModel_.get()})
+        connect(model, &fb::DatasetModel::writeFailed, this,
+                [](const QString &message) { ui::showUnderTitle(message, ui::Icon::Error); });
+    buildUsersGrid();
+    buildDiscountsGrid();
+    buildHotKeysGrid();
+    applyEditRight();
+}
+
+void TfrmConfig::buildUsersGrid()
+{
+    DBGridEh1 = gridIn(grpUsers, "DBGridEh1");
+    static_cast<QVBoxLayout *>(grpUsers->layout())->insertWidget(0, DBGridEh1, 1);
+    DBGridEh1->setModel(users_->model());
+    QList<grid::Column> columns{column("NAME_USER", QStringLiteral("Пользователь"), 150),
+                                column("PASSWORD_USER", QStringLiteral("Пароль"), 80),
+                                column("WITH_KKM_PAY", QStringLiteral("Платежи|ККМ"), 50, true),
+                                column("WITHOUT_KKM_PAY", QStringLiteral("Платежи|без ККМ"), 50, true)};
+    const QStringList groups{QStringLiteral("Чек"), QStringLiteral("Приход"), QStringLiteral("Настройки"),
+                             QStringLiteral("Расход"), QStringLiteral("Инвентаризация"), QStringLiteral("Накладная")};
+    const QStringList fields{"EN_CHECK", "EN_PRIHOD", "EN_CONFIG", "EN_RASHOD", "EN_INVENTAR", "EN_NAKLAD"};
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        columns << column(fields[i] + "_VIEW", QStringLiteral("Права|%1|Смотреть").arg(groups[i]), 60, true)
+                << column(fields[i] + "_EDIT", QStringLiteral("Права|%1|Изменять").arg(groups[i]), 60, true);
+    }
+    DBGridEh1->setColumns(columns);
+}
+
+void TfrmConfig::buildDiscountsGrid()
+{
+    DBGridEh2 = gridIn(grpDiscounts, "DBGridEh2");
+    static_cast<QVBoxLayout *>(grpDiscounts->layout())->insertWidget(0, DBGridEh2, 1);
+    DBGridEh2->setModel(discountsModel_.get());
+    QList<grid::Column> columns{column("IS_ACTIVE_DISOUNT", QStringLiteral("Активная"), 60, true),
+                                column("PROC_DISCOUNT", QStringLiteral("Признак процентной скидки"), 80, true),
+                                column("SUM_DISCOUNT", QStringLiteral("Признак суммовой скидки"), 80, true),
+                                column("TIME_DISCOUNT", QStringLiteral("Временная скидка|Признак"), 60, true),
+                                column("TIME_DISCOUNT_START", QStringLiteral("Временная скидка|Начало"), 70),
+                                column("TIME_DISCOUNT_END", QStringLiteral("Временная скидка|Окончание"), 70)};
+    const QStringList days{"Пнд.", "Втр.", "Срд.", "Чтв.", "Птн.", "Сбт.", "Вск."};
+    for (qsizetype i = 0; i < days.size(); ++i)
+        columns << column(QStringLiteral("DAY_%1_DISCOUNT").arg(i + 1),
+                          QStringLiteral("Временная скидка|Дни|") + days[i], 40, true);
+    columns << column("VALUE_DISCOUNT", QStringLiteral("Значение скидки"), 80);
+    DBGridEh2->setColumns(columns);
+}
+
+void TfrmConfig::buildHotKeysGrid()
+{
+    DBGridEh3 = gridIn(grpHotKeys, "DBGridEh3");
+    DBGridEh3->setModel(hotKeysModel_.get());
+    auto *capture = new QAction(QStringLiteral("..."), DBGridEh3);
+    capture->setObjectName(QStringLiteral("actCaptureHotKey"));
+    connect(capture, &QAction::triggered, this, &TfrmConfig::DBGridEh3Columns1EditButtons0Click);
+    grid::Column action = column("NAME_ACTION", QStringLiteral("Операция"), 250);
+    action.readOnly = true;
+    grid::Column key = column("NAME_KEY", QStringLiteral("Клавиши"), 120);
+    key.readOnly = true;
+    key.buttons = {grid::CellButton{QStringLiteral("EditButton"), capture}};
+    DBGridEh3->setColumns({action, key});
+}
+
+void TfrmConfig::openDatasets()
+{
+    if (!trConfig_)
+        return;
+    trConfig_->ensureStarted();
+    users_->open();
+    discounts_->open();
+    hotKeys_->open();
+}
+
+void TfrmConfig::closeDatasets()
+{
+    if (!trConfig_)
+        return;
+    users_->close();
+    discounts_->close();
+    hotKeys_->close();
+}
+
+bool TfrmConfig::datasetsOpen() const { return hotKeys_ && hotKeys_->isOpen(); }
+
+void TfrmConfig::btnAddUserClick()
+{
+    if (!canEdit() || !users_ || !users_->isOpen())
+        return;
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgNewUser"));
+    dialog.setWindowTitle(QStringLiteral("Новый пользователь"));
+    auto *name = named<QLineEdit>("edtNewUserName");
+    auto *password = named<QLineEdit>("edtNewUserPassword");
+    password->setEchoMode(QLineEdit::Password);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto *layout = new QFormLayout(&dialog);
+    layout->addRow(QStringLiteral("Пользователь"), name);
+    layout->addRow(QStringLiteral("Пароль"), password);
+    layout->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (ui::runModal(dialog) != QDialog::Accepted)
+        return;
+    const int row = users_->addUser(name->text(), password->text());
+    if (row >= 0)
+        DBGridEh1->setCurrentRow(DBGridEh1->gridModel()->rowOfSourceRow(row));
+}
+
+void TfrmConfig::btnDeleteUserClick()
+{
+    if (canEdit() && users_ && users_->isOpen())
+        users_->deleteUser(DBGridEh1->currentSourceRow(), CurrentUserId);
+}
+
+void TfrmConfig::btnAddDiscountClick()
+{
+    if (!canEdit() || !discounts_ || !discounts_->isOpen())
+        return;
+    try {
+        const QVariantMap values{{QStringLiteral("IS_ACTIVE_DISOUNT"), 0}, {QStringLiteral("TIME_DISCOUNT"), 0},
+                                 {QStringLiteral("PROC_DISCOUNT"), 1}, {QStringLiteral("SUM_DISCOUNT"), 0},
+                                 {QStringLiteral("VALUE_DISCOUNT"), 0}};
+        discounts_->appendRow(values);
+    } catch (const std::exception &error) {
+        ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
+    }
+}
+
+void TfrmConfig::btnDeleteDiscountClick()
+{
+    if (!canEdit() || !discounts_ || !discounts_->isOpen())
+        return;
+    const int row = DBGridEh2->currentSourceRow();
+    if (row < 0 || row >= discounts_->rowCount())
+        return;
+    try {
+        discounts_->deleteRow(row);
+    } catch (const std::exception &error) {
+        ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
+    }
+}
+
+void TfrmConfig::DBGridEh3Columns1EditButtons0Click()
+{
+    if (!canEdit() || !hotKeys_ || !hotKeys_->isOpen())
+        return;
+    const int row = DBGridEh3->currentSourceRow();
+    if (row < 0 || row >= hotKeys_->rowCount())
+        return;
+    std::unique_ptr<TfrmSelectHotKeys> own;
+    if (!frmSelectHotKeys)
+        own = std::make_unique<TfrmSelectHotKeys>(this);
+    TfrmSelectHotKeys &dialog = frmSelectHotKeys ? *frmSelectHotKeys : *own;
+    dialog.setActionName(hotKeys_->value(row, QStringLiteral("NAME_ACTION")).toString());
+    dialog.setKeyCode(hotKeys_->value(row, QStringLiteral("CODE_KEY")).toInt());
+    if (ui::runModal(dialog) != QDialog::Accepted)
+        return;
+    if (dialog.keyText().size() > hotkeys::kMaxKeyTextLength) {
+        ui::showUnderTitle(QStringLiteral("Сочетание клавиш \"%1\" слишком длинное. Выберите другое.")
+                               .arg(dialog.keyText()),
+                           ui::Icon::Warning);
+        return;
+    }
+    try {
+        hotKeys_->updateRow(row, {{QStringLiteral("CODE_KEY"), qint64(dialog.keyCode())},
+                                  {QStringLiteral("NAME_KEY"), dialog.keyText()}});
+    } catch (const std::exception &error) {
+        ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
+    }
 }
 
 void TfrmConfig::btnBackupNowClick()
@@ -566,6 +828,16 @@ void TfrmConfig::applyEditRight()
             control->setEnabled(editable);
     }
     btnSave->setEnabled(editable);
+    for (QPushButton *button : {btnAddUser, btnDeleteUser, btnAddDiscount, btnDeleteDiscount})
+        button->setEnabled(editable);
+    for (grid::DataGrid *grid : {DBGridEh1, DBGridEh2}) {
+        if (!grid)
+            continue;
+        QList<grid::Column> columns = grid->columns();
+        for (grid::Column &c : columns)
+            c.readOnly = !editable;
+        grid->setColumns(columns);
+    }
 }
 
 DeskSettings TfrmConfig::settings() const

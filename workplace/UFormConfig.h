@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class ColorSwatch;
 class SettingsStore;
@@ -20,6 +21,16 @@ class QSpinBox;
 class QTabWidget;
 class QTimer;
 class TFileNameEdit;
+class TUsersEditor;
+namespace fb {
+class Attachment;
+class Dataset;
+class DatasetModel;
+class Transaction;
+}
+namespace grid {
+class DataGrid;
+}
 
 namespace configsettings {
 struct Setting;
@@ -44,6 +55,25 @@ public:
     ~TfrmConfig() override;
 
     void setDataSources(DataSources sources) { sources_ = std::move(sources); }
+
+    // The form's transaction TrConfig and its datasets on the program's connection.
+    void attachDatabase(fb::Attachment &db);
+    // Starts TrConfig and opens the users, discount rules and hot keys (login).
+    void openDatasets();
+    // Closes them (logout).
+    void closeDatasets();
+    bool datasetsOpen() const;
+    fb::Transaction *TrConfig() const { return trConfig_.get(); }
+    TUsersEditor *usersEditor() const { return users_.get(); }
+    fb::Dataset *SQLDiscounts() const { return discounts_.get(); }
+    fb::Dataset *SQLHotKeys() const { return hotKeys_.get(); }
+
+    void btnAddUserClick();
+    void btnDeleteUserClick();
+    void btnAddDiscountClick();
+    void btnDeleteDiscountClick();
+    // The hot-keys grid's ellipsis button: key capture for the current row.
+    void DBGridEh3Columns1EditButtons0Click();
 
     void LoadSettings();
     void SaveSettings();
@@ -115,12 +145,16 @@ public:
     QPushButton *btnBackupNow, *sBitBtn2;
     // "Скидки / Пользователи"
     QGroupBox *grpUsers, *grpDiscounts;
+    grid::DataGrid *DBGridEh1 = nullptr;   // users
+    grid::DataGrid *DBGridEh2 = nullptr;   // discount rules
+    QPushButton *btnAddUser, *btnDeleteUser, *btnAddDiscount, *btnDeleteDiscount;
     QCheckBox *frmDiscountOnGNVLS;
     QDoubleSpinBox *edtMinDiscount;
     // "Оформление"
     QComboBox *cbGDateSrok;
     ColorSwatch *clGDateSelColor;
     QGroupBox *grpHotKeys;
+    grid::DataGrid *DBGridEh3 = nullptr;   // hot keys
     // "Печатные формы"
     TFileNameEdit *edtFormCennik, *edtFormEtiketka, *edtFormStelag, *edtFormTorgCheck;
     QCheckBox *cbPreviewCenniki, *cbPreviewEtiketki, *cbPreviewStelag, *cbPreviewTovCheck;
@@ -143,7 +177,18 @@ private:
     QString section(const configsettings::Setting &setting) const;
     QString valueOf(const configsettings::Setting &setting) const;
 
+    void buildUsersGrid();
+    void buildDiscountsGrid();
+    void buildHotKeysGrid();
+    void commitPendingGridEdits();
+
     SettingsStore &store_;
+    std::unique_ptr<fb::Transaction> trConfig_;
+    std::unique_ptr<TUsersEditor> users_;
+    std::unique_ptr<fb::Dataset> discounts_;
+    std::unique_ptr<fb::DatasetModel> discountsModel_;
+    std::unique_ptr<fb::Dataset> hotKeys_;
+    std::unique_ptr<fb::DatasetModel> hotKeysModel_;
     QString computerName_;
     QString programFolder_;
     DataSources sources_;

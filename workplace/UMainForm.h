@@ -6,6 +6,7 @@
 #include <memory>
 
 class ProgParamsTable;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -42,10 +43,13 @@ public:
     void sBitBtn1Click();
     void sBitBtn3Click();
     void TimerObmenTimer();
+    // Key dispatch: true when the key was taken as a hot key.
+    bool FormKeyDown(QKeyEvent *event);
 
     // Puts a work screen into its tab (screens that come with their own modules).
     void setWorkForm(tabs::Tab tab, TWorkForm *form);
     TWorkForm *workForm(tabs::Tab tab) const { return forms_[std::size_t(tab)]; }
+    TmdData *data() const { return data_.get(); }
 
     QWidget *page(tabs::Tab tab) const;
     QWidget *panel(tabs::Tab tab) const;
@@ -92,6 +96,10 @@ private:
     void rebuildShortKeyStrip();
     void clearShortKeyStrip();
     void showHeldReceiptCount();
+    void backupNow();
+    void performAction(const QString &action);
+    bool receiptOpen() const;
+    void clickInReceipt(const char *button);
     void pnlEnterResize();
 
     std::unique_ptr<SettingsStore> store_;

@@ -1,6 +1,9 @@
+#include "UFormOsnov.h"
 #include "UMainForm.h"
 #include "UNakladQuestion.h"
 #include "USelectHotKeys.h"
+
+#include "data/db/UData.h"
 
 #include "platform/sys/InstanceLock.h"
 #include "platform/ui/MessageService.h"
@@ -24,6 +27,8 @@ int main(int argc, char **argv)
     TfrmMain window;
     // The other windows, created hidden once each.
     frmSelectHotKeys = new TfrmSelectHotKeys(&window);
+    if (window.data())
+        frmOsnov = new TfrmOsnov(window.data()->DB, window.data()->Tr, &window);
     frmNakladQuestion = new TfrmNakladQuestion(&window);
     window.show();
     return app.exec();

@@ -85,8 +85,9 @@ SettingsFile::Loaded SettingsFile::load()
     Loaded loaded{SettingsDocument(rootName_), {}};
     const auto bytes = readAll(path());
     if (!bytes) {
+        QString error;
         if (!QFile::exists(path()))
-            writeSynced(path(), loaded.document.serialize());
+            writeRotated(loaded.document.serialize(), false, error);
         return loaded;
     }
     QString reason;

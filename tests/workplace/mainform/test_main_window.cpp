@@ -5,6 +5,8 @@
 #include "workplace/UNakladQuestion.h"
 
 #include "data/db/UData.h"
+#include "platform/sys/ProcessLauncher.h"
+#include <QCheckBox>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +192,82 @@ TEST(NakladQuestion, TextsAndEscIsCancel)
     EXPECT_EQ(question.btnCanel->text(), QStringLiteral("Продолжить работу с накладной"));
     QTimer::singleShot(0, &question, [&question] { QTest::keyClick(&question, Qt::Key_Escape); });
     EXPECT_EQ(question.exec(), TfrmNakladQuestion::kCancel);
+}
+
+}
+
+namespace {
+
+class MainTimer : public DeskStart {};
+
+TEST_F(MainTimer, StartsKvironSyncOnlyWhenAutoExchangeIsOn)
+{
+    sys::ScopedLauncherFake launcher;
+    start();
+    QFile sync(folder.filePath("KvironSync"));
+    ASSERT_TRUE(sync.open(QIODevice::WriteOnly));
+    sync.close();
+
+    window->TimerObmenTimer();
+    EXPECT_TRUE(launcher.starts.isEmpty());
+    frmConfig->cbStartObmen->setChecked(true);
+    window->TimerObmenTimer();
+    ASSERT_EQ(launcher.starts.size(), 1);
+    EXPECT_EQ(launcher.starts[0].program, folder.filePath("KvironSync"));
+    EXPECT_EQ(launcher.starts[0].workingFolder, folder.path());
+    EXPECT_EQ(window->TimerObmen->interval(), 30000);
+    EXPECT_TRUE(window->TimerObmen->isActive());
+}
+
+TEST_F(MainTimer, HeldReceiptCountShowsOnTheReserveTab)
+{
+    start();
+    window->TimerObmenTimer();
+    EXPECT_TRUE(window->sPageControl1->tabIcon(int(tabs::Tab::Reservation)).isNull());
+    execute("insert into TBL_CHECK (ID, STATE_CHECK) values (900001, 2)");
+    mdData->Tr.commitRetaining();
+    window->TimerObmenTimer();
+    EXPECT_FALSE(window->sPageControl1->tabIcon(int(tabs::Tab::Reservation)).isNull());
+}
+
+}
+
+namespace {
+
+class HotKeys : public DeskStart {};
+
+TEST_F(HotKeys, ModeKeysSwitchTabsOnlyAfterLogin)
+{
+    start();
+    window->show();
+    QTest::keyClick(window->edtPassword, Qt::Key_F2);
+    EXPECT_FALSE(window->HotKeyHandled) << "no hot keys before the first login";
+    login("1");
+    ASSERT_EQ(activeTab(), QStringLiteral("Чек кассы"));
+    QTest::keyClick(window->sPageControl1, Qt::Key_F2);
+    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_EQ(activeTab(), QStringLiteral("Остатки"));
+    QTest::keyClick(window->sPageControl1, Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(activeTab(), QStringLiteral("Чек кассы"));
+    // F12 without an open receipt is swallowed and does nothing.
+    QTest::keyClick(window->sPageControl1, Qt::Key_F12);
+    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_EQ(activeTab(), QStringLiteral("Чек кассы"));
+    // After logout the keys are plain keys again.
+    window->sPageControl1->setCurrentIndex(0);
+    QTest::keyClick(window->edtPassword, Qt::Key_F2);
+    EXPECT_FALSE(window->HotKeyHandled);
+    EXPECT_EQ(activeTab(), QStringLiteral("Выход"));
+}
+
+TEST_F(HotKeys, StripShowsTheModeKeysOfVisibleTabs)
+{
+    start();
+    login("2");
+    QStringList cells;
+    for (int i = 0; i < window->tcShortKeys->count(); ++i)
+        cells << window->tcShortKeys->tabText(i);
+    EXPECT_EQ(cells, (QStringList{"", "F1", "F2", "", ""}));
 }
 
 }

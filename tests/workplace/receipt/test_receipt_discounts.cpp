@@ -162,3 +162,39 @@ TEST_F(ReceiptDiscounts, NoKKMMenuListsTheOtherTypes)
 }
 
 } // namespace
+
+#include "workplace/config/DeskSettings.h"
+
+namespace {
+
+TEST(ReceiptLinks, SettingsViewAsTheReceiptReadsIt)
+{
+    FixedSettingsView view;
+    view.values.useKKM = true;
+    view.values.typeKKM = 6;
+    view.values.kkmPassword = "30";
+    view.values.baudRate = "9600";
+    view.values.nameOrg = "Аптека";
+    view.values.payTypes = {"Наличными", "", "", ""};
+    view.user.id = 7;
+    view.user.name = "Иванова";
+    view.user.rights[std::size_t(Right::WITHOUT_KKM_PAY)] = true;
+    view.payTypes = {"Наличными=1"};
+    CheckLinks links;
+    LinkSettingsView(links, view);
+    const ReceiptSettings settings = links.settings();
+    EXPECT_TRUE(settings.useKKM);
+    EXPECT_EQ(settings.typeKKM, 6);
+    EXPECT_EQ(settings.baudRate, "9600");
+    EXPECT_EQ(settings.nameOrg, "Аптека");
+    EXPECT_EQ(settings.payTypes[0], "Наличными");
+    const ReceiptUser user = links.user();
+    EXPECT_EQ(user.id, 7);
+    EXPECT_EQ(user.name, "Иванова");
+    EXPECT_TRUE(user.withoutKKMPay);
+    EXPECT_FALSE(user.withKKMPay);
+    EXPECT_FALSE(user.enNakladEdit);
+    EXPECT_EQ(links.payTypeIds(), QStringList{"Наличными=1"});
+}
+
+} // namespace
