@@ -169,7 +169,7 @@ int TAtolFR::Finish(bool differs, double paid)
     if (code != 0)
         CancelCheck();
     else
-        WaitKKM();
+        WaitAfterRegistration();
     return code;
 }
 

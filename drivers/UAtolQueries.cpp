@@ -1,6 +1,7 @@
 // The register reads of TAtolFR.
 #include "drivers/UAtol.h"
 #include "drivers/UDeviceWait.h"
+#include "platform/automation/Object.h"
 
 void TAtolFR::ReadRegister(int number, std::optional<int> checkType)
 {
@@ -23,9 +24,13 @@ QString TAtolFR::GetKKMNumber()
 {
     if (!HasServer())
         return {};
-    ReadRegister(22);
-    DevicePause(700);
-    return Get(QStringLiteral("SerialNumber")).toString();
+    try {
+        ReadRegister(22);
+        DevicePause(700);
+        return Get(QStringLiteral("SerialNumber")).toString();
+    } catch (const automation::Error &) {
+        return {}; // read after a registered sale: no number rather than a sale left open
+    }
 }
 
 double TAtolFR::GetSumRegistration()

@@ -1,6 +1,7 @@
 #include "drivers/UShtrihFR.h"
 #include "drivers/UDeviceWait.h"
 #include "drivers/UVendorLines.h"
+#include "platform/automation/Object.h"
 #include "platform/ui/MessageService.h"
 
 #include <cmath>
@@ -108,8 +109,12 @@ QString TShtrihFR::GetKKMNumber()
 {
     if (!HasServer())
         return {};
-    ReadStatus();
-    return Get(QStringLiteral("SerialNumber")).toString();
+    try {
+        ReadStatus();
+        return Get(QStringLiteral("SerialNumber")).toString();
+    } catch (const automation::Error &) {
+        return {}; // read after a registered sale: no number rather than a sale left open
+    }
 }
 
 double TShtrihFR::GetNalInKKM()
@@ -255,7 +260,7 @@ int TShtrihFR::PrintCheck(const QString &, const QStringList &Names, const QList
         return CancelWith(code);
     }
     DevicePause(FTimeout);
-    WaitKKM();
+    WaitAfterRegistration();
     // A closed receipt is registered: it is done whatever the status reads answer now.
     return FTestMode ? ResultCode() : 0;
 }
@@ -289,7 +294,7 @@ int TShtrihFR::PrintReturnCheck(const QString &, const QStringList &Names, const
         Call(QStringLiteral("CancelCheck"));
     else if (Call(QStringLiteral("CloseCheck")) != 0)
         return CancelWith(ResultCode());
-    WaitKKM();
+    WaitAfterRegistration();
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "drivers/UVendorDriver.h"
+#include "platform/automation/Object.h"
 #include "platform/automation/Registry.h"
 #include "platform/ui/MessageService.h"
 
@@ -32,3 +33,12 @@ void TVendorDriver::Set(const QString &name, const QVariant &value) { FDriver->s
 QVariant TVendorDriver::Get(const QString &name) { return FDriver->property(name); }
 
 int TVendorDriver::Call(const QString &method) { return FDriver->call(method); }
+
+void TVendorDriver::WaitAfterRegistration()
+{
+    try {
+        WaitKKM();
+    } catch (const automation::Error &) {
+        // the receipt stands; the register finishes printing on its own
+    }
+}

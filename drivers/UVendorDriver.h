@@ -19,6 +19,9 @@ protected:
     bool HasServer() const { return FDriver != nullptr; }
     // Keeps a port that is not empty and a speed and time-out above 0.
     void StoreConnection(const QString &Port, int BaudRate, int Timeout);
+    // WaitKKM after the register has registered a receipt: a server fault while
+    // waiting must not make the registered receipt look failed.
+    void WaitAfterRegistration();
 
     void Set(const QString &name, const QVariant &value);
     QVariant Get(const QString &name);

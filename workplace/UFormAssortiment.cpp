@@ -66,7 +66,7 @@ private:
 } // namespace
 
 TfrmAssortiment::TfrmAssortiment(fb::Attachment &db, QWidget *parent)
-    : QWidget(parent),
+    : TWorkForm(parent),
       AssortimentEvents(db, {kUpdateAllAssortiment, kUpdateAssortiment}),
       TrAssortiment(db),
       SQLAssortiment(db, TrAssortiment),
@@ -187,27 +187,18 @@ void TfrmAssortiment::buildGridColumns()
 
 // ---- show and hide ----
 
-void TfrmAssortiment::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous())
-        reportingErrors([this] { FormShow(); });
-}
-
-void TfrmAssortiment::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        reportingErrors([this] { FormHide(); });
-}
-
 void TfrmAssortiment::FormShow()
+{
+    reportingErrors([this] { openScreen(); });
+}
+
+void TfrmAssortiment::openScreen()
 {
     if (gridLayoutsAvailable())
         ShowGridLayout(this, DBGridEh1, mnuConfig);
     BuildPrintMenu(this, mnuPrint, QString());
-    TrAssortiment.ensureStarted();
-    if (rows_.fields().isEmpty())
+    // The list opens with the transaction: at the first show after each login.
+    if (!TrAssortiment.isActive())
         ApplyAssortimentFilter();
     TimerSumTimer();
     edtFindByName->clear();
@@ -216,7 +207,7 @@ void TfrmAssortiment::FormShow()
 void TfrmAssortiment::FormHide()
 {
     if (gridLayoutsAvailable())
-        HideGridLayout(this, DBGridEh1);
+        reportingErrors([this] { HideGridLayout(this, DBGridEh1); });
 }
 
 // ---- search ----

@@ -5,8 +5,9 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
+#include "workplace/main/WorkForm.h"
+
 #include <QPointer>
-#include <QWidget>
 #include <functional>
 
 class QAction;
@@ -44,7 +45,7 @@ struct AssortimentLinks
 };
 
 // The stock balances screen of the "Остатки" tab.
-class TfrmAssortiment final : public QWidget
+class TfrmAssortiment final : public TWorkForm
 {
     Q_OBJECT
 public:
@@ -53,6 +54,11 @@ public:
 
     explicit TfrmAssortiment(fb::Attachment &db, QWidget *parent = nullptr);
     ~TfrmAssortiment() override;
+
+    // Run by the main window after showing the screen, and at login.
+    void FormShow() override;
+    // Run by the main window when the screen is hidden at logout.
+    void FormHide() override;
 
     void setLinks(AssortimentLinks links) { links_ = std::move(links); }
     AssortimentLinks &links() { return links_; }
@@ -102,13 +108,10 @@ public:
     fb::Statement SQLRecalcBalance;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormShow();
-    void FormHide();
+    void openScreen();
     void DBGridEh1KeyPress(QKeyEvent *event);
     void buildControls();
     void buildGridColumns();

@@ -582,6 +582,8 @@ void TfrmConfig::attachDatabase(fb::Attachment &db)
     hotKeysModel_->setReadOnly(QStringLiteral("NAME_ACTION"));
     hotKeysModel_->setReadOnly(QStringLiteral("NAME_KEY"));
     hotKeysModel_->setReadOnly(QStringLiteral("CODE_KEY"));
+    usersPays_ = std::make_unique<fb::Dataset>(db, *trConfig_);
+    usersPays_->setSelectSql(QStringLiteral("select ID, NAME_PAY, USE_KKM from TBL_TYPES_PAY order by NAME_PAY"));
 
     for (fb::DatasetModel *model : {discountsModel_.get(), hotKeysModel_.get()})
         connect(model, &fb::DatasetModel::writeFailed, this,
@@ -653,6 +655,7 @@ void TfrmConfig::openDatasets()
     users_->open();
     discounts_->open();
     hotKeys_->open();
+    usersPays_->open();
 }
 
 void TfrmConfig::closeDatasets()
@@ -662,6 +665,7 @@ void TfrmConfig::closeDatasets()
     users_->close();
     discounts_->close();
     hotKeys_->close();
+    usersPays_->close();
 }
 
 bool TfrmConfig::datasetsOpen() const { return hotKeys_ && hotKeys_->isOpen(); }

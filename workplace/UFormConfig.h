@@ -58,7 +58,7 @@ public:
 
     // The form's transaction TrConfig and its datasets on the program's connection.
     void attachDatabase(fb::Attachment &db);
-    // Starts TrConfig and opens the users, discount rules and hot keys (login).
+    // Starts TrConfig and opens the users, discount rules, hot keys and payment types (login).
     void openDatasets();
     // Closes them (logout).
     void closeDatasets();
@@ -67,6 +67,7 @@ public:
     TUsersEditor *usersEditor() const { return users_.get(); }
     fb::Dataset *SQLDiscounts() const { return discounts_.get(); }
     fb::Dataset *SQLHotKeys() const { return hotKeys_.get(); }
+    fb::Dataset *SQLUsersPays() const { return usersPays_.get(); }
 
     void btnAddUserClick();
     void btnDeleteUserClick();
@@ -188,6 +189,7 @@ private:
     std::unique_ptr<fb::Dataset> discounts_;
     std::unique_ptr<fb::DatasetModel> discountsModel_;
     std::unique_ptr<fb::Dataset> hotKeys_;
+    std::unique_ptr<fb::Dataset> usersPays_;
     std::unique_ptr<fb::DatasetModel> hotKeysModel_;
     QString computerName_;
     QString programFolder_;

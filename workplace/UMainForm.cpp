@@ -1,10 +1,13 @@
 #include "UMainForm.h"
 
+#include "UFormCheck.h"
 #include "UFormConfig.h"
 #include "UFormOsnov.h"
 #include "UNakladQuestion.h"
 #include "main/WorkForm.h"
+#include "hotkeys/ShortKeyCode.h"
 #include "start/SyncProgramRefresh.h"
+#include "platform/db/Dataset.h"
 
 #include "data/db/UData.h"
 #include "data/db/UFormDBOpening.h"
@@ -112,6 +115,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     connect(TimerStart, &QTimer::timeout, TimerStart, &QTimer::stop);
 
     FormCreate();
+    // Key preview, the login panel and the tab bar, all through one filter.
+    qApp->installEventFilter(this);
     TimerObmen->start();
     TimerStart->start();
 }
@@ -167,7 +172,6 @@ void TfrmMain::buildTabs()
 
     connect(sPageControl1, &QTabWidget::currentChanged, this,
             [this] { guarded([this] { sPageControl1Change(sPageControl1); }); });
-    sPageControl1->tabBar()->installEventFilter(this);
 
     layout->addWidget(tcShortKeys);
     layout->addWidget(sPageControl1, 1);
@@ -184,7 +188,6 @@ void TfrmMain::buildLoginPanel(QWidget *pnlEnter)
     edtPassword = new QLineEdit(pnlLogin);
     edtPassword->setObjectName(QStringLiteral("edtPassword"));
     edtPassword->setEchoMode(QLineEdit::Password);
-    edtPassword->installEventFilter(this);
 
     auto *grid = new QGridLayout(pnlLogin);
     grid->addWidget(lblCaption, 0, 0, 1, 3);
@@ -215,7 +218,6 @@ void TfrmMain::buildLoginPanel(QWidget *pnlEnter)
     connect(btnEnter, &QPushButton::clicked, this, [this] { guarded([this] { btnEnterClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &TfrmMain::btnCancelClick);
     connect(sBitBtn3, &QPushButton::clicked, this, &TfrmMain::sBitBtn3Click);
-    pnlEnter->installEventFilter(this);
 }
 
 void TfrmMain::buildStatusBar()
@@ -377,6 +379,12 @@ void TfrmMain::pnlEnterResize()
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        HotKeyHandled = false;
+        if (FormKeyDown(static_cast<QKeyEvent *>(event)))
+            return true;
+    }
     if (watched == panel(Tab::Enter) && event->type() == QEvent::Resize) {
         pnlEnterResize();
     } else if (watched == edtPassword && event->type() == QEvent::KeyPress) {
@@ -442,6 +450,8 @@ void TfrmMain::btnEnterClick()
     setStatusPanelText(2, frmConfig->CurrentUserName);
     applyRightsToTabs();
     data_->executeAndCommit(data_->SQLFillAssortiment);
+    if (hooks_.afterSnapshotFill)
+        hooks_.afterSnapshotFill();
     prepareVisibleWorkForms();
     frmConfig->openDatasets();
     edtPassword->clear();
@@ -501,6 +511,10 @@ void TfrmMain::sPageControl1Change(QObject *sender)
         sPageControl1->setTabVisible(int(Tab::Naklad), activeTab() == Tab::Naklad);
     }
     if (activeTab() == Tab::Enter) {
+        if (sender && hooks_.confirmLogout && !hooks_.confirmLogout()) {
+            switchToTab(Tab::Check);
+            return;
+        }
         clearShortKeyStrip();
         for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
                               Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
@@ -516,10 +530,14 @@ void TfrmMain::sPageControl1Change(QObject *sender)
         return;
     }
     openWorkTab(activeTab());
+    if (hooks_.afterTabOpened)
+        hooks_.afterTabOpened(activeTab());
 }
 
 void TfrmMain::logout()
 {
+    if (hooks_.beforeLogout)
+        hooks_.beforeLogout();
     if (frmConfig) {
         frmConfig->stopImportTimer();
         frmConfig->closeDatasets();
@@ -584,6 +602,86 @@ void TfrmMain::rebuildShortKeyStrip()
             data_->SQLGetShortKey.close();
         }
         tcShortKeys->addTab(keyName.trimmed());
+    }
+}
+
+bool TfrmMain::FormKeyDown(QKeyEvent *event)
+{
+    fb::Dataset *keys = frmConfig ? frmConfig->SQLHotKeys() : nullptr;
+    if (!keys || !keys->isOpen() || hotkeys::isModifierKey(event->key()))
+        return false;
+    const int code = hotkeys::shortKeyCode(*event);
+    if (code == 0)
+        return false;
+    // Ordered by NAME_ACTION: of two actions on one code the first wins.
+    const int row = keys->find(QStringLiteral("CODE_KEY"), qint64(code));
+    if (row < 0)
+        return false;
+    HotKeyHandled = true;
+    guarded([&] { performAction(keys->value(row, QStringLiteral("NAME_ACTION")).toString()); });
+    return true;
+}
+
+bool TfrmMain::receiptOpen() const
+{
+    const auto *receipt = dynamic_cast<const TfrmCheck *>(workForm(Tab::Check));
+    return receipt && receipt->Tag > 0;
+}
+
+void TfrmMain::clickInReceipt(const char *button)
+{
+    if (TWorkForm *receipt = workForm(Tab::Check)) {
+        if (auto *target = receipt->findChild<QAbstractButton *>(QString::fromLatin1(button)))
+            target->click();
+    }
+}
+
+void TfrmMain::performAction(const QString &action)
+{
+    const bool receiptTab = isTabVisible(Tab::Check);
+    const auto toReceipt = [this] {
+        if (activeTab() != Tab::Check)
+            switchToTab(Tab::Check);
+    };
+    static const QList<std::pair<QString, Tab>> modes = {
+        {QStringLiteral("Режим \"Чек\""), Tab::Check}, {QStringLiteral("Режим \"Остатки\""), Tab::Assortiment},
+        {QStringLiteral("Режим \"Товары\""), Tab::Kartoteka}, {QStringLiteral("Режим \"Резерв\""), Tab::Reservation},
+        {QStringLiteral("Режим \"Документы\""), Tab::Docs}, {QStringLiteral("Режим \"Дефектура\""), Tab::Defectura},
+        {QStringLiteral("Режим \"Инвентаризация\""), Tab::Inventarization},
+        {QStringLiteral("Режим \"Настройки\""), Tab::Config}};
+    for (const auto &[name, tab] : modes) {
+        if (action == name) {
+            if (isTabVisible(tab))
+                switchToTab(tab);
+            return;
+        }
+    }
+    if (action == QLatin1String("Завершить работу")) {
+        close();
+    } else if (action == QLatin1String("Импорт данных немедленно")) {
+        if (frmConfig->btnImportExecute->isEnabled())
+            frmConfig->btnImportExecute->click();
+    } else if (action == QLatin1String("Провести чек") || action == QLatin1String("Отложить чек")) {
+        if (receiptTab && receiptOpen()) {
+            toReceipt();
+            clickInReceipt(action == QLatin1String("Провести чек") ? "btnPay" : "btnReserved");
+        }
+    } else if (action == QLatin1String("Ввести наличность")) {
+        if (receiptTab && receiptOpen()) {
+            toReceipt();
+            if (auto *cash = workForm(Tab::Check)->findChild<QWidget *>(QStringLiteral("edtNal")))
+                cash->setFocus();
+        }
+    } else if (action == QLatin1String("Отчет об оплатах") || action == QLatin1String("Удалить все строки чека")) {
+        if (receiptTab) {
+            toReceipt();
+            clickInReceipt(action == QLatin1String("Отчет об оплатах") ? "btnPayOtch" : "btnDelLinesCheck");
+        }
+    } else if (action == QLatin1String("Расфасовать товар")) {
+        if (receiptTab && receiptOpen()) {
+            toReceipt();
+            clickInReceipt("btnFasovka");
+        }
     }
 }
 

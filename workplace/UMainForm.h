@@ -3,9 +3,11 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 
 class ProgParamsTable;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -42,11 +44,24 @@ public:
     void sBitBtn1Click();
     void sBitBtn3Click();
     void TimerObmenTimer();
+    // Key dispatch: true when the key was taken as a hot key.
+    bool FormKeyDown(QKeyEvent *event);
 
     // Puts a work screen into its tab (screens that come with their own modules).
     void setWorkForm(tabs::Tab tab, TWorkForm *form);
+
+    // What the work screens add to the login, the logout and the opening of a tab.
+    struct ScreenHooks
+    {
+        std::function<void()> afterSnapshotFill;     // login, after the stock snapshot
+        std::function<bool()> confirmLogout;         // false keeps the user working
+        std::function<void()> beforeLogout;          // before the connection closes
+        std::function<void(tabs::Tab)> afterTabOpened;
+    };
+    void setScreenHooks(ScreenHooks hooks) { hooks_ = std::move(hooks); }
     TWorkForm *workForm(tabs::Tab tab) const { return forms_[std::size_t(tab)]; }
     TmdData *data() const { return data_.get(); }
+    SettingsStore *settingsStore() const { return store_.get(); }
 
     QWidget *page(tabs::Tab tab) const;
     QWidget *panel(tabs::Tab tab) const;
@@ -94,6 +109,9 @@ private:
     void clearShortKeyStrip();
     void showHeldReceiptCount();
     void backupNow();
+    void performAction(const QString &action);
+    bool receiptOpen() const;
+    void clickInReceipt(const char *button);
     void pnlEnterResize();
 
     std::unique_ptr<SettingsStore> store_;
@@ -105,6 +123,7 @@ private:
     std::array<TWorkForm *, tabs::kTabCount> forms_{};
     std::array<QLabel *, 3> statusPanels_{};
     bool created_ = false;
+    ScreenHooks hooks_;
 };
 
 extern TfrmMain *frmMain;

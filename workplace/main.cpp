@@ -1,3 +1,4 @@
+#include "DeskScreens.h"
 #include "UFormOsnov.h"
 #include "UMainForm.h"
 #include "UNakladQuestion.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
 
     TfrmMain window;
     // The other windows, created hidden once each.
+    CreateDeskScreens(window);
     frmSelectHotKeys = new TfrmSelectHotKeys(&window);
     if (window.data())
         frmOsnov = new TfrmOsnov(window.data()->DB, window.data()->Tr, &window);

@@ -38,9 +38,14 @@ grid::Column columnOfLayout(const GridColumnLayout &c, const QAbstractItemModel 
     return col;
 }
 
+// Whether the model names its fields yet; one not yet opened (no columns) does not.
+bool fieldsKnown(const QAbstractItemModel *model) { return model && model->columnCount() > 0; }
+
 // The field's type, UnknownType when the model cannot tell; nothing when it lacks the field.
 std::optional<int> fieldType(const QAbstractItemModel *model, const QString &name)
 {
+    if (!fieldsKnown(model))
+        return QMetaType::UnknownType;
     const int field = grid::findField(model, name);
     if (field < 0)
         return std::nullopt;
@@ -120,8 +125,9 @@ void ApplyGridLayout(grid::DataGrid &grid, const GridLayout &layout, const QObje
     const QAbstractItemModel *model = grid.model();
     QList<grid::Column> columns;
     for (const GridColumnLayout &c : layout.columns) {
-        // A stored column whose field is gone is left out.
-        if (model && !c.fieldName.isEmpty() && grid::findField(model, c.fieldName) < 0)
+        // A stored column whose field is gone is left out; while the model has
+        // no fields yet (not opened), every column stays.
+        if (fieldsKnown(model) && !c.fieldName.isEmpty() && grid::findField(model, c.fieldName) < 0)
             continue;
         columns << columnOfLayout(c, model, actionSource);
     }

@@ -10,12 +10,14 @@ GridLayout GridLayoutOfGrid(const grid::DataGrid &grid);
 
 // Rebuilds the grid's columns and grid-wide look from a layout. Buttons are
 // bound to the actions of `actionSource` by name; names it lacks add none.
-// Layout columns whose field the grid's model lacks are left out.
+// Layout columns whose field the grid's model lacks are left out, unless the
+// model has no columns at all yet (a dataset not opened): then all stay.
 void ApplyGridLayout(grid::DataGrid &grid, const GridLayout &layout, const QObject *actionSource);
 
 // Whether a column of the field may show check boxes (a boolean or integer
 // field) or a sum footer (a number field). A field the model lacks may not;
-// when the model cannot tell the type yet (no rows), the stored flag holds.
+// when the model cannot tell the type yet (no rows without type roles, or no
+// columns yet), the stored flag holds.
 bool FieldShowsCheckBoxes(const QAbstractItemModel *model, const QString &field, bool stored);
 bool FieldTakesSum(const QAbstractItemModel *model, const QString &field, bool stored);
 

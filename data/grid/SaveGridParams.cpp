@@ -28,6 +28,7 @@ void SaveGridParams(const GridParamsWriter &writer, const QObject *form, const g
 void SaveGridParams(SettingsStore &store, const QObject *form, const grid::DataGrid *grid)
 {
     GridParamsWriter writer;
+    writer.removeSection = [&store](const QString &section) { store.RemoveSection(section); };
     writer.setParam = [&store](const QString &section, const QString &key, const QString &value) {
         return store.SetParam(section, key, value);
     };

@@ -20,6 +20,6 @@ struct GridParamsWriter {
 // section form class + "_" + grid name. Stops quietly at the first failure.
 void SaveGridParams(const GridParamsWriter &writer, const QObject *form, const grid::DataGrid *grid);
 
-// The same through the settings store. The store has no way yet to drop a
-// section, so an old section named after the form class stays.
+// The same through the settings store: the old section named after the form
+// class leaves the settings document.
 void SaveGridParams(SettingsStore &store, const QObject *form, const grid::DataGrid *grid);

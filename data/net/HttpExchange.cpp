@@ -38,6 +38,8 @@ QNetworkRequest makeRequest(const QString &url, const ProxyConfig &proxy)
     QNetworkRequest request{QUrl(url)};
     addProxyCredentials(request, proxy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // A redirect is a reply like any other non-2xx one: never followed into data.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     return request;

@@ -105,3 +105,14 @@ void SettingsDocument::setValue(const QString &section, const QString &key, cons
     k.text = text;
     k.children.clear();
 }
+
+bool SettingsDocument::removeSection(const QString &section)
+{
+    for (qsizetype i = 0; i < root_.children.size(); ++i) {
+        if (root_.children[i].name == section) {
+            root_.children.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}

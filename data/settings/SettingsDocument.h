@@ -27,6 +27,8 @@ public:
     std::optional<QString> value(const QString &section, const QString &key) const;
     // Sets the text; an element found in another letter case takes the given name.
     void setValue(const QString &section, const QString &key, const QString &text);
+    // Drops the first section named exactly so (letter case counts); false when there is none.
+    bool removeSection(const QString &section);
 
 private:
     XmlElement root_;

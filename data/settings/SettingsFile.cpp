@@ -85,8 +85,9 @@ SettingsFile::Loaded SettingsFile::load()
     Loaded loaded{SettingsDocument(rootName_), {}};
     const auto bytes = readAll(path());
     if (!bytes) {
+        QString error;
         if (!QFile::exists(path()))
-            writeSynced(path(), loaded.document.serialize());
+            writeRotated(loaded.document.serialize(), false, error);
         return loaded;
     }
     QString reason;
@@ -114,8 +115,12 @@ bool SettingsFile::save(const QList<SettingChange> &changes, SettingsDocument &m
             damaged = true;
     }
     base.setRootName(rootName_);
-    for (const SettingChange &c : changes)
-        base.setValue(c.section, c.key, c.value);
+    for (const SettingChange &c : changes) {
+        if (c.removesSection)
+            base.removeSection(c.section);
+        else
+            base.setValue(c.section, c.key, c.value);
+    }
     if (!writeRotated(base.serialize(), damaged, error))
         return false;
     memory = std::move(base);

@@ -3,11 +3,12 @@
 #include <QList>
 #include <QString>
 
-// One written setting.
+// One written setting, or the removal of a whole section (key and value unused).
 struct SettingChange {
     QString section;
     QString key;
     QString value;
+    bool removesSection = false;
 };
 
 // regparams.xml and regparams.bak in a folder, shared by both programs.

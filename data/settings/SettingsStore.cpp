@@ -114,7 +114,21 @@ bool SettingsStore::SetParam(const QString &rawSection, const QString &rawKey, c
         }
     }
     document_.setValue(section, key, stored);
-    unsaved_.append({section, key, stored});
+    return saveChange({section, key, stored});
+}
+
+bool SettingsStore::RemoveSection(const QString &rawSection)
+{
+    const QString section = storedName(rawSection);
+    lastError_.clear();
+    if (!document_.removeSection(section))
+        return true;
+    return saveChange({section, {}, {}, true});
+}
+
+bool SettingsStore::saveChange(const SettingChange &change)
+{
+    unsaved_.append(change);
     QString error;
     if (!file_.save(unsaved_, document_, error))
         return refuse(error);

@@ -42,6 +42,12 @@ public:
     bool SetParam(const QString &section, const QString &key, const QString &value);
     QString lastError() const { return lastError_; }
 
+    // Drops from the settings document the first section named exactly so
+    // (blanks as "_") and saves the file; the table keeps its rows. False
+    // (lastError()) when the file could not be saved; true otherwise, also
+    // when there was no such section.
+    bool RemoveSection(const QString &section);
+
     // Blanks of a section or key name become "_".
     static QString storedName(const QString &name);
 
@@ -54,6 +60,7 @@ private:
     std::optional<QString> fromDocument(const QString &section, const QString &key, bool secret) const;
     bool isSecret(const QString &section, const QString &key) const;
     bool refuse(const QString &message);
+    bool saveChange(const SettingChange &change);
 
     SettingsStoreOptions options_;
     SettingsFile file_;

@@ -2,6 +2,7 @@
 #include "Attachment.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "ValueCodec.h"
 
 namespace fb {
 
@@ -74,9 +75,13 @@ void Dataset::open()
     emit aboutToBeReset();
     fields_.clear();
     fieldIndex_.clear();
+    fieldTypes_.clear();
+    fieldTextLengths_.clear();
     for (int i = 0; i < selectStatement_->fieldCount(); ++i) {
         fields_ << selectStatement_->fieldName(i);
         fieldIndex_.insert(fields_.last().toUpper(), i);
+        fieldTypes_ << ValueCodec::valueTypeId(selectStatement_->field(i));
+        fieldTextLengths_ << ValueCodec::textLength(selectStatement_->field(i));
     }
     rows_ = std::move(rows);
     open_ = true;

@@ -60,6 +60,10 @@ public:
     const QStringList &fieldNames() const { return fields_; }
     QString fieldName(int field) const { return fields_.value(field); }
     int fieldIndex(const QString &name) const { return fieldIndex_.value(name.toUpper(), -1); }
+    // QMetaType id of the field's values (known once opened, also without rows).
+    int fieldTypeId(int field) const { return fieldTypes_.value(field, QMetaType::UnknownType); }
+    // Characters of a CHAR/VARCHAR field; 0 for other types.
+    int fieldTextLength(int field) const { return fieldTextLengths_.value(field, 0); }
     QVariant value(int row, int field) const;
     QVariant value(int row, const QString &field) const;
     QVariantMap rowValues(int row) const;
@@ -102,6 +106,8 @@ private:
     QHash<QString, QVariant> params_;
     QStringList fields_;
     QHash<QString, int> fieldIndex_;
+    QList<int> fieldTypes_;
+    QList<int> fieldTextLengths_;
     std::vector<Row> rows_;
     bool open_ = false;
 };

@@ -2,6 +2,7 @@
 #include "Dataset.h"
 #include "Decimal.h"
 #include "Error.h"
+#include "FieldRoles.h"
 #include <QDateTime>
 #include <QLocale>
 
@@ -87,10 +88,19 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     const QString name = field(section);
-    return captions_.value(name.toUpper(), name);
+    switch (role) {
+    case Qt::DisplayRole: return captions_.value(name.toUpper(), name);
+    case FieldNameRole: return name;
+    case FieldTypeRole: return dataset_->fieldTypeId(section);
+    case FieldDisplayWidthRole: {
+        const int length = dataset_->fieldTextLength(section);
+        return length > 0 ? QVariant(length) : QVariant();
+    }
+    default: return QAbstractTableModel::headerData(section, orientation, role);
+    }
 }
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const

@@ -11,7 +11,9 @@ class Dataset;
 // DisplayRole gives text (numbers with the locale's decimal separator and their scale,
 // dates as dd.MM.yyyy), EditRole the value itself. setData writes the row through the
 // dataset's update statement; a refused write emits writeFailed with the engine's
-// message and leaves the row unchanged.
+// message and leaves the row unchanged. Horizontal headers also answer the field
+// roles of FieldRoles.h: the field name (captions aside), its value type and, for
+// text fields, its length in characters.
 class DatasetModel : public QAbstractTableModel
 {
     Q_OBJECT

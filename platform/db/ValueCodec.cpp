@@ -278,6 +278,35 @@ QVariant ValueCodec::read(const FieldInfo &field, const unsigned char *buffer)
     }
 }
 
+int ValueCodec::valueTypeId(const FieldInfo &field)
+{
+    switch (field.type) {
+    case SQL_SHORT:
+    case SQL_LONG: return field.scale != 0 ? qMetaTypeId<Decimal>() : QMetaType::Int;
+    case SQL_INT64: return field.scale != 0 ? qMetaTypeId<Decimal>() : QMetaType::LongLong;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return QMetaType::Double;
+    case SQL_BOOLEAN: return QMetaType::Bool;
+    case SQL_TYPE_DATE: return QMetaType::QDate;
+    case SQL_TYPE_TIME: return QMetaType::QTime;
+    case SQL_TIMESTAMP: return QMetaType::QDateTime;
+    case SQL_TEXT:
+    case SQL_VARYING: return field.charset == octetsCharset ? QMetaType::QByteArray : QMetaType::QString;
+    case SQL_BLOB: return field.subType == isc_blob_text ? QMetaType::QString : QMetaType::QByteArray;
+    default: return QMetaType::UnknownType;
+    }
+}
+
+int ValueCodec::textLength(const FieldInfo &field)
+{
+    if (field.type != SQL_TEXT && field.type != SQL_VARYING)
+        return 0;
+    constexpr unsigned unicodeFssCharset = 3, utf8Charset = 4;
+    const unsigned bytesPerChar = field.charset == utf8Charset ? 4 : field.charset == unicodeFssCharset ? 3 : 1;
+    return int(field.length / bytesPerChar);
+}
+
 QVariant ValueCodec::readBlob(const FieldInfo &field, const unsigned char *data)
 {
     ISC_QUAD id = get<ISC_QUAD>(data);

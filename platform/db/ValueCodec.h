@@ -21,6 +21,11 @@ public:
     void write(const FieldInfo &field, unsigned char *buffer, const QVariant &value);
     QVariant read(const FieldInfo &field, const unsigned char *buffer);
 
+    // The QMetaType id read() gives for the field's values.
+    static int valueTypeId(const FieldInfo &field);
+    // Characters a CHAR/VARCHAR holds; 0 for other types.
+    static int textLength(const FieldInfo &field);
+
 private:
     void writeText(const FieldInfo &field, unsigned char *data, const QVariant &value);
     void writeBlob(const FieldInfo &field, unsigned char *data, const QVariant &value);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/FieldRoles.h"
 #include <QAbstractItemModel>
 #include <QMetaType>
 #include <QString>
@@ -8,11 +9,10 @@ namespace grid {
 // Header roles (Qt::Horizontal) a model may answer to describe its fields.
 // Without them the field name is the display header and the type is taken
 // from the first row's value.
-enum FieldRole {
-    FieldNameRole = Qt::UserRole + 0x4B00,  // QString
-    FieldTypeRole,                          // int, a QMetaType::Type
-    FieldDisplayWidthRole,                  // int, display width in characters
-};
+using fb::FieldRole;
+using fb::FieldNameRole;
+using fb::FieldTypeRole;
+using fb::FieldDisplayWidthRole;
 
 struct FieldInfo {
     QString name;

@@ -175,6 +175,11 @@ int GridModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(columns_.size());
 }
 
+QVariant GridModel::sourceCellValue(const QModelIndex &src, int role) const
+{
+    return src.isValid() ? source_->data(src, role) : QVariant();
+}
+
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.column() >= columns_.size())
@@ -198,18 +203,22 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (!col.checkBoxes || !src.isValid())
             return {};
         return source_->data(src, Qt::EditRole).toInt() != 0 ? Qt::Checked : Qt::Unchecked;
-    case Qt::FontRole:
-        return fonts_[index.column()];
+    case Qt::FontRole: {
+        // A row's own font (the source's cell parameters) wins over the column's.
+        const QVariant own = sourceCellValue(src, Qt::FontRole);
+        return own.isValid() ? own : QVariant(fonts_[index.column()]);
+    }
     case Qt::ForegroundRole: {
+        const QVariant own = sourceCellValue(src, Qt::ForegroundRole);
+        if (own.isValid())
+            return own;
         const QColor c = colors_[index.column()].isValid() ? colors_[index.column()] : fontColor_;
         return c.isValid() ? QVariant(c) : QVariant();
     }
     case Qt::BackgroundRole: {
-        if (src.isValid()) {
-            const QVariant own = source_->data(src, Qt::BackgroundRole);
-            if (own.isValid())
-                return own;
-        }
+        const QVariant own = sourceCellValue(src, Qt::BackgroundRole);
+        if (own.isValid())
+            return own;
         // Rows count from 1: the first row is odd.
         const QColor c = index.row() % 2 == 0 ? oddRowColor_ : evenRowColor_;
         return c.isValid() ? QVariant(c) : QVariant();

@@ -208,6 +208,25 @@ TEST_F(GridSettingsTest, EmptyDatasetOfUnknownTypesKeepsStoredCheckBoxesAndSums)
     g->setModel(form.data);
 }
 
+TEST_F(GridSettingsTest, ModelNotOpenedYetKeepsEveryStoredColumnAsStored)
+{
+    settings.ApplyGridSettings(form.mnuConfig, std::nullopt, g);
+    GridLayout stored = storedLayout();
+    stored.columns[0].checkBoxes = true;
+    const QString text = GridLayoutToXML(stored);
+    QStandardItemModel notOpened;
+    g->setModel(&notOpened);
+    for (const QString &layout : {text, QString()}) {
+        settings.ApplyGridSettings(form.mnuConfig, layout, g);
+        ASSERT_EQ(g->columnCount(), 4);
+        EXPECT_TRUE(g->column(0).checkBoxes);
+        EXPECT_EQ(g->column(3).footer.kind, grid::FooterKind::Sum);
+        // What is stored on hide is still the layout that was applied.
+        EXPECT_EQ(settings.GridSettingsToXML(g), text);
+    }
+    g->setModel(form.data);
+}
+
 TEST_F(GridSettingsTest, DamagedLayoutOrGoneFieldsNeverBreakTheScreen)
 {
     settings.ApplyGridSettings(form.mnuConfig, QStringLiteral("<DBGridEh1><Column_0>"), g);
@@ -296,9 +315,13 @@ TEST(SaveGridParamsTest, SettingsStoreSectionHoldsTheColumnAndGridKeys)
     options.programDir = folder.path();
     options.computerName = "KASSA-1";
     SettingsStore store(options);
+    ASSERT_TRUE(store.SetParam("TfrmRashodNaklad", "DOC_DATE_Width", "55"));
+    ASSERT_TRUE(store.SetParam("Params", "Keep", "1"));
     TfrmRashodNaklad form;
     form.design();
     SaveGridParams(store, &form, form.DBGridEh1);
+    EXPECT_EQ(store.GetParam("TfrmRashodNaklad", "DOC_DATE_Width", "gone"), "gone");
+    EXPECT_EQ(store.GetParam("Params", "Keep", "?"), "1");
     const QString section = "TfrmRashodNaklad_DBGridEh1";
     const char *fields[] = {"DOC_DATE", "SUPPLIER_DATE", "SUPPLIER", "SUMMA"};
     for (int i = 0; i < 4; ++i) {

@@ -62,6 +62,12 @@ TEST_F(Http, FailedExchangesLeaveOutputsUnchanged)
         {"500 page", [&] { service.setStatus(kMnn, 500); }, false},
         {"stalled", [&] { service.setStall(kMnn, -1); }, true},
         {"closed without reply", [&] { service.setCloseWithoutReply(kMnn); }, false},
+        {"redirect to another page",
+         [&] {
+             const QByteArray target = net::webServiceUrl(fakews::FakeWebService::scriptPath("find_trade_name_list.php")).toLatin1();
+             service.setReply(kMnn, {302, "<html>302</html>", "text/html", "Location: " + target + "\r\n"});
+         },
+         false},
     };
     for (const auto &c : cases) {
         service.resetRoutes();

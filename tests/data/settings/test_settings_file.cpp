@@ -101,6 +101,41 @@ TEST(SettingsFile, WriteKeepsTheOtherProgramsNewerValues)
     EXPECT_EQ(doc->rootName(), kDeskSettingsRoot);
 }
 
+TEST(SettingsFile, RemoveSectionDropsOnlyTheFirstExactlyNamedOne)
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/regparams.xml",
+              kDeclaration + "\r\n<Davuvezaduz><tfrmDocs><A>lower</A></tfrmDocs><TfrmDocs><A>first</A></TfrmDocs>"
+                             "<TfrmDocs_DBGridEh1><A>grid</A></TfrmDocs_DBGridEh1><TfrmDocs><A>second</A></TfrmDocs>"
+                             "</Davuvezaduz>");
+    auto store = makeStore(dir.path());
+    ASSERT_TRUE(store.RemoveSection("TfrmDocs"));
+    const QByteArray bytes = readFile(dir.path() + "/regparams.xml");
+    EXPECT_FALSE(bytes.contains("first"));
+    EXPECT_TRUE(bytes.contains("<tfrmDocs>\r\n    <A>lower</A>"));
+    EXPECT_TRUE(bytes.contains("<TfrmDocs_DBGridEh1>\r\n    <A>grid</A>"));
+    EXPECT_TRUE(bytes.contains("<TfrmDocs>\r\n    <A>second</A>"));
+    ASSERT_TRUE(store.RemoveSection("Missing"));
+
+    auto reopened = makeStore(dir.path());
+    EXPECT_EQ(reopened.GetParam("tfrmDocs", "A", "?"), "lower");
+    EXPECT_EQ(reopened.GetParam("TfrmDocs_DBGridEh1", "A", "?"), "grid");
+}
+
+TEST(SettingsFile, RemoveSectionReachesTheFileOtherProgramsWrote)
+{
+    QTemporaryDir dir;
+    auto desk = makeStore(dir.path());
+    auto sync = makeStore(dir.path(), kSyncSettingsRoot);
+    ASSERT_TRUE(desk.SetParam("TfrmRashodNaklad", "A", "1"));
+    ASSERT_TRUE(sync.SetParam("Obmen_PC1", "B", "sync"));
+    ASSERT_TRUE(desk.RemoveSection("TfrmRashodNaklad"));
+    const auto doc = SettingsDocument::parse(readFile(dir.path() + "/regparams.xml"));
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_FALSE(doc->value("TfrmRashodNaklad", "A").has_value());
+    EXPECT_EQ(doc->value("Obmen_PC1", "B"), "sync");
+}
+
 TEST(SettingsFile, OldSyncRootIsReadAndTheNewOneWritten)
 {
     QTemporaryDir dir;

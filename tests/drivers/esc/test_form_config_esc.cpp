@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -79,6 +80,39 @@ TEST_F(ConfigEscDialog, PresetWithDosOnAnEmptyFolderSavesNineLines)
                                 "Перевод строки=13", "Широкий текст=14", "Обычный текст=20",
                                 "Отрезка=27,100,3"}));
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(ConfigEscDialog, ShowsItsLabelsAndCaptions)
+{
+    auto *form = dialog.findChild<QFormLayout *>();
+    ASSERT_NE(form, nullptr);
+    const struct
+    {
+        const char *field;
+        const char *label;
+    } rows[] = {
+        {"lblNamePrinter", "Наименование принтера"}, {"edtNormalWidth", "Ширина ленты обычная"},
+        {"edtWideWidth", "Ширина ленты удвоенная"},  {"edtInit", "Инициализация"},
+        // the two line-end fields sit beside the other one's name
+        {"edtCR", "Перевод строки"},                 {"edtLF", "Возврат каретки"},
+        {"edtNormalText", "Обычная ширина"},         {"edtWideText", "Удвоенная ширина"},
+        {"edtCut", "Команда отрезки"},               {"edtBell", "Звуковой сигнал"},
+        {"cbTypeESCCommand", "Набор команд"},
+    };
+    for (const auto &row : rows) {
+        auto *field = dialog.findChild<QWidget *>(row.field);
+        ASSERT_NE(field, nullptr) << row.field;
+        auto *label = qobject_cast<QLabel *>(form->labelForField(field));
+        ASSERT_NE(label, nullptr) << row.field;
+        EXPECT_EQ(label->text(), row.label) << row.field;
+    }
+    EXPECT_EQ(control<QRadioButton>("rbCodeWin")->text(), "Кодировка Windows");
+    EXPECT_EQ(control<QRadioButton>("rbCodeDOS")->text(), "Кодировка DOS");
+    EXPECT_EQ(control<QPushButton>("BitBtn1")->text(), "^^     Установить команды    ^^");
+    EXPECT_EQ(control<QPushButton>("BitBtn2")->text(), "Соранить и выйти");
+    EXPECT_TRUE(control<QPushButton>("BitBtn2")->isDefault());
+    EXPECT_EQ(control<QPushButton>("BitBtn3")->text(), "Выход без сохранения");
+    EXPECT_EQ(control<QComboBox>("cbTypeESCCommand")->count(), 1);
 }
 
 TEST_F(ConfigEscDialog, LoadsEditsAndSavesKeepingForeignLinesInPlace)

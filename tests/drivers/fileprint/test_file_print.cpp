@@ -95,6 +95,9 @@ TEST_F(FilePrinter, WritesXAndZReportsOnePerDay)
     EXPECT_EQ(files(), (QStringList{"XOtch07032026.prn", "ZOtch07032026.prn"}));
     EXPECT_EQ(file("XOtch07032026.prn"),
               Windows1251Lines({"^X-отчет от 07.03.26 14:25", longRule, "", "", ""}));
+    // the same bytes spelled out: Windows-1251 letters, CR LF after every line
+    EXPECT_EQ(file("XOtch07032026.prn"), QByteArray("^X-\xEE\xF2\xF7\xE5\xF2 \xEE\xF2 07.03.26 14:25\r\n^")
+                                             + QByteArray(57, '-') + "\r\n\r\n\r\n\r\n");
     EXPECT_EQ(file("ZOtch07032026.prn"),
               Windows1251Lines({"^Z-отчет от 07.03.26 14:25", longRule, "", "", ""}));
 

@@ -98,3 +98,42 @@ TEST_F(DeviceWaitTest, ShtrihContinuesPrintAndAsksForTheSlip)
     EXPECT_EQ(shtrih.journal().lastWrite(QStringLiteral("IsClearUnfiscalInfo")), QVariant(false));
     EXPECT_FALSE(shtrih.forcedMode.has_value());
 }
+
+// A server fault raised once the register has closed the receipt (in the wait
+// or in the register-number read that follows) leaves the sale registered and
+// reported as done, so it is never registered twice.
+TEST_F(DeviceWaitTest, ServerFaultAfterTheCloseLeavesTheSaleDone)
+{
+    const struct {
+        int type;
+        const char *method;
+        int nth;
+    } faults[] = {
+        {1, "GetShortECRStatus", 1}, // the wait after CloseCheck
+        {1, "GetECRStatus", 2},      // GetKKMNumber (the first is the connect's)
+        {2, "GetStatus", 1},         // the wait after CloseCheck
+        {2, "GetRegister", 2},       // GetKKMNumber (the first is the connect's)
+    };
+    for (const auto &f : faults) {
+        SCOPED_TRACE(QStringLiteral("%1 %2#%3").arg(f.type).arg(QLatin1String(f.method)).arg(f.nth).toStdString());
+        automation::emulators::resetAll();
+        automation::emulators::Device &device = f.type == 1 ? static_cast<automation::emulators::Device &>(shtrih)
+                                                             : static_cast<automation::emulators::Device &>(atol);
+        device.injectFault({QLatin1String(f.method), f.nth, 0, true});
+        int result = -1;
+        EXPECT_NO_THROW(result = Sale(f.type, DiscountedSale(22.50, 1)));
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(f.type == 1 ? shtrih.netShiftSales() : atol.shiftSales, 2250);
+        EXPECT_TRUE(device.journal().calls().contains(QLatin1String(f.method))) << "the fault was not reached";
+    }
+}
+
+TEST_F(DeviceWaitTest, ServerFaultInTheWaitAfterAReturnLeavesTheReturnDone)
+{
+    ASSERT_EQ(Sale(1, DiscountedSale(22.50, 1)), 0);
+    shtrih.injectFault({QStringLiteral("GetShortECRStatus"), 1, 0, true}); // the wait after CloseCheck
+    int result = -1;
+    EXPECT_NO_THROW(result = Return(1, DiscountedSale(22.50, 1)));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(shtrih.netShiftSales(), 0);
+}

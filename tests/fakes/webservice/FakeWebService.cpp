@@ -112,7 +112,7 @@ void FakeWebService::handle(QTcpSocket *socket, const RecordedRequest &request)
         return;
     }
     const RouteReply reply = fixtureReply(request);
-    const QByteArray bytes = formatResponse(reply.status, reply.contentType, reply.body);
+    const QByteArray bytes = formatResponse(reply.status, reply.contentType, reply.body, reply.extraHeaders);
     QPointer<QTcpSocket> guarded(socket);
     auto answer = [guarded, bytes] {
         if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)

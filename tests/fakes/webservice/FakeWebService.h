@@ -14,6 +14,7 @@ struct RouteReply {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "text/plain; charset=windows-1251";
+    QByteArray extraHeaders; // whole header lines, each ended by CR LF
 };
 
 // How a route misbehaves.

@@ -1,3 +1,4 @@
+#include <QFont>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
@@ -155,4 +156,29 @@ TEST(GridModelDecimals, ExactDecimalsShowSortAndSumAsNumbers)
     EXPECT_EQ(model.index(2, 1).data().toString(), "1" + QLocale().groupSeparator() + "234,56");
 }
 
+}
+
+// A row's own colours and font (the screens' cell parameters, such as the expiry
+// colour) win over the column's; other rows keep the column's.
+TEST_F(GridModelTest, RowOwnColoursAndFontWinOverTheColumns)
+{
+    Column name = col("NAME");
+    name.font = QFont(QStringLiteral("Liberation Sans"), 11);
+    name.fontColor = 0x800000; // Windows BGR: dark blue
+    model.setColumns({name});
+    QFont bold(QStringLiteral("Liberation Sans"), 11);
+    bold.setBold(true);
+    source->setData(source->index(0, 0), QColor(Qt::red), Qt::ForegroundRole);
+    source->setData(source->index(0, 0), bold, Qt::FontRole);
+    source->setData(source->index(0, 0), QColor(Qt::yellow), Qt::BackgroundRole);
+
+    const struct { int row; int role; QVariant expected; } cases[] = {
+        {0, Qt::ForegroundRole, QColor(Qt::red)},
+        {0, Qt::FontRole, bold},
+        {0, Qt::BackgroundRole, QColor(Qt::yellow)},
+        {1, Qt::ForegroundRole, QColor(0, 0, 128)},
+        {1, Qt::FontRole, *name.font},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(model.index(c.row, 0).data(c.role), c.expected) << c.row << " " << c.role;
 }

@@ -52,8 +52,11 @@ TEST_F(SettingsTab, DatasetsOpenAtLoginAndCloseAtLogout)
     EXPECT_EQ(frmConfig->DBGridEh1->column(15).title, QStringLiteral("Права|Накладная|Изменять"));
     EXPECT_EQ(frmConfig->DBGridEh2->column(12).title, QStringLiteral("Временная скидка|Дни|Вск."));
     EXPECT_GT(frmConfig->DBGridEh3->rowCount(), 10);
+    ASSERT_TRUE(frmConfig->SQLUsersPays()->isOpen());
+    EXPECT_EQ(frmConfig->SQLUsersPays()->rowCount(), 4);
     window->sPageControl1->setCurrentIndex(0);
     EXPECT_FALSE(frmConfig->datasetsOpen());
+    EXPECT_FALSE(frmConfig->SQLUsersPays()->isOpen());
 }
 
 TEST_F(SettingsTab, CapturedKeyIsStoredOnSave)

@@ -57,6 +57,7 @@ void StockScreenTest::open(const QList<StockLineSeed> &seeds)
     StockDatabase::fillAssortiment(db.attachment(), dataTr);
     form->resize(900, 500);
     form->show();
+    form->FormShow();
 }
 
 void StockScreenTest::search(const QString &text)

@@ -143,3 +143,18 @@ TEST_F(StockScreenTest, FailedRebuildIsReportedAfterTheListIsBack)
     EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("сбой пересборки")));
     EXPECT_EQ(messages.shown[0].icon, ui::Icon::Error);
 }
+
+TEST_F(StockScreenTest, ListReopensAtTheFirstShowAfterALogin)
+{
+    open({line(1, "Аспирин")});
+    form->hide();
+    form->FormHide();
+    db.attachment().disconnect();
+    db.attachment().connect(db.database().options());
+    fb::Transaction tr(db.attachment());
+    stocktest::StockDatabase::fillAssortiment(db.attachment(), tr);
+    form->show();
+    form->FormShow();
+    EXPECT_EQ(listedIds(), QList<int>{1});
+    EXPECT_TRUE(messages.shown.isEmpty());
+}

@@ -1,0 +1,143 @@
+// The sale from the login on, in KvironDesk's main window with the receipt screen
+// in its tab.
+#include "tests/workplace/mainform/DeskStart.h"
+#include "data/db/UData.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridView.h"
+#include "tests/support/dbtest/TempDatabase.h"
+#include "workplace/UFormCheck.h"
+#include "workplace/UFormConfig.h"
+#include "workplace/UMainForm.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class ReceiptDesk : public DeskStart
+{
+protected:
+    void seedStock()
+    {
+        execute("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (9001, '1', current_date)");
+        execute("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9001, 9001, 'Анальгин')");
+        execute("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (9001, 9001, 'Завод')");
+        execute("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, "
+                "PRICE_ROZN, FASOVKA, EAN13) values (9001, 9001, 9001, 9001, 10, 10, 100, 1, '4600000000015')");
+    }
+    // The receipt screen put into its tab, as the program's start does.
+    void embedReceipt()
+    {
+        TfrmMain &main = *window;
+        check = new TfrmCheck(main.data()->DB);
+        CheckLinks links;
+        LinkSettingsView(links, *frmConfig);
+        links.searchStock = [this, &main](const QString &text) {
+            fb::Transaction tr(main.data()->DB);
+            fb::Statement find(main.data()->DB, tr, "select first 1 ID from TBL_PRIHOD_DOC_LINES where EAN13 = :EAN13");
+            find.setParam("EAN13", text);
+            const QVariant id = find.executeScalar();
+            find.close();
+            tr.commit();
+            if (!id.isNull())
+                check->AddStockLine(id.toInt(), 1);
+        };
+        links.isTabActive = [&main] { return main.activeTab() == tabs::Tab::Check; };
+        check->setLinks(std::move(links));
+        main.setWorkForm(tabs::Tab::Check, check);
+    }
+    QVariant scalar(const QString &sql)
+    {
+        fb::Transaction tr(window->data()->DB);
+        fb::Statement st(window->data()->DB, tr, sql);
+        const QVariant value = st.executeScalar();
+        st.close();
+        tr.commit();
+        return value;
+    }
+
+    TfrmCheck *check = nullptr;
+};
+
+TEST_F(ReceiptDesk, CashierLogsInScansAndPays)
+{
+    addUser(10, "Кассир", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY}));
+    seedStock();
+    start();
+    embedReceipt();
+    window->show();
+    QTest::keyClicks(window->edtPassword, "4711");
+    window->btnEnter->click();
+    ASSERT_EQ(activeTab(), "Чек кассы");
+    ASSERT_TRUE(check->isVisible());
+
+    auto *view = check->DBGridEh1->view();
+    view->setFocus();
+    QTest::keyClicks(view, "4");
+    ASSERT_NE(check->FloatingEdit, nullptr);
+    QTest::keyClicks(check->FloatingEdit, "600000000015");
+    QTest::keyClick(check->FloatingEdit, Qt::Key_Return);
+    const int id = check->Tag;
+    ASSERT_GT(id, 0);
+    QTest::keyClicks(check->edtNal, "150");
+    EXPECT_EQ(check->lblSdacha->text(), "50,00");
+    check->btnPay->click();
+
+    EXPECT_EQ(scalar(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(id)).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("select USER_ID from TBL_CHECK where ID = %1").arg(id)).toInt(), 10);
+    EXPECT_EQ(scalar(QStringLiteral("select TYPE_PAY from TBL_CHECK where ID = %1").arg(id)).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select NUM_KKM from TBL_CHECK where ID = %1").arg(id)).toString(), "54321");
+    EXPECT_DOUBLE_EQ(scalar("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 9);
+    EXPECT_DOUBLE_EQ(scalar("select QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 0);
+    EXPECT_TRUE(messages.texts().last().contains("Фармацевт _________ Кассир")) << messages.texts().last().toStdString();
+    EXPECT_EQ(check->Tag, 0);
+    EXPECT_EQ(check->lblSummCheck->text(), "0,00");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReceiptDesk, LogoutDeletesTheOpenReceiptAndKeepsAHeldOne)
+{
+    addUser(10, "Кассир", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY}));
+    seedStock();
+    execute("insert into TBL_CHECK (ID, USER_ID, STATE_CHECK) values (9001, 10, 2)");
+    start();
+    embedReceipt();
+    window->show();
+    window->edtPassword->setText("4711");
+    window->btnEnter->click();
+    ASSERT_EQ(activeTab(), "Чек кассы") << messages.texts().join("|").toStdString();
+    ASSERT_TRUE(check->isVisible());
+    check->AddStockLine(9001, 2);
+    const int id = check->Tag;
+    ASSERT_GT(id, 0);
+    EXPECT_DOUBLE_EQ(scalar("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 8);
+    EXPECT_TRUE(check->ConfirmLogout());
+    window->sPageControl1->setCurrentIndex(int(tabs::Tab::Enter));   // the cashier clicks "Выход"
+
+    fb::Attachment other(dbtest::client());
+    fb::ConnectOptions options;
+    options.database = dbPath;
+    options.password = QStringLiteral("zolvquent");
+    other.connect(options);
+    fb::Transaction tr(other);
+    auto value = [&](const QString &sql) {
+        fb::Statement st(other, tr, sql);
+        return st.executeScalar();
+    };
+    EXPECT_EQ(value(QStringLiteral("select count(*) from TBL_CHECK where ID = %1").arg(id)).toInt(), 0);
+    EXPECT_EQ(value("select STATE_CHECK from TBL_CHECK where ID = 9001").toInt(), 2);
+    EXPECT_DOUBLE_EQ(value("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 10);
+    EXPECT_DOUBLE_EQ(value("select QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 0);
+    tr.commit();
+}
+
+} // namespace
