@@ -126,6 +126,16 @@ Outcome downloadAndInstall(const QString &programFolder)
     return install(programFolder, program);
 }
 
+namespace {
+bool renameWithQFile(const QString &from, const QString &to) { return QFile::rename(from, to); }
+RenameFile currentRename = renameWithQFile;
+}
+
+void setRenameFile(RenameFile rename)
+{
+    currentRename = rename ? rename : renameWithQFile;
+}
+
 Outcome install(const QString &programFolder, const QByteArray &program)
 {
     const QString current = programFolder + '/' + QString::fromLatin1(kProgramFile);
@@ -140,13 +150,13 @@ Outcome install(const QString &programFolder, const QByteArray &program)
         return Outcome::OldNotDeletable;
     }
     const bool hadProgram = QFile::exists(current);
-    if (hadProgram && !QFile::rename(current, old)) {
+    if (hadProgram && !currentRename(current, old)) {
         QFile::remove(next);
         return failed(QStringLiteral("Не могу переименовать файл программы!"));
     }
-    if (!QFile::rename(next, current)) {
+    if (!currentRename(next, current)) {
         if (hadProgram)
-            QFile::rename(old, current);
+            currentRename(old, current);
         QFile::remove(next);
         return failed(QStringLiteral("Не могу установить новую версию программы!"));
     }

@@ -60,6 +60,10 @@ enum class Outcome {
 // file takes its name; when that last step fails the old program is put back.
 Outcome downloadAndInstall(const QString &programFolder);
 
+// The file rename the install step uses (QFile::rename unless a test put another in place).
+using RenameFile = bool (*)(const QString &from, const QString &to);
+void setRenameFile(RenameFile rename); // nullptr: QFile::rename
+
 // The install step alone, with `program` the checked program file.
 Outcome install(const QString &programFolder, const QByteArray &program);
 

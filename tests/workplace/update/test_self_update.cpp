@@ -265,4 +265,23 @@ TEST_F(UpdateTest, UnwritableFolderKeepsTheProgram)
     EXPECT_EQ(contentOf(dir.filePath("KvironDesk")), QByteArray("running program"));
 }
 
+// The new program cannot take the program's name: the old program is put back,
+// so the folder is never left without one.
+TEST_F(UpdateTest, FailedFinalRenamePutsTheOldProgramBack)
+{
+    QTemporaryDir dir;
+    put(dir.filePath("KvironDesk"), "running program");
+    selfupdate::setRenameFile([](const QString &from, const QString &to) {
+        return !from.endsWith(QLatin1String(".new")) && QFile::rename(from, to);
+    });
+    const selfupdate::Outcome outcome = selfupdate::install(dir.path(), "new program");
+    selfupdate::setRenameFile(nullptr);
+    EXPECT_EQ(outcome, selfupdate::Outcome::InstallFailed);
+    EXPECT_EQ(contentOf(dir.filePath("KvironDesk")), QByteArray("running program"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("KvironDesk.new")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("KvironDesk.old")));
+    ASSERT_EQ(messages_.shown.size(), 1);
+    EXPECT_EQ(messages_.shown[0].icon, ui::Icon::Error);
+}
+
 }
