@@ -8,6 +8,7 @@
 #include "UMainForm.h"
 
 #include "data/db/UData.h"
+#include "data/reports/PrintMenu.h"
 #include "platform/db/Error.h"
 #include "platform/grid/DataGrid.h"
 
@@ -30,6 +31,7 @@ void linkReceipt(TfrmMain &main, const DeskScreens &screens)
     links.searchStock = [stock](const QString &text) { SearchStockForReceipt(*stock, text); };
     links.isTabActive = [&main] { return main.activeTab() == tabs::Tab::Check; };
     links.clientPicker = screens.selClient;
+    links.buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
     screens.check->setLinks(std::move(links));
 }
 

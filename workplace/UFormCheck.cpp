@@ -1,4 +1,7 @@
 #include "UFormCheck.h"
+
+#include "data/grid/GridLayouts.h"
+#include "data/stock/StockGridLayouts.h"
 #include "UFormAssortiment.h"
 #include "UFormSelClient.h"
 #include "config/DeskSettings.h"
@@ -278,6 +281,8 @@ void TfrmCheck::FormShow()
         openLines();
         if (links_.gridLayouts && links_.gridSettings)
             LoadManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1, mnuConfig);
+        else if (gridLayoutsAvailable())
+            ShowGridLayout(this, DBGridEh1, mnuConfig);
         if (Tag != 0) {
             SQLCheckData.setParam(QStringLiteral("ID"), Tag);
             SQLCheckData.execute();
@@ -311,8 +316,15 @@ void TfrmCheck::FormShow()
 void TfrmCheck::FormHide()
 {
     removeFloatingEdit();
-    if (links_.gridLayouts && links_.gridSettings)
+    if (links_.gridLayouts && links_.gridSettings) {
         SaveManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1);
+    } else if (gridLayoutsAvailable()) {
+        try {
+            HideGridLayout(this, DBGridEh1);
+        } catch (const fb::Error &error) {
+            reportError(error);
+        }
+    }
 }
 
 bool TfrmCheck::ConfirmLogout()

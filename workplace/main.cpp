@@ -5,6 +5,7 @@
 #include "USelectHotKeys.h"
 
 #include "data/db/UData.h"
+#include "data/grid/UEditTableProperties.h"
 
 #include "platform/sys/InstanceLock.h"
 #include "platform/ui/MessageService.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
 
     TfrmMain window;
     // The other windows, created hidden once each.
+    new TfrmEditTableProperties(&window);
     CreateDeskScreens(window);
     frmSelectHotKeys = new TfrmSelectHotKeys(&window);
     if (window.data())

@@ -6,6 +6,9 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
+#include "data/grid/UEditTableProperties.h"
+#include "platform/db/Attachment.h"
+#include "tests/support/dbtest/TempDatabase.h"
 #include "workplace/DeskScreens.h"
 #include "workplace/UFormAssortiment.h"
 #include "workplace/UFormCheck.h"
@@ -39,6 +42,20 @@ protected:
         tr.commit();
         return value;
     }
+    // Read from a connection of its own (the program's closes at logout).
+    QVariant scalarOnOwnConnection(const QString &sql)
+    {
+        fb::Attachment db(dbtest::client());
+        fb::ConnectOptions options;
+        options.database = dbPath;
+        db.connect(options);
+        fb::Transaction tr(db);
+        fb::Statement st(db, tr, sql);
+        const QVariant value = st.executeScalar();
+        st.close();
+        tr.commit();
+        return value;
+    }
 };
 
 TEST_F(DeskScreensTest, ScanInTheReceiptFindsTheStockLineThroughTheStockList)
@@ -46,6 +63,7 @@ TEST_F(DeskScreensTest, ScanInTheReceiptFindsTheStockLineThroughTheStockList)
     addUser(10, "Кассир", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY}));
     seedStock();
     start();
+    new TfrmEditTableProperties(window.get());
     const DeskScreens screens = CreateDeskScreens(*window);
     ASSERT_NE(screens.check, nullptr);
     EXPECT_EQ(window->workForm(tabs::Tab::Check), screens.check);
@@ -71,6 +89,9 @@ TEST_F(DeskScreensTest, ScanInTheReceiptFindsTheStockLineThroughTheStockList)
     window->sPageControl1->setCurrentIndex(int(tabs::Tab::Enter));
     EXPECT_EQ(activeTab(), "Выход");
     EXPECT_FALSE(screens.assortiment->AssortimentEvents.isActive());
+    // Both screens stored their grid layouts for this workstation when hidden.
+    EXPECT_EQ(scalarOnOwnConnection("select count(*) from TBL_GRID_PARAMS where GRID_NAME in "
+                                    "('TfrmCheck_DBGridEh1', 'TfrmAssortiment_DBGridEh1')").toInt(), 2);
 }
 
 }
