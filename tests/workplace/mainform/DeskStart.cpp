@@ -45,6 +45,30 @@ void DeskStart::execute(const QString &sql)
     tr.commit();
 }
 
+QVariant DeskStart::scalarOf(const QString &sql)
+{
+    fb::Attachment db(dbtest::client());
+    fb::ConnectOptions options;
+    options.database = dbPath;
+    options.password = QStringLiteral("zolvquent");
+    db.connect(options);
+    fb::Transaction tr(db);
+    fb::Statement st(db, tr, sql);
+    const QVariant value = st.executeScalar();
+    st.close();
+    tr.commit();
+    return value;
+}
+
+void DeskStart::seedStockLine()
+{
+    execute("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (9001, '1', current_date)");
+    execute("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9001, 9001, 'Анальгин')");
+    execute("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (9001, 9001, 'Завод')");
+    execute("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, "
+        "PRICE_ROZN, FASOVKA, EAN13) values (9001, 9001, 9001, 9001, 10, 10, 100, 1, '4600000000015')");
+}
+
 void DeskStart::addUser(int id, const QString &name, const QString &password, const RightFlags &rights)
 {
     static const char *const columns[] = {

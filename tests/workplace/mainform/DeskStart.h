@@ -5,6 +5,7 @@
 #include "workplace/config/DeskSettings.h"
 
 #include <QStringList>
+#include <QVariant>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,6 +25,10 @@ protected:
     void addUser(int id, const QString &name, const QString &password, const RightFlags &rights);
     // Runs SQL on the program's database file from a connection of its own.
     void execute(const QString &sql);
+    // The first value a query answers, from a connection of its own.
+    QVariant scalarOf(const QString &sql);
+    // One stock line 9001: 10 packs of "Анальгин" at 100, barcode 4600000000015.
+    void seedStockLine();
 
     TfrmMain &start();
     void login(const QString &password);

@@ -23,14 +23,6 @@ namespace {
 class ReceiptDesk : public DeskStart
 {
 protected:
-    void seedStock()
-    {
-        execute("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (9001, '1', current_date)");
-        execute("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9001, 9001, 'Анальгин')");
-        execute("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (9001, 9001, 'Завод')");
-        execute("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, "
-                "PRICE_ROZN, FASOVKA, EAN13) values (9001, 9001, 9001, 9001, 10, 10, 100, 1, '4600000000015')");
-    }
     // The receipt screen put into its tab, as the program's start does.
     void embedReceipt()
     {
@@ -68,7 +60,7 @@ protected:
 TEST_F(ReceiptDesk, CashierLogsInScansAndPays)
 {
     addUser(10, "Кассир", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY}));
-    seedStock();
+    seedStockLine();
     start();
     embedReceipt();
     window->show();
@@ -107,7 +99,7 @@ namespace {
 TEST_F(ReceiptDesk, LogoutDeletesTheOpenReceiptAndKeepsAHeldOne)
 {
     addUser(10, "Кассир", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY}));
-    seedStock();
+    seedStockLine();
     execute("insert into TBL_CHECK (ID, USER_ID, STATE_CHECK) values (9001, 10, 2)");
     start();
     embedReceipt();
