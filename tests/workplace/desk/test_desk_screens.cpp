@@ -59,3 +59,33 @@ TEST_F(DeskScreensTest, ScanInTheReceiptFindsTheStockLineThroughTheStockList)
 }
 
 }
+
+namespace {
+
+// A screen that keeps the cashier (a printed receipt not yet closed) stops the
+// logout: the receipt tab comes back and the connection stays open.
+TEST_F(DeskScreensTest, RefusedLogoutKeepsTheUserOnTheReceipt)
+{
+    addUser(10, "Кассир", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY}));
+    start();
+    const DeskScreens screens = CreateDeskScreens(*window);
+    bool keepWorking = true;
+    TfrmMain::ScreenHooks hooks;
+    hooks.confirmLogout = [&keepWorking] { return !keepWorking; };
+    window->setScreenHooks(std::move(hooks));
+    window->show();
+    login("4711");
+    ASSERT_EQ(activeTab(), "Чек кассы");
+
+    window->sPageControl1->setCurrentIndex(int(tabs::Tab::Enter));
+    EXPECT_EQ(activeTab(), "Чек кассы");
+    EXPECT_TRUE(window->data()->isConnected());
+    EXPECT_TRUE(screens.check->isVisible());
+
+    keepWorking = false;
+    window->sPageControl1->setCurrentIndex(int(tabs::Tab::Enter));
+    EXPECT_EQ(activeTab(), "Выход");
+    EXPECT_FALSE(window->data()->isConnected());
+}
+
+}
