@@ -13,11 +13,13 @@ function(kv_add_subdirs)
 endfunction()
 
 # kv_glob_library(name [deps...]): a static library of every .cpp/.h below the
-# current folder (bench/tests excluded by layout).
+# current folder (bench/tests excluded by layout); a program's main.cpp in the
+# folder itself stays out.
 function(kv_glob_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
   if(NOT srcs)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
