@@ -1,5 +1,7 @@
 #include "UFormConfig.h"
 
+#include "drivers/UFilePrint.h"
+
 #include "config/ConfigSettings.h"
 #include "config/FileNameEdit.h"
 #include "config/UsersEditor.h"
@@ -524,6 +526,9 @@ void TfrmConfig::LoadSettings()
         else if (setting.control == std::string_view("edtKKMPassword"))
             cbUseKKMClick();
     }
+    // The file printer's output folder: a setting of its own, empty for "prn" in
+    // the program folder; not a control of the form.
+    TFilePrint::SetOutputFolder(store_.GetParam(QStringLiteral("Params"), QString::fromUtf8(kFilePrinterFolderKey), QString()));
     SaveSettings();
 }
 

@@ -38,6 +38,9 @@ struct Setting;
 
 // KvironDesk's settings form: its controls are the live settings of the program;
 // it also holds the logged-in user's identity and rights.
+// Key of the file printer's output folder in the section "Params".
+inline constexpr const char *kFilePrinterFolderKey = "Папка файлового принтера";
+
 class TfrmConfig final : public QWidget, public ISettingsView, public net::IProxySettings
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "workplace/UFormConfig.h"
+#include "drivers/UFilePrint.h"
 #include "workplace/config/ConfigSettings.h"
 #include "workplace/config/FileNameEdit.h"
 
@@ -142,6 +143,19 @@ TEST_F(ConfigForm, DateIsReadDayFirstWhateverTheLocale)
     QLocale::setDefault(previous);
     EXPECT_EQ(control<QDateEdit>(*form, "dtNakladClosed")->date(), QDate(2025, 4, 3));
     EXPECT_EQ(value("Params/Start_Data_Work"), QStringLiteral("03.04.2025"));
+}
+
+TEST_F(ConfigForm, FilePrinterFolderComesFromItsSetting)
+{
+    const QString folder = dir.filePath(QStringLiteral("share"));
+    put(QStringLiteral("Params/") + QString::fromUtf8(kFilePrinterFolderKey), folder);
+    auto form = makeForm();
+    form->LoadSettings();
+    EXPECT_EQ(TFilePrint::OutputFolder(), folder + QLatin1Char('/'));
+    // An emptied setting brings back the default folder "prn" of the program folder.
+    put(QStringLiteral("Params/") + QString::fromUtf8(kFilePrinterFolderKey), QString());
+    form->LoadSettings();
+    EXPECT_TRUE(TFilePrint::OutputFolder().endsWith(QStringLiteral("/prn/"))) << TFilePrint::OutputFolder().toStdString();
 }
 
 TEST_F(ConfigForm, UnknownPayTypeShowsNothingUntilChosen)
