@@ -6,6 +6,16 @@ TKPObject::TKPObject(int, const QString &, int, bool) {}
 
 TKPObject::~TKPObject() = default;
 
+void TKPObject::StoreConnection(const QString &Port, int BaudRate, int Timeout)
+{
+    if (!Port.isEmpty())
+        FPort = Port;
+    if (BaudRate > 0)
+        FBaudRate = BaudRate;
+    if (Timeout > 0)
+        FTimeout = Timeout;
+}
+
 void TKPObject::Pause(int milliseconds)
 {
     if (milliseconds > 0)

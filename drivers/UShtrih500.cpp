@@ -13,13 +13,8 @@ bool TShtrih500::DriverConnect(const QString &Port, int BaudRate, int Timeout)
     if (!HasServer())
         return false;
     StoreConnection(Port, BaudRate, Timeout);
-    Set(QStringLiteral("ComNumber"), PortNumber(FPort));
-    const int speed = ShtrihBaudRateCode(FBaudRate);
-    if (speed < 0)
+    if (!ConnectShtrihPort())
         return false;
-    Set(QStringLiteral("BaudRate"), speed);
-    Set(QStringLiteral("Timeout"), FTimeout);
-    Call(QStringLiteral("Connect"));
     return ResultCode() == 0;
 }
 

@@ -34,13 +34,8 @@ bool TShtrihFR::DriverConnect(const QString &Port, int BaudRate, int Timeout)
         return false;
     StoreConnection(Port, BaudRate, Timeout);
     SetPassword();
-    Set(QStringLiteral("ComNumber"), PortNumber(FPort));
-    const int speed = ShtrihBaudRateCode(FBaudRate);
-    if (speed < 0)
+    if (!ConnectShtrihPort())
         return false;
-    Set(QStringLiteral("BaudRate"), speed);
-    Set(QStringLiteral("Timeout"), FTimeout);
-    Call(QStringLiteral("Connect"));
     if (ResultCode() != 0)
         return false;
     switch (GetStatus()) {

@@ -70,12 +70,7 @@ int TStarESC::ChunkWidth(bool wide) const
 
 bool TStarESC::DriverConnect(const QString &Port, int BaudRate, int Timeout)
 {
-    if (!Port.isEmpty())
-        FPort = Port;
-    if (BaudRate > 0)
-        FBaudRate = BaudRate;
-    if (Timeout > 0)
-        FTimeout = Timeout;
+    StoreConnection(Port, BaudRate, Timeout);
     if (!FComm)
         return false;
     FComm->close();

@@ -1,4 +1,5 @@
 #include "drivers/UVendorDriver.h"
+#include "drivers/UVendorLines.h"
 #include "platform/automation/Object.h"
 #include "platform/automation/Registry.h"
 #include "platform/ui/MessageService.h"
@@ -18,14 +19,16 @@ void TVendorDriver::CreateServer(const QString &progId, const QString &failureTe
         ui::showUnderTitle(failureText, ui::Icon::Error);
 }
 
-void TVendorDriver::StoreConnection(const QString &Port, int BaudRate, int Timeout)
+bool TVendorDriver::ConnectShtrihPort()
 {
-    if (!Port.isEmpty())
-        FPort = Port;
-    if (BaudRate > 0)
-        FBaudRate = BaudRate;
-    if (Timeout > 0)
-        FTimeout = Timeout;
+    Set(QStringLiteral("ComNumber"), PortNumber(FPort));
+    const int speed = ShtrihBaudRateCode(FBaudRate);
+    if (speed < 0)
+        return false;
+    Set(QStringLiteral("BaudRate"), speed);
+    Set(QStringLiteral("Timeout"), FTimeout);
+    Call(QStringLiteral("Connect"));
+    return true;
 }
 
 void TVendorDriver::Set(const QString &name, const QVariant &value) { FDriver->setProperty(name, value); }

@@ -17,8 +17,9 @@ protected:
     // failureText under the application title with an error icon.
     void CreateServer(const QString &progId, const QString &failureText);
     bool HasServer() const { return FDriver != nullptr; }
-    // Keeps a port that is not empty and a speed and time-out above 0.
-    void StoreConnection(const QString &Port, int BaudRate, int Timeout);
+    // Shtrih-M style port set-up: ComNumber, BaudRate and Timeout written, then
+    // Connect called; false when the speed has no device code (nothing called).
+    bool ConnectShtrihPort();
     // WaitKKM after the register has registered a receipt: a server fault while
     // waiting must not make the registered receipt look failed.
     void WaitAfterRegistration();

@@ -162,13 +162,8 @@ void TfrmAssortiment::buildControls()
 
 void TfrmAssortiment::buildGridColumns()
 {
-    auto column = [](const char *field, const char *title, int width = 64) {
-        grid::Column c;
-        c.fieldName = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        c.readOnly = true;
-        return c;
+    const auto column = [](const char *field, const char *title, int width = 64) {
+        return grid::Column::readOnlyOf(field, title, width);
     };
     grid::Column name = column("TRADE_NAME", "Наименование", 250);
     name.buttons.append({Action2->objectName(), Action2});

@@ -22,12 +22,7 @@ namespace {
 
 grid::Column column(const char *field, const char *title, int width = 64)
 {
-    grid::Column c;
-    c.fieldName = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.readOnly = true;
-    return c;
+    return grid::Column::readOnlyOf(field, title, width);
 }
 
 } // namespace

@@ -43,6 +43,17 @@ struct Column {
 
     // The title's last level ("Документ|Дата" gives "Дата").
     QString leafTitle() const { return title.section('|', -1); }
+
+    // A read-only column of a field; the title is UTF-8 text.
+    static Column readOnlyOf(const char *field, const char *title, int width = 64)
+    {
+        Column c;
+        c.fieldName = QString::fromLatin1(field);
+        c.title = QString::fromUtf8(title);
+        c.width = width;
+        c.readOnly = true;
+        return c;
+    }
 };
 
 }

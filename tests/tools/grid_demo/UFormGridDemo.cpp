@@ -43,14 +43,7 @@ void TfrmGridDemo::designColumns()
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSize(10);
     DBGridEh1->setGridFont(font);
-    auto col = [](const char *field, const char *title, int width) {
-        grid::Column c;
-        c.fieldName = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        c.readOnly = true;
-        return c;
-    };
+    const auto col = &grid::Column::readOnlyOf;
     grid::Column name = col("NAME", "Товар|Наименование", 300);
     name.buttons = {{actShowCard->objectName(), actShowCard}};
     grid::Column price = col("PRICE", "Товар|Цена", 90);

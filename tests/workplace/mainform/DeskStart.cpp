@@ -33,19 +33,8 @@ void DeskStart::TearDown()
     net::setWebServiceAddress({});
 }
 
-void DeskStart::execute(const QString &sql)
-{
-    fb::Attachment db(dbtest::client());
-    fb::ConnectOptions options;
-    options.database = dbPath;
-    options.password = QStringLiteral("zolvquent");
-    db.connect(options);
-    fb::Transaction tr(db);
-    fb::Statement(db, tr, sql).execute();
-    tr.commit();
-}
-
-QVariant DeskStart::scalarOf(const QString &sql)
+// Runs one statement on a connection of its own, committed; answers its first value.
+static QVariant runOnOwnConnection(const QString &dbPath, const QString &sql)
 {
     fb::Attachment db(dbtest::client());
     fb::ConnectOptions options;
@@ -58,6 +47,16 @@ QVariant DeskStart::scalarOf(const QString &sql)
     st.close();
     tr.commit();
     return value;
+}
+
+void DeskStart::execute(const QString &sql)
+{
+    runOnOwnConnection(dbPath, sql);
+}
+
+QVariant DeskStart::scalarOf(const QString &sql)
+{
+    return runOnOwnConnection(dbPath, sql);
 }
 
 void DeskStart::seedStockLine()
