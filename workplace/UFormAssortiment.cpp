@@ -3,7 +3,7 @@
 #include "UFormFindTovar.h"
 #include "data/LongTaskGuard.h"
 #include "data/grid/GridLayouts.h"
-#include "data/stock/StockGridLayouts.h"
+#include "data/grid/GridLayouts.h"
 #include "data/reports/PrintMenu.h"
 #include "data/stock/BalanceRecount.h"
 #include "data/stock/StockRowsDataset.h"

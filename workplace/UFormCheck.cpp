@@ -1,7 +1,6 @@
 #include "UFormCheck.h"
 
 #include "data/grid/GridLayouts.h"
-#include "data/stock/StockGridLayouts.h"
 #include "UFormAssortiment.h"
 #include "UFormSelClient.h"
 #include "config/DeskSettings.h"

@@ -1,6 +1,6 @@
 #include "UFormFindTovar.h"
 #include "data/grid/GridLayouts.h"
-#include "data/stock/StockGridLayouts.h"
+#include "data/grid/GridLayouts.h"
 #include "data/stock/StockRules.h"
 #include "data/stock/WindowPlacement.h"
 #include "platform/grid/DataGrid.h"

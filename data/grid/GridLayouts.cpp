@@ -31,3 +31,8 @@ void ShowGridLayout(QWidget *form, grid::DataGrid *grid, QMenu *menu)
 }
 
 void HideGridLayout(QWidget *form, grid::DataGrid *grid) { SaveGridXML(form, grid); }
+
+bool gridLayoutsAvailable()
+{
+    return mdData && mdData->DB.isConnected() && frmEditTableProperties;
+}
