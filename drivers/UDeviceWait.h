@@ -1,7 +1,7 @@
 #pragma once
 // Pauses and bounded waits of the vendor register drivers.
 
-#include "data/LongTaskGuard.h"
+#include "platform/sys/LongTaskGuard.h"
 #include "platform/sys/ServiceSlot.h"
 #include <QtGlobal>
 

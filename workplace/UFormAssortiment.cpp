@@ -1,7 +1,7 @@
 #include "UFormAssortiment.h"
 #include "IReceiptSink.h"
 #include "UFormFindTovar.h"
-#include "data/LongTaskGuard.h"
+#include "platform/sys/LongTaskGuard.h"
 #include "data/grid/GridLayouts.h"
 #include "data/grid/GridLayouts.h"
 #include "data/reports/PrintMenu.h"

@@ -20,6 +20,7 @@
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAbstractButton>
@@ -47,17 +48,6 @@ using tabs::Tab;
 namespace {
 
 void processPendingEvents() { QCoreApplication::processEvents(); }
-
-// Runs a handler; an error that escapes it goes to the standard error box.
-template <class F>
-void guarded(F &&handler)
-{
-    try {
-        handler();
-    } catch (const std::exception &error) {
-        ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
-    }
-}
 
 // The mode action of a tab, matched by its caption (hot-key strip).
 QString modeActionOf(const QString &caption)
@@ -108,7 +98,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     TimerObmen = new QTimer(this);
     TimerObmen->setObjectName(QStringLiteral("TimerObmen"));
     TimerObmen->setInterval(30000);
-    connect(TimerObmen, &QTimer::timeout, this, [this] { guarded([this] { TimerObmenTimer(); }); });
+    connect(TimerObmen, &QTimer::timeout, this, [this] { ui::guarded([this] { TimerObmenTimer(); }); });
     TimerStart = new QTimer(this);
     TimerStart->setObjectName(QStringLiteral("TimerStart"));
     TimerStart->setInterval(500);
@@ -171,7 +161,7 @@ void TfrmMain::buildTabs()
     connect(sBitBtn1, &QPushButton::clicked, this, &TfrmMain::sBitBtn1Click);
 
     connect(sPageControl1, &QTabWidget::currentChanged, this,
-            [this] { guarded([this] { sPageControl1Change(sPageControl1); }); });
+            [this] { ui::guarded([this] { sPageControl1Change(sPageControl1); }); });
 
     layout->addWidget(tcShortKeys);
     layout->addWidget(sPageControl1, 1);
@@ -215,7 +205,7 @@ void TfrmMain::buildLoginPanel(QWidget *pnlEnter)
     grid->addWidget(sBitBtn3, 6, 0, 1, 3);
     pnlLogin->adjustSize();
 
-    connect(btnEnter, &QPushButton::clicked, this, [this] { guarded([this] { btnEnterClick(); }); });
+    connect(btnEnter, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnEnterClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &TfrmMain::btnCancelClick);
     connect(sBitBtn3, &QPushButton::clicked, this, &TfrmMain::sBitBtn3Click);
 }
@@ -300,7 +290,7 @@ void TfrmMain::FormCreate()
             QCoreApplication::exit(0);
         };
         frmConfig->attachDatabase(data_->DB);
-        frmConfig->onBackupNow = [this] { guarded([this] { backupNow(); }); };
+        frmConfig->onBackupNow = [this] { ui::guarded([this] { backupNow(); }); };
         frmConfig->onEditPayTypes = [] {
             if (!frmOsnov)
                 return;
@@ -618,7 +608,7 @@ bool TfrmMain::FormKeyDown(QKeyEvent *event)
     if (row < 0)
         return false;
     HotKeyHandled = true;
-    guarded([&] { performAction(keys->value(row, QStringLiteral("NAME_ACTION")).toString()); });
+    ui::guarded([&] { performAction(keys->value(row, QStringLiteral("NAME_ACTION")).toString()); });
     return true;
 }
 

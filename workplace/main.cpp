@@ -10,6 +10,8 @@
 #include "platform/sys/InstanceLock.h"
 #include "platform/ui/MessageService.h"
 
+#include "platform/ui/HandlerGuard.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -21,7 +23,7 @@ int main(int argc, char **argv)
         return 0;
 
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    QApplication app(argc, argv);
+    ui::GuardedApplication app(argc, argv);
     const QString title = QStringLiteral("Квирон-Учет");
     QApplication::setApplicationName(title);
     ui::setApplicationTitle(title);

@@ -1,4 +1,4 @@
-#include "data/LongTaskGuard.h"
+#include "platform/sys/LongTaskGuard.h"
 #include "data/stock/StockRules.h"
 #include <QVariant>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "StockScreenFixture.h"
-#include "data/LongTaskGuard.h"
+#include "platform/sys/LongTaskGuard.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/grid/DataGrid.h"

@@ -1,0 +1,47 @@
+#include "HandlerGuard.h"
+#include "MessageService.h"
+
+namespace ui {
+
+namespace {
+
+// An error shown while another is on screen is not shown again.
+bool showing = false;
+
+void showOnce(const QString &text)
+{
+    if (showing)
+        return;
+    showing = true;
+    try {
+        showMessage(QStringLiteral("Ошибка"), text, Icon::Warning);
+    } catch (...) {
+    }
+    showing = false;
+}
+
+}
+
+void showEscapedError(const std::exception &error)
+{
+    showOnce(QString::fromUtf8(error.what()));
+}
+
+void showEscapedError()
+{
+    showOnce(QStringLiteral("Неизвестная ошибка"));
+}
+
+bool GuardedApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        showEscapedError(error);
+    } catch (...) {
+        showEscapedError();
+    }
+    return false;
+}
+
+}
