@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace dbscripts {
 namespace {
@@ -46,6 +47,13 @@ QStringList linesFromMarker(QStringList lines, int version, const std::function<
         lines.removeFirst();
     }
     return lines;
+}
+
+QString withoutLeadingComments(const QString &sql)
+{
+    static const QRegularExpression leading(QStringLiteral("^(?:\\s+|/\\*.*?\\*/|--[^\\n]*(?:\\n|$))*"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    return sql.mid(leading.match(sql).capturedLength());
 }
 
 QByteArray scriptsHash()

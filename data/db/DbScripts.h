@@ -22,6 +22,10 @@ bool isUpgradeMarker(const QString &line, int version);
 // marker on; empty when there is no such marker). `onLine` runs once per line looked at.
 QStringList linesFromMarker(QStringList lines, int version, const std::function<void()> &onLine = {});
 
+// The statement text without the blanks and comments before its first word (a
+// statement of a script carries the comments written above it, markers included).
+QString withoutLeadingComments(const QString &sql);
+
 // A hash of both scripts: changes whenever either does.
 QByteArray scriptsHash();
 

@@ -9,7 +9,9 @@ class Transaction;
 }
 
 // Runs the embedded database scripts on an open attachment, statement by statement;
-// a failing statement goes to the error handler and is skipped.
+// a failing statement goes to the error handler and is skipped. The one known failure
+// of the upgrade script (step 36's index, where step 32 already made it) is skipped
+// without reaching the handler.
 class SchemaBuilder
 {
 public:
@@ -33,6 +35,9 @@ public:
     // The upgrade script from the marker of `fromVersion` to just before the marker of
     // `untilVersion` (to the end when that marker does not exist or is 0).
     static QString upgradeSteps(int fromVersion, int untilVersion = 0);
+
+    // The statement makes the index that step 36 repeats, and that index exists.
+    static bool isKnownDuplicate(fb::Attachment &db, const QString &sql);
 
 private:
     fb::Attachment &db_;

@@ -3,6 +3,7 @@
 #include "data/db/DbScripts.h"
 #include "data/db/OpenFailure.h"
 #include "data/db/SchemaBuilder.h"
+#include "data/db/SchemaCompletion.h"
 #include "data/db/UFormDBOpening.h"
 #include "platform/db/Client.h"
 #include "platform/db/Error.h"
@@ -150,11 +151,40 @@ void TmdData::openDB()
     options.user = params.user;
     options.password = params.password;
     options.charset = params.charset;
-    if (switchOnForcedWrites_)
-        options.forcedWrites = true;
     DB.connect(options);
-    switchOnForcedWrites_ = false;
+    ensureForcedWrites();
     DBAfterConnect();
+}
+
+bool TmdData::forcedWritesOn()
+{
+    fb::Transaction tr(DB);
+    fb::Statement forced(DB, tr, QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE"),
+                         fb::Statement::Parameters::None);
+    const bool on = forced.executeScalar().toInt() == 1;
+    forced.close();
+    tr.commit();
+    return on;
+}
+
+void TmdData::ensureForcedWrites()
+{
+    if (forcedWritesOn())
+        return;
+    // The switch is a connect parameter; a short second attachment sets it for the
+    // database while DB stays as it is.
+    fb::ConnectOptions options = DB.options();
+    options.forcedWrites = true;
+    try {
+        fb::Attachment switcher(DB.client());
+        switcher.connect(options);
+        switcher.disconnect();
+    } catch (const fb::Error &error) {
+        ui::showMessage(QStringLiteral("Ошибка"),
+                        QStringLiteral("Не удалось включить принудительную запись на диск для базы данных ")
+                            + options.database + QStringLiteral(":\r\n") + error.message(),
+                        ui::Icon::Warning);
+    }
 }
 
 void TmdData::DBAfterConnect()
@@ -233,9 +263,9 @@ void TmdData::startUp()
         upgradeDatabase();
 
     showInfo(QStringLiteral("Идет открытие БД"));
-    if (switchOnForcedWrites_)
-        DB.disconnect();
     openDB();
+    // A new database was built without waiting for the disk and is still open.
+    ensureForcedWrites();
     readDBVersion();
 }
 
@@ -267,7 +297,6 @@ bool TmdData::createDatabase(const ConnectionParams &params)
         DB.dropDatabase();
         return false;
     }
-    switchOnForcedWrites_ = true;
     return true;
 }
 
@@ -301,11 +330,30 @@ void TmdData::upgradeDatabase()
                             ui::Icon::Warning);
         }
     }
-    // Plain passwords of older databases become hashes; a failure leaves them for the
-    // next start and the start-up goes on.
+    if (DB.isConnected())
+        completeSchema();
+}
+
+void TmdData::completeSchema()
+{
+    if (readDBVersion() == dbscripts::kCurrentVersion)
+        schemacompletion::run(DB, showStatementError);
+    convertPasswords();
+}
+
+void TmdData::convertPasswords()
+{
+    // Each step of the conversion checks whether it is still needed, so the next start
+    // completes one that failed or was cut short.
+    QString failure;
     try {
-        if (DB.isConnected())
-            userpasswords::convertPlainPasswords(DB);
-    } catch (const std::exception &) {
+        userpasswords::convertPlainPasswords(DB);
+        return;
+    } catch (const fb::Error &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
     }
+    ui::showMessage(QStringLiteral("Ошибка"),
+                    QStringLiteral("Не удалось преобразовать пароли пользователей:\r\n") + failure, ui::Icon::Warning);
 }

@@ -73,11 +73,18 @@ private:
     void startUp();
     bool createDatabase(const ConnectionParams &params);
     void upgradeDatabase();
+    // After the marker steps: the final rules and wider settings values for a database
+    // at the current version, then the password conversion (a failure is shown).
+    void completeSchema();
+    void convertPasswords();
     void showInfo(const QString &text);
+    // Forced writes are on for every database the program works on: checked at every
+    // open and switched on when off (a first start may have ended before its switch).
+    // A failure to switch is shown; the connection stays usable.
+    void ensureForcedWrites();
+    bool forcedWritesOn();
 
     IConnectionSettings &settings_;
-    // A new database is built without waiting for the disk, then switched to forced writes.
-    bool switchOnForcedWrites_ = false;
 };
 
 // The data module of the program (set while it exists).

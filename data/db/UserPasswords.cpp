@@ -1,6 +1,7 @@
 #include "data/db/UserPasswords.h"
 
 #include "data/db/PasswordHash.h"
+#include "data/db/SchemaInfo.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -23,33 +24,21 @@ UserParams readUser(fb::Statement &select)
     return user;
 }
 
-int passwordColumnLength(fb::Attachment &db, fb::Transaction &tr)
-{
-    fb::Statement length(db, tr,
-        QStringLiteral("select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r "
-                       "join RDB$FIELDS f on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE "
-                       "where r.RDB$RELATION_NAME = 'TBL_USERS' and r.RDB$FIELD_NAME = 'PASSWORD_USER'"));
-    return length.executeScalar().toInt();
-}
+const char *const kUniquePassword = "UNQ1_TBL_USERS";
 
-void runDdl(fb::Attachment &db, const QString &sql)
-{
-    fb::Transaction tr(db);
-    fb::Statement ddl(db, tr, sql, fb::Statement::Parameters::None);
-    ddl.execute();
-    tr.commit();
-}
-
+// Each step looks at the schema first, so the conversion picks up wherever an earlier
+// run stopped: the constraint dropped, the column widened, the constraint back.
 void widenPasswordColumn(fb::Attachment &db)
 {
-    {
-        fb::Transaction tr(db);
-        if (passwordColumnLength(db, tr) >= kHashColumnLength)
-            return;
+    const QString constraint = QString::fromLatin1(kUniquePassword);
+    if (schemainfo::columnLength(db, QStringLiteral("TBL_USERS"), QStringLiteral("PASSWORD_USER")) < kHashColumnLength) {
+        if (schemainfo::constraintExists(db, constraint))
+            schemainfo::runDdl(db, QStringLiteral("ALTER TABLE TBL_USERS DROP CONSTRAINT ") + constraint);
+        schemainfo::runDdl(db, QStringLiteral("ALTER TABLE TBL_USERS ALTER PASSWORD_USER TYPE VARCHAR(%1)").arg(kHashColumnLength));
     }
-    runDdl(db, QStringLiteral("ALTER TABLE TBL_USERS DROP CONSTRAINT UNQ1_TBL_USERS"));
-    runDdl(db, QStringLiteral("ALTER TABLE TBL_USERS ALTER PASSWORD_USER TYPE VARCHAR(%1)").arg(kHashColumnLength));
-    runDdl(db, QStringLiteral("ALTER TABLE TBL_USERS ADD CONSTRAINT UNQ1_TBL_USERS UNIQUE (PASSWORD_USER)"));
+    if (!schemainfo::constraintExists(db, constraint))
+        schemainfo::runDdl(db, QStringLiteral("ALTER TABLE TBL_USERS ADD CONSTRAINT ") + constraint
+                                   + QStringLiteral(" UNIQUE (PASSWORD_USER)"));
 }
 
 }

@@ -39,8 +39,10 @@ bool isTaken(fb::Attachment &db, fb::Transaction &tr, const QString &password, i
 
 // The conversion after the last upgrade step: widens PASSWORD_USER to hold a hash
 // (re-creating its unique constraint around the change) and replaces every plain
-// password by its hash. Values that are hashes already stay, so it may run again.
-// Works in its own transactions; throws fb::Error.
+// password by its hash in one transaction. Each step first looks whether it is still
+// needed, so a run cut short at any step is completed by the next; hashes stay.
+// Works in its own transactions; throws fb::Error (std::runtime_error when no hash
+// can be made).
 void convertPlainPasswords(fb::Attachment &db);
 
 // Width of PASSWORD_USER that holds a hash string.

@@ -1,4 +1,7 @@
+#include "DataModuleFixture.h"
+
 #include "data/db/DbScripts.h"
+#include "data/db/SchemaInfo.h"
 #include "data/db/UData.h"
 #include "data/db/UFormDBOpening.h"
 #include "platform/db/Error.h"
@@ -21,74 +24,6 @@
 #include <iostream>
 #include <string>
 
-namespace {
-
-class FixedSettings final : public IConnectionSettings
-{
-public:
-    ConnectionParams params;
-    ConnectionParams connectionParams() override { return params; }
-};
-
-// A workstation folder in memory, with the default settings pointing into it.
-class DataModule : public ::testing::Test
-{
-protected:
-    QTemporaryDir folder{schematest::memoryTempRoot() + QStringLiteral("/kv-data-XXXXXX")};
-    FixedSettings settings;
-    ui::ScopedMessageFake messages;
-
-    DataModule() { settings.params = defaultConnectionParams(folder.path()); }
-
-    qlonglong sequenceOf(const QString &path, const QString &name)
-    {
-        fb::Attachment db(dbtest::client());
-        fb::ConnectOptions options;
-        options.database = path;
-        db.connect(options);
-        fb::Transaction tr(db);
-        fb::Statement value(db, tr, QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE").arg(name));
-        return value.executeScalar().toLongLong();
-    }
-    void setSequenceOf(const QString &path, const QString &name, qlonglong wanted)
-    {
-        fb::Attachment db(dbtest::client());
-        fb::ConnectOptions options;
-        options.database = path;
-        db.connect(options);
-        fb::Transaction tr(db);
-        fb::Statement set(db, tr, QStringLiteral("select gen_id(%1, %2 - gen_id(%1, 0)) from RDB$DATABASE").arg(name).arg(wanted));
-        set.executeScalar();
-        tr.commit();
-    }
-    // A database of the given version at the configured path.
-    void placeDatabaseAt(int version)
-    {
-        fb::Attachment db(dbtest::client());
-        fb::CreateOptions create;
-        create.database = settings.params.dbName;
-        db.create(create);
-        db.disconnect();
-        schematest::setAsyncWrites(create.database);
-        db.connect(create);
-        schematest::buildAtVersion(db, version);
-    }
-    void expectOnlyTheDuplicateIndexMessage()
-    {
-        ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join(QLatin1Char('\n')).toStdString();
-        const ui::Message &shown = messages.shown.first();
-        EXPECT_EQ(shown.caption, ui::applicationTitle());
-        EXPECT_EQ(shown.icon, ui::Icon::None);
-        EXPECT_TRUE(shown.text.contains(QLatin1String("TBL_PRIHOD_DOC_LINES_IDX1")));
-        const qsizetype split = shown.text.indexOf(QLatin1String("\r\n"));
-        ASSERT_GT(split, 0);
-        EXPECT_TRUE(shown.text.mid(split).contains(QLatin1String("CREATE INDEX TBL_PRIHOD_DOC_LINES_IDX1 ON TBL_PRIHOD_DOC_LINES")))
-            << shown.text.toStdString();
-    }
-};
-
-}
-
 TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion45)
 {
     {
@@ -98,7 +33,8 @@ TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion45)
         EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Zizudivezur.fdb"))));
         EXPECT_TRUE(data.isConnected());
         EXPECT_EQ(data.SQLGetDBVersionTag, 45);
-        expectOnlyTheDuplicateIndexMessage();
+        // Step 36's index, which step 32 made already, is passed over without a box.
+        expectNoMessage();
         // Built without waiting for the disk, the new database then keeps every write safe.
         fb::Statement forced(data.DB, data.Tr, QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE"));
         EXPECT_EQ(forced.executeScalar().toInt(), 1);
@@ -109,6 +45,59 @@ TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion45)
     again.DataModuleCreate();
     EXPECT_EQ(again.SQLGetDBVersionTag, 45);
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+namespace {
+
+struct InterruptedStart
+{
+    const char *name;
+    int version; // where the first start stopped
+};
+
+}
+
+// A first start builds without forced writes and switches them on at its end; one that
+// stopped anywhere before the switch leaves a database that the next open mends.
+TEST_F(DataModule, InterruptedFirstStartGetsForcedWritesAtTheNextOpen)
+{
+    const InterruptedStart cases[] = {
+        {"after the creation script", 5}, {"during the upgrade", 20}, {"after the upgrade", 45}};
+    for (const InterruptedStart &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        settings.params.dbName = folder.filePath(QStringLiteral("stopped-%1.fdb").arg(c.version));
+        {
+            fb::Attachment db(dbtest::client());
+            fb::CreateOptions create;
+            create.database = settings.params.dbName;
+            create.forcedWrites = false;
+            db.create(create);
+            schematest::buildAtVersion(db, c.version);
+        }
+        ASSERT_FALSE(forcedWritesOf(settings.params.dbName));
+        {
+            TmdData data(settings);
+            data.DataModuleCreate();
+            EXPECT_EQ(data.SQLGetDBVersionTag, 45);
+            fb::Statement forced(data.DB, data.Tr, QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE"));
+            EXPECT_EQ(forced.executeScalar().toInt(), 1);
+        }
+        EXPECT_TRUE(forcedWritesOf(settings.params.dbName));
+        expectNoMessage();
+    }
+}
+
+// Every real open checks, also the login's, while another program holds the file.
+TEST_F(DataModule, LoginOpenSwitchesForcedWritesOn)
+{
+    schematest::SchemaDatabase other;
+    ASSERT_FALSE(forcedWritesOf(other.path()));
+    settings.params.dbName = other.path();
+    TmdData data(settings);
+    data.openDB();
+    EXPECT_TRUE(forcedWritesOf(other.path()));
+    expectNoMessage();
 }
 
 TEST_F(DataModule, CreationCopesWithQuotesInUserAndPassword)
@@ -127,13 +116,30 @@ TEST_F(DataModule, OlderDatabaseIsUpgradedOnce)
         TmdData data(settings);
         data.DataModuleCreate();
         EXPECT_EQ(data.SQLGetDBVersionTag, 45);
-        expectOnlyTheDuplicateIndexMessage();
+        expectNoMessage();
     }
     messages.shown.clear();
     TmdData again(settings);
     again.DataModuleCreate();
     EXPECT_EQ(again.SQLGetDBVersionTag, 45);
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+// Any statement error but the known index still shows its box, and the step goes on.
+TEST_F(DataModule, OtherStatementErrorsStillShowTheBox)
+{
+    placeDatabaseAt(30);
+    {
+        fb::Attachment db(dbtest::client());
+        fb::ConnectOptions options;
+        options.database = settings.params.dbName;
+        db.connect(options);
+        schemainfo::runDdl(db, QStringLiteral("CREATE INDEX TBL_CLIENTS_IDX2 ON TBL_CLIENTS (NUM_CARD)"));
+    }
+    TmdData data(settings);
+    data.DataModuleCreate();
+    EXPECT_EQ(data.SQLGetDBVersionTag, 45);
+    expectOneStatementErrorBox(QStringLiteral("TBL_CLIENTS_IDX2"), QStringLiteral("CREATE INDEX TBL_CLIENTS_IDX2 ON TBL_CLIENTS"));
 }
 
 TEST_F(DataModule, NewerDatabaseIsLeftAloneAfterTheBarWentThroughTheScript)

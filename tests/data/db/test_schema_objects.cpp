@@ -31,6 +31,9 @@ TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion45)
         {"payment types", "select count(*) from TBL_TYPES_PAY", 4},
         {"hot keys", "select count(*) from TBL_SHORT_KEYS", 16},
         {"receipt states", "select count(*) from TBL_CHECK_STATES", 4},
+        {"width of settings values", "select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r join RDB$FIELDS f"
+         " on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = 'TBL_PROG_PARAMS'"
+         " and r.RDB$FIELD_NAME = 'VALUE_PARAM'", 1000},
         {"global temporary snapshot", "select RDB$RELATION_TYPE from RDB$RELATIONS where RDB$RELATION_NAME = 'TBL_ASSORTIMENT'", 4},
     };
     for (const ObjectCount &count : counts)

@@ -1,6 +1,7 @@
 #include "SchemaDatabase.h"
 
 #include "data/db/DbScripts.h"
+#include "data/db/SchemaCompletion.h"
 #include "data/db/UserPasswords.h"
 #include "platform/db/Client.h"
 #include "platform/db/Statement.h"
@@ -37,6 +38,44 @@ SchemaBuilder::StatementErrorHandler orIgnore(SchemaBuilder::StatementErrorHandl
     return [](const QString &, const QString &) {};
 }
 
+// The schema as the system tables describe it, with the engine's generated names
+// (RDB$nnn domains of columns, INTEG_nn constraints) left out.
+const char *const kMetadataQueries[] = {
+    "select r.RDB$RELATION_NAME, r.RDB$RELATION_TYPE, rf.RDB$FIELD_NAME, rf.RDB$FIELD_POSITION,"
+    " iif(rf.RDB$FIELD_SOURCE starting with 'RDB$', '', rf.RDB$FIELD_SOURCE), f.RDB$FIELD_TYPE,"
+    " f.RDB$FIELD_SUB_TYPE, f.RDB$FIELD_LENGTH, f.RDB$FIELD_SCALE, f.RDB$FIELD_PRECISION,"
+    " f.RDB$CHARACTER_LENGTH, f.RDB$SEGMENT_LENGTH, rf.RDB$NULL_FLAG, f.RDB$NULL_FLAG,"
+    " cast(rf.RDB$DEFAULT_SOURCE as varchar(200)), cast(f.RDB$DEFAULT_SOURCE as varchar(200))"
+    " from RDB$RELATIONS r join RDB$RELATION_FIELDS rf on rf.RDB$RELATION_NAME = r.RDB$RELATION_NAME"
+    " join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
+    " where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 order by 1, 3",
+    "select RDB$FIELD_NAME, RDB$FIELD_TYPE, RDB$FIELD_LENGTH, RDB$FIELD_SCALE, RDB$NULL_FLAG,"
+    " cast(RDB$DEFAULT_SOURCE as varchar(200)), cast(RDB$VALIDATION_SOURCE as varchar(200))"
+    " from RDB$FIELDS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$FIELD_NAME not starting with 'RDB$' order by 1",
+    "select i.RDB$INDEX_NAME, i.RDB$RELATION_NAME, i.RDB$UNIQUE_FLAG, i.RDB$INDEX_TYPE,"
+    " cast(i.RDB$EXPRESSION_SOURCE as varchar(300)), s.RDB$FIELD_NAME, s.RDB$FIELD_POSITION, i.RDB$FOREIGN_KEY"
+    " from RDB$INDICES i left join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME"
+    " where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0 and i.RDB$INDEX_NAME not starting with 'RDB$'"
+    " order by 1, 7",
+    "select c.RDB$CONSTRAINT_NAME, c.RDB$CONSTRAINT_TYPE, c.RDB$RELATION_NAME,"
+    " iif(c.RDB$INDEX_NAME starting with 'RDB$', '', c.RDB$INDEX_NAME), rc.RDB$UPDATE_RULE, rc.RDB$DELETE_RULE"
+    " from RDB$RELATION_CONSTRAINTS c left join RDB$REF_CONSTRAINTS rc on rc.RDB$CONSTRAINT_NAME = c.RDB$CONSTRAINT_NAME"
+    " where c.RDB$CONSTRAINT_NAME not starting with 'INTEG_' and c.RDB$RELATION_NAME not starting with 'RDB$'"
+    " and c.RDB$RELATION_NAME not starting with 'MON$' order by 1",
+    "select RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_TYPE, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_INACTIVE,"
+    " cast(RDB$TRIGGER_SOURCE as varchar(8000))"
+    " from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1",
+    "select RDB$PROCEDURE_NAME, RDB$PROCEDURE_TYPE, cast(RDB$PROCEDURE_SOURCE as varchar(16000))"
+    " from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1",
+    "select p.RDB$PROCEDURE_NAME, p.RDB$PARAMETER_NAME, p.RDB$PARAMETER_TYPE, p.RDB$PARAMETER_NUMBER,"
+    " f.RDB$FIELD_TYPE, f.RDB$FIELD_LENGTH, f.RDB$FIELD_SCALE, p.RDB$FIELD_SOURCE starting with 'RDB$'"
+    " from RDB$PROCEDURE_PARAMETERS p join RDB$FIELDS f on f.RDB$FIELD_NAME = p.RDB$FIELD_SOURCE"
+    " where coalesce(p.RDB$SYSTEM_FLAG, 0) = 0 order by 1, 3, 4",
+    "select RDB$GENERATOR_NAME from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1",
+    "select RDB$EXCEPTION_NAME, RDB$MESSAGE from RDB$EXCEPTIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1",
+    "select cast(RDB$DESCRIPTION as varchar(200)) from RDB$DATABASE",
+};
+
 void makeTemplate(const QString &path)
 {
     const QString building = path + QStringLiteral(".building");
@@ -45,10 +84,8 @@ void makeTemplate(const QString &path)
         fb::Attachment db(dbtest::client());
         fb::CreateOptions create;
         create.database = building;
+        create.forcedWrites = false;
         db.create(create);
-        db.disconnect();
-        setAsyncWrites(building);
-        db.connect(create);
         buildAtVersion(db, dbscripts::kCurrentVersion);
         upgradeToCurrent(db);
         db.disconnect();
@@ -183,10 +220,30 @@ void upgradeToCurrent(fb::Attachment &db, SchemaBuilder::StatementErrorHandler o
 {
     {
         fb::Transaction tr(db);
-        SchemaBuilder(db, tr, orIgnore(std::move(onError))).upgrade();
+        SchemaBuilder builder(db, tr, orIgnore(onError));
+        builder.upgrade();
         tr.commit();
+        if (builder.storedVersion() == dbscripts::kCurrentVersion)
+            schemacompletion::run(db, orIgnore(onError));
     }
     userpasswords::convertPlainPasswords(db);
+}
+
+QStringList metadata(fb::Attachment &db)
+{
+    QStringList lines;
+    for (const char *query : kMetadataQueries) {
+        fb::Transaction tr(db);
+        fb::Statement select(db, tr, QString::fromUtf8(query), fb::Statement::Parameters::None);
+        select.execute();
+        while (select.next()) {
+            QStringList values;
+            for (int i = 0; i < select.fieldCount(); ++i)
+                values.append(select.value(i).toString().trimmed());
+            lines.append(values.join(QLatin1Char('|')));
+        }
+    }
+    return lines;
 }
 
 }

@@ -59,8 +59,13 @@ private:
 // Statement errors go to onError (ignored when empty).
 void buildAtVersion(fb::Attachment &db, int version, SchemaBuilder::StatementErrorHandler onError = {});
 
-// Runs the upgrade of `db` from its stored version to the end, then the password
-// conversion, as the program's start-up does.
+// Runs the upgrade of `db` from its stored version to the end, the work after the
+// marker steps and the password conversion, as the program's start-up does.
 void upgradeToCurrent(fb::Attachment &db, SchemaBuilder::StatementErrorHandler onError = {});
+
+// The schema as the system tables describe it (columns, domains, indices, constraints,
+// triggers and procedures with their sources, sequences, exceptions), one line per
+// item, with the engine's generated names left out: equal lines, equal schemas.
+QStringList metadata(fb::Attachment &db);
 
 }
