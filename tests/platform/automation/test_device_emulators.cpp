@@ -142,11 +142,22 @@ TEST_F(DeviceEmulatorTest, AtolRegistersAnswerByNumber)
     EXPECT_EQ(at.get("Day").toInt(), 1);
     EXPECT_EQ(at.get("Hour").toInt(), 9);
     EXPECT_EQ(at.set("RegisterNumber", 99).call("GetRegister"), AtolDevice::BadParameter);
+}
+
+TEST_F(DeviceEmulatorTest, AtolAdvancedModeIsWhatTheLastStatusReported)
+{
+    auto &dev = atolDevice();
+    Session at(AtolProgId);
+    at.set("DeviceEnabled", true);
     dev.busyAfterPrint = 2;
     at.call("PrintString");
-    EXPECT_EQ(at.get("AdvancedMode").toInt(), 5);
-    EXPECT_EQ(at.get("AdvancedMode").toInt(), 5);
-    EXPECT_EQ(at.get("AdvancedMode").toInt(), 0);
+    EXPECT_EQ(at.get("AdvancedMode").toInt(), 0); // not asked yet
+    const int afterEachStatus[] = {5, 5, 0};
+    for (int expected : afterEachStatus) {
+        ASSERT_EQ(at.call("GetStatus"), 0);
+        EXPECT_EQ(at.get("AdvancedMode").toInt(), expected);
+        EXPECT_EQ(at.get("AdvancedMode").toInt(), expected); // a read alone changes nothing
+    }
 }
 
 TEST_F(DeviceEmulatorTest, S500PrintsOnlyWhenConnectedOnItsPort)
