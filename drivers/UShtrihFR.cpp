@@ -1,9 +1,9 @@
 #include "drivers/UShtrihFR.h"
 #include "drivers/UDeviceWait.h"
 #include "drivers/UVendorLines.h"
+#include "platform/sys/Money.h"
 #include "platform/ui/MessageService.h"
 
-#include <cmath>
 
 namespace {
 const int ShiftExpiredMode = 3;
@@ -123,7 +123,7 @@ double TShtrihFR::GetSumRegistration()
         if (Call(QStringLiteral("GetCashReg")) != 0)
             return -1; // a sum with a part missing would be wrong
         const double contents = Get(QStringLiteral("ContentsOfCashRegister")).toDouble();
-        kopecks += signs[(reg - 193) % 4] * std::llround(contents * 100.0);
+        kopecks += signs[(reg - 193) % 4] * money::toKopecks(contents);
     }
     return double(kopecks) / 100.0;
 }
