@@ -1,8 +1,7 @@
 #include "drivers/UAtol.h"
 #include "drivers/UDeviceWait.h"
-#include "drivers/UKKMFormat.h"
 #include "drivers/UVendorLines.h"
-#include "platform/automation/Object.h"
+#include "platform/sys/Money.h"
 
 #include <QHash>
 
@@ -29,7 +28,7 @@ QHash<QString, QString> SettingsValues(const QString &text)
 }
 
 TAtolFR::TAtolFR(int Password, const QString &Name, int Reserved, bool TestMode)
-    : TVendorDriver(Password, Name, Reserved, TestMode)
+    : TVendorDriver(Password, Name, Reserved, TestMode, QStringLiteral("ResultDescription"))
 {
     FPassword = Password;
     CreateServer(QStringLiteral("AddIn.FprnM45"), QStringLiteral("Не удалось создать объект общего драйвера ККМ!"));
@@ -58,34 +57,30 @@ bool TAtolFR::DriverConnect(const QString &Port, int BaudRate, int Timeout)
 {
     if (!HasServer())
         return false;
-    try {
-        FTimeout = Timeout;
-        Set(QStringLiteral("DeviceEnabled"), false);
-        const int index = Port.isEmpty() ? FDeviceIndex : FindDevice(Port, BaudRate);
-        if (index < 0)
-            return false;
-        Set(QStringLiteral("CurrentDeviceIndex"), index);
-        Set(QStringLiteral("DeviceEnabled"), true);
-        SetMode(1);
-        if (ResultCode() == CheckOpenCode)
-            CancelCheck();
-        SetMode(1);
-        Set(QStringLiteral("RegisterNumber"), 24);
-        Call(QStringLiteral("GetRegister"));
-        if (ResultCode() != 0)
-            return false;
-        FDeviceIndex = index;
-        return true;
-    } catch (const automation::Error &) {
+    FTimeout = Timeout;
+    Set(QStringLiteral("DeviceEnabled"), false);
+    const int index = Port.isEmpty() ? FDeviceIndex : FindDevice(Port, BaudRate);
+    if (index < 0)
         return false;
-    }
+    Set(QStringLiteral("CurrentDeviceIndex"), index);
+    Set(QStringLiteral("DeviceEnabled"), true);
+    SetMode(1);
+    if (ResultCode() == CheckOpenCode)
+        CancelCheck();
+    SetMode(1);
+    Set(QStringLiteral("RegisterNumber"), 24);
+    Call(QStringLiteral("GetRegister"));
+    if (ResultCode() != 0)
+        return false;
+    FDeviceIndex = index;
+    return true;
 }
 
 bool TAtolFR::DriverDisconnect()
 {
     if (!HasServer())
         return false;
-    Set(QStringLiteral("DeviceEnabled"), false);
+    CleanupSet(QStringLiteral("DeviceEnabled"), false);
     return true;
 }
 
@@ -117,20 +112,24 @@ void TAtolFR::Beep()
 
 void TAtolFR::EndWork() { Beep(); }
 
+// The sub-mode is what the register reported at its last GetStatus, so every
+// poll asks for the status again.
 bool TAtolFR::WaitReady()
 {
     DeviceWait wait;
     Call(QStringLiteral("GetStatus"));
-    while (Get(QStringLiteral("AdvancedMode")).toInt() != 0)
+    while (Get(QStringLiteral("AdvancedMode")).toInt() != 0) {
         if (!wait.step(WaitStepMs))
             return false;
+        Call(QStringLiteral("GetStatus"));
+    }
     return true;
 }
 
 void TAtolFR::WaitKKM()
 {
-    if (HasServer())
-        WaitReady();
+    if (HasServer() && !WaitReady())
+        ReportWaitLimit();
 }
 
 int TAtolFR::PrintLine(const QString &Text, qint16, bool)
@@ -159,18 +158,16 @@ void TAtolFR::SetTypeClose(int PayType)
 // cancels it on failure; waits after a close that succeeded.
 int TAtolFR::Finish(bool differs, double paid)
 {
-    int code = 0;
     if (differs)
         Set(QStringLiteral("Summ"), paid);
-    if (FTestMode)
+    if (FTestMode) {
         Call(QStringLiteral("CancelCheck"));
-    else
-        code = Call(differs ? QStringLiteral("Delivery") : QStringLiteral("CloseCheck"));
-    if (code != 0)
-        CancelCheck();
-    else
-        WaitAfterRegistration();
-    return code;
+        return ServerFailed() ? ReceiptFailed(ServerErrorResult) : 0;
+    }
+    if (const int code = Call(differs ? QStringLiteral("Delivery") : QStringLiteral("CloseCheck")))
+        return CancelAfter(code);
+    WaitKKM();
+    return 0;
 }
 
 int TAtolFR::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
@@ -179,11 +176,12 @@ int TAtolFR::PrintCheck(const QString &, const QStringList &Names, const QList<d
 {
     if (!HasServer())
         return 0;
+    BeginReceipt();
     if (Names.isEmpty())
         return EmptyReceiptResult; // nothing opened: an empty sale is never registered
     Set(QStringLiteral("DeviceEnabled"), true);
     if (const int code = SetMode(1))
-        return code;
+        return ReceiptFailed(code);
     PrintLine(QStringLiteral(" "), 0, false);
     for (int i = 0; i < Names.size(); ++i) {
         PrintLine(Names[i], 0, false);
@@ -196,14 +194,12 @@ int TAtolFR::PrintCheck(const QString &, const QStringList &Names, const QList<d
     Set(QStringLiteral("Price"), Sum);
     Set(QStringLiteral("Department"), 1);
     Set(QStringLiteral("BufferingMode"), true);
-    if (const int code = Call(QStringLiteral("Registration"))) {
-        CancelCheck();
-        return code;
-    }
+    if (const int code = Call(QStringLiteral("Registration")))
+        return CancelAfter(code);
     for (const QString &line : Footer)
         PrintLine(line, 0, false);
     SetTypeClose(PayType);
-    return Finish(LineKopecks(Paid, 1) != LineKopecks(Sum, 1), Paid);
+    return Finish(money::toKopecks(Paid) != money::toKopecks(Sum), Paid);
 }
 
 int TAtolFR::PrintReturnCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
@@ -212,24 +208,23 @@ int TAtolFR::PrintReturnCheck(const QString &, const QStringList &Names, const Q
 {
     if (!HasServer())
         return 0;
+    BeginReceipt();
     if (Names.isEmpty())
         return EmptyReceiptResult;
     if (const int code = SetMode(1))
-        return code;
-    qint64 total = 0;
+        return ReceiptFailed(code);
+    money::Kopecks total = 0;
     for (int i = 0; i < Names.size(); ++i) {
         Set(QStringLiteral("Name"), Names[i]);
         Set(QStringLiteral("Price"), Prices.value(i));
         Set(QStringLiteral("Quantity"), Quantities.value(i));
         Set(QStringLiteral("Department"), Departments.value(i));
-        if (const int code = Call(QStringLiteral("Return"))) {
-            CancelCheck();
-            return code;
-        }
-        total += LineKopecks(Prices.value(i), Quantities.value(i));
+        if (const int code = Call(QStringLiteral("Return")))
+            return CancelAfter(code);
+        total += money::lineAmount(Prices.value(i), Quantities.value(i));
     }
     SetTypeClose(PayType);
-    return Finish(total != LineKopecks(Sum, 1), Sum);
+    return Finish(total != money::toKopecks(Sum), Sum);
 }
 
 void TAtolFR::ModeReport(int reportType)

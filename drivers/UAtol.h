@@ -49,8 +49,6 @@ public:
     int GetStatus() override;
     bool CheckIsOpen() override;
     bool Check24() override;
-    int ErrorCode() override;
-    QString ErrorCodeStr() override;
     QString GetNameKKM() override;
     QString GetNameOp() override;
     QString GetListDepartments() override;
@@ -74,7 +72,11 @@ private:
     bool MoveCash(const QString &method, double Sum);
     int Finish(bool differs, double paid);
     void SetTypeClose(int PayType);
-    void ReadRegister(int number, std::optional<int> checkType = std::nullopt);
+    // GetRegister of that register; its answer.
+    int ReadRegister(int number, std::optional<int> checkType = std::nullopt);
+    // Summ of a register read, -1 when the read failed.
+    double RegisterSum(int number, std::optional<int> checkType = std::nullopt);
+    // Password, GetStatus, a 100 ms pause, then the value; empty when GetStatus failed.
     QVariant StatusValue(const QString &name);
     QString ReadCaption(int purpose);
 };

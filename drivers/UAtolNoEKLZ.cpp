@@ -7,6 +7,7 @@ int TAtolFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const Q
 {
     if (!HasServer())
         return 0;
+    BeginReceipt();
     Set(QStringLiteral("DeviceEnabled"), true);
     SetPassword();
     const TextReceiptItems items{Names, Prices, Quantities};
@@ -16,7 +17,7 @@ int TAtolFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const Q
         lines.append({text, 0, false});
     lines.append({QString(), 0, false});
     lines.append(TotalLine(items));
-    const int code = PrintTextLines(*this, lines);
+    const int code = PrintTextLines(*this, lines, [this](int failed) { ReceiptFailed(failed); });
     FeedLines(4);
     return code;
 }
@@ -26,10 +27,11 @@ int TAtolFRNoEKLZ::PrintReturnCheck(const QString &, const QStringList &Names, c
 {
     if (!HasServer())
         return 0;
+    BeginReceipt();
     QList<TextLine> lines = {{QStringLiteral("Возвратный чек"), 2, true}};
     for (const QString &name : Names)
         lines.append({name, 0, false});
-    const int code = PrintTextLines(*this, lines);
+    const int code = PrintTextLines(*this, lines, [this](int failed) { ReceiptFailed(failed); });
     FeedLines(3);
     return code;
 }

@@ -1,69 +1,48 @@
 // The register reads of TAtolFR.
 #include "drivers/UAtol.h"
 #include "drivers/UDeviceWait.h"
-#include "platform/automation/Object.h"
 
-void TAtolFR::ReadRegister(int number, std::optional<int> checkType)
+int TAtolFR::ReadRegister(int number, std::optional<int> checkType)
 {
     Set(QStringLiteral("RegisterNumber"), number);
     if (checkType)
         Set(QStringLiteral("CheckType"), *checkType);
-    Call(QStringLiteral("GetRegister"));
+    return Call(QStringLiteral("GetRegister"));
 }
 
-// Password, GetStatus, a 100 ms pause, then the value.
+double TAtolFR::RegisterSum(int number, std::optional<int> checkType)
+{
+    if (!HasServer())
+        return 0.0;
+    if (ReadRegister(number, checkType) != 0)
+        return -1;
+    return Get(QStringLiteral("Summ")).toDouble();
+}
+
 QVariant TAtolFR::StatusValue(const QString &name)
 {
     SetPassword();
-    Call(QStringLiteral("GetStatus"));
+    if (Call(QStringLiteral("GetStatus")) != 0)
+        return {};
     DevicePause(100);
     return Get(name);
 }
 
 QString TAtolFR::GetKKMNumber()
 {
-    if (!HasServer())
+    if (!HasServer() || ReadRegister(22) != 0)
         return {};
-    try {
-        ReadRegister(22);
-        DevicePause(700);
-        return Get(QStringLiteral("SerialNumber")).toString();
-    } catch (const automation::Error &) {
-        return {}; // read after a registered sale: no number rather than a sale left open
-    }
+    DevicePause(700);
+    return Get(QStringLiteral("SerialNumber")).toString();
 }
 
-double TAtolFR::GetSumRegistration()
-{
-    if (!HasServer())
-        return 0.0;
-    ReadRegister(1, 1);
-    return Get(QStringLiteral("Summ")).toDouble();
-}
+double TAtolFR::GetSumRegistration() { return RegisterSum(1, 1); }
 
-double TAtolFR::GetSumVozvrat()
-{
-    if (!HasServer())
-        return 0.0;
-    ReadRegister(1, 2);
-    return Get(QStringLiteral("Summ")).toDouble();
-}
+double TAtolFR::GetSumVozvrat() { return RegisterSum(1, 2); }
 
-double TAtolFR::GetCachIncomeSum()
-{
-    if (!HasServer())
-        return 0.0;
-    ReadRegister(4);
-    return Get(QStringLiteral("Summ")).toDouble();
-}
+double TAtolFR::GetCachIncomeSum() { return RegisterSum(4); }
 
-double TAtolFR::GetCachOutcomeSum()
-{
-    if (!HasServer())
-        return 0.0;
-    ReadRegister(5);
-    return Get(QStringLiteral("Summ")).toDouble();
-}
+double TAtolFR::GetCachOutcomeSum() { return RegisterSum(5); }
 
 double TAtolFR::GetNalInKKM()
 {
@@ -77,9 +56,8 @@ double TAtolFR::GetNalInKKM()
 
 QDateTime TAtolFR::GetDateKKM()
 {
-    if (!HasServer())
+    if (!HasServer() || ReadRegister(17, 1) != 0)
         return {};
-    ReadRegister(17, 1);
     const int day = Get(QStringLiteral("Day")).toInt();
     const int month = Get(QStringLiteral("Month")).toInt();
     const int year = Get(QStringLiteral("Year")).toInt();
@@ -88,9 +66,8 @@ QDateTime TAtolFR::GetDateKKM()
 
 QDateTime TAtolFR::GetTimeKKM()
 {
-    if (!HasServer())
+    if (!HasServer() || ReadRegister(17, 1) != 0)
         return {};
-    ReadRegister(17, 1);
     const int second = Get(QStringLiteral("Second")).toInt();
     const int minute = Get(QStringLiteral("Minute")).toInt();
     const int hour = Get(QStringLiteral("Hour")).toInt();
@@ -101,7 +78,8 @@ int TAtolFR::GetLastCheck()
 {
     if (!HasServer())
         return 0;
-    ReadRegister(19, 1);
+    if (ReadRegister(19, 1) != 0)
+        return -1;
     return Get(QStringLiteral("CheckNumber")).toInt();
 }
 
@@ -109,23 +87,20 @@ int TAtolFR::GetLastDoc()
 {
     if (!HasServer())
         return 0;
-    ReadRegister(19, 1);
+    if (ReadRegister(19, 1) != 0)
+        return -1;
     return Get(QStringLiteral("DocNumber")).toInt() - 1;
 }
 
 bool TAtolFR::SessionIsOpened()
 {
-    if (!HasServer())
-        return false;
-    ReadRegister(18);
-    return Get(QStringLiteral("SessionOpened")).toBool();
+    return HasServer() && ReadRegister(18) == 0 && Get(QStringLiteral("SessionOpened")).toBool();
 }
 
 QString TAtolFR::GetEKLZNumber()
 {
-    if (!HasServer())
+    if (!HasServer() || ReadRegister(28) != 0)
         return {};
-    ReadRegister(28);
     DevicePause(500);
     return Get(QStringLiteral("SerialNumber")).toString();
 }
@@ -143,16 +118,14 @@ int TAtolFR::GetStatus()
 {
     if (!HasServer())
         return 0;
-    Call(QStringLiteral("GetStatus"));
+    if (Call(QStringLiteral("GetStatus")) != 0)
+        return -1;
     return Get(QStringLiteral("Mode")).toInt() * 100 + Get(QStringLiteral("AdvancedMode")).toInt();
 }
 
 bool TAtolFR::CheckIsOpen()
 {
-    if (!HasServer())
-        return false;
-    Call(QStringLiteral("GetStatus"));
-    return Get(QStringLiteral("CheckState")).toInt() != 0;
+    return HasServer() && Call(QStringLiteral("GetStatus")) == 0 && Get(QStringLiteral("CheckState")).toInt() != 0;
 }
 
 bool TAtolFR::Check24()
@@ -163,10 +136,6 @@ bool TAtolFR::Check24()
     Call(QStringLiteral("ResetMode"));
     return code == ShiftExpiredCode;
 }
-
-int TAtolFR::ErrorCode() { return HasServer() ? ResultCode() : 0; }
-
-QString TAtolFR::ErrorCodeStr() { return HasServer() ? Get(QStringLiteral("ResultDescription")).toString() : QString(); }
 
 QString TAtolFR::GetNameKKM() { return QStringLiteral("ККМ Атол"); }
 

@@ -1,6 +1,5 @@
 #include "drivers/UEscCommands.h"
 
-#include "data/text/TextUtils.h"
 #include "drivers/UDriverFiles.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/ProgramFolder.h"
@@ -90,13 +89,10 @@ bool SaveCommandFile(const QString &path, const TEscCommandList &list, QString *
 QByteArray ParseByteCodes(const QString &value)
 {
     QByteArray bytes;
-    for (int n = 1;; ++n) {
-        const QString field = GetDelimitedField(n, value, QStringLiteral(","));
-        if (field.isEmpty())
-            break;
+    for (const QStringView field : QStringView(value).split(QLatin1Char(','))) {
         bool ok = false;
         const int code = field.trimmed().toInt(&ok);
-        if (!ok || code < 0 || code > 255)
+        if (field.isEmpty() || !ok || code < 0 || code > 255)
             break;
         bytes.append(char(code));
     }
@@ -107,7 +103,7 @@ int LineWidth(const QString &value, int defaultWidth)
 {
     bool ok = false;
     const int width = value.trimmed().toInt(&ok);
-    return qMax(ok ? width : defaultWidth, 2);
+    return qMax(ok && width <= MaxLineWidth ? width : defaultWidth, 2);
 }
 
 }

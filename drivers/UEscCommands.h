@@ -57,7 +57,11 @@ bool SaveCommandFile(const QString &path, const TEscCommandList &list, QString *
 // is empty or no number from 0 to 255.
 QByteArray ParseByteCodes(const QString &value);
 
-// A line width from its value: the default when it is no number, at least 2.
+// The widest line a command file may set.
+constexpr int MaxLineWidth = 1000;
+
+// A line width from its value: the default when it is no number or above
+// MaxLineWidth, at least 2.
 int LineWidth(const QString &value, int defaultWidth);
 
 }

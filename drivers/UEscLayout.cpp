@@ -14,18 +14,17 @@ QString padded(QString chunk, int width, qint16 align)
         return chunk.leftJustified(width, blank);
     case 1:
         return chunk.rightJustified(width, blank);
-    case 2:
-        while (chunk.size() < width)
-            chunk = blank + chunk + blank;
-        return chunk;
+    case 2: {
+        // one blank at each end per step until the width is reached
+        const qsizetype steps = qMax<qsizetype>(0, (width - chunk.size() + 1) / 2);
+        return QString(steps, blank) + chunk + QString(steps, blank);
+    }
     default:
         return chunk;
     }
 }
 
-}
-
-QString TrimBlanks(const QString &text)
+QStringView trimmed(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -36,12 +35,18 @@ QString TrimBlanks(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+}
+
+QString TrimBlanks(const QString &text) { return trimmed(text).toString(); }
+
 QStringList LineChunks(const QString &text, int width, qint16 align)
 {
     width = qMax(width, 1);
     QStringList chunks;
-    for (QString rest = TrimBlanks(text); !rest.isEmpty(); rest = TrimBlanks(rest.mid(width)))
-        chunks.append(padded(TrimBlanks(rest.left(width)), width, align));
+    for (QStringView rest = trimmed(text); !rest.isEmpty();) {
+        chunks.append(padded(trimmed(rest.left(width)).toString(), width, align));
+        rest = trimmed(rest.mid(qMin<qsizetype>(width, rest.size())));
+    }
     return chunks;
 }
 

@@ -2,8 +2,6 @@
 
 #include <QLocale>
 
-#include <cmath>
-
 namespace {
 
 QLocale workstationNumbers()
@@ -23,11 +21,6 @@ QString FixedNumber(double value, int decimals)
 QString GeneralNumber(double value)
 {
     return workstationNumbers().toString(value, 'g', 15);
-}
-
-qint64 LineKopecks(double price, double quantity)
-{
-    return std::llround(price * quantity * 100.0);
 }
 
 QString KopecksText(qint64 kopecks)

@@ -9,7 +9,5 @@ QString FixedNumber(double value, int decimals);
 // value with up to 15 significant digits and no trailing zeros.
 QString GeneralNumber(double value);
 
-// Price x quantity of one receipt line, rounded to kopecks.
-qint64 LineKopecks(double price, double quantity);
 // Kopecks as roubles with two decimals.
 QString KopecksText(qint64 kopecks);

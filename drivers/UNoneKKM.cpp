@@ -2,6 +2,7 @@
 
 #include "drivers/UDiskRegisterNumber.h"
 #include "drivers/UKKMFormat.h"
+#include "platform/sys/Money.h"
 #include "platform/sys/ComputerName.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/MessageService.h"
@@ -13,7 +14,7 @@ qint64 linesKopecks(qsizetype lines, const QList<double> &Prices, const QList<do
 {
     qint64 sum = 0;
     for (qsizetype i = 0; i < qMin(lines, qMin(Prices.size(), Quantities.size())); ++i)
-        sum += LineKopecks(Prices[i], Quantities[i]);
+        sum += money::lineAmount(Prices[i], Quantities[i]);
     return sum;
 }
 
@@ -66,7 +67,7 @@ QString TNoneKKM::ReceiptText(const QStringList &Names, const QList<double> &Pri
     qint64 goods = 0;
     const qsizetype count = qMin(Names.size(), qMin(Prices.size(), Quantities.size()));
     for (qsizetype i = 0; i < count; ++i) {
-        const qint64 amount = LineKopecks(Prices[i], Quantities[i]);
+        const qint64 amount = money::lineAmount(Prices[i], Quantities[i]);
         goods += amount;
         lines << Names[i]
               << QStringLiteral("%1 x %2 = %3")
@@ -100,13 +101,13 @@ bool TNoneKKM::CancelCheck() { return true; }
 
 bool TNoneKKM::CachIncome(double Sum)
 {
-    state().totalKopecks += LineKopecks(Sum, 1.0);
+    state().totalKopecks += money::toKopecks(Sum);
     return true;
 }
 
 bool TNoneKKM::CachOutcome(double Sum)
 {
-    state().totalKopecks -= LineKopecks(Sum, 1.0);
+    state().totalKopecks -= money::toKopecks(Sum);
     return true;
 }
 

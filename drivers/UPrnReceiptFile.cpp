@@ -1,6 +1,7 @@
 #include "drivers/UPrnReceiptFile.h"
 
 #include "drivers/UKKMFormat.h"
+#include "platform/sys/Money.h"
 
 namespace prn {
 
@@ -30,7 +31,7 @@ QStringList ReceiptLines(const ReceiptHeader &header, const QStringList &Names,
     for (qsizetype i = 0; i < count; ++i) {
         if (Names[i].isEmpty())
             continue;
-        const qint64 amount = LineKopecks(Prices[i], Quantities[i]);
+        const qint64 amount = money::lineAmount(Prices[i], Quantities[i]);
         total += amount;
         lines << QStringLiteral("<") + Names[i]
               << QStringLiteral(">%1 x %2=%3")

@@ -3,7 +3,7 @@
 #include "platform/ui/MessageService.h"
 
 TShtrih500::TShtrih500(int Password, const QString &Name, int Reserved, bool TestMode)
-    : TVendorDriver(Password, Name, Reserved, TestMode)
+    : TVendorDriver(Password, Name, Reserved, TestMode, QStringLiteral("ResultCodeDescription"))
 {
     CreateServer(QStringLiteral("AddIn.S500Drv"), QStringLiteral("Не удалось создать объект для работы с принтером!"));
 }
@@ -22,15 +22,8 @@ bool TShtrih500::DriverDisconnect()
 {
     if (!HasServer())
         return false;
-    Call(QStringLiteral("Disconnect"));
+    CleanupCall(QStringLiteral("Disconnect"));
     return true;
-}
-
-int TShtrih500::ErrorCode() { return HasServer() ? ResultCode() : 0; }
-
-QString TShtrih500::ErrorCodeStr()
-{
-    return HasServer() ? Get(QStringLiteral("ResultCodeDescription")).toString() : QString();
 }
 
 int TShtrih500::PrintLine(const QString &Text, qint16 Align, bool Wide)

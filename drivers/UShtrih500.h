@@ -11,8 +11,6 @@ public:
 
     bool DriverConnect(const QString &Port, int BaudRate, int Timeout) override;
     bool DriverDisconnect() override;
-    int ErrorCode() override;
-    QString ErrorCodeStr() override;
     int PrintLine(const QString &Text, qint16 Align, bool Wide) override;
     void FeedLines(int Count) override;
     void Beep() override;

@@ -1,10 +1,9 @@
 #include "drivers/UShtrihFR.h"
 #include "drivers/UDeviceWait.h"
 #include "drivers/UVendorLines.h"
-#include "platform/automation/Object.h"
+#include "platform/sys/Money.h"
 #include "platform/ui/MessageService.h"
 
-#include <cmath>
 
 namespace {
 const int ShiftExpiredMode = 3;
@@ -20,7 +19,7 @@ QString Summ(int payType) { return QStringLiteral("Summ%1").arg(payType >= 1 && 
 }
 
 TShtrihFR::TShtrihFR(int Password, const QString &Name, int Reserved, bool TestMode)
-    : TVendorDriver(Password, Name, Reserved, TestMode)
+    : TVendorDriver(Password, Name, Reserved, TestMode, QStringLiteral("ResultCodeDescription"))
 {
     FPassword = Password;
     CreateServer(QStringLiteral("Addin.DrvFR"), QStringLiteral("Не удалось создать объект общего драйвера ККМ!"));
@@ -42,22 +41,22 @@ bool TShtrihFR::DriverConnect(const QString &Port, int BaudRate, int Timeout)
     case ShiftExpiredMode:
         ui::showMessage(QStringLiteral("Ошибка"),
                         QStringLiteral("Ошибка ККМ - 24-часа кончились. Снимите отчет с гашением."));
-        return true;
+        break;
     case 5:
     case 6:
         return false;
     case DocumentOpenMode:
         Call(QStringLiteral("CancelCheck"));
-        return true;
+        break;
     }
-    return true;
+    return !ServerFailed();
 }
 
 bool TShtrihFR::DriverDisconnect()
 {
     if (!HasServer())
         return false;
-    Call(QStringLiteral("Disconnect"));
+    CleanupCall(QStringLiteral("Disconnect"));
     return true;
 }
 
@@ -83,18 +82,12 @@ QString TShtrihFR::GetStatusStr()
     return Get(QStringLiteral("ECRModeDescription")).toString();
 }
 
-int TShtrihFR::ErrorCode() { return HasServer() ? ResultCode() : 0; }
-
-QString TShtrihFR::ErrorCodeStr()
-{
-    return HasServer() ? Get(QStringLiteral("ResultCodeDescription")).toString() : QString();
-}
-
 int TShtrihFR::GetLastDoc()
 {
     if (!HasServer())
         return 0;
-    ReadStatus();
+    if (ReadStatus() != 0)
+        return -1;
     return Get(QStringLiteral("OPenDocumentNumber")).toInt();
 }
 
@@ -102,14 +95,9 @@ int TShtrihFR::GetLastCheck() { return GetLastDoc(); }
 
 QString TShtrihFR::GetKKMNumber()
 {
-    if (!HasServer())
+    if (!HasServer() || ReadStatus() != 0)
         return {};
-    try {
-        ReadStatus();
-        return Get(QStringLiteral("SerialNumber")).toString();
-    } catch (const automation::Error &) {
-        return {}; // read after a registered sale: no number rather than a sale left open
-    }
+    return Get(QStringLiteral("SerialNumber")).toString();
 }
 
 double TShtrihFR::GetNalInKKM()
@@ -135,7 +123,7 @@ double TShtrihFR::GetSumRegistration()
         if (Call(QStringLiteral("GetCashReg")) != 0)
             return -1; // a sum with a part missing would be wrong
         const double contents = Get(QStringLiteral("ContentsOfCashRegister")).toDouble();
-        kopecks += signs[(reg - 193) % 4] * std::llround(contents * 100.0);
+        kopecks += signs[(reg - 193) % 4] * money::toKopecks(contents);
     }
     return double(kopecks) / 100.0;
 }
@@ -207,27 +195,22 @@ int TShtrihFR::PrintLine(const QString &Text, qint16 Align, bool Wide)
     return code;
 }
 
-int TShtrihFR::CancelWith(int code)
-{
-    Call(QStringLiteral("CancelCheck"));
-    return code;
-}
-
 int TShtrihFR::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
                           const QList<double> &Quantities, const QList<int> &, const QStringList &Footer,
                           double Sum, double Paid, int PayType)
 {
     if (!HasServer())
         return 0;
+    BeginReceipt();
     if (Names.isEmpty())
         return EmptyReceiptResult; // nothing opened: an empty sale is never registered
     if (const int code = Call(QStringLiteral("OpenCheck")))
-        return code;
+        return ReceiptFailed(code);
     for (int i = 0; i < Names.size(); ++i) {
         if (const int code = PrintLine(Names[i], 0, false))
-            return CancelWith(code);
+            return CancelAfter(code);
         if (const int code = PrintLine(AmountLine(Quantities.value(i), Prices.value(i)), 1, false))
-            return CancelWith(code);
+            return CancelAfter(code);
     }
     SetPassword();
     Set(QStringLiteral("Quantity"), 1.0);
@@ -237,10 +220,10 @@ int TShtrihFR::PrintCheck(const QString &, const QStringList &Names, const QList
         Set(QStringLiteral("Tax%1").arg(t), 0);
     Set(QStringLiteral("StringForPrinting"), QString());
     if (const int code = Call(QStringLiteral("Sale")))
-        return CancelWith(code);
+        return CancelAfter(code);
     for (const QString &line : Footer)
         if (const int code = PrintLine(line, 0, false))
-            return CancelWith(code);
+            return CancelAfter(code);
     SetPassword();
     for (int s = 1; s <= 4; ++s)
         Set(QStringLiteral("Summ%1").arg(s), 0.0);
@@ -252,10 +235,10 @@ int TShtrihFR::PrintCheck(const QString &, const QStringList &Names, const QList
     if (FTestMode) {
         Call(QStringLiteral("CancelCheck"));
     } else if (const int code = Call(QStringLiteral("CloseCheck"))) {
-        return CancelWith(code);
+        return CancelAfter(code);
     }
     DevicePause(FTimeout);
-    WaitAfterRegistration();
+    WaitKKM();
     // A closed receipt is registered: it is done whatever the status reads answer now.
     return FTestMode ? ResultCode() : 0;
 }
@@ -266,6 +249,7 @@ int TShtrihFR::PrintReturnCheck(const QString &, const QStringList &Names, const
 {
     if (!HasServer())
         return 0;
+    BeginReceipt();
     if (Names.isEmpty())
         return EmptyReceiptResult;
     for (int i = 0; i < Names.size(); ++i) {
@@ -277,7 +261,7 @@ int TShtrihFR::PrintReturnCheck(const QString &, const QStringList &Names, const
             Set(QStringLiteral("Tax%1").arg(t), 0);
         Set(QStringLiteral("StringForPrinting"), Names[i]);
         if (Call(QStringLiteral("ReturnSale")) != 0)
-            return CancelWith(ResultCode());
+            return CancelAfter(ResultCode());
     }
     SetPassword();
     Set(Summ(PayType), Sum);
@@ -288,8 +272,8 @@ int TShtrihFR::PrintReturnCheck(const QString &, const QStringList &Names, const
     if (FTestMode)
         Call(QStringLiteral("CancelCheck"));
     else if (Call(QStringLiteral("CloseCheck")) != 0)
-        return CancelWith(ResultCode());
-    WaitAfterRegistration();
+        return CancelAfter(ResultCode());
+    WaitKKM();
     return 0;
 }
 
@@ -370,6 +354,6 @@ bool TShtrihFR::WaitReady()
 
 void TShtrihFR::WaitKKM()
 {
-    if (HasServer())
-        WaitReady();
+    if (HasServer() && !WaitReady())
+        ReportWaitLimit();
 }

@@ -12,8 +12,6 @@ public:
     bool DriverDisconnect() override;
     int GetStatus() override;
     QString GetStatusStr() override;
-    int ErrorCode() override;
-    QString ErrorCodeStr() override;
     int GetLastDoc() override;
     int GetLastCheck() override;
     QString GetKKMNumber() override;
@@ -48,7 +46,6 @@ protected:
     bool WaitReady();
 
 private:
-    int CancelWith(int code);
     bool MoveCash(const QString &method, double Sum);
     void Report(const QString &method);
     void ReadShortStatus(int &mode, int &subMode);

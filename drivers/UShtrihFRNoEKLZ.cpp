@@ -7,13 +7,14 @@ int TShtrihFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const
 {
     if (!HasServer())
         return 0;
+    BeginReceipt();
     const TextReceiptItems items{Names, Prices, Quantities};
     QList<TextLine> lines = SaleHeaderLines(OrgName, INN, PointAddress, CheckNumber);
     lines += ItemLines(items);
     for (const QString &text : Footer)
         lines.append({text, 0, false});
     lines.append(TotalLine(items));
-    const int code = PrintTextLines(*this, lines);
+    const int code = PrintTextLines(*this, lines, [this](int failed) { ReceiptFailed(failed); });
     FeedLines(4);
     return code;
 }

@@ -1,5 +1,6 @@
 #include "drivers/UTextReceipt.h"
 #include "drivers/UKKMFormat.h"
+#include "platform/sys/Money.h"
 #include "drivers/UKPObject.h"
 #include "drivers/UVendorLines.h"
 #include "platform/ui/Clock.h"
@@ -18,7 +19,7 @@ TextLine TotalLine(const TextReceiptItems &items)
 {
     qint64 total = 0;
     for (int i = 0; i < items.names.size(); ++i)
-        total += LineKopecks(items.prices.value(i), items.quantities.value(i));
+        total += money::lineAmount(items.prices.value(i), items.quantities.value(i));
     return {QStringLiteral("Итого: ") + KopecksText(total), 0, true};
 }
 
@@ -31,13 +32,16 @@ QList<TextLine> SaleHeaderLines(const QString &orgName, const QString &inn, cons
             {SaleTitleLine(checkNumber, ui::clock().now()), 2, false}};
 }
 
-int PrintTextLines(TKPObject &driver, const QList<TextLine> &lines)
+int PrintTextLines(TKPObject &driver, const QList<TextLine> &lines, const std::function<void(int)> &firstFailure)
 {
     int first = 0;
     for (const TextLine &line : lines) {
         const int code = driver.PrintLine(line.text, line.align, line.wide);
-        if (first == 0)
+        if (first == 0 && code != 0) {
             first = code;
+            if (firstFailure)
+                firstFailure(code);
+        }
     }
     return first;
 }

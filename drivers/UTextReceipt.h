@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TKPObject;
 
 struct TextLine
@@ -32,4 +34,6 @@ QList<TextLine> SaleHeaderLines(const QString &orgName, const QString &inn, cons
                                 const QString &checkNumber);
 
 // Prints every line through the driver; the code of the first that failed, else 0.
-int PrintTextLines(TKPObject &driver, const QList<TextLine> &lines);
+// firstFailure, when given, hears that code right after the line failed.
+int PrintTextLines(TKPObject &driver, const QList<TextLine> &lines,
+                   const std::function<void(int)> &firstFailure = {});

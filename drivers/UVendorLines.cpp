@@ -1,5 +1,6 @@
 #include "drivers/UVendorLines.h"
 #include "drivers/UKKMFormat.h"
+#include "platform/sys/Money.h"
 
 QString DeviceTrim(const QString &text)
 {
@@ -63,7 +64,7 @@ int ShtrihBaudRateCode(int baudRate)
 QString AmountLine(double quantity, double price)
 {
     return QStringLiteral("%1 x %2 = %3")
-        .arg(FixedNumber(quantity, 3), FixedNumber(price, 2), KopecksText(LineKopecks(price, quantity)));
+        .arg(FixedNumber(quantity, 3), FixedNumber(price, 2), KopecksText(money::lineAmount(price, quantity)));
 }
 
 QString SaleTitleLine(const QString &checkNumber, const QDateTime &moment)

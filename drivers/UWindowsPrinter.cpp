@@ -1,6 +1,7 @@
 #include "drivers/UWindowsPrinter.h"
 
 #include "drivers/UKKMFormat.h"
+#include "platform/sys/Money.h"
 #include "platform/report/Printers.h"
 #include "platform/report/Report.h"
 #include "platform/report/RuntimePage.h"
@@ -120,7 +121,7 @@ void TWindowsPrinter::printGoods(const QStringList &Names, const QList<double> &
 {
     const qsizetype count = std::min({Names.size(), Prices.size(), Quantities.size()});
     for (qsizetype i = 0; i < count; ++i) {
-        const qint64 kopecks = LineKopecks(Prices[i], Quantities[i]);
+        const qint64 kopecks = money::lineAmount(Prices[i], Quantities[i]);
         PrintLine(Names[i], 0, false);
         PrintLine(FixedNumber(Quantities[i], 3) + QStringLiteral(" x ") + FixedNumber(Prices[i], 2)
                       + QStringLiteral(" = ") + KopecksText(kopecks),

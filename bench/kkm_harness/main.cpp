@@ -101,6 +101,8 @@ int main(int argc, char **argv)
         const int result = kkm.PrintCheck(c.password, names, prices, quantities, {1, 1},
                                           {QStringLiteral("Спасибо за покупку!")}, 80.00, 100.00, 1);
         out << "PrintCheck: " << result << Qt::endl;
+        if (result != 0)
+            out << "ErrorCode: " << kkm.ErrorCode() << " " << kkm.ErrorCodeStr() << Qt::endl;
         if (result == 0) {
             out << "GetKKMNumber: " << kkm.GetKKMNumber() << Qt::endl;
             kkm.EndWork();
@@ -111,6 +113,8 @@ int main(int argc, char **argv)
         const int result = kkm.PrintReturnCheck(c.password, names.mid(0, 1), prices.mid(0, 1),
                                                 quantities.mid(0, 1), {1}, 49.00, 1);
         out << "PrintReturnCheck: " << result << Qt::endl;
+        if (result != 0)
+            out << "ErrorCode: " << kkm.ErrorCode() << " " << kkm.ErrorCodeStr() << Qt::endl;
         if (result == 0)
             kkm.EndWork();
     });

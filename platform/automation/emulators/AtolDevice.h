@@ -11,6 +11,7 @@ public:
         NoLink = -1,
         BadMode = -3801,
         CheckOpen = -3802,
+        CheckClosed = -3803,
         BadParameter = -3804,
         NoPaper = -3807,
         ShiftExpired = -3822,
@@ -26,6 +27,7 @@ public:
     QString eklzNumber = QStringLiteral("7701234567");
     QString inn = QStringLiteral("7700000000");
     int password = 0;            // 0: every password is accepted
+    int departments = 30;        // departments 1..departments
     QMap<int, QString> captions; // by caption purpose
 
     // State
@@ -40,6 +42,8 @@ public:
     qint64 cashIncome = 0;
     qint64 cashOutcome = 0;
 
+    // The number of device entries in devicesSettings ("Count"), 0 when none.
+    int deviceCount() const;
     void reset() override;
 };
 

@@ -1,5 +1,4 @@
 #include "Device.h"
-#include <cmath>
 
 namespace automation::emulators {
 
@@ -7,11 +6,14 @@ void Device::injectFault(const Fault &fault) { m_faults.append({fault, 0}); }
 
 void Device::clearFaults() { m_faults.clear(); }
 
-std::optional<Fault> Device::takeFault(const QString &method)
+std::optional<Fault> Device::takeFault(const QString &member, bool isCall)
 {
     for (int i = 0; i < m_faults.size(); ++i) {
         auto &planned = m_faults[i];
-        if (planned.fault.method.compare(method, Qt::CaseInsensitive) != 0)
+        const bool counted = planned.fault.method.isEmpty()
+                                 ? isCall || planned.fault.accesses
+                                 : isCall && planned.fault.method.compare(member, Qt::CaseInsensitive) == 0;
+        if (!counted)
             continue;
         if (++planned.seen == planned.fault.nth) {
             const Fault fault = planned.fault;
@@ -29,13 +31,6 @@ void Device::reset()
     m_clock = nullptr;
 }
 
-qint64 toKopecks(double roubles) { return std::llround(roubles * 100.0); }
-
 double toRoubles(qint64 kopecks) { return double(kopecks) / 100.0; }
-
-qint64 lineKopecks(double price, double quantity)
-{
-    return std::llround(double(toKopecks(price)) * quantity);
-}
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Journal.h"
+#include "platform/sys/Money.h"
 #include <QDateTime>
 #include <QHash>
 #include <functional>
@@ -8,12 +9,15 @@
 namespace automation::emulators {
 
 // A planned failure: the nth call of a method (counted from when it was planned)
-// answers code without doing anything, or raises an automation error.
+// answers code without doing anything, or raises an automation error. An empty
+// method counts every call; with accesses it counts property reads and writes as
+// well, and a read or write it hits always raises (it has no code to answer).
 struct Fault {
     QString method;
     int nth = 1;
     int code = 0;
     bool raise = false;
+    bool accesses = false;
 };
 
 // State of one emulated device that outlives the automation objects created
@@ -26,8 +30,9 @@ public:
 
     void injectFault(const Fault &fault);
     void clearFaults();
-    // Counts a call of method; the fault planned for it, if this is its call.
-    std::optional<Fault> takeFault(const QString &method);
+    // Counts a call of method (isCall) or a read or write of a property; the
+    // fault planned for it, if this is its access.
+    std::optional<Fault> takeFault(const QString &member, bool isCall);
 
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
@@ -45,10 +50,9 @@ private:
     std::function<QDateTime()> m_clock;
 };
 
-// Money on the device is held in kopecks.
-qint64 toKopecks(double roubles);
+// Money on the device is held in kopecks, line amounts by the one rule of money::lineAmount.
+using money::lineAmount;
+using money::toKopecks;
 double toRoubles(qint64 kopecks);
-// price × quantity in kopecks, the price taken to the kopeck first
-qint64 lineKopecks(double price, double quantity);
 
 }

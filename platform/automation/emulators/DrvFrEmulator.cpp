@@ -9,8 +9,9 @@ DrvFrEmulator::DrvFrEmulator(ShtrihDevice &device) : EmulatedObject(device), d(d
 void DrvFrEmulator::declareMembers()
 {
     for (const char *name : {"Password", "ComNumber", "BaudRate", "Timeout", "RegisterNumber",
-                             "StringQuantity", "InfoType", "Department"})
+                             "StringQuantity", "InfoType"})
         declare(QString::fromLatin1(name), 0);
+    declare(QStringLiteral("Department"), 1);
     for (const char *name : {"Quantity", "Price", "Tax1", "Tax2", "Tax3", "Tax4", "Summ1", "Summ2",
                              "Summ3", "Summ4", "DiscountOnCheck", "ContentsOfCashRegister"})
         declare(QString::fromLatin1(name), 0.0);
@@ -76,6 +77,13 @@ int DrvFrEmulator::ready() const
     return 0;
 }
 
+int DrvFrEmulator::readyToPrint() const
+{
+    if (const int code = ready())
+        return code;
+    return d.paperPresent ? 0 : D::NoPaper;
+}
+
 int DrvFrEmulator::readyForFiscal() const
 {
     if (const int code = ready())
@@ -84,7 +92,7 @@ int DrvFrEmulator::readyForFiscal() const
         return D::BadMode;
     if (d.shiftExpired())
         return D::ShiftExpired;
-    return 0;
+    return readyToPrint();
 }
 
 int DrvFrEmulator::connect()
@@ -124,9 +132,10 @@ int DrvFrEmulator::addLine(ShtrihDevice::Receipt kind)
         return code;
     const double quantity = number(QStringLiteral("Quantity"));
     const double price = number(QStringLiteral("Price"));
-    if (quantity <= 0 || price < 0)
+    const int department = integer(QStringLiteral("Department"));
+    if (quantity <= 0 || price < 0 || department < 1 || department > d.departments)
         return D::BadParameter;
-    if (!d.addToReceipt(kind, lineKopecks(price, quantity)))
+    if (!d.addToReceipt(kind, lineAmount(price, quantity)))
         return D::DocumentOpen;
     const QString text = value(QStringLiteral("StringForPrinting")).toString();
     if (!text.isEmpty())
@@ -170,7 +179,7 @@ int DrvFrEmulator::cancelCheck()
     if (const int code = ready())
         return code;
     if (d.receipt == D::NoReceipt)
-        return 0;
+        return D::NoDocument;
     ++d.documentNumber;
     d.endReceipt(QStringLiteral("ЧЕК АННУЛИРОВАН"));
     return 0;
@@ -207,10 +216,8 @@ int DrvFrEmulator::getCashReg()
 
 int DrvFrEmulator::print(bool wide)
 {
-    if (const int code = ready())
+    if (const int code = readyToPrint())
         return code;
-    if (!d.paperPresent)
-        return D::NoPaper;
     const QString text = value(QStringLiteral("StringForPrinting")).toString();
     d.tape << (wide ? QStringLiteral("@") + text : text);
     d.printed();
@@ -228,7 +235,7 @@ int DrvFrEmulator::feed()
 
 int DrvFrEmulator::title()
 {
-    if (const int code = ready())
+    if (const int code = readyToPrint())
         return code;
     d.tape << value(QStringLiteral("DocumentName")).toString() + QLatin1Char(' ')
                   + value(QStringLiteral("DocumentNumber")).toString();
@@ -238,7 +245,7 @@ int DrvFrEmulator::title()
 
 int DrvFrEmulator::xReport()
 {
-    if (const int code = ready())
+    if (const int code = readyToPrint())
         return code;
     if (d.forcedMode || d.receipt != D::NoReceipt)
         return D::BadMode;
@@ -250,7 +257,7 @@ int DrvFrEmulator::xReport()
 
 int DrvFrEmulator::zReport()
 {
-    if (const int code = ready())
+    if (const int code = readyToPrint())
         return code;
     if (d.forcedMode || d.receipt != D::NoReceipt || !d.shiftOpened)
         return D::BadMode;
@@ -265,7 +272,7 @@ int DrvFrEmulator::zReport()
 
 int DrvFrEmulator::departmentReport()
 {
-    if (const int code = ready())
+    if (const int code = readyToPrint())
         return code;
     if (d.forcedMode || d.receipt != D::NoReceipt)
         return D::BadMode;

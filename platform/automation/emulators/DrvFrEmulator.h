@@ -31,8 +31,10 @@ private:
     int departmentReport();
     int continuePrint();
     int slip();
-    // Checks shared by the operations: link, password, mode.
+    // Checks shared by the operations: link and password; then paper for what
+    // prints; then mode and shift age for fiscal operations.
     int ready() const;
+    int readyToPrint() const;
     int readyForFiscal() const;
 
     ShtrihDevice &d;

@@ -17,6 +17,12 @@ void EmulatedObject::declareReader(const QString &name, Reader reader)
     m_readers.insert(name.toLower(), std::move(reader));
 }
 
+void EmulatedObject::declareWriter(const QString &name, const QVariant &initial, Writer writer)
+{
+    declare(name, initial);
+    m_writers.insert(name.toLower(), std::move(writer));
+}
+
 void EmulatedObject::declareMethod(const QString &name, Method method)
 {
     m_methods.insert(name.toLower(), std::move(method));
@@ -26,25 +32,33 @@ QVariant EmulatedObject::value(const QString &name) const { return m_values.valu
 
 void EmulatedObject::assign(const QString &name, const QVariant &v) { m_values.insert(name.toLower(), v); }
 
+void EmulatedObject::raisePlannedFault(const QString &name)
+{
+    if (m_device.takeFault(name, false))
+        throw Error(QStringLiteral("Сбой сервера в %1").arg(name));
+}
+
 void EmulatedObject::setProperty(const QString &name, const QVariant &v)
 {
     const QString key = name.toLower();
     if (!m_values.contains(key))
         throw Error(QStringLiteral("Неизвестное свойство %1").arg(name));
-    m_values.insert(key, v);
+    raisePlannedFault(name);
+    if (const auto writer = m_writers.constFind(key); writer != m_writers.cend())
+        (*writer)(v);
+    else
+        m_values.insert(key, v);
     m_device.journal().add({JournalEntry::Write, name, v, 0});
 }
 
 QVariant EmulatedObject::property(const QString &name)
 {
     const QString key = name.toLower();
-    QVariant v;
-    if (const auto reader = m_readers.constFind(key); reader != m_readers.cend())
-        v = (*reader)();
-    else if (m_values.contains(key))
-        v = m_values.value(key);
-    else
+    const auto reader = m_readers.constFind(key);
+    if (reader == m_readers.cend() && !m_values.contains(key))
         throw Error(QStringLiteral("Неизвестное свойство %1").arg(name));
+    raisePlannedFault(name);
+    const QVariant v = reader != m_readers.cend() ? (*reader)() : m_values.value(key);
     m_device.journal().add({JournalEntry::Read, name, v, 0});
     return v;
 }
@@ -55,7 +69,7 @@ int EmulatedObject::call(const QString &method, const QVariantList &)
     if (it == m_methods.cend())
         throw Error(QStringLiteral("Неизвестный метод %1").arg(method));
     int code = 0;
-    if (const auto fault = m_device.takeFault(method)) {
+    if (const auto fault = m_device.takeFault(method, true)) {
         code = fault->code;
         if (fault->raise) {
             m_device.journal().add({JournalEntry::Call, method, {}, code});

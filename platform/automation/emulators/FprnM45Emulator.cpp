@@ -10,20 +10,22 @@ void FprnM45Emulator::declareMembers()
 {
     for (const char *name : {"ApplicationHandle", "CurrentDeviceIndex", "Password", "Mode", "ReportType",
                              "TypeClose", "TextWrap", "RegisterNumber", "CheckType", "CaptionPurpose",
-                             "Department", "Frequency", "Duration", "Day", "Month", "Year", "Second",
+                             "Frequency", "Duration", "Day", "Month", "Year", "Second",
                              "Minute", "Hour", "CheckNumber", "DocNumber",
                              "CheckState"})
         declare(QString::fromLatin1(name), 0);
+    declare(QStringLiteral("Department"), 1);
     for (const char *name : {"Summ", "Quantity", "Price"})
         declare(QString::fromLatin1(name), 0.0);
-    for (const char *name : {"DeviceEnabled", "AdvancedRegistration", "BufferingMode", "SessionOpened",
-                             "CheckPaperPresent", "ControlPaperIsPresent"})
+    for (const char *name : {"AdvancedRegistration", "BufferingMode", "SessionOpened", "CheckPaperPresent",
+                             "ControlPaperIsPresent"})
         declare(QString::fromLatin1(name), false);
+    declare(QStringLiteral("AdvancedMode"), 0);
+    declareWriter(QStringLiteral("DeviceEnabled"), false, [this](const QVariant &v) { enable(v.toBool()); });
     for (const char *name : {"Caption", "Name", "SerialNumber", "INN"})
         declare(QString::fromLatin1(name), QString());
     declareReader(QStringLiteral("ResultDescription"), [this] { return describe(lastCode()); });
     declareReader(QStringLiteral("DevicesSettings"), [this] { return d.devicesSettings; });
-    declareReader(QStringLiteral("AdvancedMode"), [this] { return d.readAdvancedMode(); });
 
     const auto ok = [this] { return ready(); };
     declareMethod(QStringLiteral("SetMode"), [this] { return setMode(); });
@@ -64,6 +66,7 @@ QString FprnM45Emulator::describe(int code) const
     case D::NoLink: return QStringLiteral("Нет связи");
     case D::BadMode: return QStringLiteral("Неверный режим");
     case D::CheckOpen: return QStringLiteral("Открыт чек");
+    case D::CheckClosed: return QStringLiteral("Чек закрыт - операция невозможна");
     case D::BadParameter: return QStringLiteral("Неверный параметр");
     case D::NoPaper: return QStringLiteral("Нет бумаги");
     case D::ShiftExpired: return QStringLiteral("Смена превысила 24 часа");
@@ -85,6 +88,22 @@ int FprnM45Emulator::inMode(int mode) const
     if (const int code = ready())
         return code;
     return d.mode == mode ? 0 : D::BadMode;
+}
+
+int FprnM45Emulator::printingInMode(int mode) const
+{
+    if (const int code = inMode(mode))
+        return code;
+    return d.checkPaper ? 0 : D::NoPaper;
+}
+
+// The device answers only at an index of its settings; elsewhere it stays disabled.
+void FprnM45Emulator::enable(bool on)
+{
+    const int index = integer(QStringLiteral("CurrentDeviceIndex"));
+    const bool known = index >= 0 && index < d.deviceCount();
+    assign(QStringLiteral("DeviceEnabled"), on && known);
+    setLastCode(on && !known ? D::NoLink : 0);
 }
 
 int FprnM45Emulator::setMode()
@@ -110,11 +129,14 @@ int FprnM45Emulator::registration(AtolDevice::Receipt kind)
         return code;
     if (d.shiftExpired())
         return D::ShiftExpired;
+    if (!d.checkPaper)
+        return D::NoPaper;
     const double quantity = number(QStringLiteral("Quantity"));
     const double price = number(QStringLiteral("Price"));
-    if (quantity <= 0 || price < 0)
+    const int department = integer(QStringLiteral("Department"));
+    if (quantity <= 0 || price < 0 || department < 1 || department > d.departments)
         return D::BadParameter;
-    if (!d.addToReceipt(kind, lineKopecks(price, quantity)))
+    if (!d.addToReceipt(kind, lineAmount(price, quantity)))
         return D::CheckOpen;
     const QString name = value(QStringLiteral("Name")).toString();
     if (!name.isEmpty())
@@ -124,10 +146,10 @@ int FprnM45Emulator::registration(AtolDevice::Receipt kind)
 
 int FprnM45Emulator::close(bool withChange)
 {
-    if (const int code = inMode(1))
+    if (const int code = printingInMode(1))
         return code;
     if (d.receipt == D::NoReceipt)
-        return D::BadMode;
+        return D::CheckClosed;
     const qint64 total = d.receiptTotal;
     const qint64 paid = withChange ? toKopecks(number(QStringLiteral("Summ"))) : total;
     const bool cashPaid = integer(QStringLiteral("TypeClose")) == 0;
@@ -150,7 +172,7 @@ int FprnM45Emulator::cancelCheck()
     if (const int code = ready())
         return code;
     if (d.receipt == D::NoReceipt)
-        return 0;
+        return D::CheckClosed;
     ++d.docNumber;
     d.endReceipt(QStringLiteral("ЧЕК АННУЛИРОВАН"));
     return 0;
@@ -160,6 +182,8 @@ int FprnM45Emulator::report()
 {
     if (const int code = ready())
         return code;
+    if (!d.checkPaper)
+        return D::NoPaper;
     const int type = integer(QStringLiteral("ReportType"));
     if (type == 1) {
         if (d.mode != 3)
@@ -183,7 +207,7 @@ int FprnM45Emulator::report()
 
 int FprnM45Emulator::cashMove(int sign)
 {
-    if (const int code = inMode(1))
+    if (const int code = printingInMode(1))
         return code;
     const qint64 sum = toKopecks(number(QStringLiteral("Summ")));
     if (sum <= 0)
@@ -235,6 +259,7 @@ int FprnM45Emulator::getStatus()
     if (const int code = ready())
         return code;
     assign(QStringLiteral("Mode"), d.mode);
+    assign(QStringLiteral("AdvancedMode"), d.readAdvancedMode());
     assign(QStringLiteral("CheckState"), int(d.receipt));
     assign(QStringLiteral("SessionOpened"), d.shiftOpened);
     assign(QStringLiteral("INN"), d.inn);

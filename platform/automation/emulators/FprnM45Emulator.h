@@ -16,6 +16,9 @@ private:
     void declareMembers();
     int ready() const;
     int inMode(int mode) const;
+    // In that mode with paper for the receipt tape.
+    int printingInMode(int mode) const;
+    void enable(bool on);
     int setMode();
     int registration(AtolDevice::Receipt kind);
     int close(bool withChange);

@@ -31,6 +31,7 @@ public:
     int comNumber = 0;       // 0: answers on any port
     int baudRateCode = -1;   // -1: answers at any speed
     int password = 0;        // 0: every operator password is accepted
+    int departments = 16;    // departments 1..departments
 
     // State
     std::optional<int> forcedMode; // a mode the operator caused (5, 6, 15, ...)

@@ -4,6 +4,8 @@
 #include "DriverTestSupport.h"
 #include "platform/sys/CodePage.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using drivertest::Bytes;
@@ -31,13 +33,15 @@ TEST(EscByteList, EndsAtTheFirstEmptyOrInvalidField)
         EXPECT_EQ(esc::ParseByteCodes(QString::fromUtf8(c.value)), c.bytes) << c.value;
 }
 
-TEST(EscLineWidth, DefaultsAndClampsBelowTwo)
+TEST(EscLineWidth, DefaultsAndClampsBelowTwoAndRefusesAboveAThousand)
 {
     const struct
     {
         const char *value;
         int width;
-    } cases[] = {{"48", 48}, {" 24 ", 24}, {"", 20}, {"abc", 20}, {"1", 2}, {"0", 2}, {"-7", 2}};
+    } cases[] = {{"48", 48},   {" 24 ", 24}, {"", 20},          {"abc", 20},        {"1", 2},
+                 {"0", 2},     {"-7", 2},    {"1000", 1000},    {"1001", 20},       {"2147483647", 20},
+                 {"99999999999", 20}};
     for (const auto &c : cases)
         EXPECT_EQ(esc::LineWidth(QString::fromUtf8(c.value), 20), c.width) << c.value;
 }
@@ -97,4 +101,18 @@ TEST(EscLayout, CentresTenCharactersAtWidthFortySevenToFortyEight)
     const QStringList chunks = esc::LineChunks("Аптека №10", 47, 2);
     ASSERT_EQ(chunks.size(), 1);
     EXPECT_EQ(chunks[0], QString(19, ' ') + "Аптека №10" + QString(19, ' '));
+}
+
+// A long byte list or text costs time in proportion to its length.
+TEST(EscParsing, LongInputsTakeLinearTime)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString list = QStringLiteral("27,").repeated(200000) + QStringLiteral("3");
+    EXPECT_EQ(esc::ParseByteCodes(list).size(), 200001);
+    const QStringList chunks = esc::LineChunks(QString(400000, QLatin1Char('x')), 2, 2);
+    EXPECT_EQ(chunks.size(), 200000);
+    EXPECT_EQ(chunks.first(), "xx");
+    EXPECT_EQ(esc::LineChunks("x", 1000, 2).first().size(), 1001);
+    EXPECT_LT(timer.elapsed(), 3000);
 }

@@ -161,3 +161,12 @@ TEST(FilePrinterFolder, DefaultsToPrnInTheProgramFolderAndMakesIt)
     EXPECT_EQ(TFilePrint::OutputFolder(), "/srv/obmen/prn/");
     TFilePrint::SetOutputFolder({});
 }
+
+TEST_F(FilePrinter, LineAmountsRoundHalfAwayFromZero)
+{
+    EXPECT_EQ(printer->PrintCheck("30", {"Пипетка"}, {0.29}, {0.5}, {1}, {}, 0.15, 0.15, 1), 0);
+    ASSERT_EQ(files().size(), 1);
+    const QByteArray receipt = file(files().first());
+    EXPECT_TRUE(receipt.contains(sys::toWindows1251(">0,500 x 0,29=0,15\r\n")));
+    EXPECT_TRUE(receipt.contains(sys::toWindows1251(">Итого: 0,15 руб.\r\n")));
+}

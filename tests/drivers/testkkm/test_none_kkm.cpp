@@ -118,3 +118,17 @@ TEST(TestRegister, AnswersItsQueriesWithFixedValues)
     EXPECT_EQ(departments[15], "16=Отдел №16");
     EXPECT_EQ(departments[16], "");
 }
+
+// 0.29 x 0.5 = 0.145: the line, the goods total and the payment all show 0,15.
+TEST(TestRegister, LineAmountsRoundHalfAwayFromZero)
+{
+    ui::ScopedMessageFake messages;
+    TNoneKKM kkm(30, "Касса", 0, false);
+    EXPECT_EQ(kkm.PrintCheck("", {"Пипетка"}, {0.29}, {0.5}, {1}, {}, 0.15, 0.15, 1), 0);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].text, "Чек:\r\nПипетка\r\n0,29 x 0,500 = 0,15\r\n================\r\n"
+                                      "Товаров на сумму - 0,15\r\nОплата на сумму 0,15");
+    EXPECT_DOUBLE_EQ(kkm.GetSumRegistration(), 0.15);
+    EXPECT_EQ(kkm.PrintReturnCheck("", {"Пипетка"}, {0.29}, {0.5}, {1}, 0.15, 1), 0);
+    EXPECT_DOUBLE_EQ(kkm.GetSumRegistration(), 0.0);
+}

@@ -19,8 +19,13 @@ Receipt DiscountedSale(double paid, int payType)
 
 VendorTest::VendorTest()
 {
-    automation::emulators::resetAll();
     ui::setApplicationTitle(QStringLiteral("Квирон-Учет"));
+    ResetDevices();
+}
+
+void VendorTest::ResetDevices()
+{
+    automation::emulators::resetAll();
     const QDateTime start(QDate(2026, 12, 15), QTime(8, 0));
     for (automation::emulators::Device *d :
          std::initializer_list<automation::emulators::Device *>{&shtrih, &atol, &s500})
@@ -47,6 +52,7 @@ int VendorTest::Sale(int type, const Receipt &r)
     driver->StartWork();
     const int code = driver->PrintCheck(QStringLiteral("30"), r.names, r.prices, r.quantities, r.departments,
                                         r.footer, r.sum, r.paid, r.payType);
+    lastError = code == 0 ? DriverError{} : DriverError{driver->ErrorCode(), driver->ErrorCodeStr()};
     if (code == 0) {
         driver->GetKKMNumber();
         driver->EndWork();
@@ -63,6 +69,7 @@ int VendorTest::Return(int type, const Receipt &r)
     driver->StartWork();
     const int code = driver->PrintReturnCheck(QStringLiteral("30"), r.names, r.prices, r.quantities,
                                               r.departments, r.sum, r.payType);
+    lastError = code == 0 ? DriverError{} : DriverError{driver->ErrorCode(), driver->ErrorCodeStr()};
     if (code == 0)
         driver->EndWork();
     driver->DriverDisconnect();

@@ -30,19 +30,29 @@ class VendorTest : public ::testing::Test {
 protected:
     VendorTest();
 
+    // Every emulated device new, on the test's clock.
+    void ResetDevices();
+
     std::unique_ptr<TKPObject> Driver(int type);
     // CreateKKMDriver, then DriverConnect("COM1", 115200, 50).
     std::unique_ptr<TKPObject> Connected(int type);
 
     // The sale screen's sequence; the result of PrintCheck (or -100 when not connected).
+    // After a failed PrintCheck, lastError holds the driver's ErrorCode and ErrorCodeStr.
     int Sale(int type, const Receipt &receipt);
-    // The return screen's sequence; the result of PrintReturnCheck (or -100).
+    // The return screen's sequence; the result of PrintReturnCheck (or -100); lastError as Sale.
     int Return(int type, const Receipt &receipt);
     // The register-reports screen's sequence for 'X', 'Z' or 'S'.
     void Report(int type, char kind);
 
     // Moves every device clock by hours.
     void AdvanceHours(int hours) { m_clockSeconds += qint64(hours) * 3600; }
+
+    struct DriverError {
+        int code = 0;
+        QString text;
+    };
+    DriverError lastError;
 
     ui::ScopedMessageFake messages;
     ScopedDeviceTimeFake deviceTime;

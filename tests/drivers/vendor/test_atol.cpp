@@ -37,6 +37,8 @@ TEST_F(AtolDriverTest, DeviceEntryChosenByPortAndSpeed)
     EXPECT_EQ(ConnectIndex(QStringLiteral("COM5"), 115200), -1); // code 8 matches no speed
     Settings(QStringLiteral("PortNumber0=3\r\nBaudRate0=18\r\n"));
     EXPECT_EQ(ConnectIndex(QStringLiteral("COM3"), 115200), -1); // no Count
+    EXPECT_EQ(ConnectIndex(QString(), 115200), -1);               // so no entry 0 either
+    Settings(QStringLiteral("Count=1\r\nPortNumber0=3\r\nBaudRate0=18\r\n"));
     EXPECT_EQ(ConnectIndex(QString(), 115200), 0);
     for (const auto &entry : atol.journal().entries())
         EXPECT_NE(entry.member, QStringLiteral("DevicesSettings"));

@@ -142,11 +142,22 @@ TEST_F(DeviceEmulatorTest, AtolRegistersAnswerByNumber)
     EXPECT_EQ(at.get("Day").toInt(), 1);
     EXPECT_EQ(at.get("Hour").toInt(), 9);
     EXPECT_EQ(at.set("RegisterNumber", 99).call("GetRegister"), AtolDevice::BadParameter);
+}
+
+TEST_F(DeviceEmulatorTest, AtolAdvancedModeIsWhatTheLastStatusReported)
+{
+    auto &dev = atolDevice();
+    Session at(AtolProgId);
+    at.set("DeviceEnabled", true);
     dev.busyAfterPrint = 2;
     at.call("PrintString");
-    EXPECT_EQ(at.get("AdvancedMode").toInt(), 5);
-    EXPECT_EQ(at.get("AdvancedMode").toInt(), 5);
-    EXPECT_EQ(at.get("AdvancedMode").toInt(), 0);
+    EXPECT_EQ(at.get("AdvancedMode").toInt(), 0); // not asked yet
+    const int afterEachStatus[] = {5, 5, 0};
+    for (int expected : afterEachStatus) {
+        ASSERT_EQ(at.call("GetStatus"), 0);
+        EXPECT_EQ(at.get("AdvancedMode").toInt(), expected);
+        EXPECT_EQ(at.get("AdvancedMode").toInt(), expected); // a read alone changes nothing
+    }
 }
 
 TEST_F(DeviceEmulatorTest, S500PrintsOnlyWhenConnectedOnItsPort)
@@ -159,4 +170,70 @@ TEST_F(DeviceEmulatorTest, S500PrintsOnlyWhenConnectedOnItsPort)
     ASSERT_EQ(pr.set("ComNumber", 2).call("Connect"), 0);
     pr.set("StringForPrinting", QStringLiteral("Строка")).call("PrintWideString");
     EXPECT_EQ(dev.tape, QStringList({"@Строка"}));
+}
+
+// What the registers refuse: no paper, a department outside the range, a
+// cancel with nothing open.
+TEST_F(DeviceEmulatorTest, ShtrihRefusesWhatTheRegisterRefuses)
+{
+    auto &dev = shtrihDevice();
+    Session fr(ShtrihProgId);
+    fr.call("Connect");
+    EXPECT_EQ(fr.call("CancelCheck"), ShtrihDevice::NoDocument);
+    for (int department : {0, 17}) {
+        fr.set("Quantity", 1.0).set("Price", 10.0).set("Department", department);
+        EXPECT_EQ(fr.call("Sale"), ShtrihDevice::BadParameter) << department;
+    }
+    fr.set("Department", 16);
+    ASSERT_EQ(fr.call("Sale"), 0);
+    dev.paperPresent = false;
+    for (const char *method : {"Sale", "CloseCheck", "PrintString"})
+        EXPECT_EQ(fr.call(method), ShtrihDevice::NoPaper) << method;
+    EXPECT_EQ(fr.call("CancelCheck"), 0); // the open receipt can still be cancelled
+    for (const char *method : {"OpenCheck", "CashIncome", "PrintReportWithoutCleaning", "PrintReportWithCleaning",
+                               "PrintDepartmentReport", "PrintDocumentTitle"})
+        EXPECT_EQ(fr.call(method), ShtrihDevice::NoPaper) << method;
+    EXPECT_EQ(dev.netShiftSales(), 0);
+    EXPECT_TRUE(dev.shiftOpened);
+}
+
+TEST_F(DeviceEmulatorTest, AtolRefusesWhatTheRegisterRefuses)
+{
+    auto &dev = atolDevice();
+    Session at(AtolProgId);
+    at.set("DeviceEnabled", true);
+    ASSERT_EQ(at.set("Mode", 1).call("SetMode"), 0);
+    EXPECT_EQ(at.call("CancelCheck"), AtolDevice::CheckClosed);
+    EXPECT_EQ(at.call("CloseCheck"), AtolDevice::CheckClosed);
+    for (int department : {0, 31}) {
+        at.set("Quantity", 1.0).set("Price", 10.0).set("Department", department);
+        EXPECT_EQ(at.call("Registration"), AtolDevice::BadParameter) << department;
+    }
+    at.set("Department", 30);
+    ASSERT_EQ(at.call("Registration"), 0);
+    dev.checkPaper = false;
+    for (const char *method : {"Registration", "CloseCheck", "Delivery", "PrintString"})
+        EXPECT_EQ(at.call(method), AtolDevice::NoPaper) << method;
+    EXPECT_EQ(at.call("CancelCheck"), 0);
+    EXPECT_EQ(at.set("Summ", 5.0).call("CashIncome"), AtolDevice::NoPaper);
+    ASSERT_EQ(at.set("Mode", 2).call("SetMode"), 0);
+    EXPECT_EQ(at.set("ReportType", 2).call("Report"), AtolDevice::NoPaper);
+    EXPECT_EQ(dev.shiftSales, 0);
+}
+
+TEST_F(DeviceEmulatorTest, AtolAnswersOnlyAtAnIndexOfItsSettings)
+{
+    auto &dev = atolDevice();
+    dev.devicesSettings = QStringLiteral("Count=2\r\nPortNumber0=1\r\nBaudRate0=18\r\nPortNumber1=2\r\nBaudRate1=18\r\n");
+    Session at(AtolProgId);
+    for (int index : {2, -1, 5}) {
+        at.set("CurrentDeviceIndex", index).set("DeviceEnabled", true);
+        EXPECT_EQ(at.get("ResultCode").toInt(), AtolDevice::NoLink) << index;
+        EXPECT_FALSE(at.get("DeviceEnabled").toBool()) << index;
+        EXPECT_EQ(at.set("Mode", 1).call("SetMode"), AtolDevice::NoLink) << index;
+    }
+    at.set("CurrentDeviceIndex", 1).set("DeviceEnabled", true);
+    EXPECT_EQ(at.get("ResultCode").toInt(), 0);
+    EXPECT_TRUE(at.get("DeviceEnabled").toBool());
+    EXPECT_EQ(at.set("Mode", 1).call("SetMode"), 0);
 }

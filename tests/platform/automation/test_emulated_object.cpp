@@ -66,3 +66,21 @@ TEST_F(EmulatedObjectTest, DeviceStateOutlivesTheObject)
     EXPECT_DOUBLE_EQ(next->property(QStringLiteral("ContentsOfCashRegister")).toDouble(), 150.25);
     EXPECT_EQ(dev.reg(ShtrihDevice::CashRegister), 15025);
 }
+
+TEST_F(EmulatedObjectTest, FaultAtTheNthCallOrAccessOfAnyMember)
+{
+    fr->call(QStringLiteral("Connect"));
+    dev.injectFault({QString(), 2, 0x6B}); // any method: the second call from now
+    EXPECT_EQ(fr->call(QStringLiteral("Beep")), 0);
+    fr->setProperty(QStringLiteral("Password"), 30); // properties do not count
+    EXPECT_EQ(fr->call(QStringLiteral("GetECRStatus")), 0x6B);
+
+    dev.injectFault({QString(), 3, 0, true, true}); // any access: the third from now raises
+    fr->setProperty(QStringLiteral("Summ1"), 1.0);
+    fr->property(QStringLiteral("Summ1"));
+    EXPECT_THROW(fr->setProperty(QStringLiteral("Summ1"), 2.0), Error);
+    EXPECT_DOUBLE_EQ(fr->property(QStringLiteral("Summ1")).toDouble(), 1.0); // the raised write stored nothing
+    dev.injectFault({QString(), 1, 0, true, true});
+    EXPECT_THROW(fr->property(QStringLiteral("ECRMode")), Error);
+    EXPECT_EQ(fr->call(QStringLiteral("Beep")), 0);
+}
