@@ -3,6 +3,8 @@
 #include "data/db/UData.h"
 #include "data/net/NetTimeouts.h"
 #include "data/stock/StockRowsModel.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
 #include "platform/sys/LongTaskGuard.h"
@@ -90,6 +92,14 @@ TEST_F(InvoiceDesk, DroppedInvoiceIsImportedByTheTimerFoundOnTheStockScreenAndSo
     EXPECT_EQ(window->statusPanelText(0), "Загружено 1 накладных");
     EXPECT_TRUE(frmConfig->TimerImportExport->isActive());
     frmConfig->TimerImportExport->setInterval(60000);
+    // The recount after the run rebuilt the connection's stock snapshot.
+    {
+        fb::Transaction tr(window->data()->DB);
+        fb::Statement snapshot(window->data()->DB, tr, "select count(*) from TBL_ASSORTIMENT where ID in (600001, 600002)");
+        EXPECT_EQ(snapshot.executeScalar().toInt(), 2);
+        snapshot.close();
+        tr.commit();
+    }
 
     // The stock screen: the recount rebuilt the list; the cashier searches the name.
     window->switchToTab(tabs::Tab::Assortiment);
