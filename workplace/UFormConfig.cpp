@@ -15,6 +15,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "data/grid/ColorSwatch.h"
 #include "data/net/WebServiceAddress.h"
@@ -252,7 +253,7 @@ void TfrmConfig::buildMainParams()
     edtPointCode = named<QLineEdit>("edtPointCode");
     edtPointCode->setToolTip(QStringLiteral("для импорта необходимо заполнить код точки"));
     edtDirImport = named<TFileNameEdit>("edtDirImport", TFileNameEdit::Mode::Folder);
-    btnImportExecute = named<QPushButton>("btnImportExecute", QStringLiteral("Импортировать"));
+    btnImportExecute = named<QPushButton>("btnImportExecute", QStringLiteral("Выполнить импорт данных"));
     edtPointAddress = named<QLineEdit>("edtPointAddress");
     edtPhoneOrg = named<QLineEdit>("edtPhoneOrg");
     edtINN = named<QLineEdit>("edtINN");
@@ -784,8 +785,12 @@ void TfrmConfig::btnUpdateClick()
 
 void TfrmConfig::btnImportExecuteClick()
 {
-    if (onImportNow)
-        onImportNow();
+    TimerImportExport->stop();
+    ui::guarded([this] {
+        if (onImportNow)
+            onImportNow();
+    });
+    TimerImportExport->start();
 }
 
 void TfrmConfig::sBitBtn2Click()
@@ -797,8 +802,12 @@ void TfrmConfig::sBitBtn2Click()
 void TfrmConfig::TimerImportExportTimer()
 {
     TimerImportExport->stop();
-    if (onImportNow)
-        onImportNow();
+    ui::guarded([this] {
+        if (onImportTimer)
+            onImportTimer();
+        else if (onImportNow)
+            onImportNow();
+    });
     TimerImportExport->start();
 }
 

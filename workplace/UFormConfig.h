@@ -113,6 +113,7 @@ public:
     std::function<void()> onBackupNow;
     std::function<void()> onLoadMnn;
     std::function<void()> onImportNow;
+    std::function<void()> onImportTimer;   // a timer turn (may skip); onImportNow when unset
     std::function<void()> onEditPayTypes;
 
     // User identity (filled at login).

@@ -4,6 +4,7 @@
 #include "UFormConfig.h"
 #include "UFormOsnov.h"
 #include "UNakladQuestion.h"
+#include "workplace/config/DeskImportHooks.h"
 #include "main/WorkForm.h"
 #include "hotkeys/ShortKeyCode.h"
 #include "start/SyncProgramRefresh.h"
@@ -297,6 +298,7 @@ void TfrmMain::FormCreate()
             frmOsnov->setReadOnly(!frmConfig->canEdit());
             ui::runModal(*frmOsnov);
         };
+        InstallImportHooks(*this, *frmConfig);
         frmConfig->LoadSettings();
         frmConfig->setParent(panel(Tab::Config));
         panel(Tab::Config)->layout()->addWidget(frmConfig);

@@ -1,0 +1,123 @@
+// Times the import of 100 invoice files of 200 lines each (read, parse, one
+// transaction per file, names and stock lines, file deleted), in lines per second,
+// next to the same rows inserted by one EXECUTE BLOCK.
+#include "data/invoice/ImportPolicy.h"
+#include "data/invoice/InvoiceImporter.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/sys/CodePage.h"
+#include "tests/support/schema/SchemaDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kFiles = 100;
+constexpr int kLines = 200;
+
+class NoProgress final : public invoice::ImportProgress
+{
+public:
+    void loading(const QString &) override {}
+    void loaded(const QString &) override {}
+    void failed(const QList<invoice::ImportFailure> &failures) override
+    {
+        for (const auto &failure : failures)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(failure.fileName), qPrintable(failure.error));
+    }
+};
+
+QByteArray invoiceFile(int file)
+{
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Накладная PointID=\"1\">\r\n"
+                                  "<Заголовок><ID>%1</ID><NUM_DOC>%1</NUM_DOC><DATA_DOC>15.03.2026</DATA_DOC>"
+                                  "<DISTRIB_NAME>Поставщик</DISTRIB_NAME><DISTRIB_NUM>Б-%1</DISTRIB_NUM>"
+                                  "<NAKLAD_SUM_ROZN>1000,00</NAKLAD_SUM_ROZN></Заголовок>\r\n<Строки>\r\n").arg(file);
+    for (int line = 0; line < kLines; ++line) {
+        const int id = file * kLines + line;
+        text += QStringLiteral("<Строка><TRADE_NAME_ID>%1</TRADE_NAME_ID><TRADE_NAME>Препарат %1</TRADE_NAME>"
+                               "<FABR_NAME_ID>%2</FABR_NAME_ID><FABR_NAME>Завод %2</FABR_NAME><ID>%1</ID>"
+                               "<QNT>10</QNT><FASOVKA>1</FASOVKA><SERIES>S%1</SERIES><GDATE>01.12.2028</GDATE>"
+                               "<PRICE_DISTR>40,10</PRICE_DISTR><PRICE_ROZN>55,50</PRICE_ROZN>"
+                               "<EAN13>460000000001</EAN13><NDS>10</NDS></Строка>\r\n")
+                    .arg(id)
+                    .arg(id % 500 + 1);
+    }
+    text += QStringLiteral("</Строки>\r\n</Накладная>\r\n");
+    return sys::toWindows1251(text);
+}
+
+void exec(fb::Attachment &db, const QString &sql)
+{
+    fb::Transaction tr(db);
+    fb::Statement statement(db, tr, sql, fb::Statement::Parameters::None);
+    statement.execute();
+    tr.commit();
+}
+
+double importFiles(fb::Attachment &db)
+{
+    QTemporaryDir folder;
+    for (int file = 1; file <= kFiles; ++file) {
+        QFile out(QDir(folder.path()).filePath(QStringLiteral("nakl_%1.xml").arg(file)));
+        out.open(QIODevice::WriteOnly);
+        out.write(invoiceFile(file));
+    }
+    NoProgress progress;
+    invoice::InvoiceImporter importer(db, progress);
+    QElapsedTimer timer;
+    timer.start();
+    const invoice::RunResult result = importer.run(folder.path(), invoice::ImportPolicy::desk("1", QDate(2001, 1, 1)));
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (result.imported != kFiles)
+        std::fprintf(stderr, "imported %d of %d files\n", result.imported, kFiles);
+    return ms;
+}
+
+double executeBlock(fb::Attachment &db)
+{
+    const QString sql = QStringLiteral(
+        "execute block as declare f integer = 1; declare l integer; declare id integer; begin\n"
+        "  while (f <= %1) do begin\n"
+        "    update or insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC, SUM_ROZN)\n"
+        "      values (:f + 100000, :f, '2026-03-15', 'Поставщик', 'Б-' || :f, 1000) matching (ID);\n"
+        "    l = 0;\n"
+        "    while (l < %2) do begin\n"
+        "      id = (:f + 100000) * %2 + l;\n"
+        "      update or insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:id, 'Препарат ' || :id) matching (SERVER_ID);\n"
+        "      update or insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME, COUNTRY) values (mod(:id, 500) + 1, 'Завод ' || (mod(:id, 500) + 1), null) matching (SERVER_ID);\n"
+        "      update or insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, SERIES_TOVAR,\n"
+        "          GDATE, PRICE_DISTR, PRICE_ROZN, EAN13, FASOVKA, NDS)\n"
+        "        values (:id, :f + 100000, :id, mod(:id, 500) + 1, 10, 'S' || :id, '2028-12-01', 40.10, 55.50,\n"
+        "          '460000000001', 1, 10) matching (ID);\n"
+        "      l = l + 1; end\n"
+        "    f = f + 1; end end").arg(kFiles).arg(kLines);
+    QElapsedTimer timer;
+    timer.start();
+    exec(db, sql);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    schematest::SchemaDatabase db;
+    const double lines = double(kFiles) * kLines;
+    const double imported = importFiles(db.attachment());
+    const double block = executeBlock(db.attachment());
+    std::printf("invoice import: %d files x %d lines in %.0f ms, %.0f lines/s\n", kFiles, kLines, imported,
+                lines * 1000.0 / imported);
+    std::printf("one EXECUTE BLOCK: the same rows in %.0f ms, %.0f lines/s (import/block time %.1f)\n", block,
+                lines * 1000.0 / block, imported / block);
+    return 0;
+}

@@ -1,0 +1,245 @@
+#include "data/invoice/InvoiceImporter.h"
+#include "data/invoice/FieldValues.h"
+#include "data/invoice/InvoiceDocument.h"
+#include "data/invoice/InvoiceSql.h"
+#include "platform/db/Error.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace invoice {
+namespace {
+
+QString fileKey(const QFileInfo &info)
+{
+    return info.absoluteFilePath() + QLatin1Char('\n') + QString::number(info.size()) + QLatin1Char('\n')
+        + QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+// A whole number above 0, else nothing.
+std::optional<int> positiveId(const QString &text)
+{
+    bool ok = false;
+    const int id = text.trimmed().toInt(&ok);
+    return ok && id > 0 ? std::optional<int>(id) : std::nullopt;
+}
+
+QVariant idParam(const QString &text, const ImportPolicy &policy)
+{
+    return policy.integerIds ? QVariant(integerOf(text)) : textParam(text);
+}
+
+}
+
+InvoiceImporter::InvoiceImporter(fb::Attachment &db, ImportProgress &progress, std::function<void()> recount)
+    : db_(db),
+      progress_(progress),
+      recount_(std::move(recount)),
+      tr_(db),
+      addNaklad_(db, tr_, QString::fromUtf8(sql::kAddNaklad)),
+      addTradeName_(db, tr_, QString::fromUtf8(sql::kAddTradeName)),
+      addTradeIdOnly_(db, tr_, QString::fromUtf8(sql::kAddTradeIdOnly)),
+      addFabrName_(db, tr_, QString::fromUtf8(sql::kAddFabrName)),
+      addFabrIdOnly_(db, tr_, QString::fromUtf8(sql::kAddFabrIdOnly)),
+      moveBalance_(db, tr_, QString::fromUtf8(sql::kMoveBalance)),
+      addNakladLine_(db, tr_, QString::fromUtf8(sql::kAddNakladLine))
+{
+}
+
+RunResult InvoiceImporter::run(const QString &folder, const ImportPolicy &policy)
+{
+    const RunResult result = importFolder(folder, policy);
+    finishRun(result, policy);
+    return result;
+}
+
+RunResult InvoiceImporter::importFolder(const QString &folder, const ImportPolicy &policy)
+{
+    RunResult result;
+    if (folder.trimmed().isEmpty())
+        return result;
+    const QDir dir(folder);
+    // Name filters match without regard to case: "NAKL_UP.XML" is one of them.
+    const QStringList names = dir.entryList({QStringLiteral("nakl*.xml")},
+                                            QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        const Outcome outcome = importFile(dir.filePath(name), policy, result);
+        if (outcome == Outcome::Imported)
+            ++result.imported;
+        else if (outcome == Outcome::Closed)
+            ++result.closedDeleted;
+    }
+    return result;
+}
+
+void InvoiceImporter::finishRun(const RunResult &result, const ImportPolicy &policy)
+{
+    if (!result.failures.isEmpty())
+        progress_.failed(result.failures);
+    if (result.imported == 0)
+        return;
+    progress_.loaded(loadedText(result.imported));
+    if (policy.recount && recount_) {
+        try {
+            recount_();
+        } catch (const std::exception &) {
+            // The recount's own failure does not undo the import.
+        }
+    }
+}
+
+InvoiceImporter::Outcome InvoiceImporter::importFile(const QString &path, const ImportPolicy &policy,
+                                                     RunResult &result)
+{
+    const QFileInfo info(path);
+    const QString key = fileKey(info);
+    if (undeletable_.contains(key))
+        return Outcome::Skipped;
+
+    const ReadResult read = readInvoiceFile(path);
+    switch (read.status) {
+    case ReadResult::Status::Invoice:
+        break;
+    case ReadResult::Status::Refused:
+    case ReadResult::Status::Unreadable:
+        result.failures.append({info.fileName(), read.error});
+        return Outcome::Failed;
+    case ReadResult::Status::NotInvoice:
+    case ReadResult::Status::Malformed:
+        // Not (yet) an invoice of this format: it stays for the next run.
+        return Outcome::Skipped;
+    }
+    const InvoiceDocument &document = read.document;
+    if (document.pointId != policy.pointCode)
+        return Outcome::Skipped;
+
+    progress_.loading(loadingText(document.header.text(QStringLiteral("DISTRIB_NUM"))));
+
+    if (policy.closedPeriodTest && policy.closedDate.isValid()) {
+        const auto dated = dateOf(document.header.text(QStringLiteral("DATA_DOC")));
+        if (dated && policy.closedDate >= *dated) {
+            removeFile(path, key, result);
+            return Outcome::Closed;
+        }
+    }
+
+    try {
+        tr_.start();
+        store(document, policy);
+        tr_.commit();
+    } catch (const std::exception &error) {
+        if (tr_.isActive())
+            tr_.rollback();
+        const auto *fbError = dynamic_cast<const fb::Error *>(&error);
+        result.failures.append({info.fileName(), fbError ? fbError->message() : QString::fromLocal8Bit(error.what())});
+        return Outcome::Failed;
+    }
+    removeFile(path, key, result);
+    return Outcome::Imported;
+}
+
+bool InvoiceImporter::removeFile(const QString &path, const QString &key, RunResult &result)
+{
+    QFile file(path);
+    if (file.remove())
+        return true;
+    undeletable_.insert(key);
+    result.failures.append({QFileInfo(path).fileName(),
+                            QStringLiteral("не удалось удалить файл: ") + file.errorString()
+                                + QStringLiteral("; до конца сеанса он больше не загружается")});
+    return false;
+}
+
+void InvoiceImporter::store(const InvoiceDocument &document, const ImportPolicy &policy)
+{
+    const FieldSet &header = document.header;
+    const QString documentId = header.text(QStringLiteral("ID"), QStringLiteral("0"));
+    const auto text = [&header](const char *name) { return textParam(header.text(QString::fromLatin1(name))); };
+    const auto number = [&header](const char *name) {
+        return numberOf(header.text(QString::fromLatin1(name), QStringLiteral("0")));
+    };
+    fb::Statement &doc = addNaklad_;
+    doc.clearParams();
+    doc.setParam(QStringLiteral("ID"), textParam(documentId));
+    doc.setParam(QStringLiteral("NUM_DOC"), text("NUM_DOC"));
+    doc.setParam(QStringLiteral("DATA_DOC"), dateParam(header.text(QStringLiteral("DATA_DOC"))));
+    doc.setParam(QStringLiteral("DISTRIB_NAME"), text("DISTRIB_NAME"));
+    doc.setParam(QStringLiteral("DISTRIB_NUM_DOC"), text("DISTRIB_NUM"));
+    doc.setParam(QStringLiteral("DISTRIB_DATA_DOC"), dateParam(header.text(QStringLiteral("DISTRIB_DATA_DOC"))));
+    doc.setParam(QStringLiteral("SUM_ROZN"), number("NAKLAD_SUM_ROZN"));
+    doc.setParam(QStringLiteral("SUM_DISTRIB"), number("NAKLAD_SUM_DISTRIB"));
+    doc.setParam(QStringLiteral("SUM_NDS"), number("NAKLAD_SUM_NDS"));
+    doc.setParam(QStringLiteral("DISTRIB_INN"), text("INN_DISTRIB"));
+    doc.execute();
+
+    for (const FieldSet &line : document.lines)
+        storeLine(line, textParam(documentId), policy);
+}
+
+void InvoiceImporter::storeName(fb::Statement &withName, fb::Statement &idOnly, const QVariant &serverId,
+                                const QString &nameField, const FieldSet &line, bool withCountry)
+{
+    const QString name = line.text(nameField);
+    // A line without the name never blanks the name the catalogue has.
+    fb::Statement &statement = name.isEmpty() ? idOnly : withName;
+    statement.clearParams();
+    statement.setParam(QStringLiteral("SERVER_ID"), serverId);
+    if (!name.isEmpty()) {
+        statement.setParam(nameField, name);
+        if (withCountry)
+            statement.setParam(QStringLiteral("COUNTRY"), QVariant());
+    }
+    statement.execute();
+}
+
+void InvoiceImporter::storeLine(const FieldSet &line, const QVariant &documentId, const ImportPolicy &policy)
+{
+    const QString tradeId = line.text(QStringLiteral("TRADE_NAME_ID"), QStringLiteral("0"));
+    const QString fabrId = line.text(QStringLiteral("FABR_NAME_ID"), QStringLiteral("0"));
+    if (policy.onlyLinesWithTradeNameId && !positiveId(tradeId))
+        return;
+    storeName(addTradeName_, addTradeIdOnly_, idParam(tradeId, policy), QStringLiteral("TRADE_NAME"), line, false);
+    if (!policy.makerOnlyWithId || positiveId(fabrId))
+        storeName(addFabrName_, addFabrIdOnly_, idParam(fabrId, policy), QStringLiteral("FABR_NAME"), line, true);
+
+    const auto text = [&line](const char *name) { return textParam(line.text(QString::fromLatin1(name))); };
+    const auto date = [&line](const char *name) { return dateParam(line.text(QString::fromLatin1(name))); };
+    const auto number = [&line](const char *name) {
+        return numberOf(line.text(QString::fromLatin1(name), QStringLiteral("0")));
+    };
+    const QVariant lineId = textParam(line.text(QStringLiteral("ID"), QStringLiteral("0")));
+    const double qnt = number("QNT");
+
+    // The free balance follows a changed quantity of a line imported before.
+    moveBalance_.clearParams();
+    moveBalance_.setParam(QStringLiteral("ID"), lineId);
+    moveBalance_.setParam(QStringLiteral("QNT"), qnt);
+    moveBalance_.execute();
+
+    fb::Statement &add = addNakladLine_;
+    add.clearParams();
+    add.setParam(QStringLiteral("ID"), lineId);
+    add.setParam(QStringLiteral("PRIHOD_DOC_ID"), documentId);
+    add.setParam(QStringLiteral("TRADE_NAME_ID"), idParam(tradeId, policy));
+    add.setParam(QStringLiteral("FABR_NAME_ID"), idParam(fabrId, policy));
+    add.setParam(QStringLiteral("QNT"), qnt);
+    add.setParam(QStringLiteral("SERIES_TOVAR"), text("SERIES"));
+    add.setParam(QStringLiteral("GDATE"), date("GDATE"));
+    add.setParam(QStringLiteral("PRICE_DISTR"), number("PRICE_DISTR"));
+    add.setParam(QStringLiteral("PRICE_ROZN"), number("PRICE_ROZN"));
+    add.setParam(QStringLiteral("SERTIF"), text("SERTIF"));
+    add.setParam(QStringLiteral("SERTDATE"), date("SERTDATE"));
+    add.setParam(QStringLiteral("SERTORG"), text("SERTORG"));
+    add.setParam(QStringLiteral("EAN13"), text("EAN13"));
+    add.setParam(QStringLiteral("GNVLS"), text("GNVLS"));
+    add.setParam(QStringLiteral("FASOVKA"), integerOf(line.text(QStringLiteral("FASOVKA"), QStringLiteral("0"))));
+    add.setParam(QStringLiteral("NDS"), int(std::trunc(number("NDS"))));
+    add.setParam(QStringLiteral("NUMGTD"), text("NUMGTD"));
+    add.execute();
+}
+
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include "data/invoice/ImportPolicy.h"
+#include "data/invoice/ImportProgress.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+#include <QSet>
+#include <functional>
+
+namespace invoice {
+
+struct InvoiceDocument;
+class FieldSet;
+
+// What one run did.
+struct RunResult
+{
+    int imported = 0;        // files stored (and deleted, or left undeletable)
+    int closedDeleted = 0;   // files inside the closed period, deleted unimported
+    QList<ImportFailure> failures;
+};
+
+// Imports the invoice files "nakl*.xml" of a folder. Each file is stored in its own
+// transaction, committed after all its statements; on an error it is rolled back, the
+// file stays and is reported, and the run goes on with the next file. A file that cannot
+// be deleted after its import is reported once and left alone for the importer's life.
+class InvoiceImporter
+{
+public:
+    InvoiceImporter(fb::Attachment &db, ImportProgress &progress, std::function<void()> recount = {});
+
+    // importFolder and finishRun in one.
+    RunResult run(const QString &folder, const ImportPolicy &policy);
+    // The files of the folder, one by one; an empty folder setting means no run.
+    RunResult importFolder(const QString &folder, const ImportPolicy &policy);
+    // Reports the count and the failures and recounts (when the policy says so and a
+    // file was imported; an error of the recount is ignored).
+    void finishRun(const RunResult &result, const ImportPolicy &policy);
+
+private:
+    void store(const InvoiceDocument &document, const ImportPolicy &policy);
+    enum class Outcome { Skipped, Imported, Closed, Failed };
+    Outcome importFile(const QString &path, const ImportPolicy &policy, RunResult &result);
+    void storeLine(const FieldSet &line, const QVariant &documentId, const ImportPolicy &policy);
+    void storeName(fb::Statement &withName, fb::Statement &idOnly, const QVariant &serverId,
+                   const QString &nameField, const FieldSet &line, bool withCountry);
+    bool removeFile(const QString &path, const QString &key, RunResult &result);
+
+    fb::Attachment &db_;
+    ImportProgress &progress_;
+    std::function<void()> recount_;
+    fb::Transaction tr_;
+    fb::Statement addNaklad_;
+    fb::Statement addTradeName_;
+    fb::Statement addTradeIdOnly_;
+    fb::Statement addFabrName_;
+    fb::Statement addFabrIdOnly_;
+    fb::Statement moveBalance_;
+    fb::Statement addNakladLine_;
+    QSet<QString> undeletable_;   // path, size and modification time
+};
+
+}

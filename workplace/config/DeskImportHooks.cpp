@@ -1,0 +1,29 @@
+#include "workplace/config/DeskImportHooks.h"
+#include "workplace/config/InvoiceImportRun.h"
+#include "workplace/config/MnnLoadRun.h"
+#include "workplace/UFormConfig.h"
+#include "workplace/UMainForm.h"
+#include "workplace/main/WorkForm.h"
+
+#include "data/db/UData.h"
+#include "platform/ui/HandlerGuard.h"
+
+#include <QAbstractButton>
+
+void InstallImportHooks(TfrmMain &main, TfrmConfig &config)
+{
+    TmdData *data = main.data();
+    if (!data)
+        return;
+    const auto status = [&main](const QString &text) { main.setStatusPanelText(0, text); };
+    const auto recount = [&main] {
+        if (TWorkForm *stock = main.workForm(tabs::Tab::Assortiment)) {
+            if (auto *button = stock->findChild<QAbstractButton *>(QStringLiteral("btnRecalcAssortiment")))
+                button->click();
+        }
+    };
+    InstallInvoiceImport(config, data->DB, {status, recount});
+    config.onLoadMnn = [&main, data, status] {
+        ui::guarded([&] { RunMnnLoad(data->DB, {main.ProgressBar, status, &main}); });
+    };
+}

@@ -1,0 +1,82 @@
+#include "workplace/config/InvoiceImportRun.h"
+#include "workplace/UFormConfig.h"
+
+#include "data/invoice/ImportPolicy.h"
+#include "data/net/TransferGuard.h"
+#include "platform/sys/LongTaskGuard.h"
+#include "platform/ui/MessageService.h"
+
+#include <QPushButton>
+
+InvoiceImportRun::InvoiceImportRun(TfrmConfig &config, fb::Attachment &db, Links links)
+    : QObject(&config), config_(config), links_(std::move(links)), importer_(db, *this, links_.recount)
+{
+    setObjectName(QStringLiteral("InvoiceImportRun"));
+}
+
+void InvoiceImportRun::importNow()
+{
+    runOnce(true);
+}
+
+void InvoiceImportRun::timerTurn()
+{
+    if (LongTaskGuard::isRunning() || net::transferInProgress())
+        return;
+    runOnce(false);
+}
+
+void InvoiceImportRun::runOnce(bool userStarted)
+{
+    const DeskSettings settings = config_.settings();
+    const invoice::ImportPolicy policy = invoice::ImportPolicy::desk(settings.pointCode, settings.startDataWork);
+    invoice::RunResult result;
+    {
+        LongTaskGuard guard;
+        if (!guard.acquired())
+            return;
+        result = importer_.importFolder(settings.dirImport, policy);
+    }
+    // The recount takes the guard itself.
+    userStarted_ = userStarted;
+    importer_.finishRun(result, policy);
+}
+
+void InvoiceImportRun::loading(const QString &text)
+{
+    if (links_.status)
+        links_.status(text);
+}
+
+void InvoiceImportRun::loaded(const QString &text)
+{
+    if (links_.status)
+        links_.status(text);
+}
+
+void InvoiceImportRun::failed(const QList<invoice::ImportFailure> &failures)
+{
+    QList<invoice::ImportFailure> shown;
+    for (const invoice::ImportFailure &failure : failures) {
+        const QString key = failure.fileName + QLatin1Char('\n') + failure.error;
+        if (userStarted_ || !shownFailures_.contains(key))
+            shown.append(failure);
+        shownFailures_.insert(key);
+    }
+    if (!shown.isEmpty())
+        ui::showMessage(QStringLiteral("Ошибка"), invoice::failuresText(shown), ui::Icon::Error);
+}
+
+InvoiceImportRun &InstallInvoiceImport(TfrmConfig &config, fb::Attachment &db, InvoiceImportRun::Links links)
+{
+    auto *run = new InvoiceImportRun(config, db, std::move(links));
+    config.onImportNow = [run] { run->importNow(); };
+    config.onImportTimer = [run] { run->timerTurn(); };
+    return *run;
+}
+
+void ImportDataNow()
+{
+    if (frmConfig && frmConfig->btnImportExecute->isEnabled())
+        frmConfig->btnImportExecute->click();
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include "data/invoice/ImportProgress.h"
+#include "data/invoice/InvoiceImporter.h"
+
+#include <QObject>
+#include <QSet>
+#include <functional>
+
+class TfrmConfig;
+namespace fb {
+class Attachment;
+}
+
+// KvironDesk's invoice import over the settings form's folder, point code and closed
+// period: progress in the main window's status bar, a recount after a run that loaded
+// something. A run holds the long-task guard; a timer turn is skipped while another long
+// task or a transfer runs. Failures are shown in one box per run; the timer's runs do not
+// show again a failure already shown in this session.
+class InvoiceImportRun final : public QObject, private invoice::ImportProgress
+{
+public:
+    struct Links
+    {
+        std::function<void(const QString &)> status;   // panel 0 of the status bar
+        std::function<void()> recount;                 // the stock screen's recount
+    };
+
+    InvoiceImportRun(TfrmConfig &config, fb::Attachment &db, Links links);
+
+    // The button, the hot key and the login: one run now.
+    void importNow();
+    // A turn of TimerImportExport.
+    void timerTurn();
+
+private:
+    void runOnce(bool userStarted);
+    void loading(const QString &text) override;
+    void loaded(const QString &text) override;
+    void failed(const QList<invoice::ImportFailure> &failures) override;
+
+    TfrmConfig &config_;
+    Links links_;
+    invoice::InvoiceImporter importer_;
+    bool userStarted_ = false;
+    QSet<QString> shownFailures_;
+};
+
+// Puts a run behind the settings form's import button and timer (owned by the form).
+InvoiceImportRun &InstallInvoiceImport(TfrmConfig &config, fb::Attachment &db, InvoiceImportRun::Links links);
+
+// The hot key "Импорт данных немедленно": runs the import at once (nothing before login).
+void ImportDataNow();
