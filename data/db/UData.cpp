@@ -225,7 +225,7 @@ void TmdData::startUp()
                                 ui::Icon::Error);
                 return;
             }
-            if (!createDatabase(params))
+            if (!settingsAllowCreation() || !createDatabase(params))
                 return;
         }
     }
@@ -237,6 +237,14 @@ void TmdData::startUp()
         DB.disconnect();
     openDB();
     readDBVersion();
+}
+
+// Settings that stand on their defaults because the settings file was lost
+// never make a database: the real one may be elsewhere.
+bool TmdData::settingsAllowCreation()
+{
+    ConnectionSettingsMissing = !settings_.allowsDatabaseCreation();
+    return !ConnectionSettingsMissing;
 }
 
 bool TmdData::createDatabase(const ConnectionParams &params)
