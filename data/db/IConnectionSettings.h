@@ -30,6 +30,10 @@ public:
     // The five values through the usual lookup order (command line, settings
     // table, settings document), each falling back to its default.
     virtual ConnectionParams connectionParams() = 0;
+    // False when the settings could not be read and the database name stands
+    // on its default (settings file lost, no usable backup): no database may
+    // then be created, the real one may be elsewhere.
+    virtual bool allowsDatabaseCreation() { return true; }
 };
 
 // Stand-in that always answers the defaults (no settings store).

@@ -255,7 +255,7 @@ void TmdData::startUp()
                                 ui::Icon::Error);
                 return;
             }
-            if (!createDatabase(params))
+            if (!settingsAllowCreation() || !createDatabase(params))
                 return;
         }
     }
@@ -267,6 +267,14 @@ void TmdData::startUp()
     // A new database was built without waiting for the disk and is still open.
     ensureForcedWrites();
     readDBVersion();
+}
+
+// Settings that stand on their defaults because the settings file was lost
+// never make a database: the real one may be elsewhere.
+bool TmdData::settingsAllowCreation()
+{
+    ConnectionSettingsMissing = !settings_.allowsDatabaseCreation();
+    return !ConnectionSettingsMissing;
 }
 
 bool TmdData::createDatabase(const ConnectionParams &params)

@@ -52,6 +52,16 @@ public:
     std::optional<UserParams> SQLGetUserParams(const QString &password);
     std::function<void(const std::optional<UserParams> &)> onUserParams;
 
+    // Set by the start-up when the database could not be opened and the
+    // connection settings were lost (see IConnectionSettings): nothing was
+    // created; the main window shows ConnectionSettingsMissingText with the
+    // settings form's connection fields.
+    bool ConnectionSettingsMissing = false;
+    static inline const QString ConnectionSettingsMissingText = QStringLiteral(
+        "Не удалось прочитать настройки подключения к базе данных (файлы regparams.xml и regparams.bak"
+        " отсутствуют или повреждены). Новая база данных не создана: укажите расположение базы данных"
+        " в настройках подключения.");
+
     fb::Attachment DB;
     fb::Transaction Tr;
 
@@ -72,6 +82,7 @@ private:
     void DBAfterConnect();
     void startUp();
     bool createDatabase(const ConnectionParams &params);
+    bool settingsAllowCreation();
     void upgradeDatabase();
     // After the marker steps: the final rules and wider settings values for a database
     // at the current version, then the password conversion (a failure is shown).

@@ -1,95 +1,107 @@
 #include "data/net/HttpExchange.h"
+#include "data/net/HttpWire.h"
 #include "data/net/ProxySettings.h"
 #include "data/net/TransferGuard.h"
 #include "platform/sys/CodePage.h"
 #include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
-#include <memory>
 
 namespace net {
 namespace {
 
-void applyProxy(QNetworkAccessManager &manager, const ProxyConfig &config)
-{
-    if (!config.useProxy) {
-        manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-        return;
-    }
-    manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, config.host, config.port.trimmed().toUShort()));
-}
+struct Request {
+    QByteArray method;
+    QString url;
+    QByteArray contentType;
+    QByteArray body;
+    bool withBody = false;
+};
 
 // Basic credentials sent with the request, in Windows-1251 like every text
-// of the system (the client's own challenge handling knows only Latin-1).
-void addProxyCredentials(QNetworkRequest &request, const ProxyConfig &config)
+// of the system.
+QList<std::pair<QByteArray, QByteArray>> headersFor(const Request &request, const ProxyConfig &proxy)
 {
-    if (!config.useProxy || config.user.isEmpty())
-        return;
-    const QByteArray pair = sys::toWindows1251(config.user) + ':' + sys::toWindows1251(config.password);
-    request.setRawHeader("Proxy-Authorization", "Basic " + pair.toBase64());
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    if (proxy.useProxy && !proxy.user.isEmpty()) {
+        const QByteArray pair = sys::toWindows1251(proxy.user) + ':' + sys::toWindows1251(proxy.password);
+        headers.append({"Proxy-Authorization", "Basic " + pair.toBase64()});
+    }
+    if (!request.contentType.isEmpty())
+        headers.append({"Content-Type", request.contentType});
+    return headers;
 }
 
-QNetworkRequest makeRequest(const QString &url, const ProxyConfig &proxy)
+// One connection, one request written once, one reply read until the server
+// closes: nothing is ever sent again on its own (an upload must not arrive
+// twice). No reply, a broken or oversized reply, a non-2xx status (a
+// redirect included) or the time-out fail the exchange.
+std::optional<QByteArray> exchange(const Request &request, std::chrono::milliseconds timeout, qint64 maxBytes)
 {
-    QNetworkRequest request{QUrl(url)};
-    addProxyCredentials(request, proxy);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // A redirect is a reply like any other non-2xx one: never followed into data.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    return request;
-}
+    TransferGuard guard;
+    const QUrl url(request.url);
+    if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty())
+        return std::nullopt;
+    const ProxyConfig proxy = currentProxyConfig();
+    const quint16 port = quint16(url.port(80));
+    QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (target.isEmpty())
+        target = "/";
+    if (proxy.useProxy)
+        target = url.toEncoded(QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+    const QByteArray host = url.host(QUrl::FullyEncoded).toLatin1() + (url.port() > 0 ? ':' + QByteArray::number(port) : QByteArray());
+    const QByteArray bytes = formatRequest(request.method, target, host, headersFor(request, proxy), request.body,
+                                           request.withBody);
 
-std::optional<QByteArray> waitForReply(QNetworkReply *reply, std::chrono::milliseconds timeout)
-{
-    std::unique_ptr<QNetworkReply> owner(reply);
+    QTcpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
+    HttpReplyReader reader(maxBytes);
+    HttpReplyReader::State state = HttpReplyReader::State::Incomplete;
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] { socket.write(bytes); });
+    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+        state = reader.add(socket.readAll());
+        if (state != HttpReplyReader::State::Incomplete)
+            loop.quit();
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, [&] {
+        state = reader.add(socket.readAll());
+        if (state == HttpReplyReader::State::Incomplete)
+            state = reader.finish();
+        loop.quit();
+    });
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::RemoteHostClosedError)
+            loop.quit();
+    });
     deadline.start(effectiveTimeout(timeout));
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
+    if (proxy.useProxy)
+        socket.connectToHost(proxy.host, proxy.port.trimmed().toUShort());
+    else
+        socket.connectToHost(url.host(), port);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    socket.abort();
+    if (state != HttpReplyReader::State::Complete || reader.status() < 200 || reader.status() > 299)
         return std::nullopt;
-    return reply->readAll();
+    return reader.body();
 }
 
-template <typename Send>
-std::optional<QByteArray> exchange(Send send, std::chrono::milliseconds timeout)
+}
+
+std::optional<QByteArray> httpGet(const QString &url, std::chrono::milliseconds timeout, qint64 maxBytes)
 {
-    TransferGuard guard;
-    const ProxyConfig proxy = currentProxyConfig();
-    QNetworkAccessManager manager;
-    applyProxy(manager, proxy);
-    return waitForReply(send(manager, proxy), timeout);
+    return exchange({"GET", url, {}, {}, false}, timeout, maxBytes);
 }
 
-}
-
-std::optional<QByteArray> httpGet(const QString &url, std::chrono::milliseconds timeout)
+std::optional<QByteArray> httpPost(const QString &url, const QByteArray &contentType, const QByteArray &body,
+                                   std::chrono::milliseconds timeout, qint64 maxBytes)
 {
-    return exchange([&](QNetworkAccessManager &m, const ProxyConfig &proxy) { return m.get(makeRequest(url, proxy)); },
-                    timeout);
-}
-
-std::optional<QByteArray> httpPost(const QString &url, const QByteArray &contentType,
-                                   const QByteArray &body, std::chrono::milliseconds timeout)
-{
-    return exchange(
-        [&](QNetworkAccessManager &m, const ProxyConfig &proxy) {
-            QNetworkRequest request = makeRequest(url, proxy);
-            request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-            return m.post(request, body);
-        },
-        timeout);
+    return exchange({"POST", url, contentType, body, true}, timeout, maxBytes);
 }
 
 }

@@ -27,7 +27,7 @@ bool DownloadLines(const QString &url, QStringList &lines, std::chrono::millisec
 
 bool DownloadStream(const QString &url, QIODevice &target, std::chrono::milliseconds timeout)
 {
-    const auto body = net::httpGet(url, timeout);
+    const auto body = net::httpGet(url, timeout, net::kArchiveReplyMaxBytes);
     if (!body)
         return false;
     return target.write(*body) == body->size();

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 
-// The three transfers to the web service. An exchange that fails (no reply,
-// a non-2xx status, a time-out) leaves the outputs as they were.
+// The three transfers to the web service, each request sent once. An
+// exchange that fails (no reply, a broken reply, a non-2xx status, a
+// time-out, a reply above its cap: 4 MB of text, 256 MB for a stream)
+// leaves the outputs as they were.
 
 // GET url; on success lines := the Windows-1251 body split into lines.
 bool DownloadLines(const QString &url, QStringList &lines,

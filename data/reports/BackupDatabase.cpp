@@ -5,9 +5,15 @@
 #include "platform/ui/Clock.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QWidget>
+
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +36,41 @@ public:
     ~RunningBackup() { BackupRunning() = false; }
     RunningBackup(const RunningBackup &) = delete;
     RunningBackup &operator=(const RunningBackup &) = delete;
+};
+
+// A local backup file readable by its owner only. The engine keeps the mode
+// of a file that exists, so the file is made (or narrowed) before the engine
+// writes into it, and narrowed again afterwards; a file made here for a
+// backup that failed is removed.
+class OwnerOnlyBackupFile
+{
+public:
+    explicit OwnerOnlyBackupFile(const QString &path) : path_(QFile::encodeName(path))
+    {
+        const int fd = ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        made_ = fd >= 0;
+        if (made_)
+            ::close(fd);
+        else
+            ::chmod(path_.constData(), 0600);
+    }
+    ~OwnerOnlyBackupFile()
+    {
+        if (!done_ && made_)
+            ::unlink(path_.constData());
+    }
+    void done()
+    {
+        ::chmod(path_.constData(), 0600);
+        done_ = true;
+    }
+    OwnerOnlyBackupFile(const OwnerOnlyBackupFile &) = delete;
+    OwnerOnlyBackupFile &operator=(const OwnerOnlyBackupFile &) = delete;
+
+private:
+    QByteArray path_;
+    bool made_ = false;
+    bool done_ = false;
 };
 
 }
@@ -124,6 +165,10 @@ void BackupDatabase(const QString &Prefix, const ConnectionParams &Connection, I
 
     View.SetProgress(0, BackupProgressMaximum);
     View.Refresh();
+    // A server writes the file as its own user, on its own machine.
+    std::optional<OwnerOnlyBackupFile> localFile;
+    if (route.server.isEmpty())
+        localFile.emplace(options.backupFile);
     try {
         fb::BackupManager(fb::Client::load(Connection.clientLibrary))
             .backup(options, [&View](const QString &line) { DBBackupTextNotify(View, line); });
@@ -131,6 +176,8 @@ void BackupDatabase(const QString &Prefix, const ConnectionParams &Connection, I
         View.SetProgress(0, BackupProgressMaximum);
         throw;
     }
+    if (localFile)
+        localFile->done();
     View.SetProgress(0, BackupProgressMaximum);
     View.ShowStatus(BackupDoneText);
 }

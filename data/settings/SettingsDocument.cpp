@@ -1,15 +1,8 @@
 #include "data/settings/SettingsDocument.h"
+#include "data/settings/CharacterReferences.h"
 #include "platform/sys/CodePage.h"
 
 namespace {
-
-bool representable(char32_t c)
-{
-    if (c < 0x80)
-        return true;
-    const QString one = QString::fromUcs4(&c, 1);
-    return sys::fromWindows1251(sys::toWindows1251(one)) == one;
-}
 
 // XML text with the reserved characters escaped; characters Windows-1251
 // lacks become character references, so nothing is lost on the way.
@@ -26,7 +19,7 @@ QString escapeText(const QString &text)
         }
         if (c < 0x20 && c != '\t' && c != '\n')
             continue; // not representable in XML 1.0
-        if (representable(c))
+        if (IsWindows1251Character(c))
             out += QString::fromUcs4(&c, 1);
         else
             out += QStringLiteral("&#%1;").arg(static_cast<uint>(c));

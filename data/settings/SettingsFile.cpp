@@ -52,18 +52,37 @@ bool writeSynced(const QString &path, const QByteArray &bytes)
     return ::close(fd) == 0 && ok;
 }
 
-std::optional<QByteArray> readAll(const QString &path)
+// A settings file as read: missing, unreadable (with the reason) or its bytes.
+struct FileRead {
+    bool exists = false;
+    std::optional<QByteArray> bytes;
+    QString error;
+};
+
+FileRead readAll(const QString &path)
 {
     QFile file(path);
+    if (!file.exists())
+        return {};
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+        return {true, std::nullopt, file.errorString()};
+    // An oversized file is read only one byte past the cap, enough to refuse it.
+    QByteArray bytes = file.size() > kXmlDocumentMaxBytes ? file.read(kXmlDocumentMaxBytes + 1) : file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {true, std::nullopt, file.errorString()};
+    return {true, std::move(bytes), {}};
 }
 
-QString damagedText(const QString &fileName, const QString &source, const QString &reason)
+std::optional<SettingsDocument> parsed(const FileRead &read, QString *reason = nullptr)
 {
-    return QStringLiteral("Файл настроек %1 повреждён (%2) и оставлен без изменений. Настройки взяты из %3.")
-        .arg(fileName, reason, source);
+    if (!read.bytes)
+        return std::nullopt;
+    return SettingsDocument::parse(*read.bytes, reason);
+}
+
+QString fromText(const QString &backupName, bool fromBackup)
+{
+    return fromBackup ? backupName : QStringLiteral("значений по умолчанию");
 }
 
 }
@@ -82,24 +101,41 @@ QString SettingsFile::lockPath() const { return folder_ + QStringLiteral("/regpa
 SettingsFile::Loaded SettingsFile::load()
 {
     FolderLock lock(lockPath());
-    Loaded loaded{SettingsDocument(rootName_), {}};
-    const auto bytes = readAll(path());
-    if (!bytes) {
-        QString error;
-        if (!QFile::exists(path()))
-            writeRotated(loaded.document.serialize(), false, error);
+    Loaded loaded{SettingsDocument(rootName_), {}, Source::File};
+    const FileRead file = readAll(path());
+    QString reason;
+    if (auto doc = parsed(file, &reason)) {
+        loaded.document = std::move(*doc);
+        loaded.document.setRootName(rootName_);
         return loaded;
     }
-    QString reason;
-    if (auto doc = SettingsDocument::parse(*bytes, &reason)) {
-        loaded.document = std::move(*doc);
-    } else if (auto backup = readAll(backupPath()); backup && (doc = SettingsDocument::parse(*backup))) {
-        loaded.document = std::move(*doc);
-        loaded.problem = damagedText(fileName_, backupName_, reason);
-    } else {
-        loaded.problem = damagedText(fileName_, QStringLiteral("значений по умолчанию"), reason);
+    const FileRead backupFile = readAll(backupPath());
+    auto backup = parsed(backupFile);
+    if (!file.exists && !backupFile.exists) {
+        loaded.source = Source::FirstStart;
+        QString error;
+        writeRotated(loaded.document.serialize(), false, error);
+        return loaded;
     }
-    loaded.document.setRootName(rootName_);
+    loaded.source = backup ? Source::Backup : Source::Defaults;
+    if (backup) {
+        loaded.document = std::move(*backup);
+        loaded.document.setRootName(rootName_);
+    }
+    const QString from = fromText(backupName_, backup.has_value());
+    if (!file.exists) {
+        QString error;
+        if (backup && writeRotated(loaded.document.serialize(), false, error))
+            loaded.problem = QStringLiteral("Файл настроек %1 не найден. Настройки восстановлены из %2.").arg(fileName_, backupName_);
+        else
+            loaded.problem = QStringLiteral("Файл настроек %1 не найден. Настройки взяты из %2.").arg(fileName_, from);
+    } else if (!file.bytes) {
+        loaded.problem = QStringLiteral("Файл настроек %1 не удаётся прочитать (%2); он не будет перезаписан. Настройки взяты из %3.")
+                             .arg(fileName_, file.error, from);
+    } else {
+        loaded.problem = QStringLiteral("Файл настроек %1 повреждён (%2) и оставлен без изменений. Настройки взяты из %3.")
+                             .arg(fileName_, reason, from);
+    }
     return loaded;
 }
 
@@ -108,8 +144,13 @@ bool SettingsFile::save(const QList<SettingChange> &changes, SettingsDocument &m
     FolderLock lock(lockPath());
     SettingsDocument base = memory;
     bool damaged = false;
-    if (const auto bytes = readAll(path())) {
-        if (auto onDisk = SettingsDocument::parse(*bytes))
+    const FileRead file = readAll(path());
+    if (file.exists && !file.bytes) {
+        error = QStringLiteral("Файл настроек %1 не удаётся прочитать (%2); настройки не сохранены.").arg(path(), file.error);
+        return false;
+    }
+    if (file.exists) {
+        if (auto onDisk = parsed(file))
             base = std::move(*onDisk);
         else
             damaged = true;

@@ -1,4 +1,5 @@
 #include "data/settings/SettingsStore.h"
+#include "data/settings/CharacterReferences.h"
 #include "data/settings/ISettingsTable.h"
 #include <exception>
 
@@ -9,6 +10,7 @@ SettingsStore::SettingsStore(SettingsStoreOptions options)
     auto loaded = file_.load();
     document_ = std::move(loaded.document);
     startProblem_ = std::move(loaded.problem);
+    startSource_ = loaded.source;
 }
 
 QString SettingsStore::storedName(const QString &name)
@@ -50,7 +52,7 @@ std::optional<QString> SettingsStore::fromTable(const QString &section, const QS
         const auto row = options_.table->read(section, key);
         if (!row)
             return std::nullopt;
-        const QString stored = row->value.value_or(QString());
+        const QString stored = ResolveCharacterReferences(row->value.value_or(QString()));
         return secret ? codec_.unprotect(stored) : stored;
     } catch (const std::exception &) {
         return std::nullopt;
@@ -67,19 +69,24 @@ std::optional<QString> SettingsStore::fromDocument(const QString &section, const
     return text;
 }
 
-QString SettingsStore::GetParam(const QString &rawSection, const QString &rawKey, const QString &defaultValue) const
+std::optional<QString> SettingsStore::find(const QString &rawSection, const QString &rawKey) const
 {
     const QString section = storedName(rawSection);
     const QString key = storedName(rawKey);
     const bool secret = isSecret(section, key);
     if (auto v = fromCommandLine(section, key))
-        return *v;
+        return v;
     if (auto v = fromTable(section, key, secret))
-        return *v;
-    if (auto v = fromDocument(section, key, secret))
-        return *v;
-    return defaultValue;
+        return v;
+    return fromDocument(section, key, secret);
 }
+
+QString SettingsStore::GetParam(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    return find(section, key).value_or(defaultValue);
+}
+
+bool SettingsStore::hasValue(const QString &section, const QString &key) const { return find(section, key).has_value(); }
 
 bool SettingsStore::refuse(const QString &message)
 {
@@ -94,6 +101,10 @@ bool SettingsStore::SetParam(const QString &rawSection, const QString &rawKey, c
     lastError_.clear();
     if (!IsXmlName(section) || !IsXmlName(key))
         return refuse(QStringLiteral("Недопустимое имя параметра «%1» раздела «%2»: параметр не сохранён.").arg(key, section));
+    if (value.size() > kSettingValueMaxLength)
+        return refuse(QStringLiteral("Значение параметра «%1» раздела «%2» длиннее %3 символов и не сохранено.")
+                          .arg(key, section)
+                          .arg(kSettingValueMaxLength));
     QString stored = value;
     if (isSecret(section, key)) {
         const auto sealed = codec_.protect(value);
@@ -102,13 +113,15 @@ bool SettingsStore::SetParam(const QString &rawSection, const QString &rawKey, c
                               .arg(key, codec_.keyFilePath()));
         stored = *sealed;
     }
-    if (stored.size() > kSettingValueMaxLength)
-        return refuse(QStringLiteral("Значение параметра «%1» раздела «%2» длиннее %3 символов и не сохранено.")
+    // The table keeps what Windows-1251 lacks as the file does: as references.
+    const QString tableForm = WithCharacterReferences(stored);
+    if (tableForm.size() > kStoredValueMaxLength)
+        return refuse(QStringLiteral("Значение параметра «%1» раздела «%2» в сохраняемом виде длиннее %3 символов и не сохранено.")
                           .arg(key, section)
-                          .arg(kSettingValueMaxLength));
+                          .arg(kStoredValueMaxLength));
     if (options_.table && options_.table->connected()) {
         try {
-            options_.table->write(section, key, stored);
+            options_.table->write(section, key, tableForm);
         } catch (const std::exception &) {
             // The document still takes the value; the table is read again at the next open.
         }

@@ -6,8 +6,11 @@
 
 class ISettingsTable;
 
-// Longest value TBL_PROG_PARAMS.VALUE_PARAM holds.
+// Longest value a setting takes, as typed.
 inline constexpr int kSettingValueMaxLength = 150;
+// Longest stored form (a protected password, character references) that
+// TBL_PROG_PARAMS.VALUE_PARAM holds.
+inline constexpr int kStoredValueMaxLength = 1000;
 
 struct SettingsStoreOptions {
     QString programDir;
@@ -26,8 +29,14 @@ class SettingsStore {
 public:
     explicit SettingsStore(SettingsStoreOptions options);
 
-    // Non-empty when regparams.xml was damaged at start (for the error box).
+    // Non-empty when regparams.xml was not usable at start (for the error box).
     QString startProblem() const { return startProblem_; }
+    // Where this start's settings came from.
+    SettingsFile::Source startSource() const { return startSource_; }
+
+    // True when the setting has a value of its own (command line, table while
+    // connected, or the document), not only the caller's default.
+    bool hasValue(const QString &section, const QString &key) const;
 
     void setTable(ISettingsTable *table) { options_.table = table; }
 
@@ -37,8 +46,9 @@ public:
         value = GetParam(section, key, defaultValue);
     }
 
-    // False when the value was refused (longer than the table column) or the
-    // file could not be saved; lastError() then says why in Russian.
+    // False when the value was refused (longer than 150 characters, or its
+    // stored form longer than the table column) or the file could not be
+    // saved; lastError() then says why in Russian.
     bool SetParam(const QString &section, const QString &key, const QString &value);
     QString lastError() const { return lastError_; }
 
@@ -58,6 +68,7 @@ private:
     std::optional<QString> fromCommandLine(const QString &section, const QString &key) const;
     std::optional<QString> fromTable(const QString &section, const QString &key, bool secret) const;
     std::optional<QString> fromDocument(const QString &section, const QString &key, bool secret) const;
+    std::optional<QString> find(const QString &section, const QString &key) const;
     bool isSecret(const QString &section, const QString &key) const;
     bool refuse(const QString &message);
     bool saveChange(const SettingChange &change);
@@ -68,5 +79,6 @@ private:
     SettingsDocument document_;
     QList<SettingChange> unsaved_;
     QString startProblem_;
+    SettingsFile::Source startSource_ = SettingsFile::Source::File;
     QString lastError_;
 };

@@ -17,6 +17,19 @@ ConnectionParams StoreConnectionSettings::connectionParams()
             store_.GetParam(section, QStringLiteral("DBDLLName"), d.clientLibrary)};
 }
 
+bool StoreConnectionSettings::allowsDatabaseCreation()
+{
+    switch (store_.startSource()) {
+    case SettingsFile::Source::FirstStart:
+    case SettingsFile::Source::File:
+        return true;
+    case SettingsFile::Source::Backup:
+    case SettingsFile::Source::Defaults:
+        break;
+    }
+    return store_.hasValue("DBParams_" + store_.computerName(), QStringLiteral("DBName"));
+}
+
 net::ProxyConfig StoreProxySettings::proxyConfig() const
 {
     const QString section = "Internet_" + store_.computerName();

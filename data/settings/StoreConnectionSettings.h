@@ -10,6 +10,9 @@ class StoreConnectionSettings final : public IConnectionSettings {
 public:
     StoreConnectionSettings(const SettingsStore &store, QString programDir);
     ConnectionParams connectionParams() override;
+    // A first start, an intact regparams.xml, or a database name given (on
+    // the command line, or in the backup the settings came from).
+    bool allowsDatabaseCreation() override;
 
 private:
     const SettingsStore &store_;

@@ -1,5 +1,6 @@
 #include "data/settings/XmlTree.h"
 #include "platform/sys/CodePage.h"
+#include "platform/sys/XmlLimits.h"
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -32,13 +33,15 @@ QString decodeDocument(const QByteArray &bytes)
     return text.remove(declaration);
 }
 
-std::optional<XmlElement> readElement(QXmlStreamReader &reader)
+std::optional<XmlElement> readElement(QXmlStreamReader &reader, int depth)
 {
+    if (sys::xmlTooDeep(reader, depth))
+        return std::nullopt;
     XmlElement element;
     element.name = reader.name().toString();
     while (reader.readNext() != QXmlStreamReader::Invalid) {
         if (reader.isStartElement()) {
-            auto child = readElement(reader);
+            auto child = readElement(reader, depth + 1);
             if (!child)
                 return std::nullopt;
             element.children.append(std::move(*child));
@@ -53,8 +56,13 @@ std::optional<XmlElement> readElement(QXmlStreamReader &reader)
 
 }
 
-std::optional<XmlElement> ParseXmlDocument(const QByteArray &bytes, QString *error)
+std::optional<XmlElement> ParseXmlDocument(const QByteArray &bytes, QString *error, qint64 maxBytes)
 {
+    if (const QString tooLarge = sys::xmlTooLarge(bytes.size(), maxBytes); !tooLarge.isEmpty()) {
+        if (error)
+            *error = tooLarge;
+        return std::nullopt;
+    }
     QXmlStreamReader reader(decodeDocument(bytes));
     std::optional<XmlElement> root;
     while (!reader.atEnd() && !reader.hasError()) {
@@ -62,7 +70,7 @@ std::optional<XmlElement> ParseXmlDocument(const QByteArray &bytes, QString *err
         if (reader.isStartElement()) {
             if (root)
                 break;
-            root = readElement(reader);
+            root = readElement(reader, 1);
         }
     }
     if (!reader.hasError() && !root)

@@ -15,9 +15,14 @@ struct XmlElement {
     XmlElement *child(const QString &childName);
 };
 
+// Largest document ParseXmlDocument reads unless told otherwise.
+inline constexpr qint64 kXmlDocumentMaxBytes = 16 * 1024 * 1024;
+
 // Parses a document; the declared encoding is honoured (Windows-1251 when
-// none is declared). Nothing when the text is not well-formed XML.
-std::optional<XmlElement> ParseXmlDocument(const QByteArray &bytes, QString *error = nullptr);
+// none is declared). Nothing when the text is not well-formed XML, nests
+// deeper than sys::kXmlMaxDepth or is larger than maxBytes.
+std::optional<XmlElement> ParseXmlDocument(const QByteArray &bytes, QString *error = nullptr,
+                                           qint64 maxBytes = kXmlDocumentMaxBytes);
 
 // value := the text of item's first child element named `name` (any case),
 // unchanged even when empty; defaultValue when there is none.

@@ -1,6 +1,8 @@
 #include "data/text/TextUtils.h"
 #include "platform/sys/CodePage.h"
 #include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -64,6 +66,10 @@ QString GetDelimitedField(int n, const QString &s, const QString &delimiter)
 
 double StrToFloatAnySep(const QString &s)
 {
+    // Only decimal numbers: no "nan", "inf", hex or grouped digits.
+    static const QRegularExpression decimal(QStringLiteral("^\\s*[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?\\s*$"));
+    if (!decimal.match(s).hasMatch())
+        return 0.0;
     QLocale locale;
     locale.setNumberOptions(QLocale::RejectGroupSeparator);
     QString text = s;
@@ -71,7 +77,7 @@ double StrToFloatAnySep(const QString &s)
     text.replace(QLatin1Char('.'), sep).replace(QLatin1Char(','), sep);
     bool ok = false;
     const double value = locale.toDouble(text, &ok);
-    return ok ? value : 0.0;
+    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 bool IsBarcode(const QString &s)

@@ -30,7 +30,7 @@ std::optional<QStringList> getLines(const QString &url)
 
 std::optional<QByteArray> getArchive(const QString &url)
 {
-    return net::httpGet(url, net::kArchiveTransferTimeout);
+    return net::httpGet(url, net::kArchiveTransferTimeout, net::kArchiveReplyMaxBytes);
 }
 
 std::optional<QStringList> postNames(const char *script, const QString &field, const QByteArray &names)

@@ -31,6 +31,17 @@ public:
     void setPage(int page) { m_page = page; }
     void setTotalPages(int total) { m_totalPages = total; }
     void setAllowSecret(bool allow) { m_allowSecret = allow; }
+    // The present values of the secret variables, to be kept out of messages.
+    QStringList secretValues()
+    {
+        QStringList values;
+        for (const QString &key : m_input.secretVariables) {
+            QVariant value;
+            if (m_input.variables && m_input.variables(key, value) && !value.toString().isEmpty())
+                values << value.toString();
+        }
+        return values;
+    }
     // Band name -> dataset name, for aggregates given a band.
     void setBandDataset(const QString &band, const QString &dataset) { m_bandDatasets[band.toLower()] = dataset; }
 
@@ -138,6 +149,31 @@ ConnectionParams connectionParams(const Node &db, EngineScope &scope)
     return p;
 }
 
+// An error text with every secret the connection logged in with masked.
+QString withoutSecrets(QString text, const ConnectionParams &params, const QStringList &secrets)
+{
+    QStringList hidden = secrets;
+    hidden << params.password;
+    // Longer secrets first, so a shorter one inside a longer one leaves nothing.
+    std::sort(hidden.begin(), hidden.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &secret : hidden)
+        if (!secret.isEmpty())
+            text.replace(secret, QStringLiteral("******"));
+    return text;
+}
+
+DatasetPtr runTemplateQuery(const EngineInput &input, const ConnectionParams &params, const QString &sql,
+                            EngineScope &scope)
+{
+    try {
+        return input.connectionOpener(params, sql);
+    } catch (const Error &e) {
+        throw Error(withoutSecrets(e.message(), params, scope.secretValues()));
+    } catch (const std::exception &e) {
+        throw Error(withoutSecrets(QString::fromUtf8(e.what()), params, scope.secretValues()));
+    }
+}
+
 void openTemplateQueries(const Template &tmpl, const EngineInput &input, EngineScope &scope)
 {
     const auto objects = tmpl.dataObjects();
@@ -153,7 +189,8 @@ void openTemplateQueries(const Template &tmpl, const EngineInput &input, EngineS
         if (!input.connectionOpener)
             throw Error(QStringLiteral("Отчету недоступно подключение к базе данных"));
         QString sql = q->attr(QStringLiteral("SQL.Text"), q->attr(QStringLiteral("SQL")));
-        const DatasetPtr rows = input.connectionOpener(connectionParams(**db, scope), sql.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+        const DatasetPtr rows = runTemplateQuery(input, connectionParams(**db, scope),
+                                                 sql.replace(QLatin1String("\r\n"), QLatin1String("\n")), scope);
         const QString name = q->attr(QStringLiteral("UserName"), q->name());
         if (rows)
             scope.addDataset(name, rows);

@@ -38,6 +38,11 @@ double toNumber(const QVariant &v)
     return s.toDouble();
 }
 
+// Bounds of one expression, so a damaged template cannot exhaust the stack.
+constexpr qsizetype kMaxExpressionLength = 10000;
+constexpr int kMaxNesting = 64;    // parentheses, signs and calls inside each other
+constexpr int kMaxOperations = 1000;
+
 class Parser
 {
 public:
@@ -45,6 +50,10 @@ public:
 
     TermPtr parseAll()
     {
+        if (s.size() > kMaxExpressionLength) {
+            fail(QStringLiteral("выражение длиннее %1 символов").arg(kMaxExpressionLength));
+            return make(Term{});
+        }
         TermPtr t = expr();
         skip();
         if (pos < s.size())
@@ -56,6 +65,24 @@ public:
 private:
     const QString &s;
     qsizetype pos = 0;
+    int nesting = 0;
+    int operations = 0;
+
+    // One level of nesting for its scope; false beyond the limit.
+    class Nested
+    {
+    public:
+        explicit Nested(Parser &p) : m_p(p)
+        {
+            if (++m_p.nesting > kMaxNesting)
+                m_p.fail(QStringLiteral("вложенность выражения глубже %1 уровней").arg(kMaxNesting));
+        }
+        ~Nested() { --m_p.nesting; }
+        bool ok() const { return m_p.nesting <= kMaxNesting; }
+
+    private:
+        Parser &m_p;
+    };
 
     void fail(const QString &why)
     {
@@ -78,8 +105,10 @@ private:
         return false;
     }
     static TermPtr make(Term t) { return std::make_shared<const Term>(std::move(t)); }
-    static TermPtr binary(const QString &op, TermPtr a, TermPtr b)
+    TermPtr binary(const QString &op, TermPtr a, TermPtr b)
     {
+        if (++operations > kMaxOperations)
+            fail(QStringLiteral("в выражении больше %1 действий").arg(kMaxOperations));
         Term t;
         t.kind = Term::Binary;
         t.text = op;
@@ -114,6 +143,9 @@ private:
     TermPtr unary()
     {
         if (take(QLatin1Char('-'))) {
+            const Nested level(*this);
+            if (!level.ok())
+                return make(Term{});
             Term t;
             t.kind = Term::Negate;
             t.args = {unary()};
@@ -146,6 +178,9 @@ private:
         const QChar c = s[pos];
         if (c == QLatin1Char('(')) {
             ++pos;
+            const Nested level(*this);
+            if (!level.ok())
+                return make(Term{});
             TermPtr t = expr();
             if (!take(QLatin1Char(')')))
                 fail(QStringLiteral("нет закрывающей скобки"));
@@ -216,6 +251,9 @@ private:
         }
         const QString word = s.mid(start, pos - start);
         if (take(QLatin1Char('('))) {
+            const Nested level(*this);
+            if (!level.ok())
+                return make(Term{});
             Term t;
             t.kind = Term::Call;
             t.text = word;

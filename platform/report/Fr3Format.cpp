@@ -1,4 +1,5 @@
 #include "platform/report/Fr3Format.h"
+#include "platform/sys/XmlLimits.h"
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -6,14 +7,18 @@ namespace report {
 
 namespace {
 
-void readElement(QXmlStreamReader &xml, Node &node)
+void readElement(QXmlStreamReader &xml, Node &node, int depth)
 {
+    if (sys::xmlTooDeep(xml, depth))
+        return;
     node.setClassName(xml.name().toString());
     for (const auto &a : xml.attributes())
         node.setAttr(a.qualifiedName().toString(), a.value().toString());
     while (xml.readNextStartElement()) {
         Node child;
-        readElement(xml, child);
+        readElement(xml, child, depth + 1);
+        if (xml.hasError())
+            return;
         node.append(std::move(child));
     }
 }
@@ -32,13 +37,17 @@ void writeElement(QXmlStreamWriter &xml, const Node &node)
 
 bool Fr3Format::read(const QByteArray &data, Node &root, QString &error)
 {
+    if (const QString tooLarge = sys::xmlTooLarge(data.size(), kMaxBytes); !tooLarge.isEmpty()) {
+        error = tooLarge;
+        return false;
+    }
     QXmlStreamReader xml(data);
     if (!xml.readNextStartElement()) {
         error = xml.hasError() ? xml.errorString() : QStringLiteral("пустой файл");
         return false;
     }
     Node parsed;
-    readElement(xml, parsed);
+    readElement(xml, parsed, 1);
     if (xml.hasError()) {
         error = QStringLiteral("%1 (строка %2)").arg(xml.errorString()).arg(xml.lineNumber());
         return false;

@@ -10,7 +10,11 @@ namespace report {
 class Fr3Format
 {
 public:
-    // Parses XML; on malformed input returns false and sets error.
+    // Largest template read; larger files are refused.
+    static constexpr qint64 kMaxBytes = 64 * 1024 * 1024;
+
+    // Parses XML; on malformed input, a nesting deeper than sys::kXmlMaxDepth
+    // or more than kMaxBytes returns false and sets error.
     static bool read(const QByteArray &xml, Node &root, QString &error);
     static QByteArray write(const Node &root);
 };

@@ -1,5 +1,6 @@
 #include "platform/report/Template.h"
 #include "platform/report/Fr3Format.h"
+#include "platform/sys/XmlLimits.h"
 #include <QFile>
 #include <QSaveFile>
 #include <QHash>
@@ -148,9 +149,10 @@ bool Template::loadFromFile(const QString &path, QString *error)
             *error = QStringLiteral("Не удалось открыть файл %1").arg(path);
         return false;
     }
-    QString why;
+    // An oversized file is refused before it is read into memory.
+    QString why = sys::xmlTooLarge(file.size(), Fr3Format::kMaxBytes);
     Node parsed;
-    if (!Fr3Format::read(file.readAll(), parsed, why) || parsed.className() != QLatin1String("TfrxReport")) {
+    if (!why.isEmpty() || !Fr3Format::read(file.readAll(), parsed, why) || parsed.className() != QLatin1String("TfrxReport")) {
         if (error)
             *error = QStringLiteral("Ошибка в файле отчета %1: %2").arg(path, why.isEmpty() ? QStringLiteral("это не отчет") : why);
         return false;

@@ -1,4 +1,5 @@
 #include "FakeWebService.h"
+#include "data/net/HttpExchange.h"
 #include "data/net/HttpHelpers.h"
 #include "data/net/ProxySettings.h"
 #include "data/net/TransferGuard.h"
@@ -6,6 +7,7 @@
 #include "platform/sys/CodePage.h"
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -83,6 +85,93 @@ TEST_F(Http, FailedExchangesLeaveOutputsUnchanged)
         EXPECT_FALSE(DownloadStream(net::webServiceUrl(kMnn), target)) << c.name;
         EXPECT_EQ(bytes, "kept") << c.name;
     }
+}
+
+// A connection that closes before the reply, or answers no HTTP, fails the
+// exchange; the request is never sent again (an upload counted twice).
+TEST_F(Http, RequestsAreSentOnce)
+{
+    const QString kCheck = fakews::FakeWebService::scriptPath("check_list_names.php");
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &)> knob;
+    } failures[] = {
+        {"closed without reply", [&](const QString &path) { service.setCloseWithoutReply(path); }},
+        {"garbage", [&](const QString &path) { service.setRawReply(path, "garbage\r\n\r\n"); }},
+        {"cut headers", [&](const QString &path) { service.setRawReply(path, "HTTP/1.1 200 OK\r\nContent-Le"); }},
+        {"short body", [&](const QString &path) {
+             service.setRawReply(path, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0\r\n");
+         }},
+    };
+    for (const auto &f : failures) {
+        service.resetRoutes();
+        service.clearRequests();
+        f.knob(kMnn);
+        f.knob(kCheck);
+        QStringList lines{"kept"};
+        EXPECT_FALSE(DownloadLines(net::webServiceUrl(kMnn), lines)) << f.name;
+        EXPECT_EQ(lines, QStringList{"kept"}) << f.name;
+        QByteArray reply;
+        EXPECT_FALSE(PostMultipart(net::webServiceUrl(kCheck), "TradeNameList", "names.txt", "A\r\n", {}, reply)) << f.name;
+        // Let anything queued for a re-send reach the service before counting.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(service.requestsTo(kMnn).size(), 1) << f.name;
+        EXPECT_EQ(service.requestsTo(kCheck).size(), 1) << f.name;
+    }
+}
+
+// Replies above their cap are refused (text 4 MB, streams 256 MB), however
+// the length comes: announced, chunked or up to the close.
+TEST_F(Http, RepliesAreCappedInSize)
+{
+    const qint64 cap = net::kTextReplyMaxBytes;
+    const QByteArray atCap(cap, 'a');
+    const struct
+    {
+        const char *name;
+        QByteArray raw;
+        bool ok;
+    } cases[] = {
+        {"at the cap", "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(cap) + "\r\n\r\n" + atCap, true},
+        {"one byte more", "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(cap + 1) + "\r\n\r\n" + atCap + "a", false},
+        {"until the close", "HTTP/1.1 200 OK\r\n\r\n" + atCap + "a", false},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + QByteArray::number(cap, 16) + "\r\n" + atCap
+                        + "\r\n1\r\na\r\n0\r\n\r\n", false},
+        {"small chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nab\n\r\n1\r\nc\r\n0\r\n\r\n", true},
+    };
+    for (const auto &c : cases) {
+        service.resetRoutes();
+        service.setRawReply(kMnn, c.raw);
+        QStringList lines{"kept"};
+        EXPECT_EQ(DownloadLines(net::webServiceUrl(kMnn), lines), c.ok) << c.name;
+        if (!c.ok)
+            EXPECT_EQ(lines, QStringList{"kept"}) << c.name;
+    }
+    QStringList lines;
+    service.setRawReply(kMnn, cases[4].raw);
+    ASSERT_TRUE(DownloadLines(net::webServiceUrl(kMnn), lines));
+    EXPECT_EQ(lines, QStringList({"ab", "c"}));
+
+    // A stream takes more than text, but not an archive announced above 256 MB:
+    // refused at once, without waiting for the body.
+    service.setRawReply(kMnn, cases[1].raw);
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    EXPECT_TRUE(DownloadStream(net::webServiceUrl(kMnn), stream));
+    EXPECT_EQ(stream.size(), cap + 1);
+    service.setRawReply(kMnn, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(net::kArchiveReplyMaxBytes + 1)
+                                  + "\r\n\r\nPK");
+    QBuffer archive;
+    archive.open(QIODevice::ReadWrite);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_FALSE(DownloadStream(net::webServiceUrl(kMnn), archive));
+    EXPECT_EQ(archive.size(), 0);
+    EXPECT_LT(took.elapsed(), 5000);
 }
 
 TEST_F(Http, UnreachableHostFails)

@@ -4,7 +4,9 @@
 #include "tests/support/dbtest/LoopbackServer.h"
 #include "tests/support/dbtest/TempDatabase.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -129,6 +131,33 @@ TEST(BackupDatabase, LocalDatabaseBacksUpBesideItsFileAndRestores)
               QString());
 }
 
+// The copy holds the whole ledger: only its owner may read it, also when a
+// readable file of the same name (a month ago) is overwritten.
+TEST(BackupDatabase, BackupFileIsReadableByItsOwnerOnly)
+{
+    sys::ScopedFake<ui::ClockSlot, ui::FakeClock> clock(kMay14);
+    dbtest::TempDatabase db;
+    const QString earlier = db.folder() + QStringLiteral("/backup1805_14.fbk");
+    QFile old(earlier);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("a month old");
+    old.close();
+    ASSERT_TRUE(QFile::setPermissions(earlier, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const mode_t previous = ::umask(022);
+    for (const QString &prefix : {BackupPrefixAfterZReport(), BackupPrefixSettingsButton(QTime(18, 5))}) {
+        RecordingView view;
+        BackupDatabase(prefix, connectionTo(db.path()), view);
+        const QString file = db.folder() + '/' + prefix + QStringLiteral("_14.fbk");
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << prefix.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << prefix.toStdString();
+        EXPECT_GT(QFileInfo(file).size(), 0) << prefix.toStdString();
+    }
+    ::umask(previous);
+    EXPECT_EQ(restore({earlier, db.folder() + QStringLiteral("/restored.fdb"), QStringLiteral("-user"), QStringLiteral("SYSDBA")}),
+              QString());
+}
+
 TEST(BackupDatabase, FailureKeepsTheLastLineAndRaises)
 {
     QTemporaryDir dir;
@@ -137,6 +166,7 @@ TEST(BackupDatabase, FailureKeepsTheLastLineAndRaises)
                  fb::Error);
     EXPECT_EQ(view.position, 0);
     EXPECT_FALSE(view.statuses.contains(BackupDoneText));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("backup0930_") + ui::clock().today().toString("dd") + ".fbk")));
     // Nothing runs any more: the next backup may start.
     dbtest::TempDatabase db;
     EXPECT_NO_THROW(BackupDatabase(QStringLiteral("next"), connectionTo(db.path()), view));

@@ -6,6 +6,7 @@
 #include "tests/support/dbtest/LoopbackServer.h"
 #include "tests/support/dbtest/TempDatabase.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -82,4 +83,33 @@ TEST(ReportDbSource, SnapshotKeepsTheRowsForTheReport)
     EXPECT_EQ(rows->value(0, QStringLiteral("name_user")).toString(), QStringLiteral("Андреева"));
     EXPECT_EQ(rows->value(1, QStringLiteral("SUMMA")).typeId(), QMetaType::Double);
     EXPECT_DOUBLE_EQ(rows->value(1, QStringLiteral("SUMMA")).toDouble(), 1500.5);
+}
+
+// A template that names the password where the engine repeats it (here in the
+// file name) still shows its error without the secret.
+TEST(ReportDbSource, ConnectionErrorNeverShowsThePassword)
+{
+    QTemporaryDir dir;
+    QFile source(reporttest::fixture(QStringLiteral("Отчеты регистратора_Продажи по кассирам.fr3")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray text = source.readAll();
+    text.replace("DatabaseName=\"[DBName]\"", "DatabaseName=\"[DBName].[DBPassword]\"");
+    const QString path = dir.filePath(QStringLiteral("report.fr3"));
+    QFile target(path);
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write(text);
+    target.close();
+
+    fb::ConnectOptions connection;
+    connection.database = dir.filePath(QStringLiteral("missing"));
+    connection.user = QStringLiteral("SYSDBA");
+    connection.password = QStringLiteral("Пароль-7q");
+    report::Report r;
+    ASSERT_TRUE(r.loadFromFile(path));
+    OfferConnectionVariables(r, [connection] { return connection; });
+    r.setConnectionOpener(DatabaseConnectionOpener(QStringLiteral("gds32.dll")));
+    EXPECT_FALSE(r.prepare());
+    // The engine's text names the file it could not open, less the secret.
+    EXPECT_TRUE(r.lastError().contains(dir.filePath(QStringLiteral("missing.")))) << r.lastError().toStdString();
+    EXPECT_FALSE(r.lastError().contains(QStringLiteral("Пароль-7q"))) << r.lastError().toStdString();
 }

@@ -24,7 +24,7 @@ public:
     {
         if (failing)
             throw std::runtime_error("statement failed");
-        if (value.size() > 150)
+        if (value.size() > 1000)
             throw std::runtime_error("string truncation");
         rows[{section, key}] = value;
     }

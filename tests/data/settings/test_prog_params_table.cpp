@@ -67,3 +67,50 @@ TEST(TableBackedStoreWithoutTable, StatementErrorsFallToTheDocument)
     EXPECT_TRUE(store.SetParam("Params", "A", "1"));
     EXPECT_EQ(store.GetParam("Params", "A", "def"), "1");
 }
+
+// The limit is on the value as typed; the protected form of a long password
+// and a long folder path fit the widened column.
+TEST_F(TableBackedStore, LongPasswordsAndPathsFitTheTable)
+{
+    // The width the schema gives the column (the same statement is a no-op there).
+    db.execute(QStringList{"alter table TBL_PROG_PARAMS alter VALUE_PARAM type varchar(1000)"});
+    fb::Transaction tr(db.attachment());
+    ProgParamsTable table(db.attachment(), tr);
+    SettingsStore store({dir.path(), kDeskSettingsRoot, "PC1", {}, &table});
+    const QString password = QStringLiteral("пароль").repeated(25);       // 150 Cyrillic letters
+    const QString proxyPassword = QStringLiteral("щ").repeated(60);
+    const QString folder = "/mnt/" + QStringLiteral("аптека/").repeated(20) + QString(5, QLatin1Char('x'));
+    ASSERT_EQ(folder.size(), 150);
+    ASSERT_TRUE(store.SetParam("DBParams_PC1", "DBPassword", password)) << store.lastError().toStdString();
+    ASSERT_TRUE(store.SetParam("Internet_PC1", QStringLiteral("Пароль пользователя прокси-сервера"), proxyPassword))
+        << store.lastError().toStdString();
+    ASSERT_TRUE(store.SetParam("Params", QStringLiteral("Каталог печатных форм"), folder)) << store.lastError().toStdString();
+    EXPECT_GT(column("DBParams_PC1", "DBPassword").toString().size(), 150);
+    EXPECT_EQ(store.GetParam("DBParams_PC1", "DBPassword", "def"), password);
+    EXPECT_EQ(store.GetParam("Internet_PC1", QStringLiteral("Пароль пользователя прокси-сервера"), "def"), proxyPassword);
+    EXPECT_EQ(column("Params", QStringLiteral("Каталог_печатных_форм")).toString(), folder);
+
+    EXPECT_FALSE(store.SetParam("DBParams_PC1", "DBPassword", password + "x"));
+    EXPECT_EQ(store.lastError(), QStringLiteral("Значение параметра «DBPassword» раздела «DBParams_PC1» длиннее 150 символов и не сохранено."));
+    EXPECT_EQ(store.GetParam("DBParams_PC1", "DBPassword", "def"), password);
+}
+
+// What Windows-1251 lacks is kept in the table as the file keeps it: as a
+// character reference, never as 0x1A or "?".
+TEST_F(TableBackedStore, CharactersOutsideWindows1251StoredAsInTheFile)
+{
+    fb::Transaction tr(db.attachment());
+    ProgParamsTable table(db.attachment(), tr);
+    SettingsStore store({dir.path(), kDeskSettingsRoot, "PC1", {}, &table});
+    const QString value = QStringLiteral("Аптека ✓ № 5 €, literal &#65; stays");
+    ASSERT_TRUE(store.SetParam("Params", QStringLiteral("Адрес точки"), value));
+    const QString stored = column("Params", QStringLiteral("Адрес_точки")).toString();
+    EXPECT_EQ(stored, QStringLiteral("Аптека &#10003; № 5 €, literal &#65; stays"));
+    EXPECT_FALSE(stored.contains(QChar(0x1A)));
+    QFile file(dir.path() + "/regparams.xml");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("&#10003;"));
+    EXPECT_EQ(store.GetParam("Params", QStringLiteral("Адрес точки"), "def"), value);
+    db.attachment().disconnect();
+    EXPECT_EQ(store.GetParam("Params", QStringLiteral("Адрес точки"), "def"), value);
+}

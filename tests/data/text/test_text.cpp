@@ -55,9 +55,19 @@ TEST(StrToFloatAnySep, BothSeparators)
     const struct { QString in; double out; } cases[] = {
         {"12,50", 12.5}, {"12.50", 12.5}, {"", 0.0}, {"abc", 0.0},
         {"1.234,5", 0.0}, {"-3", -3.0}, {"0,001", 0.001}, {" 7,5 ", 7.5},
+        {",5", 0.5}, {"5.", 5.0}, {"1e3", 1000.0},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(StrToFloatAnySep(c.in), c.out) << c.in.toStdString();
+}
+
+// Texts the number conversion would take but that are no decimal numbers.
+TEST(StrToFloatAnySep, NoNumberGivesZero)
+{
+    const QString cases[] = {"nan", "NaN", "inf", "-inf", "Infinity", "+INF", "0x1A", "1e400", "-1e999", "1,2,3",
+                             "1 000", "12a", ".", "-", "e5", QStringLiteral("١٢")};
+    for (const QString &c : cases)
+        EXPECT_EQ(StrToFloatAnySep(c), 0.0) << c.toStdString();
 }
 
 TEST(IsBarcode, ThirteenOrEightDigits)

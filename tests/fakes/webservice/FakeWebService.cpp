@@ -37,6 +37,7 @@ void FakeWebService::setStatus(const QString &path, int status) { route(path).st
 void FakeWebService::setStall(const QString &path, int ms) { route(path).stallMs = ms; }
 void FakeWebService::setCloseWithoutReply(const QString &path) { route(path).closeWithoutReply = true; }
 void FakeWebService::setNonZipBody(const QString &path) { route(path).nonZipBody = true; }
+void FakeWebService::setRawReply(const QString &path, const QByteArray &bytes) { route(path).raw = bytes; }
 void FakeWebService::resetRoutes() { routes_.clear(); }
 
 void FakeWebService::requireProxyAuthorization(const QString &user, const QString &password)
@@ -112,7 +113,8 @@ void FakeWebService::handle(QTcpSocket *socket, const RecordedRequest &request)
         return;
     }
     const RouteReply reply = fixtureReply(request);
-    const QByteArray bytes = formatResponse(reply.status, reply.contentType, reply.body, reply.extraHeaders);
+    const QByteArray bytes = knobs.raw ? *knobs.raw
+                                       : formatResponse(reply.status, reply.contentType, reply.body, reply.extraHeaders);
     QPointer<QTcpSocket> guarded(socket);
     auto answer = [guarded, bytes] {
         if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)

@@ -24,6 +24,7 @@ struct RouteKnobs {
     int stallMs = 0;                 // answer only after this long; -1 never
     bool closeWithoutReply = false;
     bool nonZipBody = false;         // 200 with an HTML page in place of the body
+    std::optional<QByteArray> raw;   // these bytes as they are, then close
 };
 
 // An HTTP/1.1 server on 127.0.0.1 that answers the scripts of the web
@@ -48,6 +49,7 @@ public:
     void setStall(const QString &path, int ms);
     void setCloseWithoutReply(const QString &path);
     void setNonZipBody(const QString &path);
+    void setRawReply(const QString &path, const QByteArray &bytes);
     void resetRoutes();
 
     // Every request must carry Proxy-Authorization for user:password, else 407.

@@ -107,3 +107,37 @@ TEST(ReportExpressions, DisplayFormats)
         EXPECT_EQ(got, expected) << c.format;
     }
 }
+
+// Expressions from a damaged template: refused with a reason, never a crash;
+// the same forms within the bounds still work.
+TEST(ReportExpressions, DeepLongAndRepeatedFormsAreBounded)
+{
+    auto repeat = [](const QString &s, int n) { return s.repeated(n); };
+    const struct
+    {
+        QString text;
+        bool valid;
+        double value;
+    } cases[] = {
+        {repeat("(", 100000) + "1" + repeat(")", 100000), false, 0},
+        {repeat("(", 60) + "1" + repeat(")", 60), true, 1},
+        {repeat("-", 100000) + "1", false, 0},
+        {repeat("-", 60) + "1", true, 1},
+        {repeat("Twice(", 100000) + "1" + repeat(")", 100000), false, 0},
+        {"1" + repeat("+1", 200000), false, 0},
+        {"1" + repeat("+1", 999), true, 1000},
+        {"1" + repeat("*1", 1200), false, 0},
+        {"'" + repeat("x", 20000) + "'", false, 0},
+    };
+    TableScope scope;
+    for (const auto &c : cases) {
+        const Expression e = Expression::parse(c.text);
+        EXPECT_EQ(e.isValid(), c.valid) << c.text.left(20).toStdString() << " " << c.text.size();
+        if (c.valid)
+            EXPECT_DOUBLE_EQ(e.evaluate(scope).toDouble(), c.value) << c.text.left(20).toStdString();
+        else
+            EXPECT_FALSE(e.error().isEmpty());
+    }
+    // The text of an object with such an expression is printed without it.
+    EXPECT_EQ(expandText("Итого: [" + repeat("(", 100000) + "1" + repeat(")", 100000) + "]", scope, plain), "Итого: ");
+}

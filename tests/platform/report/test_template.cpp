@@ -62,3 +62,51 @@ TEST(ReportTemplate, ClassifiesObjectKinds)
     EXPECT_EQ(objectKind(Node(QStringLiteral("TfrxChartView"))), ObjectKind::None);
     EXPECT_EQ(bandKind(Node(QStringLiteral("TfrxMasterData"))), BandKind::MasterData);
 }
+
+// A template nested 100,000 deep is a damaged file with a reason, not a crash;
+// 64 levels still load.
+TEST(ReportTemplate, NestingBeyondTheLimitIsADamagedFile)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        int depth;
+        bool loads;
+    } cases[] = {{100000, false}, {65, false}, {64, true}};
+    for (const auto &c : cases) {
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"4.0\">";
+        for (int i = 1; i < c.depth; ++i)
+            xml += "<TfrxMemoView Name=\"M" + QByteArray::number(i) + "\">";
+        for (int i = 1; i < c.depth; ++i)
+            xml += "</TfrxMemoView>";
+        xml += "</TfrxReport>";
+        const QString path = dir.filePath(QStringLiteral("deep%1.fr3").arg(c.depth));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+        file.close();
+        Template t;
+        QString error;
+        EXPECT_EQ(t.loadFromFile(path, &error), c.loads) << c.depth;
+        if (!c.loads) {
+            EXPECT_TRUE(error.contains(QStringLiteral("вложенность элементов глубже 64"))) << error.toStdString();
+            EXPECT_TRUE(t.isEmpty());
+        } else {
+            EXPECT_NE(t.root().findByName(QStringLiteral("M63")), nullptr);
+        }
+    }
+}
+
+TEST(ReportTemplate, OversizedFileIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.fr3"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(Fr3Format::kMaxBytes + 1));
+    file.close();
+    Template t;
+    QString error;
+    EXPECT_FALSE(t.loadFromFile(path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("файл больше"))) << error.toStdString();
+}
