@@ -1,6 +1,9 @@
 #include "Attachment.h"
 #include "AttachmentDependent.h"
+#include "EngineRoot.h"
 #include "ParameterBlock.h"
+#include "SignalKeeper.h"
+#include <QFile>
 #include <algorithm>
 
 namespace fb {
@@ -37,33 +40,44 @@ void Attachment::connect(const ConnectOptions &options)
 {
     disconnect();
     TextCodec codec(options.charset);
+    LockFolderGuard guard = LockFolderGuard::forDatabase(options.database, EngineRoot::lockFolder(), false);
     ParameterBlock dpb = connectParameters(options);
     if (options.forcedWrites)
         dpb.number(isc_dpb_force_write, *options.forcedWrites ? 1 : 0);
-    Firebird::IAttachment *handle = client_.provider()->attachDatabase(
-        &status_, options.database.toUtf8().constData(), dpb.length(), dpb.data());
+    Firebird::IAttachment *handle = nullptr;
+    {
+        SignalKeeper keeper;
+        handle = client_.provider()->attachDatabase(&status_, options.database.toUtf8().constData(), dpb.length(),
+                                                    dpb.data());
+    }
     codec_ = std::move(codec);
-    adopt(handle, options);
+    adopt(handle, options, std::move(guard));
 }
 
 void Attachment::create(const CreateOptions &options)
 {
     disconnect();
     TextCodec codec(options.charset);
+    LockFolderGuard guard = LockFolderGuard::forDatabase(options.database, EngineRoot::lockFolder(), true);
     ParameterBlock dpb = connectParameters(options);
     dpb.number(isc_dpb_page_size, options.pageSize).number(isc_dpb_sql_dialect, 3);
     if (!options.defaultCharset.isEmpty())
         dpb.text(isc_dpb_set_db_charset, options.defaultCharset);
     dpb.number(isc_dpb_force_write, options.forcedWrites.value_or(true) ? 1 : 0);
-    Firebird::IAttachment *handle = client_.provider()->createDatabase(
-        &status_, options.database.toUtf8().constData(), dpb.length(), dpb.data());
+    Firebird::IAttachment *handle = nullptr;
+    {
+        SignalKeeper keeper;
+        handle = client_.provider()->createDatabase(&status_, options.database.toUtf8().constData(), dpb.length(),
+                                                    dpb.data());
+    }
     codec_ = std::move(codec);
-    adopt(handle, options);
+    adopt(handle, options, std::move(guard));
 }
 
-void Attachment::adopt(Firebird::IAttachment *handle, const ConnectOptions &options)
+void Attachment::adopt(Firebird::IAttachment *handle, const ConnectOptions &options, LockFolderGuard guard)
 {
     handle_.reset(handle);
+    guard_ = std::move(guard);
     options_ = options;
     ++generation_;
 }
@@ -89,6 +103,7 @@ void Attachment::disconnect()
         return;
     releaseDependents();
     handle_.endOrDrop([this](Firebird::IAttachment *attachment) { attachment->detach(&status_); });
+    guard_.release();
 }
 
 void Attachment::dropDatabase()
@@ -96,6 +111,9 @@ void Attachment::dropDatabase()
     handle();
     releaseDependents();
     handle_.end([this](Firebird::IAttachment *attachment) { attachment->dropDatabase(&status_); });
+    if (guard_.held())
+        QFile::remove(LockFolderGuard::guardFilePath(options_.database));
+    guard_.release();
 }
 
 void Attachment::addDependent(AttachmentDependent *dependent)

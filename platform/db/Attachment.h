@@ -2,6 +2,7 @@
 #include "Client.h"
 #include "ConnectOptions.h"
 #include "Handle.h"
+#include "LockFolderGuard.h"
 #include "Status.h"
 #include "TextCodec.h"
 #include <firebird/Interface.h>
@@ -16,7 +17,7 @@ class ParameterBlock;
 // One connection to a database. It may be connected, disconnected and connected again;
 // transactions and statements made on it stay valid across that (statements prepare
 // again). Use on one thread. It stays where it is made (not movable): everything made
-// on it refers to it.
+// on it refers to it. While it holds a local file, it holds that file's lock-folder guard.
 class Attachment final
 {
 public:
@@ -53,7 +54,7 @@ public:
 
 private:
     ParameterBlock connectParameters(const ConnectOptions &options);
-    void adopt(Firebird::IAttachment *handle, const ConnectOptions &options);
+    void adopt(Firebird::IAttachment *handle, const ConnectOptions &options, LockFolderGuard guard);
     void releaseDependents();
 
     Client &client_;
@@ -61,6 +62,7 @@ private:
     TextCodec codec_;
     Status status_;
     Handle<Firebird::IAttachment> handle_;
+    LockFolderGuard guard_;
     unsigned generation_ = 0;
     std::vector<AttachmentDependent *> dependents_;
 };

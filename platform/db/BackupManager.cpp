@@ -1,7 +1,10 @@
 #include "BackupManager.h"
 #include "Client.h"
+#include "EngineRoot.h"
+#include "LockFolderGuard.h"
 #include "Handle.h"
 #include "ParameterBlock.h"
+#include "SignalKeeper.h"
 #include "Status.h"
 
 namespace fb {
@@ -38,11 +41,19 @@ QString BackupManager::serviceName(const QString &server)
 
 void BackupManager::backup(const BackupOptions &options, const LineHandler &onLine)
 {
+    // This machine's service manager opens the file with this process's engine.
+    const LockFolderGuard guard = options.server.isEmpty()
+        ? LockFolderGuard::forDatabase(options.database, EngineRoot::lockFolder(), false)
+        : LockFolderGuard();
     Status status(client_);
     ParameterBlock attach(client_, status, Firebird::IXpbBuilder::SPB_ATTACH);
     attach.text(isc_spb_user_name, options.user).text(isc_spb_password, options.password);
-    Handle<Firebird::IService> service(client_.provider()->attachServiceManager(
-        &status, serviceName(options.server).toUtf8().constData(), attach.length(), attach.data()));
+    Handle<Firebird::IService> service;
+    {
+        SignalKeeper keeper;
+        service.reset(client_.provider()->attachServiceManager(
+            &status, serviceName(options.server).toUtf8().constData(), attach.length(), attach.data()));
+    }
     const auto detach = [&status](Firebird::IService *manager) { manager->detach(&status); };
     try {
         int flags = 0;
