@@ -1,3 +1,5 @@
+#include "platform/sys/TerminationSignals.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -5,6 +7,7 @@ int main(int argc, char **argv)
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QApplication app(argc, argv);
+    sys::TerminationSignals::install();
     QApplication::setQuitOnLastWindowClosed(false);
     return 0;
 }

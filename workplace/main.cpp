@@ -8,6 +8,7 @@
 #include "data/grid/UEditTableProperties.h"
 
 #include "platform/sys/InstanceLock.h"
+#include "platform/sys/TerminationSignals.h"
 #include "platform/ui/MessageService.h"
 
 #include "platform/ui/HandlerGuard.h"
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
 
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     ui::GuardedApplication app(argc, argv);
+    sys::TerminationSignals::install(); // SIGTERM and SIGINT leave the loop; the database closes on the way out
     const QString title = QStringLiteral("Квирон-Учет");
     QApplication::setApplicationName(title);
     ui::setApplicationTitle(title);

@@ -1,24 +1,12 @@
 #include "Attachment.h"
 #include "AttachmentDependent.h"
+#include "EngineRoot.h"
+#include "ParameterBlock.h"
+#include "SignalKeeper.h"
+#include <QFile>
 #include <algorithm>
 
 namespace fb {
-namespace {
-
-void addString(Firebird::IXpbBuilder *builder, Status &status, unsigned char tag, const QString &value)
-{
-    if (!value.isEmpty())
-        builder->insertString(&status, tag, value.toUtf8().constData());
-}
-
-// Releases a builder when the scope ends.
-struct BuilderGuard
-{
-    Firebird::IXpbBuilder *builder;
-    ~BuilderGuard() { builder->dispose(); }
-};
-
-} // namespace
 
 Attachment::Attachment(Client &client)
     : client_(client),
@@ -31,18 +19,19 @@ Attachment::~Attachment()
     disconnect();
 }
 
-Firebird::IXpbBuilder *Attachment::connectParameters(const ConnectOptions &options)
+ParameterBlock Attachment::connectParameters(const ConnectOptions &options)
 {
-    Firebird::IXpbBuilder *dpb = client_.util()->getXpbBuilder(&status_, Firebird::IXpbBuilder::DPB, nullptr, 0);
-    try {
-        dpb->insertTag(&status_, isc_dpb_utf8_filename);
-        addString(dpb, status_, isc_dpb_user_name, options.user);
-        addString(dpb, status_, isc_dpb_password, options.password);
-        addString(dpb, status_, isc_dpb_sql_role_name, options.role);
-        addString(dpb, status_, isc_dpb_lc_ctype, options.charset);
-    } catch (...) {
-        dpb->dispose();
-        throw;
+    ParameterBlock dpb(client_, status_, Firebird::IXpbBuilder::DPB);
+    dpb.tag(isc_dpb_utf8_filename);
+    const std::pair<unsigned char, const QString *> texts[] = {
+        {isc_dpb_user_name, &options.user},
+        {isc_dpb_password, &options.password},
+        {isc_dpb_sql_role_name, &options.role},
+        {isc_dpb_lc_ctype, &options.charset},
+    };
+    for (const auto &[tag, value] : texts) {
+        if (!value->isEmpty())
+            dpb.text(tag, *value);
     }
     return dpb;
 }
@@ -51,35 +40,44 @@ void Attachment::connect(const ConnectOptions &options)
 {
     disconnect();
     TextCodec codec(options.charset);
-    Firebird::IXpbBuilder *dpb = connectParameters(options);
-    BuilderGuard guard{dpb};
+    LockFolderGuard guard = LockFolderGuard::forDatabase(options.database, EngineRoot::lockFolder(), false);
+    ParameterBlock dpb = connectParameters(options);
     if (options.forcedWrites)
-        dpb->insertInt(&status_, isc_dpb_force_write, *options.forcedWrites ? 1 : 0);
-    Firebird::IAttachment *handle = client_.provider()->attachDatabase(
-        &status_, options.database.toUtf8().constData(), dpb->getBufferLength(&status_), dpb->getBuffer(&status_));
+        dpb.number(isc_dpb_force_write, *options.forcedWrites ? 1 : 0);
+    Firebird::IAttachment *handle = nullptr;
+    {
+        SignalKeeper keeper;
+        handle = client_.provider()->attachDatabase(&status_, options.database.toUtf8().constData(), dpb.length(),
+                                                    dpb.data());
+    }
     codec_ = std::move(codec);
-    adopt(handle, options);
+    adopt(handle, options, std::move(guard));
 }
 
 void Attachment::create(const CreateOptions &options)
 {
     disconnect();
     TextCodec codec(options.charset);
-    Firebird::IXpbBuilder *dpb = connectParameters(options);
-    BuilderGuard guard{dpb};
-    dpb->insertInt(&status_, isc_dpb_page_size, options.pageSize);
-    dpb->insertInt(&status_, isc_dpb_sql_dialect, 3);
-    addString(dpb, status_, isc_dpb_set_db_charset, options.defaultCharset);
-    dpb->insertInt(&status_, isc_dpb_force_write, options.forcedWrites.value_or(true) ? 1 : 0);
-    Firebird::IAttachment *handle = client_.provider()->createDatabase(
-        &status_, options.database.toUtf8().constData(), dpb->getBufferLength(&status_), dpb->getBuffer(&status_));
+    LockFolderGuard guard = LockFolderGuard::forDatabase(options.database, EngineRoot::lockFolder(), true);
+    ParameterBlock dpb = connectParameters(options);
+    dpb.number(isc_dpb_page_size, options.pageSize).number(isc_dpb_sql_dialect, 3);
+    if (!options.defaultCharset.isEmpty())
+        dpb.text(isc_dpb_set_db_charset, options.defaultCharset);
+    dpb.number(isc_dpb_force_write, options.forcedWrites.value_or(true) ? 1 : 0);
+    Firebird::IAttachment *handle = nullptr;
+    {
+        SignalKeeper keeper;
+        handle = client_.provider()->createDatabase(&status_, options.database.toUtf8().constData(), dpb.length(),
+                                                    dpb.data());
+    }
     codec_ = std::move(codec);
-    adopt(handle, options);
+    adopt(handle, options, std::move(guard));
 }
 
-void Attachment::adopt(Firebird::IAttachment *handle, const ConnectOptions &options)
+void Attachment::adopt(Firebird::IAttachment *handle, const ConnectOptions &options, LockFolderGuard guard)
 {
-    handle_ = handle;
+    handle_.reset(handle);
+    guard_ = std::move(guard);
     options_ = options;
     ++generation_;
 }
@@ -88,7 +86,7 @@ Firebird::IAttachment *Attachment::handle()
 {
     if (!handle_)
         throw Error(QStringLiteral("Нет подключения к базе данных"));
-    return handle_;
+    return handle_.get();
 }
 
 void Attachment::releaseDependents()
@@ -104,20 +102,18 @@ void Attachment::disconnect()
     if (!handle_)
         return;
     releaseDependents();
-    Firebird::IAttachment *handle = std::exchange(handle_, nullptr);
-    try {
-        handle->detach(&status_);
-    } catch (const Error &) {
-        handle->release(); // broken connection: drop it
-    }
+    handle_.endOrDrop([this](Firebird::IAttachment *attachment) { attachment->detach(&status_); });
+    guard_.release();
 }
 
 void Attachment::dropDatabase()
 {
     handle();
     releaseDependents();
-    handle_->dropDatabase(&status_);
-    handle_ = nullptr;
+    handle_.end([this](Firebird::IAttachment *attachment) { attachment->dropDatabase(&status_); });
+    if (guard_.held())
+        QFile::remove(LockFolderGuard::guardFilePath(options_.database));
+    guard_.release();
 }
 
 void Attachment::addDependent(AttachmentDependent *dependent)

@@ -1,6 +1,8 @@
 #pragma once
 #include "Client.h"
 #include "ConnectOptions.h"
+#include "Handle.h"
+#include "LockFolderGuard.h"
 #include "Status.h"
 #include "TextCodec.h"
 #include <firebird/Interface.h>
@@ -10,11 +12,13 @@
 namespace fb {
 
 class AttachmentDependent;
+class ParameterBlock;
 
 // One connection to a database. It may be connected, disconnected and connected again;
 // transactions and statements made on it stay valid across that (statements prepare
-// again). Use on one thread.
-class Attachment
+// again). Use on one thread. It stays where it is made (not movable): everything made
+// on it refers to it. While it holds a local file, it holds that file's lock-folder guard.
+class Attachment final
 {
 public:
     explicit Attachment(Client &client);
@@ -32,7 +36,7 @@ public:
     // Deletes the database file; the attachment is disconnected afterwards.
     void dropDatabase();
 
-    bool isConnected() const { return handle_ != nullptr; }
+    bool isConnected() const { return bool(handle_); }
     const ConnectOptions &options() const { return options_; }
     Client &client() const { return client_; }
     // Changes with every connect; statements compare it to know they must prepare again.
@@ -49,15 +53,16 @@ public:
     void removeDependent(AttachmentDependent *dependent);
 
 private:
-    Firebird::IXpbBuilder *connectParameters(const ConnectOptions &options);
-    void adopt(Firebird::IAttachment *handle, const ConnectOptions &options);
+    ParameterBlock connectParameters(const ConnectOptions &options);
+    void adopt(Firebird::IAttachment *handle, const ConnectOptions &options, LockFolderGuard guard);
     void releaseDependents();
 
     Client &client_;
     ConnectOptions options_;
     TextCodec codec_;
     Status status_;
-    Firebird::IAttachment *handle_ = nullptr;
+    Handle<Firebird::IAttachment> handle_;
+    LockFolderGuard guard_;
     unsigned generation_ = 0;
     std::vector<AttachmentDependent *> dependents_;
 };

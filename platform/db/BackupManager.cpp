@@ -1,32 +1,14 @@
 #include "BackupManager.h"
 #include "Client.h"
+#include "EngineRoot.h"
+#include "LockFolderGuard.h"
+#include "Handle.h"
+#include "ParameterBlock.h"
+#include "SignalKeeper.h"
 #include "Status.h"
-#include <QFile>
 
 namespace fb {
 namespace {
-
-// Parameter block for the service manager, disposed with the scope.
-class Block
-{
-public:
-    Block(Client &client, Status &status, unsigned kind)
-        : status_(status), builder_(client.util()->getXpbBuilder(&status, kind, nullptr, 0)) {}
-    ~Block() { builder_->dispose(); }
-    Block &tag(unsigned char tag) { builder_->insertTag(&status_, tag); return *this; }
-    Block &text(unsigned char tag, const QString &value)
-    {
-        builder_->insertString(&status_, tag, QFile::encodeName(value).constData());
-        return *this;
-    }
-    Block &number(unsigned char tag, int value) { builder_->insertInt(&status_, tag, value); return *this; }
-    unsigned length() { return builder_->getBufferLength(&status_); }
-    const unsigned char *data() { return builder_->getBuffer(&status_); }
-
-private:
-    Status &status_;
-    Firebird::IXpbBuilder *builder_;
-};
 
 unsigned littleEndian16(const unsigned char *p) { return unsigned(p[0]) | (unsigned(p[1]) << 8); }
 
@@ -59,18 +41,27 @@ QString BackupManager::serviceName(const QString &server)
 
 void BackupManager::backup(const BackupOptions &options, const LineHandler &onLine)
 {
+    // This machine's service manager opens the file with this process's engine.
+    const LockFolderGuard guard = options.server.isEmpty()
+        ? LockFolderGuard::forDatabase(options.database, EngineRoot::lockFolder(), false)
+        : LockFolderGuard();
     Status status(client_);
-    Block attach(client_, status, Firebird::IXpbBuilder::SPB_ATTACH);
+    ParameterBlock attach(client_, status, Firebird::IXpbBuilder::SPB_ATTACH);
     attach.text(isc_spb_user_name, options.user).text(isc_spb_password, options.password);
-    Firebird::IService *service = client_.provider()->attachServiceManager(
-        &status, serviceName(options.server).toUtf8().constData(), attach.length(), attach.data());
+    Handle<Firebird::IService> service;
+    {
+        SignalKeeper keeper;
+        service.reset(client_.provider()->attachServiceManager(
+            &status, serviceName(options.server).toUtf8().constData(), attach.length(), attach.data()));
+    }
+    const auto detach = [&status](Firebird::IService *manager) { manager->detach(&status); };
     try {
         int flags = 0;
         if (options.ignoreLimbo)
             flags |= isc_spb_bkp_ignore_limbo;
         if (options.nonTransportable)
             flags |= isc_spb_bkp_non_transportable;
-        Block start(client_, status, Firebird::IXpbBuilder::SPB_START);
+        ParameterBlock start(client_, status, Firebird::IXpbBuilder::SPB_START);
         start.tag(isc_action_svc_backup)
             .text(isc_spb_dbname, options.database)
             .text(isc_spb_bkp_file, options.backupFile)
@@ -78,16 +69,12 @@ void BackupManager::backup(const BackupOptions &options, const LineHandler &onLi
         if (options.verbose)
             start.tag(isc_spb_verbose);
         service->start(&status, start.length(), start.data());
-        readLines(service, status, onLine);
+        readLines(service.get(), status, onLine);
     } catch (...) {
-        try {
-            service->detach(&status);
-        } catch (const Error &) {
-            service->release();
-        }
+        service.endOrDrop(detach);
         throw;
     }
-    service->detach(&status);
+    service.end(detach);
 }
 
 } // namespace fb

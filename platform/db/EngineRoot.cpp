@@ -6,7 +6,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cstdlib>
+#include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fb {
 namespace {
@@ -77,14 +79,47 @@ void makeFolder(const QString &path)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+QString &locationOverride()
+{
+    static QString root;
+    return root;
+}
+
+QString accountHome()
+{
+    passwd entry{};
+    passwd *found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    const QString home = QFile::decodeName(found->pw_dir);
+    const QFileInfo info(home);
+    return home.startsWith(u'/') && info.isDir() && info.isWritable() ? home : QString();
+}
+
 } // namespace
 
 QString EngineRoot::location()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime + QStringLiteral("/kviron-firebird");
-    return QDir::tempPath() + QStringLiteral("/kviron-firebird-%1").arg(::getuid());
+    if (!locationOverride().isEmpty())
+        return locationOverride();
+    // Never from the session ($XDG_RUNTIME_DIR, $TMPDIR, $HOME): two programs of one user
+    // with different lock folders would run two engines on one file.
+    const QString home = accountHome();
+    if (!home.isEmpty())
+        return home + QStringLiteral("/.local/state/kviron-firebird");
+    return QStringLiteral("/tmp/kviron-firebird-%1").arg(::getuid());
+}
+
+QString EngineRoot::lockFolder()
+{
+    const QString prepared = qEnvironmentVariable("FIREBIRD_LOCK");
+    return prepared.isEmpty() ? location() + QStringLiteral("/lock") : prepared;
+}
+
+void EngineRoot::setLocation(const QString &root)
+{
+    locationOverride() = root;
 }
 
 QString EngineRoot::systemRoot()
@@ -127,8 +162,7 @@ QString EngineRoot::prepare()
     }
 
     qputenv("FIREBIRD", QFile::encodeName(root));
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
-        qputenv("FIREBIRD_LOCK", QFile::encodeName(root + QStringLiteral("/lock")));
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(root + QStringLiteral("/lock")));
     return root;
 }
 

@@ -5,15 +5,13 @@
 namespace fb {
 
 EventListener::EventListener(Attachment &attachment, const QStringList &names, QObject *parent)
-    : QObject(parent), attachment_(attachment), buffer_(names)
+    : QObject(parent), AttachmentDependent(attachment), buffer_(names)
 {
-    attachment_.addDependent(this);
 }
 
 EventListener::~EventListener()
 {
     stop();
-    attachment_.removeDependent(this);
 }
 
 void EventListener::start()
@@ -21,7 +19,7 @@ void EventListener::start()
     stop();
     buffer_ = EventBuffer(buffer_.names());
     firstReport_ = true;
-    callback_ = new EventCallback(this, ++session_);
+    callback_.reset(new EventCallback(this, ++session_));
     try {
         queue();
     } catch (...) {
@@ -32,27 +30,20 @@ void EventListener::start()
 
 void EventListener::queue()
 {
-    if (events_)
-        std::exchange(events_, nullptr)->release(); // the fired registration
+    events_.reset(); // the fired registration
     const QByteArray &bytes = buffer_.bytes();
-    events_ = attachment_.handle()->queEvents(&attachment_.status(), callback_, unsigned(bytes.size()),
-                                              reinterpret_cast<const unsigned char *>(bytes.constData()));
+    events_.reset(attachment().handle()->queEvents(&attachment().status(), callback_.get(), unsigned(bytes.size()),
+                                                   reinterpret_cast<const unsigned char *>(bytes.constData())));
 }
 
 void EventListener::stop()
 {
     if (callback_) {
         callback_->detachListener();
-        std::exchange(callback_, nullptr)->release();
+        callback_.reset();
     }
-    if (!events_)
-        return;
-    Firebird::IEvents *events = std::exchange(events_, nullptr);
-    try {
-        events->cancel(&attachment_.status());
-    } catch (const Error &) {
-        events->release(); // already fired or the connection is gone
-    }
+    // Already fired or the connection is gone: the handle is only dropped then.
+    events_.endOrDrop([this](Firebird::IEvents *events) { events->cancel(&attachment().status()); });
 }
 
 void EventListener::deliver(unsigned session, const QByteArray &report)

@@ -1,6 +1,8 @@
 #pragma once
 #include "AttachmentDependent.h"
 #include "EventBuffer.h"
+#include "EventCallback.h"
+#include "Handle.h"
 #include <QObject>
 #include <QStringList>
 #include <firebird/Interface.h>
@@ -8,13 +10,13 @@
 namespace fb {
 
 class Attachment;
-class EventCallback;
 
 // Listens for database events (POST_EVENT) on an attachment. The engine reports on its
 // own thread; each report is handed to the thread of this object (the UI thread) with a
 // queued call, emitted as eventReceived(name, count) for every name that occurred, and
 // the listener registers again. The first report after registering only gives the
 // current counts and is not emitted. Stops by itself when the attachment disconnects.
+// Not movable (a QObject): deliveries are addressed to it.
 class EventListener final : public QObject, public AttachmentDependent
 {
     Q_OBJECT
@@ -24,7 +26,7 @@ public:
 
     void start();   // the attachment must be connected; throws fb::Error
     void stop();    // no more deliveries
-    bool isActive() const { return events_ != nullptr; }
+    bool isActive() const { return bool(events_); }
 
     void releaseBeforeDetach() override { stop(); }
 
@@ -36,10 +38,9 @@ private:
     void deliver(unsigned session, const QByteArray &report);
     void queue();
 
-    Attachment &attachment_;
     EventBuffer buffer_;
-    EventCallback *callback_ = nullptr;
-    Firebird::IEvents *events_ = nullptr;
+    Handle<EventCallback> callback_;
+    Handle<Firebird::IEvents> events_;
     unsigned session_ = 0;     // tells reports of an earlier start from current ones
     bool firstReport_ = true;
 };

@@ -6,23 +6,38 @@
 namespace fb {
 
 Statement::Statement(Attachment &attachment, Transaction &transaction, const QString &sql, Parameters parameters)
-    : attachment_(attachment), transaction_(&transaction), parameterStyle_(parameters)
+    : AttachmentDependent(attachment), StatementFields{&transaction, parameters == Parameters::Named}
 {
-    attachment_.addDependent(this);
     setSql(sql);
 }
 
 Statement::~Statement()
 {
     releaseHandles();
-    attachment_.removeDependent(this);
+}
+
+Statement::Statement(Statement &&other)
+    : AttachmentDependent(other), StatementFields(std::move(other))
+{
+    other.pendingRow_ = other.rowReady_ = false;
+}
+
+Statement &Statement::operator=(Statement &&other)
+{
+    if (this == &other)
+        return *this;
+    releaseHandles(); // through the engine; what is left moves as it is
+    AttachmentDependent::operator=(other);
+    StatementFields::operator=(std::move(other));
+    other.pendingRow_ = other.rowReady_ = false;
+    return *this;
 }
 
 void Statement::setSql(const QString &sql)
 {
     releaseHandles();
     sql_ = sql;
-    if (parameterStyle_ == Parameters::Named) {
+    if (namedParameters_) {
         parsed_ = NamedParameters::parse(sql);
     } else {
         parsed_ = NamedParameters{sql, {}, {}};
@@ -41,28 +56,29 @@ void Statement::setTransaction(Transaction &transaction)
 
 bool Statement::isPrepared() const
 {
-    return statement_ && preparedGeneration_ == attachment_.generation();
+    return statement_ && preparedGeneration_ == attachment().generation();
 }
 
 void Statement::prepare()
 {
     releaseHandles();
-    Status &status = attachment_.status();
-    const QByteArray text = attachment_.codec().encode(parsed_.sql);
-    statement_ = attachment_.handle()->prepare(&status, transaction_->handle(), unsigned(text.size()), text.constData(),
-                                               3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    preparedGeneration_ = attachment_.generation();
+    Attachment &db = attachment();
+    Status &status = db.status();
+    const QByteArray text = db.codec().encode(parsed_.sql);
+    statement_.reset(db.handle()->prepare(&status, transaction_->handle(), unsigned(text.size()), text.constData(), 3,
+                                          Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+    preparedGeneration_ = db.generation();
     try {
         type_ = statement_->getType(&status);
-        inMetadata_ = statement_->getInputMetadata(&status);
-        outMetadata_ = statement_->getOutputMetadata(&status);
-        in_ = MessageLayout::describe(inMetadata_, status, attachment_.codec());
-        out_ = MessageLayout::describe(outMetadata_, status, attachment_.codec());
+        inMetadata_.reset(statement_->getInputMetadata(&status));
+        outMetadata_.reset(statement_->getOutputMetadata(&status));
+        in_ = MessageLayout::describe(inMetadata_.get(), status, db.codec());
+        out_ = MessageLayout::describe(outMetadata_.get(), status, db.codec());
     } catch (...) {
         releaseHandles();
         throw;
     }
-    if (parameterStyle_ == Parameters::Named && in_.fields.size() != parsed_.positions.size()) {
+    if (namedParameters_ && in_.fields.size() != parsed_.positions.size()) {
         releaseHandles();
         throw Error(QStringLiteral("Число параметров запроса не совпадает с описанием: %1").arg(sql_));
     }
@@ -128,7 +144,7 @@ void Statement::clearParams()
 
 void Statement::bindParams()
 {
-    ValueCodec codec(attachment_, *transaction_);
+    ValueCodec codec(attachment(), *transaction_);
     for (size_t i = 0; i < in_.fields.size(); ++i) {
         const QVariant &value = i < parsed_.positions.size() ? params_[size_t(parsed_.positions[i])] : QVariant();
         codec.write(in_.fields[i], inBuffer_.data(), value);
@@ -140,14 +156,15 @@ void Statement::execute()
     ensurePrepared();
     close();
     bindParams();
-    Status &status = attachment_.status();
+    Status &status = attachment().status();
     Firebird::ITransaction *transaction = transaction_->handle();
     if (kind() == Kind::Select) {
-        cursor_ = statement_->openCursor(&status, transaction, inMetadata_, inBuffer_.data(), outMetadata_, 0);
+        cursor_.reset(statement_->openCursor(&status, transaction, inMetadata_.get(), inBuffer_.data(),
+                                             outMetadata_.get(), 0));
         cursorGeneration_ = transaction_->generation();
         return;
     }
-    statement_->execute(&status, transaction, inMetadata_, inBuffer_.data(), outMetadata_,
+    statement_->execute(&status, transaction, inMetadata_.get(), inBuffer_.data(), outMetadata_.get(),
                         outBuffer_.empty() ? nullptr : outBuffer_.data());
     pendingRow_ = !out_.fields.empty();
 }
@@ -166,7 +183,7 @@ bool Statement::next()
         close(); // its transaction ended, the cursor went with it
         return false;
     }
-    if (cursor_->fetchNext(&attachment_.status(), outBuffer_.data()) == Firebird::IStatus::RESULT_OK) {
+    if (cursor_->fetchNext(&attachment().status(), outBuffer_.data()) == Firebird::IStatus::RESULT_OK) {
         rowReady_ = true;
         return true;
     }
@@ -178,24 +195,18 @@ void Statement::close()
 {
     pendingRow_ = false;
     rowReady_ = false;
-    if (!cursor_)
-        return;
-    Firebird::IResultSet *cursor = std::exchange(cursor_, nullptr);
-    if (cursorGeneration_ == transaction_->generation() && transaction_->isActive()) {
-        try {
-            cursor->close(&attachment_.status());
-            return;
-        } catch (const Error &) {
-        }
-    }
-    cursor->release();
+    // A cursor whose transaction ended is gone in the engine: only the handle is left.
+    if (cursorGeneration_ == transaction_->generation() && transaction_->isActive())
+        cursor_.endOrDrop([this](Firebird::IResultSet *cursor) { cursor->close(&attachment().status()); });
+    else
+        cursor_.reset();
 }
 
 qint64 Statement::rowsAffected()
 {
     if (!statement_)
         return 0;
-    return qint64(statement_->getAffectedRecords(&attachment_.status()));
+    return qint64(statement_->getAffectedRecords(&attachment().status()));
 }
 
 int Statement::fieldCount()
@@ -228,7 +239,7 @@ QVariant Statement::value(int index)
     const FieldInfo &info = field(index);
     if (!rowReady_)
         throw Error(QStringLiteral("Нет текущей строки запроса: %1").arg(sql_));
-    return ValueCodec(attachment_, *transaction_).read(info, outBuffer_.data());
+    return ValueCodec(attachment(), *transaction_).read(info, outBuffer_.data());
 }
 
 QVariant Statement::value(const QString &name)
@@ -252,21 +263,13 @@ QVariant Statement::executeScalar()
 void Statement::releaseHandles()
 {
     close();
-    if (inMetadata_)
-        std::exchange(inMetadata_, nullptr)->release();
-    if (outMetadata_)
-        std::exchange(outMetadata_, nullptr)->release();
-    if (!statement_)
-        return;
-    Firebird::IStatement *statement = std::exchange(statement_, nullptr);
-    if (attachment_.isConnected() && preparedGeneration_ == attachment_.generation()) {
-        try {
-            statement->free(&attachment_.status());
-            return;
-        } catch (const Error &) {
-        }
-    }
-    statement->release();
+    inMetadata_.reset();
+    outMetadata_.reset();
+    // A statement of an earlier connection is gone in the engine: only the handle is left.
+    if (attachment().isConnected() && preparedGeneration_ == attachment().generation())
+        statement_.endOrDrop([this](Firebird::IStatement *statement) { statement->free(&attachment().status()); });
+    else
+        statement_.reset();
 }
 
 void Statement::releaseBeforeDetach()

@@ -1,5 +1,6 @@
 #pragma once
 #include "AttachmentDependent.h"
+#include "Handle.h"
 #include "MessageLayout.h"
 #include "NamedParameters.h"
 #include <QHash>
@@ -11,6 +12,32 @@ namespace fb {
 class Attachment;
 class Transaction;
 
+// What a statement holds besides its attachment: moved as a whole.
+struct StatementFields
+{
+    Transaction *transaction_;
+    bool namedParameters_;
+    QString sql_;
+    NamedParameters parsed_;
+    QHash<QString, int> paramIndex_;
+    std::vector<QVariant> params_;
+
+    Handle<Firebird::IStatement> statement_;
+    Handle<Firebird::IMessageMetadata> inMetadata_;
+    Handle<Firebird::IMessageMetadata> outMetadata_;
+    Handle<Firebird::IResultSet> cursor_;
+    unsigned preparedGeneration_ = 0;
+    unsigned cursorGeneration_ = 0;
+    bool pendingRow_ = false;
+    bool rowReady_ = false;
+    unsigned type_ = 0;
+    MessageLayout in_;
+    MessageLayout out_;
+    QHash<QString, int> fieldIndex_;
+    std::vector<unsigned char> inBuffer_;
+    std::vector<unsigned char> outBuffer_;
+};
+
 // One SQL statement, prepared once and run as often as needed. Parameters are bound by
 // name (:NAME); values come and go as QVariant (see ValueCodec for the types).
 //
@@ -19,7 +46,10 @@ class Transaction;
 //     Statement select(db, tr, "select NAME from T where ID = :ID");
 //     select.setParam("ID", 1); select.execute();
 //     while (select.next()) use(select.value("NAME"));
-class Statement final : public AttachmentDependent
+//
+// Movable: the new object carries on (prepared, with its open cursor); the moved-from
+// one has no text until setSql().
+class Statement final : public AttachmentDependent, private StatementFields
 {
 public:
     enum class Parameters { Named, None }; // None: the text goes to the engine unchanged
@@ -28,14 +58,13 @@ public:
     Statement(Attachment &attachment, Transaction &transaction, const QString &sql = {},
               Parameters parameters = Parameters::Named);
     ~Statement();
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
+    Statement(Statement &&other);
+    Statement &operator=(Statement &&other); // frees this one's prepared statement first
 
     void setSql(const QString &sql);          // parameters are cleared
     const QString &sql() const { return sql_; }
     void setTransaction(Transaction &transaction);
     Transaction &transaction() const { return *transaction_; }
-    Attachment &attachment() const { return attachment_; }
 
     void prepare();                           // done by execute() when needed
     bool isPrepared() const;
@@ -71,29 +100,6 @@ private:
     void bindParams();
     void releaseHandles();
     int indexOfParam(const QString &name) const;
-
-    Attachment &attachment_;
-    Transaction *transaction_;
-    Parameters parameterStyle_;
-    QString sql_;
-    NamedParameters parsed_;
-    QHash<QString, int> paramIndex_;
-    std::vector<QVariant> params_;
-
-    Firebird::IStatement *statement_ = nullptr;
-    Firebird::IMessageMetadata *inMetadata_ = nullptr;
-    Firebird::IMessageMetadata *outMetadata_ = nullptr;
-    Firebird::IResultSet *cursor_ = nullptr;
-    unsigned preparedGeneration_ = 0;
-    unsigned cursorGeneration_ = 0;
-    bool pendingRow_ = false;
-    bool rowReady_ = false;
-    unsigned type_ = 0;
-    MessageLayout in_;
-    MessageLayout out_;
-    QHash<QString, int> fieldIndex_;
-    std::vector<unsigned char> inBuffer_;
-    std::vector<unsigned char> outBuffer_;
 };
 
 } // namespace fb

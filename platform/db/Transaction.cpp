@@ -1,37 +1,53 @@
 #include "Transaction.h"
 #include "Attachment.h"
+#include "ParameterBlock.h"
+#include <algorithm>
 
 namespace fb {
 
 Transaction::Transaction(Attachment &attachment, TransactionOptions options)
-    : attachment_(attachment), options_(options)
+    : AttachmentDependent(attachment), options_(options)
 {
-    attachment_.addDependent(this);
 }
 
 Transaction::~Transaction()
 {
     releaseBeforeDetach();
-    attachment_.removeDependent(this);
+}
+
+Transaction::Transaction(Transaction &&other)
+    : AttachmentDependent(other),
+      options_(other.options_),
+      handle_(std::move(other.handle_)),
+      generation_(other.generation_)
+{
+    other.ended(); // its statements' cursors are not its own any more
+}
+
+Transaction &Transaction::operator=(Transaction &&other)
+{
+    if (this == &other)
+        return *this;
+    releaseBeforeDetach();
+    AttachmentDependent::operator=(other);
+    options_ = other.options_;
+    handle_ = std::move(other.handle_);
+    generation_ = std::max(generation_, other.generation_) + 1;
+    other.ended();
+    return *this;
 }
 
 void Transaction::start()
 {
     if (handle_)
         throw Error(QStringLiteral("Транзакция уже запущена"));
-    Status &status = attachment_.status();
-    Firebird::IXpbBuilder *tpb = attachment_.client().util()->getXpbBuilder(&status, Firebird::IXpbBuilder::TPB, nullptr, 0);
-    try {
-        tpb->insertTag(&status, options_.readOnly ? isc_tpb_read : isc_tpb_write);
-        tpb->insertTag(&status, isc_tpb_read_committed);
-        tpb->insertTag(&status, isc_tpb_rec_version);
-        tpb->insertTag(&status, isc_tpb_wait);
-        handle_ = attachment_.handle()->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
-    } catch (...) {
-        tpb->dispose();
-        throw;
-    }
-    tpb->dispose();
+    Status &status = attachment().status();
+    ParameterBlock tpb(attachment().client(), status, Firebird::IXpbBuilder::TPB);
+    tpb.tag(options_.readOnly ? isc_tpb_read : isc_tpb_write)
+        .tag(isc_tpb_read_committed)
+        .tag(isc_tpb_rec_version)
+        .tag(isc_tpb_wait);
+    handle_.reset(attachment().handle()->startTransaction(&status, tpb.length(), tpb.data()));
 }
 
 void Transaction::ensureStarted()
@@ -43,51 +59,42 @@ void Transaction::ensureStarted()
 Firebird::ITransaction *Transaction::handle()
 {
     ensureStarted();
-    return handle_;
-}
-
-void Transaction::end()
-{
-    handle_ = nullptr;
-    ++generation_;
+    return handle_.get();
 }
 
 void Transaction::commit()
 {
     if (!handle_)
         return;
-    handle_->commit(&attachment_.status());
-    end();
+    handle_.end([this](Firebird::ITransaction *transaction) { transaction->commit(&attachment().status()); });
+    ended();
 }
 
 void Transaction::commitRetaining()
 {
-    handle()->commitRetaining(&attachment_.status());
+    handle()->commitRetaining(&attachment().status());
 }
 
 void Transaction::rollback()
 {
     if (!handle_)
         return;
-    handle_->rollback(&attachment_.status());
-    end();
+    handle_.end([this](Firebird::ITransaction *transaction) { transaction->rollback(&attachment().status()); });
+    ended();
 }
 
 void Transaction::rollbackRetaining()
 {
-    handle()->rollbackRetaining(&attachment_.status());
+    handle()->rollbackRetaining(&attachment().status());
 }
 
 void Transaction::releaseBeforeDetach()
 {
     if (!handle_)
         return;
-    try {
-        rollback();
-    } catch (const Error &) {
-        handle_->release(); // connection broken: drop the handle
-        end();
-    }
+    // A broken connection cannot roll back: the handle is dropped then.
+    handle_.endOrDrop([this](Firebird::ITransaction *transaction) { transaction->rollback(&attachment().status()); });
+    ended();
 }
 
 } // namespace fb

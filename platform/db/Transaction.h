@@ -1,5 +1,6 @@
 #pragma once
 #include "AttachmentDependent.h"
+#include "Handle.h"
 #include <firebird/Interface.h>
 
 namespace fb {
@@ -14,25 +15,25 @@ struct TransactionOptions
 // A transaction on an attachment: read committed, record versions, wait on conflicts.
 // Starts on start() or on first use by a statement. Several may run on one attachment.
 // An active transaction is rolled back by the destructor and when the attachment
-// disconnects.
+// disconnects. Movable: the moved-from object is inactive and may start again; the
+// statements made on it stay with it.
 class Transaction final : public AttachmentDependent
 {
 public:
     explicit Transaction(Attachment &attachment, TransactionOptions options = {});
     ~Transaction();
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
+    Transaction(Transaction &&other);
+    Transaction &operator=(Transaction &&other); // rolls back this one's active work first
 
     void start();                 // throws when already active
     void ensureStarted();
-    bool isActive() const { return handle_ != nullptr; }
+    bool isActive() const { return bool(handle_); }
 
     void commit();
     void commitRetaining();       // writes become visible; stays active with its context
     void rollback();
     void rollbackRetaining();
 
-    Attachment &attachment() const { return attachment_; }
     // The engine's handle, starting the transaction when needed.
     Firebird::ITransaction *handle();
     // Changes whenever the transaction ends; cursors opened before are gone then.
@@ -41,11 +42,10 @@ public:
     void releaseBeforeDetach() override;
 
 private:
-    void end();
+    void ended() { ++generation_; }
 
-    Attachment &attachment_;
     TransactionOptions options_;
-    Firebird::ITransaction *handle_ = nullptr;
+    Handle<Firebird::ITransaction> handle_;
     unsigned generation_ = 0;
 };
 

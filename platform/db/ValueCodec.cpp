@@ -232,15 +232,10 @@ void ValueCodec::writeBlob(const FieldInfo &field, unsigned char *data, const QV
         : value.toByteArray();
     Status &status = attachment_.status();
     ISC_QUAD id{};
-    Firebird::IBlob *blob = attachment_.handle()->createBlob(&status, transaction_.handle(), &id, 0, nullptr);
-    try {
-        for (qsizetype at = 0; at < bytes.size(); at += blobSegment)
-            blob->putSegment(&status, unsigned(qMin<qsizetype>(blobSegment, bytes.size() - at)), bytes.constData() + at);
-        blob->close(&status);
-    } catch (...) {
-        blob->release();
-        throw;
-    }
+    Handle<Firebird::IBlob> blob(attachment_.handle()->createBlob(&status, transaction_.handle(), &id, 0, nullptr));
+    for (qsizetype at = 0; at < bytes.size(); at += blobSegment)
+        blob->putSegment(&status, unsigned(qMin<qsizetype>(blobSegment, bytes.size() - at)), bytes.constData() + at);
+    blob.end([&status](Firebird::IBlob *written) { written->close(&status); });
     put<ISC_QUAD>(data, id);
 }
 
@@ -311,22 +306,17 @@ QVariant ValueCodec::readBlob(const FieldInfo &field, const unsigned char *data)
 {
     ISC_QUAD id = get<ISC_QUAD>(data);
     Status &status = attachment_.status();
-    Firebird::IBlob *blob = attachment_.handle()->openBlob(&status, transaction_.handle(), &id, 0, nullptr);
+    Handle<Firebird::IBlob> blob(attachment_.handle()->openBlob(&status, transaction_.handle(), &id, 0, nullptr));
     QByteArray bytes;
-    try {
-        char chunk[blobSegment];
-        for (;;) {
-            unsigned got = 0;
-            const int result = blob->getSegment(&status, sizeof chunk, chunk, &got);
-            if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT)
-                break;
-            bytes.append(chunk, got);
-        }
-        blob->close(&status);
-    } catch (...) {
-        blob->release();
-        throw;
+    char chunk[blobSegment];
+    for (;;) {
+        unsigned got = 0;
+        const int result = blob->getSegment(&status, sizeof chunk, chunk, &got);
+        if (result != Firebird::IStatus::RESULT_OK && result != Firebird::IStatus::RESULT_SEGMENT)
+            break;
+        bytes.append(chunk, got);
     }
+    blob.end([&status](Firebird::IBlob *read) { read->close(&status); });
     if (field.subType == isc_blob_text && field.charset != octetsCharset)
         return attachment_.codec().decode(bytes);
     return bytes;

@@ -191,3 +191,55 @@ TEST_F(Statements, CursorEndsWithItsTransaction)
     select.execute(); // a new transaction starts
     EXPECT_TRUE(select.next());
 }
+
+TEST_F(Statements, MovedStatementGoesOnWithItsCursor)
+{
+    db.execute({"insert into GOODS (ID) values (1)", "insert into GOODS (ID) values (2)",
+                "insert into GOODS (ID) values (3)"});
+    Statement select(db.attachment(), tr, "select ID from GOODS where ID >= :FROM order by ID");
+    select.setParam("FROM", 1);
+    select.execute();
+    ASSERT_TRUE(select.next());
+    EXPECT_EQ(select.value(0).toInt(), 1);
+
+    Statement moved(std::move(select));
+    EXPECT_TRUE(moved.hasRows());
+    ASSERT_TRUE(moved.next());
+    EXPECT_EQ(moved.value("ID").toInt(), 2);
+    EXPECT_FALSE(select.hasRows());
+    EXPECT_TRUE(select.sql().isEmpty());
+    EXPECT_FALSE(select.next());
+
+    // The moved-from one is usable again with a new text.
+    select.setSql("select count(*) from GOODS");
+    EXPECT_EQ(select.executeScalar().toInt(), 3);
+    ASSERT_TRUE(moved.next());
+    EXPECT_EQ(moved.value(0).toInt(), 3);
+    EXPECT_FALSE(moved.next());
+}
+
+TEST_F(Statements, MoveAssignmentTakesTheOtherStatement)
+{
+    Statement target(db.attachment(), tr, "select 1 from rdb$database");
+    EXPECT_EQ(target.executeScalar().toInt(), 1);
+    Statement source(db.attachment(), tr, "select cast(:N as integer) * 2 from rdb$database");
+    source.setParam("N", 21);
+    target = std::move(source);
+    EXPECT_EQ(target.paramNames(), QStringList{"N"});
+    EXPECT_EQ(target.executeScalar().toInt(), 42);
+}
+
+TEST_F(Statements, MovedStatementPreparesAgainAfterReconnect)
+{
+    std::vector<Statement> all;
+    for (int i = 1; i <= 4; ++i) { // the vector moves them as it grows
+        all.emplace_back(db.attachment(), tr, QString("select %1 from rdb$database").arg(i));
+        all.back().prepare();
+    }
+    db.attachment().disconnect();
+    for (const Statement &st : all)
+        EXPECT_FALSE(st.isPrepared());
+    db.attachment().connect(db.options());
+    EXPECT_EQ(all.front().executeScalar().toInt(), 1);
+    EXPECT_EQ(all.back().executeScalar().toInt(), 4);
+}

@@ -94,3 +94,43 @@ TEST_F(Transactions, WaitsForAConflictingWriterThenFails)
     Statement write(db.attachment(), readOnly, "update T set ID = 6");
     EXPECT_THROW(write.execute(), Error);
 }
+
+TEST_F(Transactions, MovedTransactionCarriesItsWork)
+{
+    Transaction first(db.attachment());
+    insert(first, 1);
+    Transaction moved(std::move(first));
+    EXPECT_TRUE(moved.isActive());
+    EXPECT_FALSE(first.isActive());
+    moved.commit();
+    EXPECT_EQ(countSeenBy(reader), 1);
+    insert(first, 2); // the moved-from one starts again on use
+    first.commit();
+    EXPECT_EQ(countSeenBy(reader), 2);
+}
+
+TEST_F(Transactions, MoveAssignmentRollsBackTheTargetsOwnWork)
+{
+    Transaction target(db.attachment());
+    insert(target, 1);
+    Transaction source(db.attachment());
+    insert(source, 2);
+    target = std::move(source);
+    target.commit();
+    Statement ids(db.attachment(), reader, "select list(ID) from T");
+    EXPECT_EQ(ids.executeScalar().toString(), "2");
+}
+
+TEST_F(Transactions, MovedTransactionsAreStillRolledBackOnDisconnect)
+{
+    std::vector<Transaction> all;
+    for (int id = 1; id <= 5; ++id) { // the vector moves them as it grows
+        all.emplace_back(db.attachment());
+        insert(all.back(), id);
+    }
+    db.attachment().disconnect();
+    for (const Transaction &tr : all)
+        EXPECT_FALSE(tr.isActive());
+    db.attachment().connect(db.options());
+    EXPECT_EQ(countSeenBy(reader), 0);
+}
