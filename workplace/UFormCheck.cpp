@@ -1048,6 +1048,13 @@ bool TfrmCheck::refuseFrozen()
 void TfrmCheck::failed(const fb::Error &error)
 {
     if (receipt_errors::isConnectionLost(error)) {
+        // The receipt stays with the database; the next login finds it (a printed one
+        // through the journal).
+        Tag = 0;
+        CurrentLinePos = -1;
+        edtNal->clear();
+        lblSdacha->clear();
+        setClient(0, {});
         if (frmMain)
             frmMain->ConnectionLost();
         else

@@ -1,8 +1,11 @@
 #include "ReceiptRecovery.h"
+#include "data/db/OpenFailure.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -14,6 +17,17 @@ where C.STATE_CHECK = 1 and C.ID <> :KEEP_ID and C.CONNECTION_ID < current_conne
 const char *const kSeesAllConnections = R"(select iif(current_user = 'SYSDBA' or current_role = 'RDB$ADMIN'
   or current_user = (select first 1 RDB$OWNER_NAME from RDB$RELATIONS where RDB$RELATION_NAME = 'RDB$DATABASE'),
   1, 0) from RDB$DATABASE)";
+
+// One database named twice (a local file by two spellings of its path).
+bool sameDatabase(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    if (openfailure::isServerName(a) || openfailure::isServerName(b))
+        return false;
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
 
 } // namespace
 
@@ -55,7 +69,7 @@ ReceiptRecovery::Report ReceiptRecovery::closeRecordedReceipt()
     const std::optional<PrintedJournal::Entry> entry = journal_.read();
     if (!entry)
         return report;
-    if (entry->database != db_.options().database)
+    if (!sameDatabase(entry->database, db_.options().database))
         return report; // another database's journal: left alone
     report.receipt = entry->close;
     const std::optional<int> state = stateOf(entry->close.checkId);
@@ -90,7 +104,7 @@ ReceiptRecovery::Report ReceiptRecovery::decideUnconfirmed(bool printed, const Q
 int ReceiptRecovery::deleteOrphanedReceipts()
 {
     int keep = 0;
-    if (const auto entry = journal_.read(); entry && entry->database == db_.options().database)
+    if (const auto entry = journal_.read(); entry && sameDatabase(entry->database, db_.options().database))
         keep = entry->close.checkId;
     fb::Transaction tr(db_);
     fb::Statement sees(db_, tr, QString::fromUtf8(kSeesAllConnections));
