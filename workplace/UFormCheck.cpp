@@ -5,16 +5,22 @@
 #include "UFormSelClient.h"
 #include "config/DeskSettings.h"
 #include "data/grid/GridLayoutStore.h"
+#include "UMainForm.h"
 #include "data/receipt/PayTypeButtons.h"
+#include "data/receipt/ReceiptDbErrors.h"
 #include "data/receipt/PaymentRules.h"
 #include "data/receipt/QuantityRule.h"
 #include "data/receipt/ReceiptSql.h"
-#include "drivers/UKKMDriverFactory.h"
+#include "payment/KKMFiscalRegister.h"
+#include "platform/db/Attachment.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Error.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "platform/sys/LongTaskGuard.h"
+#include "platform/sys/Money.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 
 #include <QButtonGroup>
@@ -108,7 +114,7 @@ void TfrmCheck::buildControls()
     discountGroup_ = new QButtonGroup(this);
     discountGroup_->setExclusive(true);
     discountGroup_->addButton(btnWithoutDiscount);
-    connect(btnWithoutDiscount, &QToolButton::clicked, this, [this] { SetDiscount(btnWithoutDiscount); });
+    connect(btnWithoutDiscount, &QToolButton::clicked, this, ui::guard([this] { SetDiscount(btnWithoutDiscount); }));
     lblSumDiscount = makeLabel(pnlDiscount, "lblSumDiscount");
     auto *discountRow = new QHBoxLayout(pnlDiscount);
     discountRow->setContentsMargins(2, 2, 2, 2);
@@ -139,9 +145,9 @@ void TfrmCheck::buildControls()
     clientBand->addWidget(edtNal);
     clientBand->addWidget(lblSdachaTitle);
     clientBand->addWidget(lblSdacha);
-    connect(edtClientNameButton, &QToolButton::clicked, this, [this] { edtClientNameButtonClick(); });
-    connect(sSpeedButton2, &QToolButton::clicked, this, [this] { sSpeedButton2Click(); });
-    connect(edtNal, &QLineEdit::textChanged, this, [this] { edtNalChange(); });
+    connect(edtClientNameButton, &QToolButton::clicked, this, ui::guard([this] { edtClientNameButtonClick(); }));
+    connect(sSpeedButton2, &QToolButton::clicked, this, ui::guard([this] { sSpeedButton2Click(); }));
+    connect(edtNal, &QLineEdit::textChanged, this, ui::guard([this] { edtNalChange(); }));
 
     DBGridEh1 = new grid::DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
@@ -156,10 +162,12 @@ void TfrmCheck::buildControls()
     N1->setShortcut(QKeySequence(Qt::Key_Delete));
     N1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     DBGridEh1->addAction(N1);
-    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(N1, &QAction::triggered, this, ui::guard([this] { N1Click(); }));
     connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { mnuCheck->popup(DBGridEh1->view()->viewport()->mapToGlobal(pos)); });
-    connect(DBGridEh1, &grid::DataGrid::currentRowChanged, this, [this] { SQLCheckLinesAfterScroll(); });
+            [this](const QPoint &pos) {
+                ui::guarded([&] { mnuCheck->popup(DBGridEh1->view()->viewport()->mapToGlobal(pos)); });
+            });
+    connect(DBGridEh1, &grid::DataGrid::currentRowChanged, this, ui::guard([this] { SQLCheckLinesAfterScroll(); }));
     mnuConfig = new QMenu(this);
     mnuConfig->setObjectName(QStringLiteral("mnuConfig"));
 
@@ -175,8 +183,8 @@ void TfrmCheck::buildControls()
     btnPrintNaklad->setMenu(mnuPrint);
     btnPrintNaklad->setPopupMode(QToolButton::InstantPopup);
     btnPrintNaklad->setVisible(false);
-    connect(btnPay, &QToolButton::clicked, this, [this] { btnPayClick(); });
-    connect(btnDelLinesCheck, &QToolButton::clicked, this, [this] { btnDelLinesCheckClick(); });
+    connect(btnPay, &QToolButton::clicked, this, ui::guard([this] { btnPayClick(); }));
+    connect(btnDelLinesCheck, &QToolButton::clicked, this, ui::guard([this] { btnDelLinesCheckClick(); }));
 
     pnlTypePays = new QFrame(this);
     pnlTypePays->setObjectName(QStringLiteral("pnlTypePays"));
@@ -193,7 +201,7 @@ void TfrmCheck::buildControls()
         button->setFixedWidth(kTypeButtonWidth);
         typeGroup_->addButton(button);
         typeRow->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, button] { SelectTypePay(button); });
+        connect(button, &QToolButton::clicked, this, ui::guard([this, button] { SelectTypePay(button); }));
         *typeButtons[i] = button;
     }
     mnuTypePay = new QMenu(this);
@@ -298,7 +306,7 @@ void TfrmCheck::FormShow()
             ResetDiscounts();
         }
     } catch (const fb::Error &error) {
-        reportError(error);
+        failed(error);
     }
     edtNal->clear();
     lblSdacha->clear();
@@ -335,6 +343,7 @@ bool TfrmCheck::ConfirmLogout()
     if (answer != ui::Button::Yes)
         return false;
     printed_.forget();
+    journal().clear(); // the receipt goes with the connection
     return true;
 }
 
@@ -364,6 +373,8 @@ void TfrmCheck::NewReceipt()
 
 void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
 {
+    if (refuseFrozen())
+        return;
     try {
         if (Tag == 0)
             NewReceipt();
@@ -385,7 +396,7 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
                 SQLAddLine.setParam(QStringLiteral("PRICE_SALE"), price);
                 SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(qtyOf(Quantity)));
                 SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent));
-                SQLAddLine.execute();
+                receipt_errors::retryConcurrent([this] { SQLAddLine.execute(); });
                 TrCheck.commitRetaining();
                 if (SQLCheckLines.rowCount() == 0)
                     CurrentLinePos = -1;
@@ -396,8 +407,7 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
         if (current >= 0)
             SQLCheckLinesQNT_SALEChange(current, SQLCheckLines.value(current, QStringLiteral("QNT_SALE")));
     } catch (const fb::Error &error) {
-        reportError(error);
-        reopenLines();
+        failed(error);
     }
     btnToNaklad->setEnabled(SQLCheckLines.rowCount() > 0 && user().enNakladEdit);
 }
@@ -413,9 +423,9 @@ std::optional<double> TfrmCheck::ReceiptLineQuantity(int stockLineId)
 void TfrmCheck::DeleteReceiptLine(int stockLineId)
 {
     const int row = lineOfStock(stockLineId);
-    if (row < 0)
+    if (row < 0 || refuseFrozen())
         return;
-    SQLCheckLines.deleteRow(row);
+    receipt_errors::retryConcurrent([this, row] { SQLCheckLines.deleteRow(row); });
     TrCheck.commitRetaining();
     reopenLines();
 }
@@ -460,9 +470,12 @@ void TfrmCheck::setCurrentLine(int row)
 void TfrmCheck::SQLCheckLinesAfterOpen()
 {
     QList<LineSums> sums;
-    for (int row = 0; row < SQLCheckLines.rowCount(); ++row)
-        sums.append({kopecksOf(SQLCheckLines.value(row, QStringLiteral("SUM_LINE"))),
-                     kopecksOf(SQLCheckLines.value(row, QStringLiteral("SUM_WITH_DISCOUNT")))});
+    for (int row = 0; row < SQLCheckLines.rowCount(); ++row) {
+        const Qty quantity = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE")));
+        sums.append({money::lineAmount(kopecksOf(SQLCheckLines.value(row, QStringLiteral("PRICE_SALE"))), quantity),
+                     money::lineAmount(kopecksOf(SQLCheckLines.value(row, QStringLiteral("PRICE_WITH_DISCOUNT"))),
+                                       quantity)});
+    }
     totals_ = TotalsOf(sums);
     lblSummCheck->setText(formatMoney(totals_.afterDiscount));
     const int back = CurrentLinePos > 0 ? SQLCheckLines.find(QStringLiteral("ID"), CurrentLinePos) : -1;
@@ -499,6 +512,8 @@ void TfrmCheck::SQLCheckLinesAfterScroll()
 
 bool TfrmCheck::lineEdited(int row, const QString &field, const QVariant &value)
 {
+    if (refuseFrozen())
+        return false;
     try {
         if (field == QLatin1String("QNT_SALE"))
             return SQLCheckLinesQNT_SALEChange(row, value);
@@ -509,8 +524,7 @@ bool TfrmCheck::lineEdited(int row, const QString &field, const QVariant &value)
             return postLine(row, {{field, QVariant::fromValue(percent->rescaled(2))}});
         }
     } catch (const fb::Error &error) {
-        reportError(error);
-        reopenLines();
+        failed(error);
     }
     return false;
 }
@@ -539,7 +553,7 @@ bool TfrmCheck::SQLCheckLinesQNT_SALEChange(int row, const QVariant &value)
 bool TfrmCheck::postLine(int row, const QVariantMap &changes)
 {
     setCurrentLine(row);
-    SQLCheckLines.updateRow(row, changes);
+    receipt_errors::retryConcurrent([this, row, &changes] { SQLCheckLines.updateRow(row, changes); });
     reopenLines();
     focusNameColumn();
     return true;
@@ -556,28 +570,28 @@ void TfrmCheck::focusNameColumn()
 void TfrmCheck::N1Click()
 {
     const int row = currentLine();
-    if (row < 0)
+    if (row < 0 || refuseFrozen())
         return;
     try {
-        SQLCheckLines.deleteRow(row);
+        receipt_errors::retryConcurrent([this, row] { SQLCheckLines.deleteRow(row); });
         CurrentLinePos = -1;
         openLines();
         setCurrentLine(0);
     } catch (const fb::Error &error) {
-        reportError(error);
-        reopenLines();
+        failed(error);
     }
 }
 
 void TfrmCheck::btnDelLinesCheckClick()
 {
+    if (refuseFrozen())
+        return;
     try {
         while (SQLCheckLines.rowCount() > 0)
-            SQLCheckLines.deleteRow(0);
+            receipt_errors::retryConcurrent([this] { SQLCheckLines.deleteRow(0); });
         TrCheck.commitRetaining();
     } catch (const fb::Error &error) {
-        reportError(error);
-        reopenLines();
+        failed(error);
         return;
     }
     Tag = 0;
@@ -600,23 +614,27 @@ bool TfrmCheck::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == DBGridEh1->view()) {
-            DBGridEh1KeyPress(key);
+            key->ignore();
+            ui::guarded([&] { DBGridEh1KeyPress(key); });
             return key->isAccepted();
         }
         if (watched != FloatingEdit && watched->parent() == viewport
             && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             // Enter in a cell editor posts the line.
-            DBGridEh1->view()->commitPendingEdit();
-            reopenLines();
-            focusNameColumn();
+            ui::guarded([&] {
+                DBGridEh1->view()->commitPendingEdit();
+                reopenLines();
+                focusNameColumn();
+            });
             return true;
         }
         if (watched == FloatingEdit) {
-            FloatingEditKeyPress(key);
+            key->ignore();
+            ui::guarded([&] { FloatingEditKeyPress(key); });
             return key->isAccepted();
         }
     } else if (event->type() == QEvent::FocusOut && watched == FloatingEdit) {
-        FloatingEditExit();
+        ui::guarded([&] { FloatingEditExit(); });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -702,6 +720,8 @@ void TfrmCheck::FloatingEditKeyPress(QKeyEvent *event)
         const QString name = found ? SQLFindClient.value(QStringLiteral("NAME_CLIENT")).toString() : QString();
         SQLFindClient.close();
         if (found) {
+            if (refuseFrozen())
+                return;
             setClient(clientId, name);
             if (Tag != 0)
                 storeClient();
@@ -710,7 +730,7 @@ void TfrmCheck::FloatingEditKeyPress(QKeyEvent *event)
         }
         reopenLines();
     } catch (const fb::Error &error) {
-        reportError(error);
+        failed(error);
     }
     DBGridEh1->view()->setFocus();
 }
@@ -765,7 +785,7 @@ void TfrmCheck::BuildDiscountButtons()
         button->setFixedWidth(kTypeButtonWidth);
         discountGroup_->addButton(button);
         row->insertWidget(position++, button);
-        connect(button, &QToolButton::clicked, this, [this, button] { SetDiscount(button); });
+        connect(button, &QToolButton::clicked, this, ui::guard([this, button] { SetDiscount(button); }));
         if (hasRow && spec.tag == DiscountTag(percent))
             button->setChecked(true);
     }
@@ -786,6 +806,10 @@ void TfrmCheck::pressDiscountTag(int tag)
 
 void TfrmCheck::SetDiscount(QToolButton *Sender)
 {
+    if (Sender && refuseFrozen()) {
+        pressDiscountTag(DiscountTag(DiscountPercent));
+        return;
+    }
     const double percent = Sender ? tagOf(Sender) / 100.0 : DiscountPercent;
     try {
         DBGridEh1->setUpdatesEnabled(false);
@@ -795,15 +819,16 @@ void TfrmCheck::SetDiscount(QToolButton *Sender)
             DiscountPercent = percent;
         reopenLines();
     } catch (const fb::Error &error) {
-        reportError(error);
-        reopenLines();
+        failed(error);
     }
 }
 
 void TfrmCheck::applyDiscountToLines(double percent)
 {
     for (int row = 0; row < SQLCheckLines.rowCount(); ++row)
-        SQLCheckLines.updateRow(row, {{QStringLiteral("DISCOUNT_PROC"), percentParam(percent)}});
+        receipt_errors::retryConcurrent([this, row, percent] {
+            SQLCheckLines.updateRow(row, {{QStringLiteral("DISCOUNT_PROC"), percentParam(percent)}});
+        });
 }
 
 // ---- client ----
@@ -842,7 +867,7 @@ void TfrmCheck::SQLSetClientAfterExecute()
 void TfrmCheck::edtClientNameButtonClick()
 {
     TfrmSelClient *picker = links_.clientPicker;
-    if (!picker)
+    if (!picker || refuseFrozen())
         return;
     picker->SelectedClientId = clientId_;
     picker->SelectedClientName = edtClientName->text();
@@ -853,19 +878,21 @@ void TfrmCheck::edtClientNameButtonClick()
         if (Tag != 0)
             storeClient();
     } catch (const fb::Error &error) {
-        reportError(error);
+        failed(error);
     }
 }
 
 void TfrmCheck::sSpeedButton2Click()
 {
+    if (refuseFrozen())
+        return;
     setClient(0, {});
     if (Tag == 0)
         return;
     try {
         storeClient();
     } catch (const fb::Error &error) {
-        reportError(error);
+        failed(error);
     }
 }
 
@@ -889,12 +916,19 @@ void TfrmCheck::SetupPayTypes()
     for (const PayTypeMenuItem &item : band.menu) {
         QAction *action = mnuTypePay->addAction(item.caption);
         action->setProperty("Tag", item.id);
-        connect(action, &QAction::triggered, this, [this, action] { SelectTypePay(action); });
+        connect(action, &QAction::triggered, this, ui::guard([this, action] { SelectTypePay(action); }));
     }
 }
 
 void TfrmCheck::SelectTypePay(QObject *Sender)
 {
+    if (ReceiptFrozen() && tagOf(Sender) != payTypeId_) {
+        refuseFrozen();
+        for (QAbstractButton *button : typeGroup_->buttons())
+            if (tagOf(button) == payTypeId_)
+                button->setChecked(true);
+        return;
+    }
     payTypeId_ = tagOf(Sender);
     lblSummCheck->setProperty("Tag", payTypeId_);
     const bool cash = payTypeId_ == kCashPayTypeId;
@@ -918,126 +952,70 @@ void TfrmCheck::edtNalChange()
 
 // ---- payment ----
 
+ReceiptToPay TfrmCheck::receiptToPay() const
+{
+    ReceiptToPay receipt;
+    receipt.checkId = Tag;
+    for (int row = 0; row < SQLCheckLines.rowCount(); ++row) {
+        PaymentLine line;
+        line.name = SQLCheckLines.value(row, QStringLiteral("TRADE_NAME")).toString();
+        line.priceWithDiscount = kopecksOf(SQLCheckLines.value(row, QStringLiteral("PRICE_WITH_DISCOUNT")));
+        line.quantity = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE")));
+        line.freeBalance = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE")));
+        line.minimum = qtyOf(SQLCheckLines.value(row, QStringLiteral("MIN_QNT")));
+        receipt.lines.append(line);
+    }
+    receipt.totals = totals_;
+    receipt.discountPercent = DiscountPercent;
+    receipt.payTypeId = payTypeId_;
+    receipt.cashText = edtNal->text();
+    receipt.user = user();
+    return receipt;
+}
+
+PrintedJournal TfrmCheck::journal() const
+{
+    return PrintedJournal(PrintedJournal::pathFor(db_.isConnected() ? db_.options().database : QString()));
+}
+
+FiscalRegisterFactory TfrmCheck::registers() const
+{
+    return links_.registers ? links_.registers : FiscalRegisterFactory(&KKMFiscalRegister::create);
+}
+
 void TfrmCheck::btnPayClick()
 {
-    if (Tag == 0 || SQLCheckLines.rowCount() == 0)
+    if (Tag == 0 || SQLCheckLines.rowCount() == 0 || LongTaskGuard::isRunning())
         return;
-    QList<BalanceCheck> balances;
-    for (int row = 0; row < SQLCheckLines.rowCount(); ++row)
-        balances.append({qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE"))),
-                         qtyOf(SQLCheckLines.value(row, QStringLiteral("MIN_QNT")))});
-    if (HasNegativeBalance(balances)) {
-        showError(QStringLiteral("У Вас присутствует отрицательное количество в чеке"));
-        return;
+    PrintedJournal durable = journal();
+    ReceiptPayment payment(db_, TrCheck, printed_, durable);
+    PaymentResult result;
+    {
+        DBGridEh1->setUpdatesEnabled(false);
+        const auto resume = qScopeGuard([this] { DBGridEh1->setUpdatesEnabled(true); });
+        result = payment.pay(receiptToPay(), settings(), registers());
     }
-    if (const auto printedNumber = printed_.printedNumber(Tag)) {
-        // Printed already: only the close is left to do.
-        if (closeReceipt(*printedNumber, true))
-            afterClosed();
-    } else {
-        const ReceiptSettings current = settings();
-        if (current.useKKM)
-            payThroughRegister(current);
-        else if (closeReceipt(QString(), false))
-            afterClosed();
-    }
+    showPaymentResult(result);
+    if (result.outcome == PaymentOutcome::Refused && result.refusal != PaymentRefusal::NotConnected)
+        return; // the screen stays as it was
     DBGridEh1->view()->setFocus();
-    setClient(0, {});
+    if (!ReceiptFrozen())
+        setClient(0, {});
 }
 
-void TfrmCheck::payThroughRegister(const ReceiptSettings &current)
+void TfrmCheck::showPaymentResult(const PaymentResult &result)
 {
-    const QString notConnected = QStringLiteral("Не могу подключитья к ККМ");
-    std::unique_ptr<TKPObject> driver = CreateKKMDriver(current.typeKKM, current.kkmPassword);
-    if (!driver) {
-        showError(notConnected);
-        return;
-    }
-    DBGridEh1->setUpdatesEnabled(false);
-    const auto release = qScopeGuard([this, &driver] {
-        DBGridEh1->setUpdatesEnabled(true);
-        driver->DriverDisconnect();
-    });
-    driver->OrgName = current.nameOrg;
-    driver->PointAddress = current.pointAddress;
-    driver->INN = current.inn;
-    driver->CheckNumber = QString::number(Tag);
-    bool baudOk = false;
-    int baud = current.baudRate.trimmed().toInt(&baudOk);
-    if (!baudOk)
-        baud = 115200;
-    if (!driver->DriverConnect(current.portKKM, baud, current.timeoutKKM)) {
-        showError(notConnected);
-        return;
-    }
-    driver->CancelCheck();
-    QStringList names;
-    QList<double> prices, quantities;
-    QList<int> departments;
-    for (int row = 0; row < SQLCheckLines.rowCount(); ++row) {
-        names << SQLCheckLines.value(row, QStringLiteral("TRADE_NAME")).toString();
-        prices << toRoubles(kopecksOf(SQLCheckLines.value(row, QStringLiteral("PRICE_WITH_DISCOUNT"))));
-        quantities << toPacks(qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE"))));
-        departments << 1;
-    }
-    const QStringList footer = ReceiptFooter(DiscountPercent, totals_.discount(), user().name);
-    driver->StartWork();
-    const Kopecks sum = totals_.afterDiscount;
-    const Kopecks paid = AmountPaid(payTypeId_, edtNal->text(), sum);
-    const int printed = driver->PrintCheck(current.kkmPassword, names, prices, quantities, departments, footer,
-                                           toRoubles(sum), toRoubles(paid), payTypeId_);
-    if (printed != 0)
-        return;
-    if (closeReceipt(driver->GetKKMNumber(), true))
+    if (result.outcome == PaymentOutcome::Closed) {
         afterClosed();
-    driver->EndWork();
-}
-
-bool TfrmCheck::runClose(fb::Transaction &transaction, const QString &numKKM)
-{
-    fb::Statement own(db_, transaction);
-    fb::Statement &close = &transaction == &TrCheck ? SQLUpdateCheckData : own;
-    if (&close == &own)
-        own.setSql(QString::fromUtf8(receipt_sql::kUpdateCheckData));
-    close.setParam(QStringLiteral("SUM_CHECK"), moneyParam(totals_.afterDiscount));
-    close.setParam(QStringLiteral("POSITIONS_IN_CHECK"), totals_.positions);
-    close.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), percentParam(DiscountPercent));
-    close.setParam(QStringLiteral("SUM_DISCOUNT_CHECK"), moneyParam(totals_.discount()));
-    close.setParam(QStringLiteral("USER_ID"), user().id);
-    close.setParam(QStringLiteral("TYPE_PAY"), payTypeId_);
-    close.setParam(QStringLiteral("NUM_KKM"), numKKM);
-    close.setParam(QStringLiteral("ID"), Tag);
-    close.execute();
-    const bool changed = close.rowsAffected() > 0;
-    transaction.commitRetaining();
-    return changed;
-}
-
-bool TfrmCheck::closeReceipt(const QString &numKKM, bool printed)
-{
-    bool changed = false;
-    try {
-        changed = runClose(TrCheck, numKKM);
-    } catch (const fb::Error &) {
-        // Once more in a transaction of its own, so the printed receipt is not lost.
-        try {
-            TrCheck.commitRetaining();
-            fb::Transaction fresh(db_);
-            changed = runClose(fresh, numKKM);
-            fresh.commit();
-        } catch (const fb::Error &error) {
-            if (printed)
-                printed_.remember(Tag, numKKM);
-            reportError(error);
-            return false;
-        }
+        return;
     }
-    if (!changed) {
-        showError(NoRowChangedText(Tag));
-        return false;
-    }
-    printed_.forget();
-    return true;
+    const QString text = PaymentResultText(result, Tag);
+    if (text.isEmpty())
+        return;
+    if (result.outcome == PaymentOutcome::CloseFailed)
+        ui::showUnderTitle(text, ui::Icon::Error); // the platform's standard error box
+    else
+        showError(text);
 }
 
 void TfrmCheck::afterClosed()
@@ -1045,11 +1023,108 @@ void TfrmCheck::afterClosed()
     Tag = 0;
     ResetDiscounts();
     CurrentLinePos = -1;
+    edtNal->clear();
+    lblSdacha->clear();
     try {
         openLines();
     } catch (const fb::Error &error) {
+        failed(error);
+    }
+}
+
+bool TfrmCheck::ReceiptFrozen() const
+{
+    return Tag != 0 && printed_.printedNumber(Tag).has_value();
+}
+
+bool TfrmCheck::refuseFrozen()
+{
+    if (!ReceiptFrozen())
+        return false;
+    showError(PrintedReceiptFrozenText(Tag));
+    return true;
+}
+
+void TfrmCheck::failed(const fb::Error &error)
+{
+    if (receipt_errors::isConnectionLost(error)) {
+        // The receipt stays with the database; the next login finds it (a printed one
+        // through the journal).
+        Tag = 0;
+        CurrentLinePos = -1;
+        edtNal->clear();
+        lblSdacha->clear();
+        setClient(0, {});
+        if (frmMain)
+            frmMain->ConnectionLost();
+        else
+            reportError(error);
+        return;
+    }
+    reportError(error);
+    try {
+        reopenLines();
+    } catch (const fb::Error &again) {
+        if (receipt_errors::isConnectionLost(again) && frmMain)
+            frmMain->ConnectionLost();
+        // anything else was shown once already
+    }
+}
+
+// ---- recovery at login ----
+
+void TfrmCheck::RecoverReceipts()
+{
+    PrintedJournal durable = journal();
+    ReceiptRecovery recovery(db_, durable);
+    try {
+        const ReceiptRecovery::Report report = recovery.closeRecordedReceipt();
+        switch (report.kind) {
+        case ReceiptRecovery::Report::ClosedPrinted:
+            ui::showMessage(QStringLiteral("Информация"), RecoveryClosedText(report.receipt), ui::Icon::Information);
+            break;
+        case ReceiptRecovery::Report::Unconfirmed:
+            askUnconfirmedPrint(recovery, report.receipt);
+            break;
+        case ReceiptRecovery::Report::Failed:
+            showError(report.error);
+            break;
+        default:
+            break;
+        }
+        printed_.forget();
+        recovery.deleteOrphanedReceipts();
+    } catch (const fb::Error &error) {
         reportError(error);
     }
+}
+
+void TfrmCheck::askUnconfirmedPrint(ReceiptRecovery &recovery, const CloseValues &receipt)
+{
+    // What the register can tell: its last document and its number.
+    int lastDocument = 0;
+    QString numKKM;
+    const ReceiptSettings current = settings();
+    if (current.useKKM) {
+        try {
+            if (std::unique_ptr<FiscalRegister> device = registers()(current.typeKKM, current.kkmPassword)) {
+                bool baudOk = false;
+                const int baud = current.baudRate.trimmed().toInt(&baudOk);
+                if (device->connect(current.portKKM, baudOk ? baud : 115200, current.timeoutKKM)) {
+                    lastDocument = device->lastDocument();
+                    numKKM = device->kkmNumber();
+                }
+                device->disconnect();
+            }
+        } catch (...) {
+            // the question is asked without the register's answer
+        }
+    }
+    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), RecoveryQuestionText(receipt, lastDocument),
+                                        ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
+    const ReceiptRecovery::Report decided = recovery.decideUnconfirmed(answer == ui::Button::Yes, numKKM);
+    if (decided.kind == ReceiptRecovery::Report::Failed)
+        showError(decided.error);
 }
 
 void SearchStockForReceipt(TfrmAssortiment &stock, const QString &text)

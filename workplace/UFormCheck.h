@@ -3,7 +3,11 @@
 #include "main/WorkForm.h"
 #include "data/receipt/CheckLinesModel.h"
 #include "data/receipt/DiscountButtons.h"
+#include "data/receipt/FiscalRegister.h"
+#include "data/receipt/PrintedJournal.h"
 #include "data/receipt/PrintedReceipt.h"
+#include "data/receipt/ReceiptPayment.h"
+#include "data/receipt/ReceiptRecovery.h"
 #include "data/receipt/ReceiptSettings.h"
 #include "data/receipt/ReceiptTotals.h"
 #include "platform/db/Dataset.h"
@@ -47,6 +51,8 @@ struct CheckLinks
     std::function<void(int)> showLineCount;
     std::function<void()> refreshKeyHints;       // hot-key hints (Part of the hot keys)
     std::function<void(QMenu *, QWidget *)> buildPrintMenu;
+    // The register driver of a payment; the program's drivers when unset.
+    FiscalRegisterFactory registers;
     TfrmSelClient *clientPicker = nullptr;
     GridLayoutStore *gridLayouts = nullptr;
     GridSettings *gridSettings = nullptr;
@@ -75,6 +81,13 @@ public:
     // Logout: false when the cashier keeps working because a printed receipt is not
     // closed yet (asked), true otherwise.
     bool ConfirmLogout();
+    // A receipt printed on the register and not closed yet: it takes no change
+    // until it is closed, and logout, exit and update ask first.
+    bool HasPrintedUnclosedReceipt() const { return printed_.hasEntry(); }
+    bool ReceiptFrozen() const;
+    // At login: a payment a crash interrupted is finished (or put to the cashier)
+    // and receipts left open by connections that no longer exist are deleted.
+    void RecoverReceipts();
 
     // Part of the screen's life the neighbours drive.
     void BuildDiscountButtons();
@@ -170,10 +183,16 @@ private:
     void storeClient();
     void openFloatingEdit(const QString &text);
     void removeFloatingEdit();
-    bool closeReceipt(const QString &numKKM, bool printed);
-    bool runClose(fb::Transaction &transaction, const QString &numKKM);
-    void payThroughRegister(const ReceiptSettings &settings);
+    ReceiptToPay receiptToPay() const;
+    void showPaymentResult(const PaymentResult &result);
     void afterClosed();
+    PrintedJournal journal() const;
+    FiscalRegisterFactory registers() const;
+    // A database error of a handler: the connection's loss goes to the main window,
+    // anything else to the error box, and the lines are read again.
+    void failed(const fb::Error &error);
+    bool refuseFrozen();
+    void askUnconfirmedPrint(ReceiptRecovery &recovery, const CloseValues &receipt);
     ReceiptSettings settings() const;
     ReceiptUser user() const;
 

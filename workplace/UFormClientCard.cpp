@@ -1,5 +1,7 @@
 #include "UFormClientCard.h"
 
+#include "platform/ui/HandlerGuard.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -45,8 +47,8 @@ TfrmClientCard::TfrmClientCard(QWidget *parent)
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(btnSave, QDialogButtonBox::AcceptRole);
     buttons->addButton(btnCancel, QDialogButtonBox::RejectRole);
-    connect(btnSave, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSave, &QPushButton::clicked, this, ui::guard([this] { accept(); }));
+    connect(btnCancel, &QPushButton::clicked, this, ui::guard([this] { reject(); }));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

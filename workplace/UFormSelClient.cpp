@@ -5,6 +5,8 @@
 #include "platform/grid/GridView.h"
 #include "platform/ui/DialogRunner.h"
 
+#include "platform/ui/HandlerGuard.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -86,12 +88,12 @@ TfrmSelClient::TfrmSelClient(fb::Attachment &db, QWidget *parent)
     layout->addLayout(bottom);
 
     edtFilter->installEventFilter(this);
-    connect(edtFilter, &QLineEdit::textEdited, this, [this] { edtFilterChange(); });
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(sBitBtn3, &QPushButton::clicked, this, [this] { sBitBtn3Click(); });
-    connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, [this] { DBGridEh1DblClick(); });
+    connect(edtFilter, &QLineEdit::textEdited, this, ui::guard([this] { edtFilterChange(); }));
+    connect(Timer1, &QTimer::timeout, this, ui::guard([this] { Timer1Timer(); }));
+    connect(btnOk, &QPushButton::clicked, this, ui::guard([this] { btnOkClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, ui::guard([this] { reject(); }));
+    connect(sBitBtn3, &QPushButton::clicked, this, ui::guard([this] { sBitBtn3Click(); }));
+    connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, ui::guard([this] { DBGridEh1DblClick(); }));
 }
 
 TfrmSelClient::~TfrmSelClient() = default;
@@ -142,7 +144,8 @@ bool TfrmSelClient::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edtFilter && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        edtFilterKeyPress(key);
+        key->ignore();
+        ui::guarded([&] { edtFilterKeyPress(key); });
         return key->isAccepted();
     }
     return QDialog::eventFilter(watched, event);

@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QApplication>
 #include <QFile>
 #include <QGridLayout>
@@ -438,6 +439,8 @@ void TfrmMain::btnEnterClick()
         return;
     }
     frmConfig->LoadSettings();
+    if (auto *receipt = dynamic_cast<TfrmCheck *>(workForm(Tab::Check)))
+        receipt->RecoverReceipts();
     frmConfig->TimerImportExportTimer();
     setStatusPanelText(2, frmConfig->CurrentUserName);
     applyRightsToTabs();
@@ -524,6 +527,34 @@ void TfrmMain::sPageControl1Change(QObject *sender)
     openWorkTab(activeTab());
     if (hooks_.afterTabOpened)
         hooks_.afterTabOpened(activeTab());
+}
+
+void TfrmMain::ConnectionLost()
+{
+    if (losingConnection_)
+        return;
+    losingConnection_ = true;
+    const auto done = qScopeGuard([this] { losingConnection_ = false; });
+    ui::showMessage(QStringLiteral("Ошибка"),
+                    QStringLiteral("Потеряна связь с базой данных. Войдите в программу снова."), ui::Icon::Warning);
+    clearShortKeyStrip();
+    for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
+                          Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
+        if (TWorkForm *form = workForm(tab); form && form->isVisible()) {
+            try {
+                form->FormHide(); // its writes fail without the connection
+            } catch (...) {
+            }
+            form->hide();
+        }
+    }
+    showLoginOnly();
+    try {
+        logout();
+    } catch (...) {
+        data_->closeDB();
+    }
+    setStatusPanelText(2, QString());
 }
 
 void TfrmMain::logout()

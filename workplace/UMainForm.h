@@ -47,6 +47,10 @@ public:
     // Key dispatch: true when the key was taken as a hot key.
     bool FormKeyDown(QKeyEvent *event);
 
+    // The database connection is gone: one message, the work tabs closed, back to
+    // the login; the next login connects again.
+    void ConnectionLost();
+
     // Puts a work screen into its tab (screens that come with their own modules).
     void setWorkForm(tabs::Tab tab, TWorkForm *form);
 
@@ -123,6 +127,7 @@ private:
     std::array<TWorkForm *, tabs::kTabCount> forms_{};
     std::array<QLabel *, 3> statusPanels_{};
     bool created_ = false;
+    bool losingConnection_ = false;
     ScreenHooks hooks_;
 };
 

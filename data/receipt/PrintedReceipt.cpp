@@ -10,3 +10,9 @@ QString NoRowChangedText(int checkId)
 {
     return QStringLiteral("Чек № %1 не найден в базе данных, изменения не сохранены").arg(checkId);
 }
+
+QString PrintedReceiptFrozenText(int checkId)
+{
+    return QStringLiteral("Чек № %1 напечатан на ККМ, но не закрыт в базе данных. "
+                          "Изменить его нельзя: нажмите \"Оплата\", чтобы закрыть его.").arg(checkId);
+}

@@ -32,5 +32,7 @@ private:
 
 // The logout warning while a printed receipt is not closed.
 QString PrintedReceiptLogoutText(int checkId);
+// The refusal of a change to a receipt printed and not closed.
+QString PrintedReceiptFrozenText(int checkId);
 // The report of a close or hold that changed no row.
 QString NoRowChangedText(int checkId);

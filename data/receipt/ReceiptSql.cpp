@@ -2,16 +2,13 @@
 
 namespace receipt_sql {
 
-// SUM_LINE of goods sold in units: the price of a unit times the units, worked
-// out with six decimals before it is rounded to kopecks.
+// SUM_LINE and SUM_WITH_DISCOUNT: the price times QNT_SALE, the quantity the register
+// receives, rounded to kopecks half away from zero as money::lineAmount does.
 const char *const kCheckLines = R"(select L.ID, L.CHECK_ID, L.PRIHOD_DOC_TOVAR, L.PRICE_SALE, L.QNT_SALE,
   L.DISCOUNT_PROC, L.DISCOUNT_SUM, L.PRICE_WITH_DISCOUNT, L.QNT_FASOVKA, L.FASOVKA,
   T.TRADE_NAME, F.FABR_NAME,
-  cast(iif(L.FASOVKA > 1 and L.FASOVKA <> L.QNT_FASOVKA,
-           L.PRICE_SALE * 1.0000 * L.QNT_FASOVKA / L.FASOVKA, L.QNT_SALE * L.PRICE_SALE) as numeric(15,2)) as SUM_LINE,
-  cast(iif(L.FASOVKA > 1 and L.FASOVKA <> L.QNT_FASOVKA,
-           L.PRICE_SALE * 1.0000 * L.QNT_FASOVKA / L.FASOVKA, L.QNT_SALE * L.PRICE_SALE)
-       - coalesce(L.DISCOUNT_SUM, 0) as numeric(15,2)) as SUM_WITH_DISCOUNT,
+  cast(L.QNT_SALE * L.PRICE_SALE as numeric(15,2)) as SUM_LINE,
+  cast(L.QNT_SALE * L.PRICE_WITH_DISCOUNT as numeric(15,2)) as SUM_WITH_DISCOUNT,
   coalesce(P.GNVLS, 0) as GNVLS, P.QNT_BALANCE, P.QNT_RESERVED, P.GDATE,
   cast(iif(coalesce(nullif(L.FASOVKA, 0), 1) = 1, 0, -0.5 / L.FASOVKA) as numeric(15,4)) as MIN_QNT
 from TBL_CHECK_LINES L

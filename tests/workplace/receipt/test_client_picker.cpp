@@ -105,4 +105,23 @@ TEST_F(ClientPicker, ClientAddedThroughTheCard)
     picker->FormHide();
 }
 
+// A name the database refuses: the error is shown and the picker stays usable.
+TEST_F(ClientPicker, RefusedNameShowsTheErrorAndThePickerGoesOn)
+{
+    picker->FormShow();
+    dialogs.accept([](QDialog &dialog) {
+        static_cast<TfrmClientCard &>(dialog).edtNameClient->setText(QString(200, QChar(u'Я')));
+    });
+    picker->sBitBtn3->click();
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.last().caption, "Ошибка");
+    EXPECT_TRUE(listed().isEmpty());
+
+    dialogs.accept([](QDialog &dialog) { static_cast<TfrmClientCard &>(dialog).edtNameClient->setText("Петров"); });
+    picker->sBitBtn3->click();
+    EXPECT_EQ(listed(), QStringList{"Петров"});
+    picker->FormHide();
+    EXPECT_EQ(db.scalar("select count(*) from TBL_CLIENTS").toInt(), 1);
+}
+
 } // namespace

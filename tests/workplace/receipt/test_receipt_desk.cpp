@@ -7,6 +7,8 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
 #include "tests/support/dbtest/TempDatabase.h"
+#include "data/receipt/PrintedJournal.h"
+#include "data/receipt/ReceiptRecovery.h"
 #include "workplace/UFormCheck.h"
 #include "workplace/UFormConfig.h"
 #include "workplace/UMainForm.h"
@@ -130,6 +132,70 @@ TEST_F(ReceiptDesk, LogoutDeletesTheOpenReceiptAndKeepsAHeldOne)
     EXPECT_DOUBLE_EQ(value("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 10);
     EXPECT_DOUBLE_EQ(value("select QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 0);
     tr.commit();
+}
+
+} // namespace
+
+namespace {
+
+// The connection killed under the receipt: one message, back to the login, and the
+// next login works again.
+TEST_F(ReceiptDesk, LostConnectionReturnsToTheLogin)
+{
+    addUser(10, "Кассир", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY}));
+    seedStockLine();
+    start();
+    embedReceipt();
+    window->show();
+    login("4711");
+    ASSERT_EQ(activeTab(), "Чек кассы");
+    check->AddStockLine(9001, 1);
+    ASSERT_GT(check->Tag, 0);
+    const int connection = scalar("select current_connection from RDB$DATABASE").toInt();
+    execute(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = %1").arg(connection));
+    const qsizetype before = messages.shown.size();
+
+    check->AddStockLine(9001, 1);
+    ASSERT_EQ(messages.shown.size() - before, 1) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(messages.shown.last().text, "Потеряна связь с базой данных. Войдите в программу снова.");
+    EXPECT_EQ(activeTab(), "Выход");
+    EXPECT_FALSE(check->isVisible());
+    EXPECT_FALSE(window->data()->isConnected());
+
+    login("4711");
+    ASSERT_EQ(activeTab(), "Чек кассы") << messages.texts().join("|").toStdString();
+    EXPECT_TRUE(window->data()->isConnected());
+    check->AddStockLine(9001, 1);
+    EXPECT_GT(check->Tag, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from TBL_CHECK_LINES where CHECK_ID = %1").arg(check->Tag)).toInt(), 1);
+}
+
+// A sale the register printed before the program was killed is closed at the next
+// login, and the cashier is told.
+TEST_F(ReceiptDesk, PrintedReceiptOfAKilledProgramClosedAtLogin)
+{
+    addUser(10, "Кассир", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY}));
+    seedStockLine();
+    // Its lines in a receipt that outlives the connection that wrote it (a killed
+    // program's own receipt is the child-process case of the payment tests).
+    execute("execute block as begin "
+            "insert into TBL_CHECK (ID, USER_ID, STATE_CHECK) values (9100, 10, 2); "
+            "insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC) "
+            "values (9100, 9001, 100, 1, 0); end");
+    PrintedJournal::Entry entry;
+    entry.state = PrintedJournal::State::Printed;
+    entry.database = dbPath;
+    entry.close = CloseValues{9100, 10000, 1, 0, 0, 10, 1, QStringLiteral("54321")};
+    ASSERT_TRUE(PrintedJournal(PrintedJournal::pathFor(dbPath)).write(entry));
+    start();
+    embedReceipt();
+    window->show();
+    login("4711");
+    ASSERT_EQ(activeTab(), "Чек кассы");
+    EXPECT_TRUE(messages.texts().contains(RecoveryClosedText(entry.close))) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(scalarOf("select STATE_CHECK from TBL_CHECK where ID = 9100").toInt(), 3);
+    EXPECT_EQ(scalarOf("select NUM_KKM from TBL_CHECK where ID = 9100").toString(), "54321");
+    EXPECT_FALSE(PrintedJournal(PrintedJournal::pathFor(dbPath)).read().has_value());
 }
 
 } // namespace

@@ -1,0 +1,12 @@
+#include "PaymentSteps.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <unistd.h>
+
+void PassPaymentStep(PaymentStep step)
+{
+    static const int abortAt = qEnvironmentVariableIntValue("KVIRON_ABORT_AT_PAYMENT_STEP");
+    if (abortAt != 0 && abortAt == int(step))
+        ::_exit(86);
+}

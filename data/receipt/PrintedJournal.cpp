@@ -1,0 +1,131 @@
+#include "PrintedJournal.h"
+#include "data/db/OpenFailure.h"
+#include "platform/sys/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kStarted = QStringLiteral("started");
+const QString kPrinted = QStringLiteral("printed");
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+void syncFolder(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+QByteArray encode(const PrintedJournal::Entry &entry)
+{
+    const CloseValues &c = entry.close;
+    QStringList lines{
+        QStringLiteral("state=") + (entry.state == PrintedJournal::State::Printed ? kPrinted : kStarted),
+        QStringLiteral("database=") + entry.database,
+        QStringLiteral("check=%1").arg(c.checkId),
+        QStringLiteral("sum=%1").arg(c.sum),
+        QStringLiteral("positions=%1").arg(c.positions),
+        QStringLiteral("percent=%1").arg(QString::number(c.discountPercent, 'f', 2)),
+        QStringLiteral("discount=%1").arg(c.discount),
+        QStringLiteral("user=%1").arg(c.userId),
+        QStringLiteral("paytype=%1").arg(c.payType),
+        QStringLiteral("kkm=") + c.numKKM,
+        QStringLiteral("end")};
+    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+} // namespace
+
+QString PrintedJournal::pathFor(const QString &databaseName)
+{
+    if (databaseName.isEmpty())
+        return {};
+    if (openfailure::isServerName(databaseName))
+        return sys::programFile(QStringLiteral("server-receipt.journal"));
+    return QFileInfo(databaseName).absoluteFilePath() + QStringLiteral(".receipt");
+}
+
+bool PrintedJournal::write(const Entry &entry)
+{
+    if (path_.isEmpty())
+        return true;
+    const QString temporary = path_ + QStringLiteral(".new");
+    const int fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, encode(entry)) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path_).constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    syncFolder(path_);
+    return true;
+}
+
+std::optional<PrintedJournal::Entry> PrintedJournal::read() const
+{
+    if (path_.isEmpty())
+        return std::nullopt;
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QHash<QString, QString> values;
+    bool complete = false;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line == QLatin1String("end")) {
+            complete = true;
+            break;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            values.insert(line.left(eq), line.mid(eq + 1));
+    }
+    const QString state = values.value(QStringLiteral("state"));
+    if (!complete || (state != kStarted && state != kPrinted))
+        return std::nullopt;
+    Entry entry;
+    entry.state = state == kPrinted ? State::Printed : State::Started;
+    entry.database = values.value(QStringLiteral("database"));
+    CloseValues &c = entry.close;
+    c.checkId = values.value(QStringLiteral("check")).toInt();
+    c.sum = values.value(QStringLiteral("sum")).toLongLong();
+    c.positions = values.value(QStringLiteral("positions")).toInt();
+    c.discountPercent = values.value(QStringLiteral("percent")).toDouble();
+    c.discount = values.value(QStringLiteral("discount")).toLongLong();
+    c.userId = values.value(QStringLiteral("user")).toInt();
+    c.payType = values.value(QStringLiteral("paytype")).toInt();
+    c.numKKM = values.value(QStringLiteral("kkm"));
+    if (c.checkId <= 0)
+        return std::nullopt;
+    return entry;
+}
+
+void PrintedJournal::clear()
+{
+    if (path_.isEmpty() || !QFile::exists(path_))
+        return;
+    QFile::remove(path_);
+    syncFolder(path_);
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include "ReceiptNumbers.h"
+#include <QString>
+#include <optional>
+
+namespace fb {
+class Attachment;
+class Error;
+class Transaction;
+}
+
+// What the closing statement writes into the receipt row.
+struct CloseValues
+{
+    int checkId = 0;
+    Kopecks sum = 0;            // SUM_CHECK: the total after discount
+    int positions = 0;          // POSITIONS_IN_CHECK
+    double discountPercent = 0; // PROC_DISCOUNT_CHECK
+    Kopecks discount = 0;       // SUM_DISCOUNT_CHECK
+    int userId = 0;
+    int payType = 0;
+    QString numKKM;
+};
+
+// How a close went.
+struct CloseResult
+{
+    enum Kind { Closed, NoRowChanged, Failed };
+    Kind kind = Failed;
+    QString error; // the engine's text when Failed
+};
+
+// Runs the closing statement in `transaction` and commits it retaining its context.
+// A failure is tried once more in a transaction of its own; only when that fails
+// too is the close Failed. A statement that changes no row is NoRowChanged.
+CloseResult CloseReceipt(fb::Attachment &db, fb::Transaction &transaction, const CloseValues &values);

@@ -1,0 +1,212 @@
+#include "ReceiptPayment.h"
+#include "PaymentRules.h"
+#include "PaymentSteps.h"
+#include "QuantityRule.h"
+#include "platform/db/Attachment.h"
+#include "platform/sys/LongTaskGuard.h"
+
+#include <exception>
+
+namespace {
+
+int baudRateOf(const QString &text)
+{
+    bool ok = false;
+    const int baud = text.trimmed().toInt(&ok);
+    return ok ? baud : 115200;
+}
+
+PaymentResult refused(PaymentRefusal refusal)
+{
+    PaymentResult result;
+    result.refusal = refusal;
+    return result;
+}
+
+QString thrownText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Неизвестная ошибка драйвера ККМ");
+}
+
+// Calls after the print is confirmed: an error there must not undo the sale.
+template <class F>
+void quietly(F &&call)
+{
+    try {
+        call();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
+                               PrintedJournal &journal)
+    : db_(db), transaction_(transaction), memo_(memo), journal_(journal)
+{
+}
+
+PaymentResult ReceiptPayment::pay(const ReceiptToPay &receipt, const ReceiptSettings &settings,
+                                  const FiscalRegisterFactory &registers)
+{
+    QList<BalanceCheck> balances;
+    for (const PaymentLine &line : receipt.lines)
+        balances.append({line.freeBalance, line.minimum});
+    if (HasNegativeBalance(balances))
+        return refused(PaymentRefusal::NegativeBalance);
+    if (const auto printedNumber = memo_.printedNumber(receipt.checkId))
+        return close(receipt, *printedNumber, true); // printed already: only the close is left
+    if (!settings.useKKM)
+        return close(receipt, QString(), false);
+
+    const LongTaskGuard guard;
+    if (!guard.acquired())
+        return refused(PaymentRefusal::Busy);
+    std::unique_ptr<FiscalRegister> device;
+    try {
+        device = registers ? registers(settings.typeKKM, settings.kkmPassword) : nullptr;
+    } catch (...) {
+        device.reset();
+    }
+    if (!device)
+        return refused(PaymentRefusal::NotConnected);
+    PaymentResult result = printAndClose(receipt, settings, *device);
+    quietly([&] { device->disconnect(); });
+    return result;
+}
+
+PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const ReceiptSettings &settings,
+                                            FiscalRegister &device)
+{
+    int code = 0;
+    try {
+        device.setHeader(settings.nameOrg, settings.pointAddress, settings.inn, QString::number(receipt.checkId));
+        if (!device.connect(settings.portKKM, baudRateOf(settings.baudRate), settings.timeoutKKM))
+            return refused(PaymentRefusal::NotConnected);
+        device.cancelCheck();
+        QStringList names;
+        QList<double> prices, quantities;
+        QList<int> departments;
+        for (const PaymentLine &line : receipt.lines) {
+            names << line.name;
+            prices << toRoubles(line.priceWithDiscount);
+            quantities << toPacks(line.quantity);
+            departments << 1;
+        }
+        const QStringList footer = ReceiptFooter(receipt.discountPercent, receipt.totals.discount(), receipt.user.name);
+        device.startWork();
+        const Kopecks sum = receipt.totals.afterDiscount;
+        const Kopecks paid = AmountPaid(receipt.payTypeId, receipt.cashText, sum);
+        journal_.write(journalEntry(PrintedJournal::State::Started, closeValues(receipt, QString())));
+        code = device.printCheck(settings.kkmPassword, names, prices, quantities, departments, footer,
+                                 toRoubles(sum), toRoubles(paid), receipt.payTypeId);
+    } catch (...) {
+        journal_.clear();
+        PaymentResult result;
+        result.outcome = PaymentOutcome::DeviceThrew;
+        result.error = thrownText(std::current_exception());
+        return result;
+    }
+    if (code != 0) {
+        journal_.clear();
+        PaymentResult result;
+        result.outcome = PaymentOutcome::DeviceFailed;
+        int deviceCode = 0;
+        quietly([&] { deviceCode = device.errorCode(); });
+        // The code of the failed print; its text only when the device still reports that code.
+        result.deviceCode = deviceCode != 0 ? deviceCode : code;
+        if (deviceCode != 0)
+            quietly([&] { result.deviceText = device.errorText(); });
+        return result;
+    }
+    PassPaymentStep(PaymentStep::PrintConfirmed);
+    QString numKKM;
+    quietly([&] { numKKM = device.kkmNumber(); });
+    journal_.write(journalEntry(PrintedJournal::State::Printed, closeValues(receipt, numKKM)));
+    memo_.remember(receipt.checkId, numKKM);
+    PassPaymentStep(PaymentStep::JournalPrinted);
+    PaymentResult result = close(receipt, numKKM, true);
+    if (result.outcome == PaymentOutcome::Closed)
+        quietly([&] { device.endWork(); });
+    return result;
+}
+
+PaymentResult ReceiptPayment::close(const ReceiptToPay &receipt, const QString &numKKM, bool printed)
+{
+    PaymentResult result;
+    result.printed = printed;
+    result.numKKM = numKKM;
+    const CloseResult closed = CloseReceipt(db_, transaction_, closeValues(receipt, numKKM));
+    switch (closed.kind) {
+    case CloseResult::Closed:
+        result.outcome = PaymentOutcome::Closed;
+        memo_.forget();
+        journal_.clear();
+        break;
+    case CloseResult::NoRowChanged:
+        result.outcome = PaymentOutcome::CloseChangedNoRow;
+        break;
+    case CloseResult::Failed:
+        result.outcome = PaymentOutcome::CloseFailed;
+        result.error = closed.error;
+        break;
+    }
+    if (printed && result.outcome != PaymentOutcome::Closed)
+        memo_.remember(receipt.checkId, numKKM); // the next payment only closes it
+    return result;
+}
+
+CloseValues ReceiptPayment::closeValues(const ReceiptToPay &receipt, const QString &numKKM) const
+{
+    CloseValues values;
+    values.checkId = receipt.checkId;
+    values.sum = receipt.totals.afterDiscount;
+    values.positions = receipt.totals.positions;
+    values.discountPercent = receipt.discountPercent;
+    values.discount = receipt.totals.discount();
+    values.userId = receipt.user.id;
+    values.payType = receipt.payTypeId;
+    values.numKKM = numKKM;
+    return values;
+}
+
+PrintedJournal::Entry ReceiptPayment::journalEntry(PrintedJournal::State state, const CloseValues &values) const
+{
+    return {state, db_.options().database, values};
+}
+
+QString PaymentResultText(const PaymentResult &result, int checkId)
+{
+    switch (result.outcome) {
+    case PaymentOutcome::Closed:
+        return {};
+    case PaymentOutcome::CloseChangedNoRow:
+        return NoRowChangedText(checkId);
+    case PaymentOutcome::CloseFailed:
+        return result.error;
+    case PaymentOutcome::Refused:
+        switch (result.refusal) {
+        case PaymentRefusal::NegativeBalance:
+            return QStringLiteral("У Вас присутствует отрицательное количество в чеке");
+        case PaymentRefusal::NotConnected:
+            return QStringLiteral("Не могу подключитья к ККМ");
+        default:
+            return {};
+        }
+    case PaymentOutcome::DeviceFailed:
+        if (!result.deviceText.isEmpty())
+            return QStringLiteral("Чек не напечатан. Ошибка ККМ %1: %2").arg(result.deviceCode).arg(result.deviceText);
+        // A driver that reports its own refusal (negative code, no text) has shown it already.
+        return result.deviceCode > 0 ? QStringLiteral("Чек не напечатан. Ошибка ККМ %1").arg(result.deviceCode)
+                                     : QString();
+    case PaymentOutcome::DeviceThrew:
+        return QStringLiteral("Чек не напечатан. Ошибка драйвера ККМ: %1").arg(result.error);
+    }
+    return {};
+}

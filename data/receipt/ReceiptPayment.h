@@ -1,0 +1,89 @@
+#pragma once
+#include "FiscalRegister.h"
+#include "PrintedJournal.h"
+#include "PrintedReceipt.h"
+#include "ReceiptNumbers.h"
+#include "ReceiptSettings.h"
+#include "ReceiptTotals.h"
+
+#include <QList>
+#include <QString>
+
+namespace fb {
+class Attachment;
+class Transaction;
+}
+
+// One line of the receipt as payment reads it.
+struct PaymentLine
+{
+    QString name;                // TRADE_NAME
+    Kopecks priceWithDiscount = 0;
+    Qty quantity = 0;            // QNT_SALE
+    Qty freeBalance = 0;         // QNT_BALANCE, empty as 0
+    Qty minimum = 0;             // MIN_QNT
+};
+
+// The open receipt as payment takes it from the screen.
+struct ReceiptToPay
+{
+    int checkId = 0;
+    QList<PaymentLine> lines;
+    ReceiptTotals totals;
+    double discountPercent = 0;
+    int payTypeId = 0;
+    QString cashText;            // edtNal
+    ReceiptUser user;
+};
+
+enum class PaymentOutcome
+{
+    Closed,            // closed (after the print when the register is used)
+    CloseChangedNoRow, // the closing statement changed no row
+    CloseFailed,       // the closing statement failed, also when tried afresh
+    Refused,           // nothing printed: see refusal
+    DeviceFailed,      // the register did not print: deviceCode, deviceText
+    DeviceThrew,       // the driver raised an error before the print was confirmed
+};
+
+enum class PaymentRefusal { None, NegativeBalance, NotConnected, Busy };
+
+struct PaymentResult
+{
+    PaymentOutcome outcome = PaymentOutcome::Refused;
+    bool printed = false;        // the register printed this receipt (now or before)
+    PaymentRefusal refusal = PaymentRefusal::None;
+    QString numKKM;
+    int deviceCode = 0;
+    QString deviceText;
+    QString error;               // the engine's or the driver's text
+};
+
+// Payment of the open receipt: the negative-balance test, the print through the
+// register and the close of the receipt row, with the printed state kept in memory
+// and in the journal until the close is committed. No widgets: the screen shows
+// the result.
+class ReceiptPayment
+{
+public:
+    ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
+                   PrintedJournal &journal);
+
+    PaymentResult pay(const ReceiptToPay &receipt, const ReceiptSettings &settings,
+                      const FiscalRegisterFactory &registers);
+
+private:
+    PaymentResult printAndClose(const ReceiptToPay &receipt, const ReceiptSettings &settings,
+                                FiscalRegister &device);
+    PaymentResult close(const ReceiptToPay &receipt, const QString &numKKM, bool printed);
+    CloseValues closeValues(const ReceiptToPay &receipt, const QString &numKKM) const;
+    PrintedJournal::Entry journalEntry(PrintedJournal::State state, const CloseValues &values) const;
+
+    fb::Attachment &db_;
+    fb::Transaction &transaction_;
+    PrintedReceiptMemo &memo_;
+    PrintedJournal &journal_;
+};
+
+// The text the cashier sees for a result (under "Ошибка"); empty when none is shown.
+QString PaymentResultText(const PaymentResult &result, int checkId);

@@ -1,0 +1,53 @@
+#pragma once
+#include "PrintedJournal.h"
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace fb {
+class Attachment;
+}
+
+// What the start finds of a payment that a crash interrupted, and the cleanup of
+// receipts left open by connections that no longer exist.
+class ReceiptRecovery
+{
+public:
+    ReceiptRecovery(fb::Attachment &db, PrintedJournal &journal);
+
+    struct Report
+    {
+        enum Kind { Nothing, ClosedPrinted, AlreadyClosed, Unconfirmed, Failed };
+        Kind kind = Nothing;
+        CloseValues receipt;   // the journal's receipt
+        QString error;
+    };
+
+    // A receipt recorded as printed is closed with its register number (the journal
+    // then cleared); one whose print was started but never confirmed is reported as
+    // Unconfirmed and left for the cashier. A journal of another database, or of a
+    // receipt that no longer is open, is dropped.
+    Report closeRecordedReceipt();
+
+    // The cashier's decision on an unconfirmed print: printed (closed with numKKM)
+    // or not (the journal dropped; the receipt is then an orphan like any other).
+    Report decideUnconfirmed(bool printed, const QString &numKKM);
+
+    // Deletes the open receipts (state 1) of earlier connections that no longer
+    // exist, as the disconnect rule would have, except the one the journal keeps.
+    // Answers how many were deleted; nothing is done when the monitoring tables do
+    // not show every user's connections (a user other than SYSDBA, the owner or
+    // an administrator).
+    int deleteOrphanedReceipts();
+
+private:
+    std::optional<int> stateOf(int checkId);
+    Report closeWith(const CloseValues &values);
+
+    fb::Attachment &db_;
+    PrintedJournal &journal_;
+};
+
+// The texts the start shows for a report (the information or the question).
+QString RecoveryClosedText(const CloseValues &receipt);
+QString RecoveryQuestionText(const CloseValues &receipt, int lastDocument);

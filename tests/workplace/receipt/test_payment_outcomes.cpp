@@ -1,0 +1,220 @@
+// Receipt payment without any window: the result of every way a payment can go,
+// against the emulated Shtrih-M register and a real database.
+#include "data/receipt/PrintedJournal.h"
+#include "data/receipt/ReceiptPayment.h"
+#include "drivers/UDeviceWait.h"
+#include "platform/automation/emulators/Emulators.h"
+#include "platform/db/Transaction.h"
+#include "platform/ui/RecordingMessageService.h"
+#include "tests/support/schema/SchemaDatabase.h"
+#include "workplace/payment/KKMFiscalRegister.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+using automation::emulators::Fault;
+using automation::emulators::ShtrihDevice;
+
+constexpr int kCheckId = 501;
+
+// Raises from the print, as a driver whose server error escaped would.
+class ThrowingRegister final : public FiscalRegister
+{
+public:
+    explicit ThrowingRegister(std::unique_ptr<FiscalRegister> inner) : inner_(std::move(inner)) {}
+    void setHeader(const QString &a, const QString &b, const QString &c, const QString &d) override { inner_->setHeader(a, b, c, d); }
+    bool connect(const QString &port, int baud, int timeout) override { return inner_->connect(port, baud, timeout); }
+    void disconnect() override { inner_->disconnect(); }
+    void cancelCheck() override { inner_->cancelCheck(); }
+    void startWork() override { inner_->startWork(); }
+    int printCheck(const QString &, const QStringList &, const QList<double> &, const QList<double> &,
+                   const QList<int> &, const QStringList &, double, double, int) override
+    {
+        throw std::runtime_error("Сервер ККМ не отвечает");
+    }
+    QString kkmNumber() override { return inner_->kkmNumber(); }
+    void endWork() override { inner_->endWork(); }
+    int errorCode() override { return inner_->errorCode(); }
+    QString errorText() override { return inner_->errorText(); }
+    int lastDocument() override { return inner_->lastDocument(); }
+
+private:
+    std::unique_ptr<FiscalRegister> inner_;
+};
+
+class PaymentOutcomes : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        automation::emulators::resetAll();
+        db.execute({QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (9001, '1', current_date)"),
+                    QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9001, 9001, 'Анальгин')"),
+                    QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, "
+                                   "PRICE_ROZN, FASOVKA) values (9001, 9001, 9001, 10, 10, 100, 1)")});
+        openReceipt();
+        settings.useKKM = true;
+        settings.typeKKM = 1;
+        settings.portKKM = QStringLiteral("COM1");
+        settings.baudRate = QStringLiteral("115200");
+        settings.timeoutKKM = 50;
+        settings.kkmPassword = QStringLiteral("30");
+    }
+    void openReceipt()
+    {
+        db.execute({QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(kCheckId),
+                    QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
+                                   "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(kCheckId)});
+    }
+    ReceiptToPay receipt(Qty freeBalance = 8 * kQtyOne) const
+    {
+        ReceiptToPay r;
+        r.checkId = kCheckId;
+        r.lines = {PaymentLine{QStringLiteral("Анальгин"), 10000, 2 * kQtyOne, freeBalance, 0}};
+        r.totals = ReceiptTotals{20000, 20000, 1};
+        r.payTypeId = 1;
+        r.user = ReceiptUser{1, QStringLiteral("Иванова"), true, true, false};
+        return r;
+    }
+    PaymentResult pay(const ReceiptToPay &r, FiscalRegisterFactory registers = &KKMFiscalRegister::create)
+    {
+        ReceiptPayment payment(db.attachment(), tr, memo, journal);
+        return payment.pay(r, settings, registers);
+    }
+    int state() { return db.scalar(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(kCheckId)).toInt(); }
+    QString numKKM() { return db.scalar(QStringLiteral("select NUM_KKM from TBL_CHECK where ID = %1").arg(kCheckId)).toString(); }
+    void failCloses(int times)
+    {
+        db.execute({QStringLiteral("create sequence TEST_CLOSE_FAILS"),
+                    QStringLiteral("create exception TEST_CLOSE_FAILED 'Сбой закрытия чека'"),
+                    QStringLiteral("create trigger TEST_FAIL_CLOSE for TBL_CHECK active before update position 50 as "
+                                   "declare variable N bigint; begin "
+                                   "if (NEW.STATE_CHECK = 3 and gen_id(TEST_CLOSE_FAILS, 0) > 0) then begin "
+                                   "N = gen_id(TEST_CLOSE_FAILS, -1); exception TEST_CLOSE_FAILED; end end")});
+        db.scalar(QStringLiteral("select gen_id(TEST_CLOSE_FAILS, %1) from RDB$DATABASE").arg(times));
+    }
+
+    ui::ScopedMessageFake messages;
+    ScopedDeviceTimeFake deviceTime;
+    schematest::SchemaDatabase db;
+    fb::Transaction tr{db.attachment()};
+    ShtrihDevice &device = automation::emulators::shtrihDevice();
+    ReceiptSettings settings;
+    PrintedReceiptMemo memo;
+    PrintedJournal journal{PrintedJournal::pathFor(db.path())};
+};
+
+TEST_F(PaymentOutcomes, PrintedAndClosed)
+{
+    const PaymentResult result = pay(receipt());
+    EXPECT_EQ(result.outcome, PaymentOutcome::Closed);
+    EXPECT_TRUE(result.printed);
+    EXPECT_EQ(result.numKKM, "0012345678");
+    EXPECT_EQ(state(), 3);
+    EXPECT_EQ(numKKM(), "0012345678");
+    EXPECT_EQ(device.netShiftSales(), 20000);
+    EXPECT_FALSE(memo.hasEntry());
+    EXPECT_FALSE(journal.read().has_value());
+}
+
+TEST_F(PaymentOutcomes, PrintedCloseChangedNoRowThenOnlyClosed)
+{
+    db.execute(QStringLiteral("delete from TBL_CHECK where ID = %1").arg(kCheckId));
+    const PaymentResult first = pay(receipt());
+    EXPECT_EQ(first.outcome, PaymentOutcome::CloseChangedNoRow);
+    EXPECT_TRUE(first.printed);
+    ASSERT_TRUE(memo.printedNumber(kCheckId).has_value());
+    ASSERT_TRUE(journal.read().has_value());
+    EXPECT_EQ(journal.read()->state, PrintedJournal::State::Printed);
+
+    openReceipt();
+    const PaymentResult second = pay(receipt());
+    EXPECT_EQ(second.outcome, PaymentOutcome::Closed);
+    EXPECT_EQ(state(), 3);
+    EXPECT_EQ(numKKM(), "0012345678");
+    EXPECT_EQ(device.netShiftSales(), 20000); // printed once
+    EXPECT_FALSE(memo.hasEntry());
+    EXPECT_FALSE(journal.read().has_value());
+}
+
+TEST_F(PaymentOutcomes, PrintedCloseFailedThenOnlyClosed)
+{
+    failCloses(2);
+    const PaymentResult first = pay(receipt());
+    EXPECT_EQ(first.outcome, PaymentOutcome::CloseFailed);
+    EXPECT_TRUE(first.printed);
+    EXPECT_TRUE(first.error.contains("Сбой закрытия чека")) << first.error.toStdString();
+    EXPECT_EQ(state(), 1);
+    const PaymentResult second = pay(receipt());
+    EXPECT_EQ(second.outcome, PaymentOutcome::Closed);
+    EXPECT_EQ(device.netShiftSales(), 20000);
+    EXPECT_EQ(numKKM(), "0012345678");
+}
+
+TEST_F(PaymentOutcomes, RefusedBeforePrinting)
+{
+    struct Case {
+        const char *name;
+        std::function<void(PaymentOutcomes &)> prepare;
+        Qty freeBalance;
+        PaymentRefusal refusal;
+    };
+    const Case cases[] = {
+        {"negative balance", [](PaymentOutcomes &) {}, -1, PaymentRefusal::NegativeBalance},
+        {"no driver for the type", [](PaymentOutcomes &t) { t.settings.typeKKM = 9; }, 8 * kQtyOne, PaymentRefusal::NotConnected},
+        {"device does not answer", [](PaymentOutcomes &t) { t.device.injectFault({QStringLiteral("Connect"), 1, ShtrihDevice::NoLink}); },
+         8 * kQtyOne, PaymentRefusal::NotConnected},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        automation::emulators::resetAll();
+        settings.typeKKM = 1;
+        c.prepare(*this);
+        const PaymentResult result = pay(receipt(c.freeBalance));
+        EXPECT_EQ(result.outcome, PaymentOutcome::Refused);
+        EXPECT_EQ(result.refusal, c.refusal);
+        EXPECT_FALSE(result.printed);
+        EXPECT_EQ(state(), 1);
+        EXPECT_EQ(device.netShiftSales(), 0);
+        EXPECT_FALSE(journal.read().has_value());
+    }
+}
+
+TEST_F(PaymentOutcomes, DeviceRefusedWithItsCode)
+{
+    device.injectFault({QStringLiteral("Sale"), 1, ShtrihDevice::NoPaper});
+    const PaymentResult result = pay(receipt());
+    EXPECT_EQ(result.outcome, PaymentOutcome::DeviceFailed);
+    EXPECT_EQ(result.deviceCode, ShtrihDevice::NoPaper);
+    EXPECT_FALSE(result.printed);
+    EXPECT_EQ(state(), 1);
+    EXPECT_FALSE(memo.hasEntry());
+    EXPECT_FALSE(journal.read().has_value());
+    EXPECT_TRUE(PaymentResultText(result, kCheckId).contains(QString::number(ShtrihDevice::NoPaper)));
+}
+
+TEST_F(PaymentOutcomes, DeviceThrew)
+{
+    const PaymentResult result = pay(receipt(), [](int type, const QString &password) -> std::unique_ptr<FiscalRegister> {
+        return std::make_unique<ThrowingRegister>(KKMFiscalRegister::create(type, password));
+    });
+    EXPECT_EQ(result.outcome, PaymentOutcome::DeviceThrew);
+    EXPECT_TRUE(result.error.contains("Сервер ККМ не отвечает"));
+    EXPECT_EQ(state(), 1);
+    EXPECT_FALSE(journal.read().has_value());
+    EXPECT_TRUE(device.journal().calls().contains(QStringLiteral("Disconnect"))); // freed on that path too
+}
+
+TEST_F(PaymentOutcomes, WithoutTheRegisterClosedWithoutNumber)
+{
+    settings.useKKM = false;
+    const PaymentResult result = pay(receipt());
+    EXPECT_EQ(result.outcome, PaymentOutcome::Closed);
+    EXPECT_FALSE(result.printed);
+    EXPECT_EQ(numKKM(), "");
+    EXPECT_TRUE(device.journal().calls().isEmpty());
+}
+
+} // namespace
