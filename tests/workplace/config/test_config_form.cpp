@@ -1,3 +1,4 @@
+#include "tests/workplace/support/ScopedUpdateKey.h"
 #include "workplace/UFormConfig.h"
 #include "drivers/UFilePrint.h"
 #include "workplace/config/ConfigSettings.h"
@@ -189,6 +190,7 @@ TEST_F(ConfigForm, UpdateButtonFollowsTheDescriptor)
 {
     service_.resetRoutes();
     service_.setReply("/downloads/Zizudivezur/ver.ini", {200, "LastVersion=99.1\r\nLastConfig=1\r\n"});
+    const ScopedUpdateKey key(ScopedUpdateKey::someKey());
     auto form = makeForm();
     form->LoadSettings();
     EXPECT_TRUE(control<QPushButton>(*form, "btnUpdate")->isEnabled());
@@ -201,10 +203,17 @@ TEST_F(ConfigForm, PanelsFollowTheirCheckBoxes)
     put("Internet_KASSA1/Использовать прокси-сервер", "1");
     auto form = makeForm();
     form->LoadSettings();
-    EXPECT_EQ(control<QWidget>(*form, "pnlUseKKM")->height(), 55);
-    EXPECT_EQ(control<QWidget>(*form, "pnlProxy")->height(), 90);
+    // The fields show while their box is on; the panels take the height their layouts ask.
+    EXPECT_FALSE(control<QWidget>(*form, "cbTypeKKM")->isVisibleTo(control<QWidget>(*form, "pnlUseKKM")));
+    EXPECT_FALSE(control<QWidget>(*form, "cbPayType1")->isVisibleTo(control<QWidget>(*form, "pnlUseKKM")));
+    EXPECT_TRUE(control<QWidget>(*form, "edtProxyAddress")->isVisibleTo(control<QWidget>(*form, "pnlProxy")));
     control<QCheckBox>(*form, "cbUseKKM")->setChecked(true);
-    EXPECT_EQ(control<QWidget>(*form, "pnlUseKKM")->height(), 190);
+    control<QCheckBox>(*form, "cbUseProxy")->setChecked(false);
+    EXPECT_TRUE(control<QWidget>(*form, "cbTypeKKM")->isVisibleTo(control<QWidget>(*form, "pnlUseKKM")));
+    EXPECT_TRUE(control<QWidget>(*form, "cbPayType1")->isVisibleTo(control<QWidget>(*form, "pnlUseKKM")));
+    EXPECT_FALSE(control<QWidget>(*form, "edtProxyAddress")->isVisibleTo(control<QWidget>(*form, "pnlProxy")));
+    EXPECT_EQ(control<QWidget>(*form, "pnlUseKKM")->maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(control<QWidget>(*form, "pnlProxy")->maximumHeight(), QWIDGETSIZE_MAX);
 }
 
 TEST_F(ConfigForm, WithoutConfigEditRightTheFormIsReadOnly)
