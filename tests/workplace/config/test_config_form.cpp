@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QRegularExpression>
+#include <QTest>
+#include "platform/ui/RecordingMessageService.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -256,6 +258,44 @@ TEST_F(ConfigForm, TypedViewReadsTheControls)
     EXPECT_EQ(s.payTypes[0], QStringLiteral("Наличными"));
     EXPECT_EQ(s.payTypes[1], QString());
     EXPECT_EQ(s.dbPassword, QStringLiteral("zolvquent"));
+}
+
+}
+
+namespace {
+
+// A value the store refuses is reported with the store's own text and stays in
+// its field; the store keeps what it had.
+TEST_F(ConfigForm, RefusedValueIsShownAndKeptInItsField)
+{
+    ui::ScopedMessageFake messages;
+    put("Params/Адрес точки", "ул. Ленина, 1");
+    auto form = makeForm();
+    form->LoadSettings();
+    RightFlags rights{};
+    rights[std::size_t(Right::EN_CONFIG_EDIT)] = true;
+    form->setCurrentUser(1, QStringLiteral("Администратор"), rights);
+    auto *address = control<QLineEdit>(*form, "edtPointAddress");
+    address->clear();
+    const QString typed(160, QChar(u'д'));
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, address, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    ASSERT_TRUE(messages.shown.isEmpty());
+
+    QTest::mouseClick(control<QPushButton>(*form, "btnSave"), Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("длиннее 150 символов и не сохранено")))
+        << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("Адрес_точки")));
+    EXPECT_EQ(messages.shown[0].icon, ui::Icon::Error);
+    EXPECT_EQ(address->text(), typed);
+    EXPECT_EQ(value("Params/Адрес точки"), QStringLiteral("ул. Ленина, 1"));
+
+    // Shortened, it is saved without a word.
+    address->setText(typed.left(150));
+    QTest::mouseClick(control<QPushButton>(*form, "btnSave"), Qt::LeftButton);
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(value("Params/Адрес точки"), typed.left(150));
 }
 
 }
