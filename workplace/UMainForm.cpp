@@ -160,6 +160,7 @@ void TfrmMain::buildTabs()
     tcShortKeys->setEnabled(false);
     stripLayout->addWidget(tcShortKeys);
     stripLayout->addStretch();
+    stripRow_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     sPageControl1 = new QTabWidget(central);
     sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
