@@ -3,7 +3,7 @@
 #include "UFormFindTovar.h"
 #include "platform/sys/LongTaskGuard.h"
 #include "data/grid/GridLayouts.h"
-#include "data/grid/GridLayouts.h"
+#include "data/net/TransferGuard.h"
 #include "data/reports/PrintMenu.h"
 #include "data/stock/BalanceRecount.h"
 #include "data/stock/StockRowsDataset.h"
@@ -17,6 +17,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAction>
@@ -38,15 +39,21 @@ const QString kUpdateAssortiment = QStringLiteral("UPDATE_ASSORTIMENT");
 const QString kUpdateAllAssortiment = QStringLiteral("UPDATE_ALL_ASSORTIMENT");
 constexpr int kDefaultExpiryPeriodIndex = 5;   // "6 месяцев"
 
-// Database errors of a handler go to the standard error box.
+// Database errors of a handler go to the standard error box; anything else
+// that escapes it is shown by the handler guard.
 void reportingErrors(const std::function<void()> &handler)
 {
-    try {
-        handler();
-    } catch (const fb::Error &e) {
-        ui::showUnderTitle(e.message(), ui::Icon::Error);
-    }
+    ui::guarded([&handler] {
+        try {
+            handler();
+        } catch (const fb::Error &e) {
+            ui::showUnderTitle(e.message(), ui::Icon::Error);
+        }
+    });
 }
+
+// A recount, an import or a transfer is running: timers wait for their next turn.
+bool longTaskRunning() { return LongTaskGuard::isRunning() || net::transferInProgress(); }
 
 // Grid updates suspended for the lifetime of the object.
 class UpdatesSuspended
@@ -154,10 +161,20 @@ void TfrmAssortiment::buildControls()
     TimerSum = new QTimer(this);
     TimerSum->setObjectName(QStringLiteral("TimerSum"));
     TimerSum->setInterval(300000);
-    connect(TimerFind, &QTimer::timeout, this, [this] { reportingErrors([this] { TimerFindTimer(); }); });
-    connect(TimerSum, &QTimer::timeout, this, [this] { TimerSumTimer(); });
+    // While a long task runs the timers wait for their next turn.
+    connect(TimerFind, &QTimer::timeout, this, [this] {
+        if (longTaskRunning())
+            return;
+        reportingErrors([this] { TimerFindTimer(); });
+    });
+    connect(TimerSum, &QTimer::timeout, this, [this] {
+        if (longTaskRunning())
+            return;
+        reportingErrors([this] { TimerSumTimer(); });
+    });
     connect(edtFindByName, &QLineEdit::textChanged, TimerFind, qOverload<>(&QTimer::start));
-    connect(btnRecalcAssortiment, &QToolButton::clicked, this, [this] { btnRecalcAssortimentClick(); });
+    connect(btnRecalcAssortiment, &QToolButton::clicked, this,
+            [this] { reportingErrors([this] { btnRecalcAssortimentClick(); }); });
 }
 
 void TfrmAssortiment::buildGridColumns()
@@ -192,9 +209,8 @@ void TfrmAssortiment::openScreen()
     if (gridLayoutsAvailable())
         ShowGridLayout(this, DBGridEh1, mnuConfig);
     BuildPrintMenu(this, mnuPrint, QString());
-    // The list opens with the transaction: at the first show after each login.
-    if (!TrAssortiment.isActive())
-        ApplyAssortimentFilter();
+    // Every show opens the list afresh and starts with an empty search.
+    ApplyAssortimentFilter();
     TimerSumTimer();
     edtFindByName->clear();
 }
@@ -505,7 +521,7 @@ void TfrmAssortiment::btnRecalcAssortimentClick()
         }
         if (links_.mainWindow)
             links_.mainWindow->repaint();
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     try {
         TrAssortiment.ensureStarted();
@@ -564,21 +580,25 @@ void TfrmAssortiment::AssortimentEventsEventAlert(const QString &eventName)
 
 // ---- stock value ----
 
+QString StockValueText(double value)
+{
+    // "%.2f": the workstation's decimal separator, no digit grouping.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', 2);
+}
+
 void TfrmAssortiment::TimerSumTimer()
 {
     TimerSum->stop();
-    try {
-        TrAssortiment.ensureStarted();
-        SQLSumOstatka.execute();
-        if (SQLSumOstatka.next()) {
-            const QLocale locale;
-            lblSumOstat->setToolTip(locale.toString(SQLSumOstatka.value(0).toDouble(), 'f', 2));
-            lblSumOstat->setText(locale.toString(SQLSumOstatka.value(1).toDouble(), 'f', 2));
-        }
-        SQLSumOstatka.close();
-    } catch (const fb::Error &e) {
-        qWarning("Stock value failed: %s", qUtf8Printable(e.message()));
-        return;
+    // A failing query leaves the timer stopped until the screen is shown again; the
+    // error goes to the caller's error box.
+    TrAssortiment.ensureStarted();
+    SQLSumOstatka.execute();
+    if (SQLSumOstatka.next()) {
+        lblSumOstat->setToolTip(StockValueText(SQLSumOstatka.value(0).toDouble()));
+        lblSumOstat->setText(StockValueText(SQLSumOstatka.value(1).toDouble()));
     }
+    SQLSumOstatka.close();
     TimerSum->start();
 }

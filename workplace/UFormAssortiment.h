@@ -44,6 +44,9 @@ struct AssortimentLinks
     std::function<int()> expiryPeriodIndex;
 };
 
+// The stock value as the screen shows it ("%.2f").
+QString StockValueText(double value);
+
 // The stock balances screen of the "Остатки" tab.
 class TfrmAssortiment final : public TWorkForm
 {

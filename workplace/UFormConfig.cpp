@@ -166,24 +166,24 @@ TfrmConfig::TfrmConfig(SettingsStore &store, QString computerName, QString progr
         row->addStretch();
         static_cast<QVBoxLayout *>(group->layout())->addLayout(row);
     }
-    connect(btnAddUser, &QPushButton::clicked, this, &TfrmConfig::btnAddUserClick);
-    connect(btnDeleteUser, &QPushButton::clicked, this, &TfrmConfig::btnDeleteUserClick);
-    connect(btnAddDiscount, &QPushButton::clicked, this, &TfrmConfig::btnAddDiscountClick);
-    connect(btnDeleteDiscount, &QPushButton::clicked, this, &TfrmConfig::btnDeleteDiscountClick);
+    connect(btnAddUser, &QPushButton::clicked, this, ui::guard([this] { btnAddUserClick(); }));
+    connect(btnDeleteUser, &QPushButton::clicked, this, ui::guard([this] { btnDeleteUserClick(); }));
+    connect(btnAddDiscount, &QPushButton::clicked, this, ui::guard([this] { btnAddDiscountClick(); }));
+    connect(btnDeleteDiscount, &QPushButton::clicked, this, ui::guard([this] { btnDeleteDiscountClick(); }));
 
     TimerImportExport = named<QTimer>("TimerImportExport", this);
     TimerImportExport->setInterval(60000);
 
-    connect(btnSave, &QPushButton::clicked, this, &TfrmConfig::btnSaveClick);
-    connect(btnUpdate, &QPushButton::clicked, this, &TfrmConfig::btnUpdateClick);
-    connect(btnBackupNow, &QPushButton::clicked, this, &TfrmConfig::btnBackupNowClick);
-    connect(sBitBtn1, &QPushButton::clicked, this, &TfrmConfig::sBitBtn1Click);
-    connect(sBitBtn2, &QPushButton::clicked, this, &TfrmConfig::sBitBtn2Click);
-    connect(btnImportExecute, &QPushButton::clicked, this, &TfrmConfig::btnImportExecuteClick);
-    connect(TimerImportExport, &QTimer::timeout, this, &TfrmConfig::TimerImportExportTimer);
-    connect(cbUseKKM, &QCheckBox::toggled, this, &TfrmConfig::cbUseKKMClick);
-    connect(cbUseProxy, &QCheckBox::toggled, this, &TfrmConfig::cbUseProxyClick);
-    connect(edtDirForms, &TFileNameEdit::textChanged, this, &TfrmConfig::edtDirFormsChange);
+    connect(btnSave, &QPushButton::clicked, this, ui::guard([this] { btnSaveClick(); }));
+    connect(btnUpdate, &QPushButton::clicked, this, ui::guard([this] { btnUpdateClick(); }));
+    connect(btnBackupNow, &QPushButton::clicked, this, ui::guard([this] { btnBackupNowClick(); }));
+    connect(sBitBtn1, &QPushButton::clicked, this, ui::guard([this] { sBitBtn1Click(); }));
+    connect(sBitBtn2, &QPushButton::clicked, this, ui::guard([this] { sBitBtn2Click(); }));
+    connect(btnImportExecute, &QPushButton::clicked, this, ui::guard([this] { btnImportExecuteClick(); }));
+    connect(TimerImportExport, &QTimer::timeout, this, ui::guard([this] { TimerImportExportTimer(); }));
+    connect(cbUseKKM, &QCheckBox::toggled, this, ui::guard([this] { cbUseKKMClick(); }));
+    connect(cbUseProxy, &QCheckBox::toggled, this, ui::guard([this] { cbUseProxyClick(); }));
+    connect(edtDirForms, &TFileNameEdit::textChanged, this, ui::guard([this] { edtDirFormsChange(); }));
     for (QComboBox *box : {cbPayType1, cbPayType2, cbPayType3, cbPayType4})
         connect(box, &QComboBox::activated, box, [box] { box->setProperty(kStoredName, QVariant()); });
 
@@ -244,10 +244,14 @@ void TfrmConfig::buildMainParams()
     basesLayout->addRow(QStringLiteral("Тип оплаты 2"), cbPayType2);
     basesLayout->addRow(QStringLiteral("Тип оплаты 3"), cbPayType3);
     basesLayout->addRow(QStringLiteral("Тип оплаты 4"), cbPayType4);
+    pnlKKMFields = named<QWidget>("pnlKKMFields");
+    auto *fieldsLayout = new QVBoxLayout(pnlKKMFields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+    fieldsLayout->addLayout(kkmFields);
+    fieldsLayout->addWidget(bases);
     auto *kkmLayout = new QVBoxLayout(pnlUseKKM);
     kkmLayout->addWidget(cbUseKKM);
-    kkmLayout->addLayout(kkmFields);
-    kkmLayout->addWidget(bases);
+    kkmLayout->addWidget(pnlKKMFields);
 
     edtNameOrg = named<QLineEdit>("edtNameOrg");
     edtPointCode = named<QLineEdit>("edtPointCode");
@@ -298,9 +302,12 @@ void TfrmConfig::buildData()
     proxyFields->addRow(QStringLiteral("Порт"), edtProxyPort);
     proxyFields->addRow(QStringLiteral("Пользователь"), edtProxyUser);
     proxyFields->addRow(QStringLiteral("Пароль"), edtProxyPassword);
+    pnlProxyFields = named<QWidget>("pnlProxyFields");
+    pnlProxyFields->setLayout(proxyFields);
+    proxyFields->setContentsMargins(0, 0, 0, 0);
     auto *proxyLayout = new QVBoxLayout(pnlProxy);
     proxyLayout->addWidget(cbUseProxy);
-    proxyLayout->addLayout(proxyFields);
+    proxyLayout->addWidget(pnlProxyFields);
 
     edtServerAddress = named<QLineEdit>("edtServerAddress", net::webServiceAddress());
     edtServerAddress->setReadOnly(true);
@@ -516,7 +523,8 @@ void TfrmConfig::LoadSettings()
     lblVerProg->setText(selfupdate::runningVersionText());
     lblVerBase->setText(QStringLiteral("Версия - ")
                         + QString::number(sources_.schemaVersion ? sources_.schemaVersion() : 0));
-    btnUpdate->setEnabled(selfupdate::updateOffered(edtServerAddress->text()));
+    // Without the key that update archives are checked against nothing could be installed.
+    btnUpdate->setEnabled(selfupdate::updateCheckable() && selfupdate::updateOffered(edtServerAddress->text()));
     fillPayTypeLists();
     for (const Setting &setting : configsettings::all()) {
         if (setting.connection)
@@ -533,10 +541,18 @@ void TfrmConfig::LoadSettings()
     SaveSettings();
 }
 
-void TfrmConfig::SaveSettings()
+bool TfrmConfig::SaveSettings()
 {
-    for (const Setting &setting : configsettings::all())
-        store_.SetParam(section(setting), setting.key, valueOf(setting));
+    QStringList refused;
+    for (const Setting &setting : configsettings::all()) {
+        if (!store_.SetParam(section(setting), setting.key, valueOf(setting)))
+            refused << store_.lastError();
+    }
+    // A refused value stays in its field, so the user can shorten it and save again.
+    refused.removeDuplicates();
+    if (!refused.isEmpty())
+        ui::showUnderTitle(refused.join('\n'), ui::Icon::Error);
+    return refused.isEmpty();
 }
 
 void TfrmConfig::btnSaveClick()
@@ -644,7 +660,7 @@ void TfrmConfig::buildHotKeysGrid()
     DBGridEh3->setModel(hotKeysModel_.get());
     auto *capture = new QAction(QStringLiteral("..."), DBGridEh3);
     capture->setObjectName(QStringLiteral("actCaptureHotKey"));
-    connect(capture, &QAction::triggered, this, &TfrmConfig::DBGridEh3Columns1EditButtons0Click);
+    connect(capture, &QAction::triggered, this, ui::guard([this] { DBGridEh3Columns1EditButtons0Click(); }));
     grid::Column action = column("NAME_ACTION", QStringLiteral("Операция"), 250);
     action.readOnly = true;
     grid::Column key = column("NAME_KEY", QStringLiteral("Клавиши"), 120);
@@ -778,6 +794,8 @@ void TfrmConfig::sBitBtn1Click()
 
 void TfrmConfig::btnUpdateClick()
 {
+    if (confirmUpdate && !confirmUpdate())
+        return;
     if (selfupdate::downloadAndInstall(programFolder_) == selfupdate::Outcome::Installed
         && onUpdateInstalled)
         onUpdateInstalled();
@@ -813,9 +831,11 @@ void TfrmConfig::TimerImportExportTimer()
 
 void TfrmConfig::stopImportTimer() { TimerImportExport->stop(); }
 
-void TfrmConfig::cbUseKKMClick() { pnlUseKKM->setFixedHeight(cbUseKKM->isChecked() ? 190 : 55); }
+// The register and proxy fields show only while they are in use; the panels keep
+// the height their layouts ask for.
+void TfrmConfig::cbUseKKMClick() { pnlKKMFields->setVisible(cbUseKKM->isChecked()); }
 
-void TfrmConfig::cbUseProxyClick() { pnlProxy->setFixedHeight(cbUseProxy->isChecked() ? 90 : 30); }
+void TfrmConfig::cbUseProxyClick() { pnlProxyFields->setVisible(cbUseProxy->isChecked()); }
 
 void TfrmConfig::edtDirFormsChange()
 {

@@ -80,7 +80,8 @@ public:
     void DBGridEh3Columns1EditButtons0Click();
 
     void LoadSettings();
-    void SaveSettings();
+    // False when the store refused a value; its message was shown and the field keeps it.
+    bool SaveSettings();
     void btnSaveClick();
     void btnBackupNowClick();
     void sBitBtn1Click();
@@ -109,6 +110,8 @@ public:
 
     // Called where the program must end after an update (tests leave it empty).
     std::function<void()> onUpdateInstalled;
+    // Asked before an update is installed; false keeps the program as it is.
+    std::function<bool()> confirmUpdate;
     // Hooks of the buttons whose screens come with their own modules.
     std::function<void()> onBackupNow;
     std::function<void()> onLoadMnn;
@@ -128,6 +131,7 @@ public:
     QPushButton *btnUpdate;
     QLabel *lblVerProg, *lblVerBase;
     QWidget *pnlUseKKM;
+    QWidget *pnlKKMFields;      // the register fields, shown while cbUseKKM is on
     QCheckBox *cbUseKKM;
     QComboBox *cbTypeKKM, *cbPortKKM, *cbBaudRate;
     QSpinBox *edtTimeout;
@@ -141,6 +145,7 @@ public:
     QDateEdit *dtNakladClosed;
     // "Данные"
     QWidget *pnlProxy;
+    QWidget *pnlProxyFields;    // shown while cbUseProxy is on
     QCheckBox *cbUseProxy;
     QLineEdit *edtProxyAddress, *edtProxyPort, *edtProxyUser, *edtProxyPassword;
     QLineEdit *edtServerAddress;

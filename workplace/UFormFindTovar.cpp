@@ -1,12 +1,13 @@
 #include "UFormFindTovar.h"
 #include "data/grid/GridLayouts.h"
-#include "data/grid/GridLayouts.h"
 #include "data/stock/StockRules.h"
 #include "data/stock/WindowPlacement.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/Clock.h"
+#include "platform/db/Error.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 
 #include <QAbstractItemDelegate>
@@ -23,6 +24,19 @@ namespace {
 grid::Column column(const char *field, const char *title, int width = 64)
 {
     return grid::Column::readOnlyOf(field, title, width);
+}
+
+// Database errors go to the standard error box, anything else to the handler guard.
+template <class F>
+void reportingErrors(F &&handler)
+{
+    ui::guarded([&handler] {
+        try {
+            handler();
+        } catch (const fb::Error &e) {
+            ui::showUnderTitle(e.message(), ui::Icon::Error);
+        }
+    });
 }
 
 } // namespace
@@ -72,9 +86,10 @@ TfrmFindTovar::TfrmFindTovar(QWidget *parent) : QDialog(parent)
         const int index = links_.expiryPeriodIndex ? links_.expiryPeriodIndex() : 0;
         return IsExpiryNear(ui::clock().now(), gdate.toDate(), index);
     });
-    connect(&TblMemSelected, &GoodsPickerRows::chosen, this, &TfrmFindTovar::choose);
+    connect(&TblMemSelected, &GoodsPickerRows::chosen, this,
+            [this](int id, double quantity) { ui::guarded([&] { choose(id, quantity); }); });
     connect(DBGridEh1, &grid::DataGrid::currentRowChanged, this,
-            [this](int) { TblMemSelected.setCurrentRow(DBGridEh1->currentSourceRow()); });
+            [this](int) { ui::guarded([this] { TblMemSelected.setCurrentRow(DBGridEh1->currentSourceRow()); }); });
 }
 
 QString TfrmFindTovar::placementSection() const
@@ -101,8 +116,10 @@ void TfrmFindTovar::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (gridLayoutsAvailable())
-        ShowGridLayout(this, DBGridEh1, mnuConfig);
+    reportingErrors([this] {
+        if (gridLayoutsAvailable())
+            ShowGridLayout(this, DBGridEh1, mnuConfig);
+    });
     if (links_.settings)
         RestoreWindowPlacement(*links_.settings, placementSection(), *this);
     qApp->installEventFilter(this);
@@ -115,8 +132,10 @@ void TfrmFindTovar::hideEvent(QHideEvent *event)
     if (event->spontaneous())
         return;
     qApp->removeEventFilter(this);
-    if (gridLayoutsAvailable())
-        HideGridLayout(this, DBGridEh1);
+    reportingErrors([this] {
+        if (gridLayoutsAvailable())
+            HideGridLayout(this, DBGridEh1);
+    });
     if (links_.settings)
         SaveWindowPlacement(*links_.settings, placementSection(), *this);
 }
@@ -140,13 +159,13 @@ bool TfrmFindTovar::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == edtFind && enter) {
-        edtFindEnter();
+        reportingErrors([this] { edtFindEnter(); });
         return true;
     }
     if (!isInsideGrid(watched))
         return false;
     if (enter) {
-        gridEnter();
+        reportingErrors([this] { gridEnter(); });
         return true;
     }
     if (key->key() == Qt::Key_Escape && watched == DBGridEh1->view()) {

@@ -4,6 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 
 #include <QHBoxLayout>
@@ -67,12 +68,13 @@ TfrmOsnov::TfrmOsnov(fb::Attachment &db, fb::Transaction &tr, QWidget *parent)
     layout->addWidget(DBGridEh1, 1);
     layout->addLayout(buttons);
 
-    connect(btnAdd, &QPushButton::clicked, this, &TfrmOsnov::addRow);
-    connect(btnDelete, &QPushButton::clicked, this, &TfrmOsnov::deleteCurrentRow);
+    connect(btnAdd, &QPushButton::clicked, this, ui::guard([this] { addRow(); }));
+    connect(btnDelete, &QPushButton::clicked, this, ui::guard([this] { deleteCurrentRow(); }));
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(model_, &QStandardItemModel::itemChanged, this, &TfrmOsnov::postName);
-    connect(this, &QDialog::finished, this, &TfrmOsnov::closeList);
+    connect(model_, &QStandardItemModel::itemChanged, this,
+            [this](QStandardItem *item) { ui::guarded([&] { postName(item); }); });
+    connect(this, &QDialog::finished, this, ui::guard([this] { closeList(); }));
 }
 
 int TfrmOsnov::exec()

@@ -5,18 +5,22 @@
 #include "UFormOsnov.h"
 #include "UNakladQuestion.h"
 #include "workplace/config/DeskImportHooks.h"
+#include "main/ShortKeyStrip.h"
 #include "main/WorkForm.h"
 #include "hotkeys/ShortKeyCode.h"
 #include "start/SyncProgramRefresh.h"
 #include "platform/db/Dataset.h"
 
 #include "data/db/UData.h"
+#include "data/net/TransferGuard.h"
+#include "data/receipt/PrintedReceipt.h"
 #include "data/db/UFormDBOpening.h"
 #include "data/reports/BackupDatabase.h"
 #include "data/settings/ProgParamsTable.h"
 #include "data/settings/SettingsStore.h"
 #include "data/settings/StoreConnectionSettings.h"
 #include "platform/sys/ComputerName.h"
+#include "platform/sys/LongTaskGuard.h"
 #include "platform/sys/ProcessLauncher.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Clock.h"
@@ -25,11 +29,14 @@
 #include "platform/ui/MessageService.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QScopeGuard>
 #include <QApplication>
 #include <QFile>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +57,26 @@ using tabs::Tab;
 namespace {
 
 void processPendingEvents() { QCoreApplication::processEvents(); }
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // The mode action of a tab, matched by its caption (hot-key strip).
 QString modeActionOf(const QString &caption)
@@ -100,7 +127,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     TimerObmen = new QTimer(this);
     TimerObmen->setObjectName(QStringLiteral("TimerObmen"));
     TimerObmen->setInterval(30000);
-    connect(TimerObmen, &QTimer::timeout, this, [this] { ui::guarded([this] { TimerObmenTimer(); }); });
+    connect(TimerObmen, &QTimer::timeout, this, ui::guard([this] { TimerObmenTimer(); }));
     TimerStart = new QTimer(this);
     TimerStart->setObjectName(QStringLiteral("TimerStart"));
     TimerStart->setInterval(500);
@@ -127,15 +154,21 @@ void TfrmMain::buildTabs()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    tcShortKeys = new QTabBar(central);
+    stripRow_ = new QWidget(central);
+    auto *stripLayout = new QHBoxLayout(stripRow_);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    tcShortKeys = new TShortKeyStrip(stripRow_);
     tcShortKeys->setObjectName(QStringLiteral("tcShortKeys"));
     tcShortKeys->setEnabled(false);
-    tcShortKeys->setDrawBase(false);
-    tcShortKeys->setStyleSheet(QStringLiteral("QTabBar::tab { width: 100px; }"));
+    stripLayout->addWidget(tcShortKeys);
+    stripLayout->addStretch();
+    stripRow_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     sPageControl1 = new QTabWidget(central);
     sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
-    sPageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { width: 100px; height: 35px; }"));
+    // Tabs at least 100 wide and 35 high; a longer caption widens its tab.
+    sPageControl1->tabBar()->setElideMode(Qt::ElideNone);
+    sPageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 100px; min-height: 35px; }"));
     for (const tabs::TabInfo &info : tabs::all()) {
         auto *page = new QWidget;
         page->setObjectName(QString::fromLatin1(info.page));
@@ -160,12 +193,12 @@ void TfrmMain::buildTabs()
     sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
     sBitBtn1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     page(Tab::UpdateEXE)->layout()->addWidget(sBitBtn1);
-    connect(sBitBtn1, &QPushButton::clicked, this, &TfrmMain::sBitBtn1Click);
+    connect(sBitBtn1, &QPushButton::clicked, this, ui::guard([this] { sBitBtn1Click(); }));
 
     connect(sPageControl1, &QTabWidget::currentChanged, this,
-            [this] { ui::guarded([this] { sPageControl1Change(sPageControl1); }); });
+            ui::guard([this] { sPageControl1Change(sPageControl1); }));
 
-    layout->addWidget(tcShortKeys);
+    layout->addWidget(stripRow_);
     layout->addWidget(sPageControl1, 1);
     setCentralWidget(central);
 }
@@ -189,7 +222,7 @@ void TfrmMain::buildLoginPanel(QWidget *pnlEnter)
         button->setObjectName(QStringLiteral("btn%1").arg(digit));
         button->setMinimumSize(60, 45);
         button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QPushButton::clicked, this, [this, button] { ClickBtn(button); });
+        connect(button, &QPushButton::clicked, this, ui::guard([this, button] { ClickBtn(button); }));
         digitButtons[std::size_t(digit)] = button;
         if (digit == 0)
             grid->addWidget(button, 5, 1);
@@ -207,9 +240,9 @@ void TfrmMain::buildLoginPanel(QWidget *pnlEnter)
     grid->addWidget(sBitBtn3, 6, 0, 1, 3);
     pnlLogin->adjustSize();
 
-    connect(btnEnter, &QPushButton::clicked, this, [this] { ui::guarded([this] { btnEnterClick(); }); });
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmMain::btnCancelClick);
-    connect(sBitBtn3, &QPushButton::clicked, this, &TfrmMain::sBitBtn3Click);
+    connect(btnEnter, &QPushButton::clicked, this, ui::guard([this] { btnEnterClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, ui::guard([this] { btnCancelClick(); }));
+    connect(sBitBtn3, &QPushButton::clicked, this, ui::guard([this] { sBitBtn3Click(); }));
 }
 
 void TfrmMain::buildStatusBar()
@@ -288,11 +321,13 @@ void TfrmMain::FormCreate()
                                        return names;
                                    }});
         frmConfig->onUpdateInstalled = [this] {
+            leavingConfirmed_ = true;
             close();
             QCoreApplication::exit(0);
         };
+        frmConfig->confirmUpdate = [this] { return !longTaskRunning() && confirmLeavingPrintedReceipt(); };
         frmConfig->attachDatabase(data_->DB);
-        frmConfig->onBackupNow = [this] { ui::guarded([this] { backupNow(); }); };
+        frmConfig->onBackupNow = [this] { backupNow(); };
         frmConfig->onEditPayTypes = [] {
             if (!frmOsnov)
                 return;
@@ -372,11 +407,21 @@ void TfrmMain::pnlEnterResize()
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
-        && static_cast<QWidget *>(watched)->window() == this) {
+    const bool ownWidget = watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this;
+    // While a long task runs the window takes no input: no click, key or hot key
+    // can start a logout, an exit, a tab change or a payment under it.
+    if (ownWidget && isUserInput(event->type()) && longTaskRunning())
+        return true;
+    if (event->type() == QEvent::KeyPress && ownWidget) {
         HotKeyHandled = false;
-        if (FormKeyDown(static_cast<QKeyEvent *>(event)))
+        bool taken = false;
+        ui::guarded([&] { taken = FormKeyDown(static_cast<QKeyEvent *>(event)); });
+        if (taken)
             return true;
+    }
+    if (watched == sPageControl1->tabBar()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        alignShortKeyStrip();
     }
     if (watched == panel(Tab::Enter) && event->type() == QEvent::Resize) {
         pnlEnterResize();
@@ -393,7 +438,10 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == sPageControl1->tabBar() && event->type() == QEvent::MouseButtonPress) {
         const int target = sPageControl1->tabBar()->tabAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-        if (target >= 0 && target != sPageControl1->currentIndex() && !sPageControl1Changing())
+        bool allowed = true;
+        if (target >= 0 && target != sPageControl1->currentIndex())
+            ui::guarded([&] { allowed = sPageControl1Changing(); });
+        if (!allowed)
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -408,6 +456,41 @@ void TfrmMain::btnCancelClick()
 }
 
 void TfrmMain::sBitBtn3Click() { close(); }
+
+bool TfrmMain::longTaskRunning() { return LongTaskGuard::isRunning() || net::transferInProgress(); }
+
+bool TfrmMain::confirmLeavingPrintedReceipt()
+{
+    const auto *receipt = dynamic_cast<const TfrmCheck *>(workForm(Tab::Check));
+    if (!receipt || !receipt->PrintedReceipt().hasEntry())
+        return true;
+    const auto answer = ui::showMessage(QStringLiteral("Вопрос"),
+                                        PrintedReceiptLogoutText(receipt->PrintedReceipt().entry()->checkId),
+                                        ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
+    if (answer == ui::Button::Yes)
+        return true;
+    if (isTabVisible(Tab::Check))
+        switchToTab(Tab::Check);
+    return false;
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    bool allowed = false;
+    ui::guarded([&] {
+        if (longTaskRunning() || (!leavingConfirmed_ && !confirmLeavingPrintedReceipt()))
+            return;
+        // The screens store their grid layouts as at logout; the connection closes
+        // with the program.
+        hideWorkScreens();
+        allowed = true;
+    });
+    if (!allowed) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
 
 void TfrmMain::sBitBtn1Click()
 {
@@ -430,7 +513,7 @@ bool TfrmMain::openConnection()
 
 void TfrmMain::btnEnterClick()
 {
-    if (!created_ || !openConnection())
+    if (!created_ || longTaskRunning() || !openConnection())
         return;
     // A password that matches nobody changes nothing but the edit.
     const std::optional<UserParams> user = data_->SQLGetUserParams(edtPassword->text());
@@ -492,6 +575,8 @@ void TfrmMain::showLoginOnly()
 
 void TfrmMain::switchToTab(Tab tab)
 {
+    if (longTaskRunning())
+        return;
     {
         const QSignalBlocker blocker(sPageControl1);
         sPageControl1->setCurrentIndex(int(tab));
@@ -501,6 +586,12 @@ void TfrmMain::switchToTab(Tab tab)
 
 void TfrmMain::sPageControl1Change(QObject *sender)
 {
+    if (sender && longTaskRunning()) {
+        // A change that slipped in during a long task is undone.
+        const QSignalBlocker blocker(sPageControl1);
+        sPageControl1->setCurrentIndex(int(shownTab_));
+        return;
+    }
     {
         const QSignalBlocker blocker(sPageControl1);
         sPageControl1->setTabVisible(int(Tab::Naklad), activeTab() == Tab::Naklad);
@@ -511,22 +602,42 @@ void TfrmMain::sPageControl1Change(QObject *sender)
             return;
         }
         clearShortKeyStrip();
-        for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
-                              Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
-            if (TWorkForm *form = workForm(tab); form && isTabVisible(tab)) {
-                form->FormHide();
-                form->hide();
-            }
-        }
+        hideWorkScreens();
         showLoginOnly();
         if (sender)
             logout();
         setStatusPanelText(2, QString());
         return;
     }
-    openWorkTab(activeTab());
+    const Tab target = activeTab();
+    if (target != shownTab_) {
+        leaveShownTab();
+        openWorkTab(target);
+    }
     if (hooks_.afterTabOpened)
-        hooks_.afterTabOpened(activeTab());
+        hooks_.afterTabOpened(target);
+}
+
+void TfrmMain::leaveShownTab()
+{
+    const Tab left = std::exchange(shownTab_, Tab::Enter);
+    if (TWorkForm *form = workForm(left)) {
+        form->FormHide();
+        form->hide();
+    }
+}
+
+void TfrmMain::hideWorkScreens()
+{
+    const Tab left = shownTab_;
+    leaveShownTab();
+    for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
+                          Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
+        if (TWorkForm *form = workForm(tab); form && tab != left && isTabVisible(tab)) {
+            form->FormHide();
+            form->hide();
+        }
+    }
 }
 
 void TfrmMain::ConnectionLost()
@@ -548,6 +659,7 @@ void TfrmMain::ConnectionLost()
             form->hide();
         }
     }
+    shownTab_ = Tab::Enter;
     showLoginOnly();
     try {
         logout();
@@ -572,8 +684,9 @@ void TfrmMain::logout()
 
 void TfrmMain::openWorkTab(Tab tab)
 {
+    shownTab_ = tab;
     TWorkForm *form = workForm(tab);
-    if (!form || form->isVisible())
+    if (!form)
         return;
     form->show();
     form->FormShow();
@@ -581,6 +694,8 @@ void TfrmMain::openWorkTab(Tab tab)
 
 bool TfrmMain::sPageControl1Changing()
 {
+    if (longTaskRunning())
+        return false;
     if (activeTab() != Tab::Naklad)
         return true;
     std::unique_ptr<TfrmNakladQuestion> ownQuestion;
@@ -626,6 +741,24 @@ void TfrmMain::rebuildShortKeyStrip()
         }
         tcShortKeys->addTab(keyName.trimmed());
     }
+    alignShortKeyStrip();
+}
+
+void TfrmMain::alignShortKeyStrip()
+{
+    const QTabBar *tabBar = sPageControl1->tabBar();
+    QList<int> widths;
+    int left = -1;
+    for (int index = 0; index < sPageControl1->count(); ++index) {
+        if (!isTabVisible(Tab(index)))
+            continue;
+        const QRect rect = tabBar->tabRect(index);
+        if (left < 0)
+            left = tabBar->mapTo(centralWidget(), rect.topLeft()).x();
+        widths << rect.width();
+    }
+    static_cast<TShortKeyStrip *>(tcShortKeys)->setCellWidths(widths);
+    stripRow_->layout()->setContentsMargins(std::max(0, left), 0, 0, 0);
 }
 
 bool TfrmMain::FormKeyDown(QKeyEvent *event)
@@ -641,7 +774,8 @@ bool TfrmMain::FormKeyDown(QKeyEvent *event)
     if (row < 0)
         return false;
     HotKeyHandled = true;
-    ui::guarded([&] { performAction(keys->value(row, QStringLiteral("NAME_ACTION")).toString()); });
+    if (!longTaskRunning())
+        performAction(keys->value(row, QStringLiteral("NAME_ACTION")).toString());
     return true;
 }
 
@@ -679,32 +813,48 @@ void TfrmMain::performAction(const QString &action)
             return;
         }
     }
-    if (action == QLatin1String("Завершить работу")) {
+    const auto is = [&action](const char16_t *name) { return action == QStringView(name); };
+    if (is(u"Завершить работу")) {
         close();
-    } else if (action == QLatin1String("Импорт данных немедленно")) {
+    } else if (is(u"Импорт данных немедленно")) {
         if (frmConfig->btnImportExecute->isEnabled())
             frmConfig->btnImportExecute->click();
-    } else if (action == QLatin1String("Провести чек") || action == QLatin1String("Отложить чек")) {
+    } else if (is(u"Провести чек") || is(u"Отложить чек")) {
         if (receiptTab && receiptOpen()) {
             toReceipt();
-            clickInReceipt(action == QLatin1String("Провести чек") ? "btnPay" : "btnReserved");
+            clickInReceipt(is(u"Провести чек") ? "btnPay" : "btnReserved");
         }
-    } else if (action == QLatin1String("Ввести наличность")) {
+    } else if (is(u"Ввести наличность")) {
         if (receiptTab && receiptOpen()) {
             toReceipt();
             if (auto *cash = workForm(Tab::Check)->findChild<QWidget *>(QStringLiteral("edtNal")))
                 cash->setFocus();
         }
-    } else if (action == QLatin1String("Отчет об оплатах") || action == QLatin1String("Удалить все строки чека")) {
+    } else if (is(u"Отчет об оплатах") || is(u"Удалить все строки чека")) {
         if (receiptTab) {
             toReceipt();
-            clickInReceipt(action == QLatin1String("Отчет об оплатах") ? "btnPayOtch" : "btnDelLinesCheck");
+            clickInReceipt(is(u"Отчет об оплатах") ? "btnPayOtch" : "btnDelLinesCheck");
         }
-    } else if (action == QLatin1String("Расфасовать товар")) {
-        if (receiptTab && receiptOpen()) {
-            toReceipt();
-            clickInReceipt("btnFasovka");
+    } else if (is(u"Расфасовать товар")) {
+        portionByHotKey();
+    }
+}
+
+void TfrmMain::portionByHotKey()
+{
+    const auto activeAndVisible = [this](Tab tab) { return activeTab() == tab && isTabVisible(tab); };
+    if (activeAndVisible(Tab::Assortiment) || activeAndVisible(Tab::Inventarization)) {
+        // The screen's own "Расфасовать товар" action.
+        if (TWorkForm *form = workForm(activeTab())) {
+            if (auto *portion = form->findChild<QAction *>(QStringLiteral("Action1")))
+                portion->trigger();
         }
+        return;
+    }
+    if (isTabVisible(Tab::Check) && receiptOpen()) {
+        if (activeTab() != Tab::Check)
+            switchToTab(Tab::Check);
+        clickInReceipt("btnFasovka");
     }
 }
 
@@ -719,6 +869,8 @@ void TfrmMain::backupNow()
 
 void TfrmMain::TimerObmenTimer()
 {
+    if (longTaskRunning())
+        return;
     const QString sync = sys::programFile(QString::fromLatin1(startup::kSyncProgramFile));
     if (frmConfig && frmConfig->cbStartObmen->isChecked() && QFile::exists(sync))
         sys::processLauncher().startDetached(sync, sys::programFolder());

@@ -50,6 +50,13 @@ public:
     // The database connection is gone: one message, the work tabs closed, back to
     // the login; the next login connects again.
     void ConnectionLost();
+    // Closing the window, "Завершить работу" and installing an update: true when no
+    // receipt waits printed but unclosed, or the cashier agrees to leave it. On No the
+    // receipt tab comes back.
+    bool confirmLeavingPrintedReceipt();
+    // True while a register operation, a recount, an import or a transfer runs: then
+    // logout, exit, tab changes, hot keys and the main window's timers do nothing.
+    static bool longTaskRunning();
 
     // Puts a work screen into its tab (screens that come with their own modules).
     void setWorkForm(tabs::Tab tab, TWorkForm *form);
@@ -95,6 +102,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;     // FormShow
     void resizeEvent(QResizeEvent *event) override; // FormResize
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -109,11 +117,15 @@ private:
     void showLoginOnly();
     void logout();
     void openWorkTab(tabs::Tab tab);
+    void leaveShownTab();
+    void hideWorkScreens();
     void rebuildShortKeyStrip();
     void clearShortKeyStrip();
+    void alignShortKeyStrip();
     void showHeldReceiptCount();
     void backupNow();
     void performAction(const QString &action);
+    void portionByHotKey();
     bool receiptOpen() const;
     void clickInReceipt(const char *button);
     void pnlEnterResize();
@@ -128,6 +140,9 @@ private:
     std::array<QLabel *, 3> statusPanels_{};
     bool created_ = false;
     bool losingConnection_ = false;
+    QWidget *stripRow_ = nullptr;
+    tabs::Tab shownTab_ = tabs::Tab::Enter;   // the tab whose screen is shown
+    bool leavingConfirmed_ = false;           // the update asked already
     ScreenHooks hooks_;
 };
 

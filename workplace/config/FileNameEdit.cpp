@@ -1,6 +1,7 @@
 #include "FileNameEdit.h"
 
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/HandlerGuard.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ TFileNameEdit::TFileNameEdit(Mode mode, QWidget *parent, QString filters, QStrin
     layout->addWidget(edit_);
     layout->addWidget(button_);
     connect(edit_, &QLineEdit::textChanged, this, &TFileNameEdit::textChanged);
-    connect(button_, &QToolButton::clicked, this, &TFileNameEdit::choose);
+    connect(button_, &QToolButton::clicked, this, ui::guard([this] { choose(); }));
 }
 
 void TFileNameEdit::setReadOnly(bool readOnly)

@@ -97,6 +97,14 @@ QByteArray publicKey() { return installedKey(); }
 
 void setPublicKey(const QByteArray &key) { installedKey() = key; }
 
+bool updateCheckable() { return publicKey().size() == crypto_sign_PUBLICKEYBYTES; }
+
+QString rejectedText()
+{
+    return QStringLiteral("Обновление не установлено: подпись архива обновления не прошла проверку. "
+                          "Программа осталась прежней.");
+}
+
 bool signatureValid(const QByteArray &data, const QByteArray &signature, const QByteArray &key)
 {
     if (sodium_init() < 0 || signature.size() != crypto_sign_BYTES
@@ -115,8 +123,10 @@ Outcome downloadAndInstall(const QString &programFolder)
     if (!archive || archive->size() <= kMinArchiveSize)
         return Outcome::NotDownloaded;
     const auto signature = download(QString::fromLatin1(kSignaturePath));
-    if (!signature || !signatureValid(*archive, *signature, publicKey()))
+    if (!signature || !signatureValid(*archive, *signature, publicKey())) {
+        ui::showUnderTitle(rejectedText(), ui::Icon::Error);
         return Outcome::Rejected;
+    }
     QByteArray program;
     try {
         program = sys::readZipEntry(*archive, QString::fromLatin1(kProgramFile), kMaxProgramSize);

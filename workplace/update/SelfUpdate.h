@@ -42,12 +42,19 @@ bool updateOffered(const QString &serverAddress);
 QByteArray publicKey();
 void setPublicKey(const QByteArray &key);
 
+// True when a public key is in place; without one no archive could ever be
+// accepted, so no update is offered.
+bool updateCheckable();
+
+// Shown when an archive is refused for its signature.
+QString rejectedText();
+
 // True when `signature` is a valid detached Ed25519 signature of `data` under `key`.
 bool signatureValid(const QByteArray &data, const QByteArray &signature, const QByteArray &key);
 
 enum class Outcome {
     NotDownloaded,     // no reply, or 10000 bytes or less
-    Rejected,          // no valid signature
+    Rejected,          // no valid signature; rejectedText() was shown
     NoEntry,           // no program entry, or a damaged or oversized one
     OldNotDeletable,   // "Не могу удалить старую версию файла!" was shown
     InstallFailed,     // writing or renaming failed; shown in an error box

@@ -1,3 +1,4 @@
+#include "tests/workplace/support/ScopedUpdateKey.h"
 #include "workplace/UFormConfig.h"
 #include "drivers/UFilePrint.h"
 #include "workplace/config/ConfigSettings.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QRegularExpression>
+#include <QTest>
+#include "platform/ui/RecordingMessageService.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -189,6 +192,7 @@ TEST_F(ConfigForm, UpdateButtonFollowsTheDescriptor)
 {
     service_.resetRoutes();
     service_.setReply("/downloads/Zizudivezur/ver.ini", {200, "LastVersion=99.1\r\nLastConfig=1\r\n"});
+    const ScopedUpdateKey key(ScopedUpdateKey::someKey());
     auto form = makeForm();
     form->LoadSettings();
     EXPECT_TRUE(control<QPushButton>(*form, "btnUpdate")->isEnabled());
@@ -201,10 +205,17 @@ TEST_F(ConfigForm, PanelsFollowTheirCheckBoxes)
     put("Internet_KASSA1/Использовать прокси-сервер", "1");
     auto form = makeForm();
     form->LoadSettings();
-    EXPECT_EQ(control<QWidget>(*form, "pnlUseKKM")->height(), 55);
-    EXPECT_EQ(control<QWidget>(*form, "pnlProxy")->height(), 90);
+    // The fields show while their box is on; the panels take the height their layouts ask.
+    EXPECT_FALSE(control<QWidget>(*form, "cbTypeKKM")->isVisibleTo(control<QWidget>(*form, "pnlUseKKM")));
+    EXPECT_FALSE(control<QWidget>(*form, "cbPayType1")->isVisibleTo(control<QWidget>(*form, "pnlUseKKM")));
+    EXPECT_TRUE(control<QWidget>(*form, "edtProxyAddress")->isVisibleTo(control<QWidget>(*form, "pnlProxy")));
     control<QCheckBox>(*form, "cbUseKKM")->setChecked(true);
-    EXPECT_EQ(control<QWidget>(*form, "pnlUseKKM")->height(), 190);
+    control<QCheckBox>(*form, "cbUseProxy")->setChecked(false);
+    EXPECT_TRUE(control<QWidget>(*form, "cbTypeKKM")->isVisibleTo(control<QWidget>(*form, "pnlUseKKM")));
+    EXPECT_TRUE(control<QWidget>(*form, "cbPayType1")->isVisibleTo(control<QWidget>(*form, "pnlUseKKM")));
+    EXPECT_FALSE(control<QWidget>(*form, "edtProxyAddress")->isVisibleTo(control<QWidget>(*form, "pnlProxy")));
+    EXPECT_EQ(control<QWidget>(*form, "pnlUseKKM")->maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(control<QWidget>(*form, "pnlProxy")->maximumHeight(), QWIDGETSIZE_MAX);
 }
 
 TEST_F(ConfigForm, WithoutConfigEditRightTheFormIsReadOnly)
@@ -247,6 +258,44 @@ TEST_F(ConfigForm, TypedViewReadsTheControls)
     EXPECT_EQ(s.payTypes[0], QStringLiteral("Наличными"));
     EXPECT_EQ(s.payTypes[1], QString());
     EXPECT_EQ(s.dbPassword, QStringLiteral("zolvquent"));
+}
+
+}
+
+namespace {
+
+// A value the store refuses is reported with the store's own text and stays in
+// its field; the store keeps what it had.
+TEST_F(ConfigForm, RefusedValueIsShownAndKeptInItsField)
+{
+    ui::ScopedMessageFake messages;
+    put("Params/Адрес точки", "ул. Ленина, 1");
+    auto form = makeForm();
+    form->LoadSettings();
+    RightFlags rights{};
+    rights[std::size_t(Right::EN_CONFIG_EDIT)] = true;
+    form->setCurrentUser(1, QStringLiteral("Администратор"), rights);
+    auto *address = control<QLineEdit>(*form, "edtPointAddress");
+    address->clear();
+    const QString typed(160, QChar(u'д'));
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, address, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    ASSERT_TRUE(messages.shown.isEmpty());
+
+    QTest::mouseClick(control<QPushButton>(*form, "btnSave"), Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("длиннее 150 символов и не сохранено")))
+        << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("Адрес_точки")));
+    EXPECT_EQ(messages.shown[0].icon, ui::Icon::Error);
+    EXPECT_EQ(address->text(), typed);
+    EXPECT_EQ(value("Params/Адрес точки"), QStringLiteral("ул. Ленина, 1"));
+
+    // Shortened, it is saved without a word.
+    address->setText(typed.left(150));
+    QTest::mouseClick(control<QPushButton>(*form, "btnSave"), Qt::LeftButton);
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(value("Params/Адрес точки"), typed.left(150));
 }
 
 }

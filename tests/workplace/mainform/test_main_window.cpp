@@ -3,6 +3,7 @@
 #include "workplace/UFormConfig.h"
 #include "workplace/UMainForm.h"
 #include "workplace/UNakladQuestion.h"
+#include "tests/workplace/support/ScopedUpdateKey.h"
 
 #include "data/db/UData.h"
 #include "platform/sys/ProcessLauncher.h"
@@ -87,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Users, RightsToTabs, ::testing::Values(
 
 TEST_F(MainWindow, UpdateTabFollowsTheUpdateButton)
 {
+    const ScopedUpdateKey key(ScopedUpdateKey::someKey());
     service.resetRoutes();
     service.setReply("/downloads/Zizudivezur/ver.ini", {200, "LastVersion=99.0.0.1\r\nLastConfig=1\r\n"});
     addUser(10, "Проверка", "4711", rightsOf({R::EN_CHECK_VIEW}));
@@ -94,6 +96,19 @@ TEST_F(MainWindow, UpdateTabFollowsTheUpdateButton)
     login("4711");
     EXPECT_TRUE(frmConfig->btnUpdate->isEnabled());
     EXPECT_EQ(visibleTabs(), (QStringList{kExit, kCheck, kStock, kHeld, kReports, "Обновление"}));
+}
+
+TEST_F(MainWindow, WithoutAnUpdateKeyNoUpdateIsOffered)
+{
+    const ScopedUpdateKey key({});
+    service.resetRoutes();
+    service.setReply("/downloads/Zizudivezur/ver.ini", {200, "LastVersion=99.0.0.1\r\nLastConfig=1\r\n"});
+    addUser(10, "Проверка", "4711", rightsOf({R::EN_CHECK_VIEW}));
+    start();
+    login("4711");
+    EXPECT_FALSE(frmConfig->btnUpdate->isEnabled());
+    EXPECT_EQ(visibleTabs(), (QStringList{kExit, kCheck, kStock, kHeld, kReports}));
+    EXPECT_TRUE(service.requestsTo("/downloads/Zizudivezur/ver.ini").isEmpty());
 }
 
 TEST_F(MainWindow, SeededAdministratorLogsInWithEnterKey)

@@ -158,3 +158,15 @@ TEST_F(StockScreenTest, ListReopensAtTheFirstShowAfterALogin)
     EXPECT_EQ(listedIds(), QList<int>{1});
     EXPECT_TRUE(messages.shown.isEmpty());
 }
+
+namespace {
+
+// "%.2f": the workstation's decimal separator and no digit grouping.
+TEST(StockValue, TwoDecimalsWithoutGrouping)
+{
+    EXPECT_EQ(StockValueText(1234567.5), QStringLiteral("1234567,50"));
+    EXPECT_EQ(StockValueText(0), QStringLiteral("0,00"));
+    EXPECT_EQ(StockValueText(-1000.004), QStringLiteral("-1000,00"));
+}
+
+}

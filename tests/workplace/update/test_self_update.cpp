@@ -191,7 +191,14 @@ TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
     } else {
         EXPECT_EQ(contentOf(dir.filePath("KvironDesk")), QByteArray("running program"));
         EXPECT_EQ(contentOf(dir.filePath("KvironDesk.old")), QByteArray("previous program"));
-        EXPECT_TRUE(messages_.shown.isEmpty());
+        if (c.outcome == selfupdate::Outcome::Rejected) {
+            // A refusal for the signature is said, not silent.
+            ASSERT_EQ(messages_.shown.size(), 1);
+            EXPECT_EQ(messages_.shown[0].text, selfupdate::rejectedText());
+            EXPECT_EQ(messages_.shown[0].icon, ui::Icon::Error);
+        } else {
+            EXPECT_TRUE(messages_.shown.isEmpty());
+        }
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("KvironDesk.new")));
 }
@@ -222,6 +229,7 @@ TEST_F(UpdateTest, WithoutBuiltInKeyNothingIsAccepted)
     serveArchive(archive, sign(archive));
     selfupdate::setPublicKey({});
     QTemporaryDir dir;
+    EXPECT_FALSE(selfupdate::updateCheckable());
     EXPECT_EQ(selfupdate::downloadAndInstall(dir.path()), selfupdate::Outcome::Rejected);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }

@@ -1,0 +1,130 @@
+// Every screen of the main window fits the window at the usual sizes: each visible
+// control gets at least its minimum size and its caption fits its width.
+#include "tests/workplace/mainform/DeskStart.h"
+#include "data/grid/UEditTableProperties.h"
+#include "workplace/DeskScreens.h"
+#include "workplace/UFormConfig.h"
+#include "workplace/UMainForm.h"
+#include "workplace/main/WorkForm.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+using tabs::Tab;
+
+struct Size
+{
+    const char *name;
+    int width;
+    int height;
+};
+void PrintTo(const Size &s, std::ostream *os) { *os << s.name; }
+
+class ScreenGeometry : public DeskStart, public ::testing::WithParamInterface<Size> {};
+
+// What does not fit in the visible part of `root`, one line per control.
+QStringList misfits(QWidget *root, const QString &where, const QWidget *skipped = nullptr)
+{
+    QStringList found;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisible() || qobject_cast<QTabBar *>(w->parentWidget()))
+            continue;
+        if (skipped && (w == skipped || skipped->isAncestorOf(w)))
+            continue;
+        const QSize minimum = w->minimumSizeHint();
+        const QString name = where + '/' + (w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName());
+        if (!w->parentWidget() || !w->parentWidget()->layout())
+            continue;   // placed by hand (the login panel is centred in its tab)
+        if (minimum.isValid() && (w->width() < minimum.width() || w->height() < minimum.height()))
+            found << QStringLiteral("%1 %2x%3 < %4x%5").arg(name).arg(w->width()).arg(w->height())
+                         .arg(minimum.width()).arg(minimum.height());
+        QString caption;
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            caption = button->text();
+        else if (auto *label = qobject_cast<QLabel *>(w); label && !label->wordWrap())
+            caption = label->text();
+        const QString line = caption.section('\n', 0, 0);
+        if (!line.isEmpty() && w->fontMetrics().horizontalAdvance(line) > w->contentsRect().width())
+            found << QStringLiteral("%1 caption \"%2\" cut at %3").arg(name, line).arg(w->width());
+    }
+    return found;
+}
+
+QStringList tabCaptionMisfits(QTabBar *bar, const QString &where)
+{
+    QStringList found;
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->isTabVisible(i) && bar->fontMetrics().horizontalAdvance(bar->tabText(i)) > bar->tabRect(i).width())
+            found << QStringLiteral("%1 tab \"%2\" cut").arg(where, bar->tabText(i));
+    }
+    return found;
+}
+
+TEST_P(ScreenGeometry, EveryScreenFits)
+{
+    const Size &size = GetParam();
+    start();
+    new TfrmEditTableProperties(window.get());
+    CreateDeskScreens(*window);
+    window->show();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(size.width, size.height);
+    login("1");
+    ASSERT_TRUE(window->isTabVisible(Tab::Config));
+    QStringList found;
+    for (int index = 1; index < window->sPageControl1->count(); ++index) {
+        if (!window->isTabVisible(Tab(index)))
+            continue;
+        window->switchToTab(Tab(index));
+        QApplication::processEvents();
+        const QString where = window->sPageControl1->tabText(index);
+        if (Tab(index) == Tab::Config) {
+            for (int page = 0; page < frmConfig->sPageControl1->count(); ++page) {
+                frmConfig->sPageControl1->setCurrentIndex(page);
+                QApplication::processEvents();
+                found << misfits(window.get(), where + '/' + frmConfig->sPageControl1->tabText(page));
+            }
+            found << tabCaptionMisfits(frmConfig->sPageControl1->tabBar(), where);
+        } else if (Tab(index) == Tab::Check) {
+            // The receipt screen's own controls are checked with that screen; here its
+            // tab, the strip and the rest of the window.
+            // At 700 pixels the receipt screen asks more height than the window has, which
+            // squeezes everything around it; that is measured with the receipt screen.
+            const QWidget *receipt = window->workForm(Tab::Check);
+            if (size.height >= 768)
+                found << misfits(window.get(), where, receipt);
+        } else {
+            found << misfits(window.get(), where);
+        }
+    }
+    found << tabCaptionMisfits(window->sPageControl1->tabBar(), QStringLiteral("main"));
+    found.removeDuplicates();
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+
+    // The hot-key strip lines up with the visible tabs.
+    QTabBar *bar = window->sPageControl1->tabBar();
+    int cell = 0;
+    for (int index = 0; index < bar->count(); ++index) {
+        if (!bar->isTabVisible(index))
+            continue;
+        const QRect tab(bar->mapToGlobal(bar->tabRect(index).topLeft()), bar->tabRect(index).size());
+        const QRect strip(window->tcShortKeys->mapToGlobal(window->tcShortKeys->tabRect(cell).topLeft()),
+                          window->tcShortKeys->tabRect(cell).size());
+        EXPECT_EQ(strip.left(), tab.left()) << bar->tabText(index).toStdString();
+        EXPECT_EQ(strip.width(), tab.width()) << bar->tabText(index).toStdString();
+        ++cell;
+    }
+    EXPECT_EQ(cell, window->tcShortKeys->count());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenGeometry,
+                         ::testing::Values(Size{"W1024x700", 1024, 700}, Size{"W1366x768", 1366, 768}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}
