@@ -1,10 +1,10 @@
 #include "UFormCheck.h"
 
-#include "data/grid/GridLayouts.h"
+#include "data/ui/grid/GridLayouts.h"
 #include "UFormAssortiment.h"
 #include "UFormSelClient.h"
 #include "config/DeskSettings.h"
-#include "data/grid/GridLayoutStore.h"
+#include "data/ui/grid/GridLayoutStore.h"
 #include "data/receipt/PayTypeButtons.h"
 #include "data/receipt/PaymentRules.h"
 #include "data/receipt/QuantityRule.h"

@@ -16,7 +16,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/MessageService.h"
-#include "data/grid/ColorSwatch.h"
+#include "data/ui/grid/ColorSwatch.h"
 #include "data/net/WebServiceAddress.h"
 #include "data/settings/SettingsStore.h"
 #include "update/SelfUpdate.h"

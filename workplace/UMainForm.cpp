@@ -10,8 +10,9 @@
 #include "platform/db/Dataset.h"
 
 #include "data/db/UData.h"
-#include "data/db/UFormDBOpening.h"
+#include "data/ui/UFormDBOpening.h"
 #include "data/reports/BackupDatabase.h"
+#include "data/ui/WidgetBackupView.h"
 #include "data/settings/ProgParamsTable.h"
 #include "data/settings/SettingsStore.h"
 #include "data/settings/StoreConnectionSettings.h"

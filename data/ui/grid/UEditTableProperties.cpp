@@ -1,4 +1,4 @@
-#include "UEditTableProperties.h"
+#include "data/ui/grid/UEditTableProperties.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,9 +11,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "ColorSwatch.h"
-#include "GridLayoutApply.h"
-#include "UListActions.h"
+#include "data/ui/grid/ColorSwatch.h"
+#include "data/ui/grid/GridLayoutApply.h"
+#include "data/ui/grid/UListActions.h"
 #include "platform/grid/FieldInfo.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/DialogRunner.h"
