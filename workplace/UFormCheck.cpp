@@ -16,6 +16,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NamedWidget.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -35,8 +36,7 @@ const QString kTagProperty = QStringLiteral("Tag");
 
 QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
+    auto *button = ui::named<QToolButton>(name, parent);
     button->setText(text);
     button->setToolTip(hint);
     return button;
@@ -44,10 +44,7 @@ QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text = {})
 {
-    auto *label = new QLabel(text, parent);
-    if (name)
-        label->setObjectName(QString::fromLatin1(name));
-    return label;
+    return ui::named<QLabel>(name, text, parent);
 }
 
 int tagOf(const QObject *object) { return object ? object->property("Tag").toInt() : 0; }
