@@ -14,12 +14,19 @@ endfunction()
 
 # kv_glob_library(name [deps...]): a static library of every .cpp/.h below the
 # current folder (bench/tests excluded by layout); a program's main.cpp in the
-# folder itself stays out.
+# folder itself stays out, and so does a subfolder with a CMakeLists.txt of its
+# own (a library of its own, such as data/ui).
 function(kv_glob_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  file(GLOB_RECURSE own_lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(own_list IN LISTS own_lists)
+    get_filename_component(own_dir ${own_list} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${own_dir}/")
+  endforeach()
   if(NOT srcs)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()

@@ -1,6 +1,7 @@
 #include "drivers/UFormConfigESC.h"
 
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NamedWidget.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -13,13 +14,7 @@
 
 namespace {
 
-template <class Widget, class... Args>
-Widget *named(const char *name, Args &&...args)
-{
-    auto *widget = new Widget(std::forward<Args>(args)...);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using ui::named;
 
 }
 

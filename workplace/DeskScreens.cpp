@@ -8,7 +8,7 @@
 #include "UMainForm.h"
 
 #include "data/db/UData.h"
-#include "data/reports/PrintMenu.h"
+#include "data/ui/PrintMenu.h"
 #include "platform/db/Error.h"
 #include "platform/grid/DataGrid.h"
 

@@ -1,10 +1,10 @@
 #include "UFormCheck.h"
 
-#include "data/grid/GridLayouts.h"
+#include "data/ui/grid/GridLayouts.h"
 #include "UFormAssortiment.h"
 #include "UFormSelClient.h"
 #include "config/DeskSettings.h"
-#include "data/grid/GridLayoutStore.h"
+#include "data/ui/grid/GridLayoutStore.h"
 #include "UMainForm.h"
 #include "data/receipt/PayTypeButtons.h"
 #include "data/receipt/ReceiptDbErrors.h"
@@ -22,6 +22,7 @@
 #include "platform/sys/Money.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/NamedWidget.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -41,8 +42,7 @@ const QString kTagProperty = QStringLiteral("Tag");
 
 QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
+    auto *button = ui::named<QToolButton>(name, parent);
     button->setText(text);
     button->setToolTip(hint);
     return button;
@@ -50,10 +50,7 @@ QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, 
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text = {})
 {
-    auto *label = new QLabel(text, parent);
-    if (name)
-        label->setObjectName(QString::fromLatin1(name));
-    return label;
+    return ui::named<QLabel>(name, text, parent);
 }
 
 int tagOf(const QObject *object) { return object ? object->property("Tag").toInt() : 0; }

@@ -1,4 +1,5 @@
 #include "UFormClientCard.h"
+#include "platform/ui/NamedWidget.h"
 
 #include "platform/ui/HandlerGuard.h"
 
@@ -9,23 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit *namedEdit(QWidget *parent, const char *name)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
-
-} // namespace
-
 TfrmClientCard::TfrmClientCard(QWidget *parent)
     : QDialog(parent),
-      edtNameClient(namedEdit(this, "edtNameClient")),
-      edtFullNameClient(namedEdit(this, "edtFullNameClient")),
-      edtAddressClient(namedEdit(this, "edtAddressClient")),
-      edtBankClient(namedEdit(this, "edtBankClient")),
+      edtNameClient(ui::named<QLineEdit>("edtNameClient", this)),
+      edtFullNameClient(ui::named<QLineEdit>("edtFullNameClient", this)),
+      edtAddressClient(ui::named<QLineEdit>("edtAddressClient", this)),
+      edtBankClient(ui::named<QLineEdit>("edtBankClient", this)),
       cmbTypeClient(new QComboBox(this)),
       btnSave(new QPushButton(QStringLiteral("Сохранить"), this)),
       btnCancel(new QPushButton(QStringLiteral("Отменить"), this))

@@ -17,9 +17,10 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
-#include "data/grid/ColorSwatch.h"
+#include "data/ui/grid/ColorSwatch.h"
 #include "data/net/WebServiceAddress.h"
 #include "data/settings/SettingsStore.h"
+#include "platform/ui/NamedWidget.h"
 #include "update/SelfUpdate.h"
 
 #include <QCheckBox>
@@ -53,13 +54,7 @@ const QDate kDefaultStartDate(2001, 1, 1);
 const QString kTemplateFilters = QStringLiteral("Все файлы (*.*);;Печатные формы (*.fr3)");
 const QString kTemplateFilter = QStringLiteral("Печатные формы (*.fr3)");
 
-template <class W, class... Args>
-W *named(const char *name, Args &&...args)
-{
-    auto *widget = new W(std::forward<Args>(args)...);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using ui::named;
 
 QCheckBox *checkBox(const char *name, const QString &caption) { return named<QCheckBox>(name, caption); }
 

@@ -5,7 +5,7 @@
 #include "USelectHotKeys.h"
 
 #include "data/db/UData.h"
-#include "data/grid/UEditTableProperties.h"
+#include "data/ui/grid/UEditTableProperties.h"
 
 #include "platform/sys/InstanceLock.h"
 #include "platform/sys/TerminationSignals.h"

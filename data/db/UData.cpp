@@ -4,15 +4,13 @@
 #include "data/db/OpenFailure.h"
 #include "data/db/SchemaBuilder.h"
 #include "data/db/SchemaCompletion.h"
-#include "data/db/UFormDBOpening.h"
+#include "data/db/IOpeningProgress.h"
 #include "platform/db/Client.h"
 #include "platform/db/Error.h"
 #include "platform/ui/MessageService.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLabel>
-#include <QProgressBar>
 
 TmdData *mdData = nullptr;
 
@@ -224,8 +222,8 @@ std::optional<UserParams> TmdData::SQLGetUserParams(const QString &password)
 
 void TmdData::showInfo(const QString &text)
 {
-    if (frmDBOpening)
-        frmDBOpening->setInfo(text);
+    if (IOpeningProgress *progress = openingprogress::current())
+        progress->showInfo(text);
     processPendingEvents();
 }
 
@@ -313,20 +311,15 @@ void TmdData::upgradeDatabase()
     showInfo(QStringLiteral("Идет обновление базы данных."));
     const int version = readDBVersion();
     const QStringList lines = dbscripts::upgradeScript().split(QLatin1Char('\n'));
-    QProgressBar *bar = frmDBOpening ? frmDBOpening->ProgressBar1 : nullptr;
-    if (bar) {
-        bar->setMaximum(int(lines.size()));
-        bar->setValue(0);
-    }
+    if (IOpeningProgress *progress = openingprogress::current())
+        progress->startSteps(int(lines.size()));
     const QStringList remaining = dbscripts::linesFromMarker(lines, version, [] {
-        if (frmDBOpening) {
-            frmDBOpening->ProgressBar1->setValue(frmDBOpening->ProgressBar1->value() + 1);
-            frmDBOpening->repaint();
-        }
+        if (IOpeningProgress *progress = openingprogress::current())
+            progress->step();
         processPendingEvents();
     });
-    if (frmDBOpening)
-        frmDBOpening->ProgressBar1->setValue(0);
+    if (IOpeningProgress *progress = openingprogress::current())
+        progress->endSteps();
     if (!remaining.isEmpty()) {
         try {
             Tr.ensureStarted();

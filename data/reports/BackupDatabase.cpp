@@ -6,9 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProgressBar>
 #include <QRegularExpression>
-#include <QWidget>
 
 #include <fcntl.h>
 #include <optional>
@@ -108,38 +106,6 @@ QString BackupPrefixBeforeStockCount(int stockCountId)
 QString BackupPrefixAfterStockCount(const QDateTime &at)
 {
     return QStringLiteral("AfterInv") + at.toString(QStringLiteral("-yyyy-MM-dd-HH-mm"));
-}
-
-WidgetBackupView::WidgetBackupView(QWidget *window, QProgressBar *bar, std::function<void(const QString &)> showStatus)
-    : window_(window), bar_(bar), showStatus_(std::move(showStatus))
-{
-}
-
-void WidgetBackupView::SetProgress(int position, int maximum)
-{
-    if (!bar_)
-        return;
-    bar_->setMaximum(maximum);
-    bar_->setValue(position);
-}
-
-void WidgetBackupView::StepProgress()
-{
-    if (bar_)
-        bar_->setValue(std::min(bar_->value() + 1, bar_->maximum()));
-}
-
-void WidgetBackupView::ShowStatus(const QString &text)
-{
-    if (showStatus_)
-        showStatus_(text);
-}
-
-void WidgetBackupView::Refresh()
-{
-    if (window_)
-        window_->repaint();
-    QCoreApplication::processEvents();
 }
 
 void DBBackupTextNotify(IBackupView &View, const QString &Text)

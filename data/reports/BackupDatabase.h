@@ -8,9 +8,6 @@
 #include <QString>
 #include <functional>
 
-class QProgressBar;
-class QWidget;
-
 // Where a backup runs: over TCP to a server, or on this machine's engine.
 struct BackupRoute
 {
@@ -42,21 +39,6 @@ public:
     virtual void ShowStatus(const QString &text) = 0;
     // Repaints the window and processes pending messages.
     virtual void Refresh() = 0;
-};
-
-class WidgetBackupView final : public IBackupView
-{
-public:
-    WidgetBackupView(QWidget *window, QProgressBar *bar, std::function<void(const QString &)> showStatus);
-    void SetProgress(int position, int maximum) override;
-    void StepProgress() override;
-    void ShowStatus(const QString &text) override;
-    void Refresh() override;
-
-private:
-    QWidget *window_;
-    QProgressBar *bar_;
-    std::function<void(const QString &)> showStatus_;
 };
 
 inline const QString BackupDoneText = QStringLiteral("Резервная копия создана");

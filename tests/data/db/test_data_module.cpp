@@ -3,7 +3,7 @@
 #include "data/db/DbScripts.h"
 #include "data/db/SchemaInfo.h"
 #include "data/db/UData.h"
-#include "data/db/UFormDBOpening.h"
+#include "data/ui/UFormDBOpening.h"
 #include "platform/db/Error.h"
 #include "platform/ui/RecordingMessageService.h"
 #include "tests/support/dbtest/TempDatabase.h"

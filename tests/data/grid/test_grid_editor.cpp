@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "TestForm.h"
-#include "data/grid/ColorSwatch.h"
-#include "data/grid/GridLayoutApply.h"
-#include "data/grid/UEditTableProperties.h"
-#include "data/grid/UListActions.h"
+#include "data/ui/grid/ColorSwatch.h"
+#include "data/ui/grid/GridLayoutApply.h"
+#include "data/ui/grid/UEditTableProperties.h"
+#include "data/ui/grid/UListActions.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/DialogRunner.h"
 #include <QLineEdit>

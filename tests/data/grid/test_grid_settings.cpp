@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestForm.h"
-#include "data/grid/GridLayoutApply.h"
-#include "data/grid/GridSettings.h"
+#include "data/ui/grid/GridLayoutApply.h"
+#include "data/ui/grid/GridSettings.h"
 #include "platform/grid/GridFooter.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
@@ -256,7 +256,7 @@ TEST_F(GridSettingsTest, LayoutRoundTripsThroughTheGrid)
 
 #include <QTemporaryDir>
 
-#include "data/grid/SaveGridParams.h"
+#include "data/ui/grid/SaveGridParams.h"
 #include "data/settings/SettingsStore.h"
 
 namespace {

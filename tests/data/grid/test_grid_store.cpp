@@ -2,11 +2,11 @@
 
 #include "TestForm.h"
 #include "data/db/UData.h"
-#include "data/grid/GridLayoutStore.h"
-#include "data/grid/GridLayouts.h"
-#include "data/grid/UEditTableProperties.h"
+#include "data/ui/grid/GridLayoutStore.h"
+#include "data/ui/grid/GridLayouts.h"
+#include "data/ui/grid/UEditTableProperties.h"
 #include "platform/sys/ComputerName.h"
-#include "data/grid/GridSettings.h"
+#include "data/ui/grid/GridSettings.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/schema/SchemaDatabase.h"
 

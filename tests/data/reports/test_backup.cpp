@@ -1,4 +1,5 @@
 #include "data/reports/BackupDatabase.h"
+#include "data/ui/WidgetBackupView.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Clock.h"
 #include "tests/support/dbtest/LoopbackServer.h"

@@ -1,4 +1,4 @@
-#include "data/reports/PrintMenu.h"
+#include "data/ui/PrintMenu.h"
 #include "data/reports/TemplatesFolder.h"
 #include "platform/report/Report.h"
 #include "platform/report/UiHooks.h"

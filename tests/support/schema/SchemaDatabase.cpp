@@ -6,7 +6,7 @@
 #include "platform/db/Client.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -144,66 +144,6 @@ QString templatePath()
     if (!QFile::exists(path))
         makeTemplate(path);
     return path;
-}
-
-SchemaDatabase::SchemaDatabase(const QString &fileName)
-    : attachment_(dbtest::client())
-{
-    if (!dir_.isValid())
-        throw std::runtime_error("no temporary folder");
-    path_ = dir_.filePath(fileName);
-    if (!QFile::copy(templatePath(), path_))
-        throw std::runtime_error("cannot copy the template database");
-    QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
-    attachment_.connect(options());
-}
-
-SchemaDatabase::~SchemaDatabase()
-{
-    attachment_.disconnect();
-}
-
-fb::ConnectOptions SchemaDatabase::options() const
-{
-    fb::ConnectOptions options;
-    options.database = path_;
-    return options;
-}
-
-void SchemaDatabase::execute(const QStringList &statements)
-{
-    for (const QString &sql : statements) {
-        fb::Transaction transaction(attachment_);
-        fb::Statement statement(attachment_, transaction, sql, fb::Statement::Parameters::None);
-        statement.execute();
-        transaction.commit();
-    }
-}
-
-QVariant SchemaDatabase::scalar(const QString &sql)
-{
-    fb::Transaction transaction(attachment_);
-    fb::Statement statement(attachment_, transaction, sql, fb::Statement::Parameters::None);
-    QVariant value = statement.executeScalar();
-    statement.close();
-    transaction.commit();
-    return value;
-}
-
-QList<QVariantList> SchemaDatabase::rows(const QString &sql)
-{
-    fb::Transaction transaction(attachment_);
-    fb::Statement statement(attachment_, transaction, sql, fb::Statement::Parameters::None);
-    statement.execute();
-    QList<QVariantList> result;
-    while (statement.next()) {
-        QVariantList row;
-        for (int i = 0; i < statement.fieldCount(); ++i)
-            row.append(statement.value(i));
-        result.append(row);
-    }
-    transaction.commit();
-    return result;
 }
 
 void buildAtVersion(fb::Attachment &db, int version, SchemaBuilder::StatementErrorHandler onError)

@@ -1,10 +1,9 @@
 #pragma once
 #include "data/db/SchemaBuilder.h"
 #include "platform/db/Attachment.h"
+#include "tests/support/dbtest/TestDatabase.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
-#include <QVariant>
 
 namespace schematest {
 
@@ -24,34 +23,15 @@ void setAsyncWrites(const QString &path);
 // temporary folder: for tests that let the program create a database itself.
 QString memoryTempRoot();
 
-// A copy of the template in its own temporary folder, connected as SYSDBA through the
-// embedded engine (WIN1251). Removed with the folder.
-class SchemaDatabase
+// A copy of the template in its own temporary folder (the test database made from
+// templatePath()).
+class SchemaDatabase : public dbtest::TestDatabase
 {
 public:
-    explicit SchemaDatabase(const QString &fileName = QStringLiteral("test.fdb"));
-    ~SchemaDatabase();
-    SchemaDatabase(const SchemaDatabase &) = delete;
-    SchemaDatabase &operator=(const SchemaDatabase &) = delete;
-
-    const QString &path() const { return path_; }
-    QString folder() const { return dir_.path(); }
-    fb::Attachment &attachment() { return attachment_; }
-    // What another attachment (or process) needs to open the same file.
-    fb::ConnectOptions options() const;
-
-    // Runs statements (no parameters), each in its own committed transaction.
-    void execute(const QStringList &statements);
-    void execute(const QString &statement) { execute(QStringList{statement}); }
-    // The first column of the first row of a select, in its own transaction.
-    QVariant scalar(const QString &sql);
-    // Every row of a select, each as its column values.
-    QList<QVariantList> rows(const QString &sql);
-
-private:
-    QTemporaryDir dir_;
-    QString path_;
-    fb::Attachment attachment_;
+    explicit SchemaDatabase(const QString &fileName = QStringLiteral("test.fdb"))
+        : TestDatabase(fileName, templatePath())
+    {
+    }
 };
 
 // Makes `db` (a new, empty database) the schema of version `version`: the creation

@@ -8,7 +8,7 @@
 #include "DemoGoods.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
-#include "data/grid/UEditTableProperties.h"
+#include "data/ui/grid/UEditTableProperties.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 

@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "data/grid/GridLayoutStore.h"
+#include "data/ui/grid/GridLayoutStore.h"
 
 class QAction;
 class QLabel;

@@ -8,7 +8,7 @@
 
 #include "DemoGoods.h"
 #include "UFormGridDemo.h"
-#include "data/grid/UEditTableProperties.h"
+#include "data/ui/grid/UEditTableProperties.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Client.h"
 #include "platform/db/Transaction.h"

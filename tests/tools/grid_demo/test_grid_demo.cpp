@@ -4,7 +4,7 @@
 
 #include "DemoGoods.h"
 #include "UFormGridDemo.h"
-#include "data/grid/UEditTableProperties.h"
+#include "data/ui/grid/UEditTableProperties.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridFooter.h"

@@ -5,7 +5,7 @@
 #include "workplace/config/FileNameEdit.h"
 
 #include "FakeWebService.h"
-#include "data/grid/ColorSwatch.h"
+#include "data/ui/grid/ColorSwatch.h"
 #include "data/net/WebServiceAddress.h"
 #include "data/settings/SettingsStore.h"
 #include "TestFiles.h"

@@ -2,7 +2,7 @@
 // real key events and clicks, the embedded database and the test register.
 #include "tests/workplace/mainform/DeskStart.h"
 #include "data/db/UData.h"
-#include "data/grid/UEditTableProperties.h"
+#include "data/ui/grid/UEditTableProperties.h"
 #include "data/net/TransferGuard.h"
 #include "data/receipt/PrintedReceipt.h"
 #include "platform/grid/DataGrid.h"

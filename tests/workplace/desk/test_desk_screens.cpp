@@ -6,7 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
-#include "data/grid/UEditTableProperties.h"
+#include "data/ui/grid/UEditTableProperties.h"
 #include "workplace/DeskScreens.h"
 #include "workplace/UFormAssortiment.h"
 #include "workplace/UFormCheck.h"

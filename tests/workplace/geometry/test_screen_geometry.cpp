@@ -1,7 +1,7 @@
 // Every screen of the main window fits the window at the usual sizes: each visible
 // control gets at least its minimum size and its caption fits its width.
 #include "tests/workplace/mainform/DeskStart.h"
-#include "data/grid/UEditTableProperties.h"
+#include "data/ui/grid/UEditTableProperties.h"
 #include "workplace/DeskScreens.h"
 #include "workplace/UFormConfig.h"
 #include "workplace/UMainForm.h"

@@ -1,4 +1,4 @@
-#include "GridLayoutApply.h"
+#include "data/ui/grid/GridLayoutApply.h"
 
 #include <QAction>
 

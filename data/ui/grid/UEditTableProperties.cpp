@@ -1,4 +1,4 @@
-#include "UEditTableProperties.h"
+#include "data/ui/grid/UEditTableProperties.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,12 +11,13 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "ColorSwatch.h"
-#include "GridLayoutApply.h"
-#include "UListActions.h"
+#include "data/ui/grid/ColorSwatch.h"
+#include "data/ui/grid/GridLayoutApply.h"
+#include "data/ui/grid/UListActions.h"
 #include "platform/grid/FieldInfo.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/NamedWidget.h"
 
 TfrmEditTableProperties *frmEditTableProperties = nullptr;
 
@@ -95,23 +96,15 @@ TfrmEditTableProperties::~TfrmEditTableProperties()
 
 void TfrmEditTableProperties::buildControls()
 {
-    auto named = [](QWidget *w, const char *name) { w->setObjectName(QString::fromLatin1(name)); };
-    gbCommon = new QGroupBox(QStringLiteral("Общие свойства"), this);
-    named(gbCommon, "gbCommon");
-    cbDoubleHeight = new QCheckBox(QStringLiteral("Двойная высота строки"), gbCommon);
-    named(cbDoubleHeight, "cbDoubleHeight");
-    seFontSize = new QSpinBox(gbCommon);
-    named(seFontSize, "seFontSize");
+    gbCommon = ui::named<QGroupBox>("gbCommon", QStringLiteral("Общие свойства"), this);
+    cbDoubleHeight = ui::named<QCheckBox>("cbDoubleHeight", QStringLiteral("Двойная высота строки"), gbCommon);
+    seFontSize = ui::named<QSpinBox>("seFontSize", gbCommon);
     seFontSize->setRange(7, 46);
-    cbFont = new QComboBox(gbCommon);
-    named(cbFont, "cbFont");
+    cbFont = ui::named<QComboBox>("cbFont", gbCommon);
     cbFont->addItems(installedFonts());
-    pnlFontColor = new ColorSwatch(gbCommon);
-    named(pnlFontColor, "pnlFontColor");
-    pnlEvenRows = new ColorSwatch(gbCommon);
-    named(pnlEvenRows, "pnlEvenRows");
-    pnlOddRows = new ColorSwatch(gbCommon);
-    named(pnlOddRows, "pnlOddRows");
+    pnlFontColor = ui::named<ColorSwatch>("pnlFontColor", gbCommon);
+    pnlEvenRows = ui::named<ColorSwatch>("pnlEvenRows", gbCommon);
+    pnlOddRows = ui::named<ColorSwatch>("pnlOddRows", gbCommon);
     auto *common = new QGridLayout(gbCommon);
     common->addWidget(cbDoubleHeight, 0, 0, 1, 2);
     common->addWidget(new QLabel(QStringLiteral("Размер шрифта"), gbCommon), 1, 0);
@@ -125,19 +118,15 @@ void TfrmEditTableProperties::buildControls()
     common->addWidget(new QLabel(QStringLiteral("Нечетные строки"), gbCommon), 2, 2);
     common->addWidget(pnlOddRows, 2, 3);
 
-    gbColumns = new QGroupBox(QStringLiteral("Параметры колонок таблицы"), this);
-    named(gbColumns, "gbColumns");
-    gridColumns = new grid::DataGrid(gbColumns);
-    named(gridColumns, "gridColumns");
+    gbColumns = ui::named<QGroupBox>("gbColumns", QStringLiteral("Параметры колонок таблицы"), this);
+    gridColumns = ui::named<grid::DataGrid>("gridColumns", gbColumns);
     gridColumns->setModel(columns_);
     (new QVBoxLayout(gbColumns))->addWidget(gridColumns);
 
     actEditButtons = new QAction(QStringLiteral("Доп. кнопки"), this);
     actEditButtons->setObjectName(QStringLiteral("actEditButtons"));
-    btnApply = new QPushButton(QStringLiteral("Применить изменения"), this);
-    named(btnApply, "btnApply");
-    btnCancel = new QPushButton(QStringLiteral("Отменить изменения"), this);
-    named(btnCancel, "btnCancel");
+    btnApply = ui::named<QPushButton>("btnApply", QStringLiteral("Применить изменения"), this);
+    btnCancel = ui::named<QPushButton>("btnCancel", QStringLiteral("Отменить изменения"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnApply);

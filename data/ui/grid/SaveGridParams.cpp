@@ -1,6 +1,6 @@
-#include "SaveGridParams.h"
+#include "data/ui/grid/SaveGridParams.h"
 
-#include "GridLayoutStore.h"
+#include "data/ui/grid/GridLayoutStore.h"
 #include "data/settings/SettingsStore.h"
 #include "platform/grid/DataGrid.h"
 

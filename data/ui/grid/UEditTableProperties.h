@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <optional>
 
-#include "ColumnParamsModel.h"
-#include "GridSettings.h"
+#include "data/grid/ColumnParamsModel.h"
+#include "data/ui/grid/GridSettings.h"
 
 class ColorSwatch;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "data/db/UFormDBOpening.h"
+#include "data/ui/UFormDBOpening.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -72,18 +72,42 @@ TfrmDBOpening::TfrmDBOpening(QWidget *parent)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     frmDBOpening = this;
+    openingprogress::setCurrent(this);
 }
 
 TfrmDBOpening::~TfrmDBOpening()
 {
     if (frmDBOpening == this)
         frmDBOpening = nullptr;
+    openingprogress::release(this);
 }
 
 void TfrmDBOpening::setInfo(const QString &text)
 {
     lblInfo->setText(text);
     repaint();
+}
+
+void TfrmDBOpening::showInfo(const QString &text)
+{
+    setInfo(text);
+}
+
+void TfrmDBOpening::startSteps(int maximum)
+{
+    ProgressBar1->setMaximum(maximum);
+    ProgressBar1->setValue(0);
+}
+
+void TfrmDBOpening::step()
+{
+    ProgressBar1->setValue(ProgressBar1->value() + 1);
+    repaint();
+}
+
+void TfrmDBOpening::endSteps()
+{
+    ProgressBar1->setValue(0);
 }
 
 void TfrmDBOpening::showEvent(QShowEvent *event)

@@ -1,6 +1,6 @@
-#include "GridLayoutStore.h"
+#include "data/ui/grid/GridLayoutStore.h"
 
-#include "GridSettings.h"
+#include "data/ui/grid/GridSettings.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 

@@ -1,4 +1,4 @@
-#include "WindowPlacement.h"
+#include "data/ui/WindowPlacement.h"
 #include "data/settings/SettingsStore.h"
 
 #include <QWidget>

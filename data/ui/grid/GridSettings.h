@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "GridLayoutXML.h"
+#include "data/grid/GridLayoutXML.h"
 #include "platform/grid/DataGrid.h"
 
 // The layout operations every managed grid shares: conversion to and from

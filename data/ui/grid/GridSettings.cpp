@@ -1,10 +1,10 @@
-#include "GridSettings.h"
+#include "data/ui/grid/GridSettings.h"
 
 #include <QApplication>
 #include <QResizeEvent>
 
-#include "GridLayoutApply.h"
-#include "UEditTableProperties.h"
+#include "data/ui/grid/GridLayoutApply.h"
+#include "data/ui/grid/UEditTableProperties.h"
 #include "platform/grid/FieldInfo.h"
 
 namespace {

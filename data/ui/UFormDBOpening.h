@@ -1,4 +1,6 @@
 #pragma once
+#include "data/db/IOpeningProgress.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -7,12 +9,12 @@ class QTimer;
 
 // Small borderless progress window of the long database tasks (start-up, stock-count
 // start, catalogue reload). Made for each task and freed after it.
-class TfrmDBOpening : public QWidget
+class TfrmDBOpening : public QWidget, public IOpeningProgress
 {
     Q_OBJECT
 public:
     explicit TfrmDBOpening(QWidget *parent = nullptr);
-    ~TfrmDBOpening() override; // clears frmDBOpening
+    ~TfrmDBOpening() override; // clears frmDBOpening and the progress registration
 
     QLabel *lblInfo;
     QProgressBar *ProgressBar1;
@@ -23,6 +25,11 @@ public:
     void setInfo(const QString &text);
     // Repaints; hides the window once the main window (frmMain) is visible.
     void Timer1Timer();
+
+    void showInfo(const QString &text) override; // setInfo
+    void startSteps(int maximum) override;
+    void step() override;
+    void endSteps() override;
 
 protected:
     void showEvent(QShowEvent *event) override;  // FormShow

@@ -1,4 +1,4 @@
-#include "UListActions.h"
+#include "data/ui/grid/UListActions.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "GridSettings.h"
+#include "data/ui/grid/GridSettings.h"
 #include "platform/ui/DialogRunner.h"
 
 TfrmListActions *frmListActions = nullptr;

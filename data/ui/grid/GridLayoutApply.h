@@ -1,5 +1,5 @@
 #pragma once
-#include "GridLayoutXML.h"
+#include "data/grid/GridLayoutXML.h"
 #include "platform/grid/DataGrid.h"
 
 class QAbstractItemModel;

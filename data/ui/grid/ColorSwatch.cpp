@@ -1,4 +1,4 @@
-#include "ColorSwatch.h"
+#include "data/ui/grid/ColorSwatch.h"
 
 #include <QColorDialog>
 

@@ -1,7 +1,7 @@
-#include "GridLayouts.h"
+#include "data/ui/grid/GridLayouts.h"
 
-#include "GridLayoutStore.h"
-#include "UEditTableProperties.h"
+#include "data/ui/grid/GridLayoutStore.h"
+#include "data/ui/grid/UEditTableProperties.h"
 #include "data/db/UData.h"
 #include "platform/sys/ComputerName.h"
 

@@ -1,0 +1,23 @@
+#pragma once
+#include "data/reports/BackupDatabase.h"
+
+#include <functional>
+
+class QProgressBar;
+class QWidget;
+
+// The backup view on a window's progress bar and status text.
+class WidgetBackupView final : public IBackupView
+{
+public:
+    WidgetBackupView(QWidget *window, QProgressBar *bar, std::function<void(const QString &)> showStatus);
+    void SetProgress(int position, int maximum) override;
+    void StepProgress() override;
+    void ShowStatus(const QString &text) override;
+    void Refresh() override;
+
+private:
+    QWidget *window_;
+    QProgressBar *bar_;
+    std::function<void(const QString &)> showStatus_;
+};

@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# Lists the include edges between the source folders and fails on one that
+# crosses the layers:
+#   platform/   uses nothing of ours but platform/
+#   data/       uses platform/ and data/ (not data/ui/)
+#   data/ui/    uses platform/ and data/
+#   drivers/    uses platform/ and data/text/ only
+#   workplace/  uses all
+#   sync/       uses all but workplace/
+# and on a Qt widget header in a folder without widgets (data/ but data/ui/,
+# platform/db, platform/sys, platform/automation).
+#
+# Usage: scripts/check-layers.sh [tree]   (default: the tree of this script)
+#   -q: only the wrong edges, not the list of all edges.
+# Exit code 0: no wrong edge; 1: at least one; 2: cannot run.
+set -euo pipefail
+
+quiet=0
+if [[ ${1:-} == -q ]]; then
+    quiet=1
+    shift
+fi
+root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+cd "$root" || exit 2
+
+folders=()
+for folder in platform data drivers workplace sync; do
+    [[ -d $folder ]] && folders+=("$folder")
+done
+if ((${#folders[@]} == 0)); then
+    echo "check-layers: no source folders in $root" >&2
+    exit 2
+fi
+
+# Names of the headers of Qt's widget modules (QWidget, QtWidgets/QWidget, ...).
+qt_headers=${KV_QT_HEADERS:-}
+if [[ -z $qt_headers ]]; then
+    qt_headers=$(qtpaths6 --query QT_INSTALL_HEADERS 2>/dev/null || qmake6 -query QT_INSTALL_HEADERS 2>/dev/null || true)
+fi
+widget_headers=$(mktemp)
+trap 'rm -f "$widget_headers"' EXIT
+for module in QtWidgets QtPrintSupport; do
+    if [[ -n $qt_headers && -d $qt_headers/$module ]]; then
+        echo "$module" >>"$widget_headers"
+        (cd "$qt_headers/$module" && ls) >>"$widget_headers"
+    fi
+done
+if [[ ! -s $widget_headers ]]; then
+    echo "check-layers: Qt's widget headers not found (set KV_QT_HEADERS); widget includes not checked" >&2
+fi
+
+find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort >"$widget_headers.files"
+trap 'rm -f "$widget_headers" "$widget_headers.files"' EXIT
+
+# One line per include: file, line number, the included name.
+{ LC_ALL=C grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' $(cat "$widget_headers.files") /dev/null || true; } |
+    awk -v quiet="$quiet" -v widgetList="$widget_headers" -v fileList="$widget_headers.files" '
+    function normalize(path,    n, parts, out, i, count, result) {
+        n = split(path, parts, "/")
+        count = 0
+        for (i = 1; i <= n; i++) {
+            if (parts[i] == "" || parts[i] == ".")
+                continue
+            if (parts[i] == "..") {
+                if (count > 0)
+                    count--
+                else
+                    return "../" path
+                continue
+            }
+            out[++count] = parts[i]
+        }
+        result = ""
+        for (i = 1; i <= count; i++)
+            result = result (i > 1 ? "/" : "") out[i]
+        return result
+    }
+    function dirname(path) {
+        if (path !~ /\//)
+            return ""
+        sub(/\/[^\/]*$/, "", path)
+        return path
+    }
+    # The folder an edge is listed under: two levels (data/grid, platform/db).
+    function folderOf(path,    n, parts) {
+        n = split(dirname(path), parts, "/")
+        if (n == 0)
+            return "."
+        return n == 1 ? parts[1] : parts[1] "/" parts[2]
+    }
+    function layerOf(path) {
+        if (path ~ /^data\/ui\//) return "data/ui"
+        if (path ~ /^data\/text\//) return "data/text"
+        if (path ~ /^data\//) return "data"
+        if (path ~ /^platform\//) return "platform"
+        if (path ~ /^drivers\//) return "drivers"
+        if (path ~ /^workplace\//) return "workplace"
+        if (path ~ /^sync\//) return "sync"
+        if (path ~ /^tests\//) return "tests"
+        if (path ~ /^bench\//) return "bench"
+        if (path ~ /^resources\//) return "resources"
+        return "outside"
+    }
+    function allowed(from, to) {
+        if (from == to) return 1
+        if (from == "platform") return 0
+        if (from == "data" || from == "data/text") return to == "platform" || to == "data" || to == "data/text"
+        if (from == "data/ui") return to == "platform" || to == "data" || to == "data/text"
+        if (from == "drivers") return to == "platform" || to == "data/text"
+        if (from == "workplace") return to != "tests" && to != "bench" && to != "outside"
+        if (from == "sync") return to != "workplace" && to != "tests" && to != "bench" && to != "outside"
+        return 0
+    }
+    function withoutWidgets(path) {
+        return (path ~ /^data\// && path !~ /^data\/ui\//) || path ~ /^platform\/(db|sys|automation)\//
+    }
+    BEGIN {
+        while ((getline name < widgetList) > 0)
+            widget[name] = 1
+        while ((getline name < fileList) > 0)
+            present[name] = 1
+        wrong = 0
+    }
+    {
+        # file:line:text
+        file = $0
+        sub(/:.*/, "", file)
+        rest = substr($0, length(file) + 2)
+        line = rest
+        sub(/:.*/, "", line)
+        text = substr(rest, length(line) + 2)
+        if (match(text, /<[^>]+>/)) {
+            name = substr(text, RSTART + 1, RLENGTH - 2)
+            if (withoutWidgets(file)) {
+                base = name
+                sub(/^(QtWidgets|QtPrintSupport)\//, "", base)
+                if (base in widget || name ~ /^(QtWidgets|QtPrintSupport)\//) {
+                    print "wrong: " file ":" line ": widget header <" name "> in a folder without widgets"
+                    wrong++
+                }
+            }
+            next
+        }
+        if (!match(text, /"[^"]+"/))
+            next
+        name = substr(text, RSTART + 1, RLENGTH - 2)
+        # Root-relative names start with a top folder; others are relative to
+        # the including file, as the compiler looks there first.
+        local = normalize((dirname(file) == "" ? "" : dirname(file) "/") name)
+        if (name ~ /^(platform|data|drivers|workplace|sync|resources|tests|bench)\//)
+            target = normalize(name)
+        else if (local in present || !(normalize(name) in present))
+            target = local
+        else
+            target = normalize(name)
+        from = layerOf(file)
+        to = layerOf(target)
+        if (to == "outside")
+            next
+        edge = folderOf(file) " -> " folderOf(target)
+        if (folderOf(file) != folderOf(target))
+            edges[edge]++
+        if (!allowed(from, to)) {
+            print "wrong: " file ":" line ": " from " may not use " to " (" name ")"
+            wrong++
+        }
+    }
+    END {
+        if (!quiet) {
+            print "include edges between folders (count):"
+            cmd = "LC_ALL=C sort"
+            for (edge in edges)
+                printf "  %-40s %d\n", edge, edges[edge] | cmd
+            close(cmd)
+        }
+        if (wrong) {
+            print wrong " wrong include(s)"
+            exit 1
+        }
+        print "layers: no wrong include"
+    }'

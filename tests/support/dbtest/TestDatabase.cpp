@@ -1,0 +1,82 @@
+#include "tests/support/dbtest/TestDatabase.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace dbtest {
+
+fb::Client &client()
+{
+    return fb::Client::load(QStringLiteral("libfbclient.so.2"));
+}
+
+TestDatabase::TestDatabase(const QString &fileName, const QString &copyOf)
+    : attachment_(client())
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("no temporary folder");
+    path_ = dir_.filePath(fileName);
+    if (copyOf.isEmpty()) {
+        fb::CreateOptions create;
+        create.database = path_;
+        attachment_.create(create);
+        return;
+    }
+    if (!QFile::copy(copyOf, path_))
+        throw std::runtime_error("cannot copy the database");
+    QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+    attachment_.connect(options());
+}
+
+TestDatabase::~TestDatabase()
+{
+    attachment_.disconnect();
+}
+
+fb::ConnectOptions TestDatabase::options() const
+{
+    fb::ConnectOptions options;
+    options.database = path_;
+    return options;
+}
+
+void TestDatabase::execute(const QStringList &statements)
+{
+    for (const QString &sql : statements) {
+        fb::Transaction transaction(attachment_);
+        fb::Statement statement(attachment_, transaction, sql, fb::Statement::Parameters::None);
+        statement.execute();
+        transaction.commit();
+    }
+}
+
+QVariant TestDatabase::scalar(const QString &sql)
+{
+    fb::Transaction transaction(attachment_);
+    fb::Statement statement(attachment_, transaction, sql, fb::Statement::Parameters::None);
+    QVariant value = statement.executeScalar();
+    statement.close();
+    transaction.commit();
+    return value;
+}
+
+QList<QVariantList> TestDatabase::rows(const QString &sql)
+{
+    fb::Transaction transaction(attachment_);
+    fb::Statement statement(attachment_, transaction, sql, fb::Statement::Parameters::None);
+    statement.execute();
+    QList<QVariantList> result;
+    while (statement.next()) {
+        QVariantList row;
+        for (int i = 0; i < statement.fieldCount(); ++i)
+            row.append(statement.value(i));
+        result.append(row);
+    }
+    transaction.commit();
+    return result;
+}
+
+} // namespace dbtest
