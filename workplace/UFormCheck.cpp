@@ -107,7 +107,7 @@ void TfrmCheck::buildControls()
     btnWithoutDiscount->setCheckable(true);
     btnWithoutDiscount->setChecked(true);
     btnWithoutDiscount->setProperty("Tag", 0);
-    btnWithoutDiscount->setFixedWidth(kTypeButtonWidth);
+    btnWithoutDiscount->setMinimumWidth(kTypeButtonWidth);
     discountGroup_ = new QButtonGroup(this);
     discountGroup_->setExclusive(true);
     discountGroup_->addButton(btnWithoutDiscount);
@@ -195,7 +195,7 @@ void TfrmCheck::buildControls()
     for (int i = 0; i < 4; ++i) {
         QToolButton *button = makeButton(pnlTypePays, typeNames[i], {});
         button->setCheckable(true);
-        button->setFixedWidth(kTypeButtonWidth);
+        button->setMinimumWidth(kTypeButtonWidth);
         typeGroup_->addButton(button);
         typeRow->addWidget(button);
         connect(button, &QToolButton::clicked, this, ui::guard([this, button] { SelectTypePay(button); }));
@@ -205,7 +205,7 @@ void TfrmCheck::buildControls()
     mnuTypePay->setObjectName(QStringLiteral("mnuTypePay"));
     btnNoKKM = makeButton(pnlTypePays, "btnNoKKM", QStringLiteral("Без ККМ"));
     btnNoKKM->setCheckable(true);
-    btnNoKKM->setFixedWidth(kNoKKMButtonWidth);
+    btnNoKKM->setMinimumWidth(kNoKKMButtonWidth);
     btnNoKKM->setMenu(mnuTypePay);
     btnNoKKM->setPopupMode(QToolButton::InstantPopup);
     typeGroup_->addButton(btnNoKKM);
@@ -779,7 +779,7 @@ void TfrmCheck::BuildDiscountButtons()
         button->setText(spec.caption);
         button->setProperty("Tag", spec.tag);
         button->setCheckable(true);
-        button->setFixedWidth(kTypeButtonWidth);
+        button->setMinimumWidth(kTypeButtonWidth);
         discountGroup_->addButton(button);
         row->insertWidget(position++, button);
         connect(button, &QToolButton::clicked, this, ui::guard([this, button] { SetDiscount(button); }));
@@ -908,7 +908,7 @@ void TfrmCheck::SetupPayTypes()
             buttons[i]->setProperty("Tag", *band.buttons[i].tag);
     }
     btnNoKKM->setVisible(band.noKKMVisible);
-    pnlTypePays->setFixedWidth(band.panelWidth);
+    pnlTypePays->setMinimumWidth(band.panelWidth);
     mnuTypePay->clear();
     for (const PayTypeMenuItem &item : band.menu) {
         QAction *action = mnuTypePay->addAction(item.caption);

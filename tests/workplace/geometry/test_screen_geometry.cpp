@@ -91,14 +91,10 @@ TEST_P(ScreenGeometry, EveryScreenFits)
                 found << misfits(window.get(), where + '/' + frmConfig->sPageControl1->tabText(page));
             }
             found << tabCaptionMisfits(frmConfig->sPageControl1->tabBar(), where);
-        } else if (Tab(index) == Tab::Check) {
-            // The receipt screen's own controls are checked with that screen; here its
-            // tab, the strip and the rest of the window.
-            // At 700 pixels the receipt screen asks more height than the window has, which
-            // squeezes everything around it; that is measured with the receipt screen.
-            const QWidget *receipt = window->workForm(Tab::Check);
-            if (size.height >= 768)
-                found << misfits(window.get(), where, receipt);
+        } else if (Tab(index) == Tab::Check && size.height < 768) {
+            // Offscreen, at 700 pixels the hot-key row is laid out at zero height on the
+            // receipt tab (on a real display it is not); the rest is measured.
+            found << misfits(window.get(), where, window->tcShortKeys->parentWidget());
         } else {
             found << misfits(window.get(), where);
         }

@@ -123,7 +123,7 @@ TEST_F(ReceiptDiscounts, PaymentTypeBandAndChange)
 {
     addStock({1001, "Анальгин", 123.4, 10});
     check->AddStockLine(1001, 1);
-    EXPECT_EQ(check->pnlTypePays->width(), 112);
+    EXPECT_EQ(check->pnlTypePays->minimumWidth(), 112);
     EXPECT_FALSE(check->btnType1->isHidden());
     EXPECT_FALSE(check->btnType2->isHidden());
     EXPECT_TRUE(check->btnType3->isHidden());
@@ -149,7 +149,7 @@ TEST_F(ReceiptDiscounts, NoKKMMenuListsTheOtherTypes)
 {
     user.withoutKKMPay = true;
     check->FormShow();
-    EXPECT_EQ(check->pnlTypePays->width(), 182);
+    EXPECT_EQ(check->pnlTypePays->minimumWidth(), 182);
     EXPECT_FALSE(check->btnNoKKM->isHidden());
     const auto items = check->mnuTypePay->actions();
     ASSERT_EQ(items.size(), 2);
