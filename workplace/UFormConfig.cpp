@@ -536,10 +536,14 @@ void TfrmConfig::LoadSettings()
     SaveSettings();
 }
 
-bool TfrmConfig::SaveSettings()
+bool TfrmConfig::SaveSettings() { return writeSettings(false); }
+
+bool TfrmConfig::writeSettings(bool connectionOnly)
 {
     QStringList refused;
     for (const Setting &setting : configsettings::all()) {
+        if (connectionOnly && !setting.connection)
+            continue;
         if (!store_.SetParam(section(setting), setting.key, valueOf(setting)))
             refused << store_.lastError();
     }
@@ -550,8 +554,41 @@ bool TfrmConfig::SaveSettings()
     return refused.isEmpty();
 }
 
+void TfrmConfig::offerConnectionSettings()
+{
+    connectionOnly_ = true;
+    // The default path is where the database is not; the user names the real one.
+    edtDBFileName->setText(QString());
+    applyEditRight();
+    sPageControl1->setCurrentWidget(tsDB);
+}
+
+void TfrmConfig::endConnectionSettingsOffer()
+{
+    connectionOnly_ = false;
+    applyEditRight();
+}
+
+bool TfrmConfig::saveConnectionSettings()
+{
+    if (edtDBFileName->text().trimmed().isEmpty()) {
+        ui::showUnderTitle(QStringLiteral("Укажите файл базы данных."), ui::Icon::Warning);
+        edtDBFileName->lineEdit()->setFocus();
+        return false;
+    }
+    if (!writeSettings(true))
+        return false;
+    if (onConnectionSettingsSaved)
+        onConnectionSettingsSaved();
+    return true;
+}
+
 void TfrmConfig::btnSaveClick()
 {
+    if (connectionOnly_) {
+        saveConnectionSettings();
+        return;
+    }
     if (!canEdit())
         return;
     commitPendingGridEdits();
@@ -852,15 +889,23 @@ void TfrmConfig::applyEditRight()
 {
     const bool editable = canEdit();
     for (const Setting &setting : configsettings::all()) {
+        const bool on = editable || (connectionOnly_ && setting.connection);
         QWidget *control = findChild<QWidget *>(QString::fromLatin1(setting.control));
         if (auto *edit = qobject_cast<QLineEdit *>(control))
-            edit->setReadOnly(!editable);
+            edit->setReadOnly(!on);
         else if (auto *field = qobject_cast<TFileNameEdit *>(control))
-            field->setReadOnly(!editable);
+            field->setReadOnly(!on);
         else
-            control->setEnabled(editable);
+            control->setEnabled(on);
     }
-    btnSave->setEnabled(editable);
+    btnSave->setEnabled(editable || connectionOnly_);
+    // Without a connection only the tab of the connection fields is of use.
+    for (int index = 0; index < sPageControl1->count(); ++index) {
+        if (sPageControl1->widget(index) != tsDB)
+            sPageControl1->setTabEnabled(index, !connectionOnly_);
+    }
+    for (QPushButton *button : {btnBackupNow, sBitBtn2})
+        button->setEnabled(!connectionOnly_);
     for (QPushButton *button : {btnAddUser, btnDeleteUser, btnAddDiscount, btnDeleteDiscount})
         button->setEnabled(editable);
     for (grid::DataGrid *grid : {DBGridEh1, DBGridEh2}) {

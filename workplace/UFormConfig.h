@@ -82,6 +82,14 @@ public:
     void LoadSettings();
     // False when the store refused a value; its message was shown and the field keeps it.
     bool SaveSettings();
+    // The connection settings were lost and nobody can log in: only the five connection
+    // fields and the save button are usable, the database path starts empty, and a save
+    // writes those five alone, then calls onConnectionSettingsSaved.
+    void offerConnectionSettings();
+    // Back to the usual form once a connection was made.
+    void endConnectionSettingsOffer();
+    bool connectionSettingsOffered() const { return connectionOnly_; }
+    std::function<void()> onConnectionSettingsSaved;
     void btnSaveClick();
     void btnBackupNowClick();
     void sBitBtn1Click();
@@ -184,6 +192,8 @@ private:
     QString storedText(const configsettings::Setting &setting) const;
     void fillPayTypeLists();
     void applyEditRight();
+    bool writeSettings(bool connectionOnly);
+    bool saveConnectionSettings();
     QString section(const configsettings::Setting &setting) const;
     QString valueOf(const configsettings::Setting &setting) const;
 
@@ -203,6 +213,7 @@ private:
     QString computerName_;
     QString programFolder_;
     DataSources sources_;
+    bool connectionOnly_ = false;
 };
 
 extern TfrmConfig *frmConfig;

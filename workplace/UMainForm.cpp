@@ -5,6 +5,7 @@
 #include "UFormOsnov.h"
 #include "UNakladQuestion.h"
 #include "workplace/config/DeskImportHooks.h"
+#include "workplace/config/FileNameEdit.h"
 #include "main/ShortKeyStrip.h"
 #include "main/WorkForm.h"
 #include "hotkeys/ShortKeyCode.h"
@@ -336,7 +337,9 @@ void TfrmMain::FormCreate()
             ui::runModal(*frmOsnov);
         };
         InstallImportHooks(*this, *frmConfig);
-        frmConfig->LoadSettings();
+        // Loading ends with a save: defaults of lost settings would then look real.
+        if (!data_->ConnectionSettingsMissing)
+            frmConfig->LoadSettings();
         frmConfig->setParent(panel(Tab::Config));
         panel(Tab::Config)->layout()->addWidget(frmConfig);
         frmConfig->show();
@@ -347,6 +350,8 @@ void TfrmMain::FormCreate()
         lblCaption->setText(QStringLiteral("Введите пароль"));
         btnEnter->setEnabled(true);
         created_ = true;
+        if (data_->ConnectionSettingsMissing)
+            askForConnectionSettings();
     } catch (const std::exception &error) {
         delete opening;
         ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
@@ -386,10 +391,46 @@ void TfrmMain::startDatabase()
     data_->DataModuleCreate();
 }
 
+void TfrmMain::askForConnectionSettings()
+{
+    connectionSettingsLost_ = true;
+    ui::showUnderTitle(TmdData::ConnectionSettingsMissingText, ui::Icon::Warning);
+    frmConfig->onConnectionSettingsSaved = [this] {
+        const QSignalBlocker blocker(sPageControl1);
+        sPageControl1->setCurrentIndex(int(Tab::Enter));
+        edtPassword->setFocus();
+    };
+    frmConfig->offerConnectionSettings();
+    showConnectionSettings();
+}
+
+void TfrmMain::showConnectionSettings()
+{
+    {
+        const QSignalBlocker blocker(sPageControl1);
+        sPageControl1->setTabVisible(int(Tab::Config), true);
+        sPageControl1->setCurrentIndex(int(Tab::Config));
+    }
+    frmConfig->sPageControl1->setCurrentWidget(frmConfig->tsDB);
+    frmConfig->edtDBFileName->lineEdit()->setFocus();
+}
+
+void TfrmMain::connectionSettingsFound()
+{
+    connectionSettingsLost_ = false;
+    frmConfig->onConnectionSettingsSaved = {};
+    frmConfig->endConnectionSettingsOffer();
+    data_->readDBVersion();
+    showLoginOnly();
+}
+
 void TfrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    edtPassword->setFocus();
+    if (connectionSettingsLost_)
+        frmConfig->edtDBFileName->lineEdit()->setFocus();
+    else
+        edtPassword->setFocus();
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -514,8 +555,15 @@ bool TfrmMain::openConnection()
 
 void TfrmMain::btnEnterClick()
 {
-    if (!created_ || longTaskRunning() || !openConnection())
+    if (!created_ || longTaskRunning())
         return;
+    if (!openConnection()) {
+        if (connectionSettingsLost_)
+            showConnectionSettings();
+        return;
+    }
+    if (connectionSettingsLost_)
+        connectionSettingsFound();
     // A password that matches nobody changes nothing but the edit.
     const std::optional<UserParams> user = data_->SQLGetUserParams(edtPassword->text());
     if (!user || frmConfig->CurrentUserId <= 0) {
@@ -593,6 +641,10 @@ void TfrmMain::sPageControl1Change(QObject *sender)
         sPageControl1->setCurrentIndex(int(shownTab_));
         return;
     }
+    // Nobody is logged in while the connection settings are lost: only the login
+    // and the connection fields are on offer.
+    if (connectionSettingsLost_)
+        return;
     {
         const QSignalBlocker blocker(sPageControl1);
         sPageControl1->setTabVisible(int(Tab::Naklad), activeTab() == Tab::Naklad);

@@ -129,6 +129,11 @@ private:
     bool receiptOpen() const;
     void clickInReceipt(const char *button);
     void pnlEnterResize();
+    // Lost connection settings: the message, then the settings tab with the
+    // connection fields; a login connects once they name the real database.
+    void askForConnectionSettings();
+    void showConnectionSettings();
+    void connectionSettingsFound();
 
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<StoreConnectionSettings> connectionSettings_;
@@ -143,6 +148,7 @@ private:
     QWidget *stripRow_ = nullptr;
     tabs::Tab shownTab_ = tabs::Tab::Enter;   // the tab whose screen is shown
     bool leavingConfirmed_ = false;           // the update asked already
+    bool connectionSettingsLost_ = false;     // no connection yet from lost settings
     ScreenHooks hooks_;
 };
 
