@@ -6,8 +6,7 @@
 namespace fb {
 
 Statement::Statement(Attachment &attachment, Transaction &transaction, const QString &sql, Parameters parameters)
-    : AttachmentDependent(attachment), StatementFields{.transaction_ = &transaction,
-                      .namedParameters_ = parameters == Parameters::Named}
+    : AttachmentDependent(attachment), StatementFields{&transaction, parameters == Parameters::Named}
 {
     setSql(sql);
 }
