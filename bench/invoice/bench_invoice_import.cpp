@@ -111,7 +111,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     const double lines = double(kFiles) * kLines;
     const double imported = importFiles(db.attachment());
     const double block = executeBlock(db.attachment());

@@ -20,7 +20,7 @@ namespace {
 constexpr int kLines = 5;
 constexpr int kFirstStockLine = 5001;
 
-void seedStock(schematest::SchemaDatabase &db, int receipts)
+void seedStock(dbtest::TestDatabase &db, int receipts)
 {
     QStringList sql{QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (5001, '1', current_date)"),
                     QStringLiteral("update or insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (5001, 5001, 'Завод')")};
@@ -34,7 +34,7 @@ void seedStock(schematest::SchemaDatabase &db, int receipts)
     db.execute(sql);
 }
 
-double throughScreen(schematest::SchemaDatabase &db, int receipts)
+double throughScreen(dbtest::TestDatabase &db, int receipts)
 {
     ui::ScopedMessageFake messages;
     TfrmCheck check(db.attachment());
@@ -61,7 +61,7 @@ double throughScreen(schematest::SchemaDatabase &db, int receipts)
     return receipts * 1e9 / double(timer.nsecsElapsed());
 }
 
-double throughLayer(schematest::SchemaDatabase &db, int receipts)
+double throughLayer(dbtest::TestDatabase &db, int receipts)
 {
     fb::Attachment &a = db.attachment();
     fb::Transaction tr(a);
@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int receipts = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 1000;
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     // Without forced writes, so the figures show the program and not the disk.
     const fb::ConnectOptions options = db.options();
     db.attachment().disconnect();

@@ -77,7 +77,7 @@ void report(const char *what, double work, double floor)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    schematest::SchemaDatabase database(QStringLiteral("bench.fdb"));
+    dbtest::TestDatabase database = schematest::templateCopy(QStringLiteral("bench.fdb"));
     fb::Attachment &db = database.attachment();
     db.disconnect();
     schematest::setAsyncWrites(database.path());

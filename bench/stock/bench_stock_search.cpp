@@ -76,7 +76,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     fb::Transaction tr(db.attachment());
     tr.start();
     fill(db.attachment(), tr);

@@ -17,25 +17,25 @@ struct StatementFields
 {
     Transaction *transaction_;
     bool namedParameters_;
-    QString sql_;
-    NamedParameters parsed_;
-    QHash<QString, int> paramIndex_;
-    std::vector<QVariant> params_;
+    QString sql_{};
+    NamedParameters parsed_{};
+    QHash<QString, int> paramIndex_{};
+    std::vector<QVariant> params_{};
 
-    Handle<Firebird::IStatement> statement_;
-    Handle<Firebird::IMessageMetadata> inMetadata_;
-    Handle<Firebird::IMessageMetadata> outMetadata_;
-    Handle<Firebird::IResultSet> cursor_;
+    Handle<Firebird::IStatement> statement_{};
+    Handle<Firebird::IMessageMetadata> inMetadata_{};
+    Handle<Firebird::IMessageMetadata> outMetadata_{};
+    Handle<Firebird::IResultSet> cursor_{};
     unsigned preparedGeneration_ = 0;
     unsigned cursorGeneration_ = 0;
     bool pendingRow_ = false;
     bool rowReady_ = false;
     unsigned type_ = 0;
-    MessageLayout in_;
-    MessageLayout out_;
-    QHash<QString, int> fieldIndex_;
-    std::vector<unsigned char> inBuffer_;
-    std::vector<unsigned char> outBuffer_;
+    MessageLayout in_{};
+    MessageLayout out_{};
+    QHash<QString, int> fieldIndex_{};
+    std::vector<unsigned char> inBuffer_{};
+    std::vector<unsigned char> outBuffer_{};
 };
 
 // One SQL statement, prepared once and run as often as needed. Parameters are bound by

@@ -3,7 +3,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/RecordingMessageService.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "tests/support/schema/SchemaDatabase.h"
 
 #include <QTemporaryDir>

@@ -16,7 +16,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 class RulesFixture : public ::testing::Test
 {
 protected:
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
 
     void exec(const QString &sql) { db.execute(sql); }
     QString text(const QString &sql) { return db.scalar(sql).toString(); }

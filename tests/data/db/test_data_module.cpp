@@ -6,7 +6,7 @@
 #include "data/ui/UFormDBOpening.h"
 #include "platform/db/Error.h"
 #include "platform/ui/RecordingMessageService.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "tests/support/schema/SchemaDatabase.h"
 
 #include <QCoreApplication>
@@ -91,7 +91,7 @@ TEST_F(DataModule, InterruptedFirstStartGetsForcedWritesAtTheNextOpen)
 // Every real open checks, also the login's, while another program holds the file.
 TEST_F(DataModule, LoginOpenSwitchesForcedWritesOn)
 {
-    schematest::SchemaDatabase other;
+    dbtest::TestDatabase other = schematest::templateCopy();
     ASSERT_FALSE(forcedWritesOf(other.path()));
     settings.params.dbName = other.path();
     TmdData data(settings);

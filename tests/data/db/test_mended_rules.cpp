@@ -128,7 +128,7 @@ class EarlierInstallationAt : public EarlierInstallation, public ::testing::With
 // behave as mended.
 TEST_P(EarlierInstallationAt, GetsTheMendedRules)
 {
-    schematest::SchemaDatabase fresh;
+    dbtest::TestDatabase fresh = schematest::templateCopy();
     const QStringList expected = schematest::metadata(fresh.attachment());
     buildEarlier(folder.filePath(QStringLiteral("earlier.fdb")), GetParam());
 

@@ -1,7 +1,7 @@
 #include "RulesFixture.h"
 
 #include "platform/db/EventListener.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 
 #include <QSet>
 #include <QTest>
@@ -29,7 +29,7 @@ protected:
             while (statement.hasRows() && statement.next()) {
             }
             tr.commit();
-            QTest::qWaitFor([&] { return received.contains(name); }, 3000);
+            (void)QTest::qWaitFor([&] { return received.contains(name); }, 3000); // the caller checks
         }
         return received.contains(name);
     }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-using schematest::SchemaDatabase;
 
 namespace {
 
@@ -17,7 +16,7 @@ struct ObjectCount
 
 TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion45)
 {
-    SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     const ObjectCount counts[] = {
         {"version", "select gen_id(BASE_VERSION, 0) from RDB$DATABASE", 45},
         {"tables", "select count(*) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null", 25},
@@ -42,7 +41,7 @@ TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion45)
 
 TEST(SchemaObjects, SeedRowsAfterTheUpgrade)
 {
-    SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     EXPECT_EQ(db.scalar(QStringLiteral("select list(NAME_PAY || ':' || USE_KKM, ',') from (select * from TBL_TYPES_PAY order by ID)"))
                   .toString(),
               QStringLiteral("Наличными:1,Безналом:1,Списание:0,Отгрузка:0"));

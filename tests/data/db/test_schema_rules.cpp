@@ -1,7 +1,7 @@
 #include "RulesFixture.h"
 
 #include "platform/db/Error.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 
 using Receipts = RulesFixture;
 

@@ -1,11 +1,10 @@
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "tests/support/schema/SchemaDatabase.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
 #include <gtest/gtest.h>
 
-using schematest::SchemaDatabase;
 
 namespace {
 
@@ -26,10 +25,10 @@ class SchemaVersions : public ::testing::TestWithParam<int>
 TEST_P(SchemaVersions, UpgradedDatabaseEqualsAFreshOne)
 {
     const int version = GetParam();
-    SchemaDatabase fresh;
+    dbtest::TestDatabase fresh = schematest::templateCopy();
     const QStringList expected = schematest::metadata(fresh.attachment());
 
-    dbtest::TempDatabase old;
+    dbtest::TestDatabase old;
     old.attachment().disconnect();
     schematest::setAsyncWrites(old.path());
     old.attachment().connect(old.options());

@@ -8,7 +8,7 @@ using Snapshot = RulesFixture;
 
 namespace {
 
-void fillSnapshot(schematest::SchemaDatabase &db)
+void fillSnapshot(dbtest::TestDatabase &db)
 {
     db.execute(QString::fromUtf8(shared_sql::kFillAssortiment));
 }

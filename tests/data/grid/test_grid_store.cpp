@@ -13,7 +13,7 @@
 namespace {
 
 struct GridStoreTest : ::testing::Test {
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     fb::Transaction tr{db.attachment()};
     GridSettings settings;
     TfrmTestDocs form;
@@ -124,7 +124,7 @@ private:
 
 TEST(GridLayoutsOfTheDataModule, ScreenShowAndHideGoThroughMdData)
 {
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     db.attachment().disconnect();
     SchemaConnection connection(db.path());
     TmdData data(connection);

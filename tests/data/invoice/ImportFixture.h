@@ -33,7 +33,7 @@ protected:
     invoice::RunResult runDesk(const QString &pointCode = QStringLiteral("101"),
                                const QDate &closed = QDate(2001, 1, 1));
 
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     QTemporaryDir folder;
     RecordingProgress progress;
     int recounts = 0;

@@ -69,8 +69,9 @@ TEST(InvoiceFile, SortsOutWhatIsNoInvoice)
     for (const auto &c : cases) {
         const ReadResult read = invoice::parseInvoice(cp1251(QString::fromUtf8(c.bytes)));
         EXPECT_EQ(read.status, c.status) << c.what << ": " << read.error.toStdString();
-        if (c.status == ReadResult::Status::Refused)
+        if (c.status == ReadResult::Status::Refused) {
             EXPECT_FALSE(read.error.isEmpty()) << c.what;
+        }
     }
 }
 

@@ -18,7 +18,7 @@ const QStringList kFolderFixtures = {
     QStringLiteral("nakl_ignored.txt"),
 };
 
-QVariantList row(schematest::SchemaDatabase &db, const QString &sql)
+QVariantList row(dbtest::TestDatabase &db, const QString &sql)
 {
     const QList<QVariantList> rows = db.rows(sql);
     return rows.size() == 1 ? rows.first() : QVariantList{QStringLiteral("rows: %1").arg(rows.size())};
@@ -124,8 +124,9 @@ TEST_F(ImportFixture, ClosedPeriodAndDocumentDates)
         EXPECT_EQ(QFile::exists(folder.filePath(QStringLiteral("nakl_%1.xml").arg(id))), c.kept) << what.toStdString();
         const QList<QVariantList> rows = db.rows(QStringLiteral("select DATA_DOC from TBL_PRIHOD_DOC where ID = %1").arg(id));
         EXPECT_EQ(rows.size(), c.imported ? 1 : 0) << what.toStdString();
-        if (c.imported && rows.size() == 1)
+        if (c.imported && rows.size() == 1) {
             EXPECT_EQ(rows[0][0], c.stored) << what.toStdString();
+        }
         QFile::remove(folder.filePath(QStringLiteral("nakl_%1.xml").arg(id)));
     }
 }

@@ -18,7 +18,7 @@ protected:
         return invoice::storeManualInvoice(db.attachment(), QStringLiteral("Н-5"), QStringLiteral("ООО Поставщик"),
                                            invoice::parseManualInvoice(cp1251(text)));
     }
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
 };
 
 TEST(ManualInvoiceFile, LinesWithEveryLineEndAndBlankLines)

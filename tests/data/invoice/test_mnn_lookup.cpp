@@ -60,7 +60,7 @@ protected:
     }
 
     FakeWebService service;
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     QHash<QString, RouteKnobs> replies;
 };
 

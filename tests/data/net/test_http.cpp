@@ -148,8 +148,9 @@ TEST_F(Http, RepliesAreCappedInSize)
         service.setRawReply(kMnn, c.raw);
         QStringList lines{"kept"};
         EXPECT_EQ(DownloadLines(net::webServiceUrl(kMnn), lines), c.ok) << c.name;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(lines, QStringList{"kept"}) << c.name;
+        }
     }
     QStringList lines;
     service.setRawReply(kMnn, cases[4].raw);

@@ -32,8 +32,9 @@ TEST_P(QuantityRuleTable, NormalisesTheTypedQuantity)
     if (!after)
         return;
     EXPECT_EQ(after->packs, q(*c.packs));
-    if (c.units)
+    if (c.units) {
         EXPECT_EQ(after->units, c.units);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

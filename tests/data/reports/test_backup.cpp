@@ -3,7 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/ui/Clock.h"
 #include "tests/support/dbtest/LoopbackServer.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -98,7 +98,7 @@ TEST(BackupFile, NamesOfEachCaller)
 TEST(BackupDatabase, LocalDatabaseBacksUpBesideItsFileAndRestores)
 {
     sys::ScopedFake<ui::ClockSlot, ui::FakeClock> clock(kMay14);
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     db.execute(QStringLiteral("create table T (ID integer)"));
     RecordingView view;
     int nestedFailures = 0;
@@ -137,7 +137,7 @@ TEST(BackupDatabase, LocalDatabaseBacksUpBesideItsFileAndRestores)
 TEST(BackupDatabase, BackupFileIsReadableByItsOwnerOnly)
 {
     sys::ScopedFake<ui::ClockSlot, ui::FakeClock> clock(kMay14);
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     const QString earlier = db.folder() + QStringLiteral("/backup1805_14.fbk");
     QFile old(earlier);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -169,7 +169,7 @@ TEST(BackupDatabase, FailureKeepsTheLastLineAndRaises)
     EXPECT_FALSE(view.statuses.contains(BackupDoneText));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("backup0930_") + ui::clock().today().toString("dd") + ".fbk")));
     // Nothing runs any more: the next backup may start.
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     EXPECT_NO_THROW(BackupDatabase(QStringLiteral("next"), connectionTo(db.path()), view));
 }
 

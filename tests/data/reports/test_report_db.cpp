@@ -4,7 +4,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
 #include "tests/support/dbtest/LoopbackServer.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,7 +33,7 @@ QString printSalesReport(const fb::ConnectOptions &connection, const QString &pd
 
 TEST(ReportDbSource, TemplateConnectsWithTheProgramsConnectionVariables)
 {
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     db.execute(kSales);
     fb::ConnectOptions connection = db.options();
     connection.password = QStringLiteral("s3cretPW"); // the embedded engine does not check it
@@ -73,7 +73,7 @@ TEST(ReportDbSource, TemplateReachesTheServerWithThePassword)
 
 TEST(ReportDbSource, SnapshotKeepsTheRowsForTheReport)
 {
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     db.execute(kSales);
     fb::Transaction tr(db.attachment());
     fb::Statement select(db.attachment(), tr, QStringLiteral("select NAME_USER, SUMMA from V_SALES order by SUMMA"));

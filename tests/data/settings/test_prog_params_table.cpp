@@ -1,14 +1,14 @@
 #include "data/settings/ProgParamsTable.h"
 #include "data/settings/SettingsStore.h"
 #include "platform/db/Transaction.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "tests/support/schema/SchemaDatabase.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 struct TableBackedStore : ::testing::Test {
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     QTemporaryDir dir;
 
     QVariant column(const QString &section, const QString &key)
@@ -59,7 +59,7 @@ TEST_F(TableBackedStore, SourcesAndWritesThroughTheRealTable)
 
 TEST(TableBackedStoreWithoutTable, StatementErrorsFallToTheDocument)
 {
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     QTemporaryDir dir;
     fb::Transaction tr(db.attachment());
     ProgParamsTable table(db.attachment(), tr);

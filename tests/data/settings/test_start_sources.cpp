@@ -107,14 +107,15 @@ TEST(SettingsStart, SourcesOfEveryFileState)
         // The backup is never touched; a missing file comes back from a usable backup;
         // a damaged or unreadable one stays as it was.
         EXPECT_EQ(contentOf(bak), bakBefore) << c.name;
-        if (c.xml == State::Missing && c.source == Source::Backup)
+        if (c.xml == State::Missing && c.source == Source::Backup) {
             EXPECT_EQ(SettingsDocument::parse(contentOf(xml))->value("DBParams_PC1", "DBName"),
                       SettingsDocument::parse(bakBefore)->value("DBParams_PC1", "DBName"))
                 << c.name;
-        else if (c.xml == State::Missing && c.source == Source::Defaults)
+        } else if (c.xml == State::Missing && c.source == Source::Defaults) {
             EXPECT_FALSE(QFileInfo::exists(xml)) << c.name;
-        else if (c.xml != State::Missing)
+        } else if (c.xml != State::Missing) {
             EXPECT_EQ(contentOf(xml), xmlBefore) << c.name;
+        }
     }
 }
 

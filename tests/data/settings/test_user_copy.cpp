@@ -46,7 +46,7 @@ TEST(LoggedInUserCopy, FoundUserAndNobody)
 // The login lookup of the data module feeding the copy, on the real schema.
 TEST(LoggedInUserCopy, AfterTheLoginLookup)
 {
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     db.execute("insert into TBL_TYPES_PAY (ID, NAME_PAY, USE_KKM) values (0, 'Первый', 1)");
     fb::Transaction tr(db.attachment());
     FormFields form;

@@ -229,10 +229,11 @@ TEST_F(RefusalTest, LineAmountsAreExact)
         ASSERT_EQ(Sale(type, r), 0);
         const QStringList tape = type == 1 || type == 8 ? shtrih.tape : atol.tape;
         EXPECT_TRUE(tape.contains(type == 1 || type == 8 ? line.rightJustified(36) : line)) << tape.join('|').toStdString();
-        if (type == 7 || type == 8)
+        if (type == 7 || type == 8) {
             EXPECT_TRUE(tape.contains(type == 8 ? QStringLiteral("@Итого: 0,15").leftJustified(19)
                                                 : QStringLiteral("Итого: 0,15")))
                 << tape.join('|').toStdString();
+        }
     }
     ResetDevices();
     ASSERT_EQ(Sale(2, r), 0);

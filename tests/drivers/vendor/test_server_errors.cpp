@@ -99,8 +99,9 @@ TEST_F(ServerErrorTest, ServerErrorIsTheFailureResultWithTheServersText)
         EXPECT_EQ(Sale(s.type, DiscountedSale(25, 1)), ServerErrorResult);
         EXPECT_EQ(lastError.code, ServerErrorResult);
         EXPECT_EQ(lastError.text, QStringLiteral("Сбой сервера в ") + QLatin1String(s.method));
-        if (s.type <= 2)
+        if (s.type <= 2) {
             EXPECT_FALSE(ReceiptOpen(s.type));
+        }
     }
 }
 
@@ -115,8 +116,9 @@ TEST_F(ServerErrorTest, FiscalReturnEndsDoneOrUnchanged)
             [&](int, int result) {
                 EXPECT_FALSE(ReceiptOpen(type));
                 EXPECT_EQ(Registered(type), result == 0 ? 0 : 2250);
-                if (result != 0 && result != -100)
+                if (result != 0 && result != -100) {
                     EXPECT_EQ(lastError.code, result);
+                }
             });
     }
 }

@@ -71,8 +71,9 @@ TEST_F(ShtrihDriverTest, FailureAtEachStepOfTheSale)
         } else if (step > 2 && step <= closeAt) {
             EXPECT_EQ(result, ShtrihDevice::NoPaper);
             ExpectNothingRegistered();
-            if (step > 3) // opened, so cancelled on the spot
+            if (step > 3) { // opened, so cancelled on the spot
                 EXPECT_EQ(shtrih.journal().calls().mid(step + 1, 1), QStringList({"CancelCheck"}));
+            }
         } else {
             // the status reads, the caller's cancel, and everything after a registered close
             EXPECT_EQ(result, 0);

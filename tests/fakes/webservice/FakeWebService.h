@@ -12,9 +12,9 @@ namespace fakews {
 // A reply the test programs for a route.
 struct RouteReply {
     int status = 200;
-    QByteArray body;
+    QByteArray body{};
     QByteArray contentType = "text/plain; charset=windows-1251";
-    QByteArray extraHeaders; // whole header lines, each ended by CR LF
+    QByteArray extraHeaders{}; // whole header lines, each ended by CR LF
 };
 
 // How a route misbehaves.

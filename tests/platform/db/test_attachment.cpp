@@ -1,4 +1,4 @@
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/EngineRoot.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -42,7 +42,7 @@ TEST(EngineRoot, IsPreparedBeforeTheClientLoads)
 
 TEST(Attachment, ReconnectsAndStatementsPrepareAgain)
 {
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     Attachment &a = db.attachment();
     Transaction tr(a);
     Statement st(a, tr, "select mon$page_size from mon$database");
@@ -61,7 +61,7 @@ TEST(Attachment, ReconnectsAndStatementsPrepareAgain)
 
 TEST(Attachment, CreateNeverOverwritesAnExistingFile)
 {
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     db.execute("create table KEEP (ID integer)");
     Attachment other(dbtest::client());
     CreateOptions create;
@@ -99,7 +99,7 @@ TEST(Attachment, StatementWithoutConnectionIsAnError)
 
 TEST(Attachment, CyrillicFolderName)
 {
-    dbtest::TempDatabase db("База данных.fdb");
+    dbtest::TestDatabase db("База данных.fdb");
     EXPECT_TRUE(QFileInfo::exists(db.path()));
     Attachment second(dbtest::client());
     second.connect(db.options());

@@ -1,5 +1,5 @@
 #include "tests/support/dbtest/LoopbackServer.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/BackupManager.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -46,7 +46,7 @@ QString restoreAndRead(const QString &backup, const QString &target)
 
 TEST(Backup, LocalFileRestoresWithGbak)
 {
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     fill(db.attachment());
     BackupOptions options;
     options.database = db.path();

@@ -1,4 +1,4 @@
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Decimal.h"
@@ -56,7 +56,7 @@ protected:
         Statement st(db.attachment(), other, sql);
         return st.executeScalar();
     }
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     Transaction tr{db.attachment()};
     Dataset goods{db.attachment(), tr};
 };

@@ -1,4 +1,4 @@
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ protected:
         ADD_FAILURE() << "no error from " << sql.toStdString();
         return Error("");
     }
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     Transaction tr{db.attachment()};
 };
 

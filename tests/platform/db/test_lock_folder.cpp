@@ -1,5 +1,5 @@
 #include "PeerProcess.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/EngineRoot.h"
 #include "platform/db/LockFolderGuard.h"
 #include "platform/db/Statement.h"
@@ -96,7 +96,7 @@ protected:
         Statement st(db.attachment(), tr, "select count(*) from T");
         return st.executeScalar().toInt();
     }
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     QTemporaryDir otherRoot;
 };
 

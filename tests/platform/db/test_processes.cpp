@@ -1,4 +1,4 @@
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/EventListener.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -36,7 +36,7 @@ protected:
         Statement st(db.attachment(), tr, "select count(*) from T");
         return st.executeScalar().toInt();
     }
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
 };
 
 TEST_F(Processes, TwoProcessesAttachToOneLocalFileAtOnce)

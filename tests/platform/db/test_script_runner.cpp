@@ -1,4 +1,4 @@
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/ScriptRunner.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -23,7 +23,7 @@ protected:
             return ScriptRunner::Skip;
         };
     }
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     Transaction tr{db.attachment()};
     ScriptRunner runner{db.attachment(), tr};
     QStringList failures, messages;

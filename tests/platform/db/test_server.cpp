@@ -1,5 +1,5 @@
 #include "tests/support/dbtest/LoopbackServer.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "PeerProcess.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include <QElapsedTimer>
@@ -23,7 +23,7 @@ protected:
                      " where mon$system_flag = 0 and mon$attachment_id <> current_connection");
         return st.executeScalar().toInt();
     }
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
 };
 
 TEST_F(TerminationSignal, EndsTheProgramThroughItsEventLoop)

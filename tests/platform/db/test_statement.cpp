@@ -1,4 +1,4 @@
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -27,7 +27,7 @@ protected:
         Statement select(db.attachment(), tr, QString("select %1 from GOODS").arg(column));
         return select.executeScalar();
     }
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     Transaction tr{db.attachment()};
 };
 

@@ -1,4 +1,4 @@
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ protected:
         Statement st(db.attachment(), tr, "select count(*) from T");
         return st.executeScalar().toInt();
     }
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     Transaction writer{db.attachment()};
     Transaction reader{db.attachment()};
 };

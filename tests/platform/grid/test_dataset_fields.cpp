@@ -1,4 +1,4 @@
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Decimal.h"
@@ -18,7 +18,7 @@ protected:
         goods.setSelectSql("select ID, NAME, PRICE, QNT, D, STAMP, FLAG, BIG, CODE, OK from GOODS");
         goods.open();
     }
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     fb::Transaction tr{db.attachment()};
     fb::Dataset goods{db.attachment(), tr};
     fb::DatasetModel model{&goods};

@@ -47,8 +47,9 @@ TEST_F(ReceiptReport, EveryObjectKindRendersToPdf)
     EXPECT_EQ(countKind(PreparedItem::Kind::Shape), 1);
     ASSERT_EQ(countKind(PreparedItem::Kind::Picture), 1);
     for (const auto &item : report.prepared().pages.front().items)
-        if (item.kind == PreparedItem::Kind::Picture)
+        if (item.kind == PreparedItem::Kind::Picture) {
             EXPECT_EQ(item.image.size(), QSize(8, 8));
+        }
 }
 
 TEST_F(ReceiptReport, SecretVariableNeverRendered)

@@ -95,7 +95,7 @@ TEST(DiskId, TextHashIsFixedAndInRange)
     EXPECT_EQ(sys::diskIdFromText("WD-WCC4N1234567"), sys::diskIdFromText("WD-WCC4N1234567"));
     EXPECT_NE(sys::diskIdFromText("WD-WCC4N1234567"), sys::diskIdFromText("WD-WCC4N1234568"));
     EXPECT_EQ(sys::diskIdFromText(""), 14695981039346656037ULL % 999999999ULL + 1);
-    for (const QByteArray text : {QByteArray("a"), QByteArray("0123456789abcdef0123456789abcdef")}) {
+    for (const QByteArray &text : {QByteArray("a"), QByteArray("0123456789abcdef0123456789abcdef")}) {
         const qint64 id = sys::diskIdFromText(text);
         EXPECT_GE(id, 1);
         EXPECT_LE(id, 999999999);

@@ -110,8 +110,9 @@ TEST(QtMessageService, ShowsTheBoxAndAnswersThePressedButton)
             EXPECT_EQ(box->text(), QStringLiteral("Удалить строку?"));
             EXPECT_EQ(box->icon(), QMessageBox::Question);
             EXPECT_EQ(box->buttons().size(), ui::buttonList(c.buttons).size());
-            if (c.defaultButton == Button::No)
+            if (c.defaultButton == Button::No) {
                 EXPECT_EQ(static_cast<QAbstractButton *>(box->defaultButton()), box->button(QMessageBox::No));
+            }
             const auto standard = c.press == Button::Yes      ? QMessageBox::Yes
                                   : c.press == Button::Cancel ? QMessageBox::Cancel
                                                               : QMessageBox::Ok;

@@ -1,5 +1,5 @@
 #include "LoopbackServer.h"
-#include "TempDatabase.h"
+#include "TestDatabase.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpSocket>

@@ -1,9 +1,3 @@
 #pragma once
+// Kept for files that still include this header; include TestDatabase.h instead.
 #include "tests/support/dbtest/TestDatabase.h"
-
-namespace dbtest {
-
-// The old name of a new empty test database.
-using TempDatabase = TestDatabase;
-
-} // namespace dbtest

@@ -23,16 +23,11 @@ void setAsyncWrites(const QString &path);
 // temporary folder: for tests that let the program create a database itself.
 QString memoryTempRoot();
 
-// A copy of the template in its own temporary folder (the test database made from
-// templatePath()).
-class SchemaDatabase : public dbtest::TestDatabase
+// A copy of the template in its own temporary folder.
+inline dbtest::TestDatabase templateCopy(const QString &fileName = QStringLiteral("test.fdb"))
 {
-public:
-    explicit SchemaDatabase(const QString &fileName = QStringLiteral("test.fdb"))
-        : TestDatabase(fileName, templatePath())
-    {
-    }
-};
+    return dbtest::TestDatabase::copyOf(templatePath(), fileName);
+}
 
 // Makes `db` (a new, empty database) the schema of version `version`: the creation
 // script, then the upgrade steps before that version's marker (5 = creation alone).

@@ -16,7 +16,7 @@
 namespace {
 
 struct GridDemoTest : ::testing::Test {
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     TfrmEditTableProperties editor;
     void SetUp() override { createDemoGoods(db.attachment(), 300); }
 };

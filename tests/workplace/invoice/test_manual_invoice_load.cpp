@@ -36,7 +36,7 @@ protected:
 
     ui::ScopedMessageFake messages;
     ui::ScopedDialogFake dialogs;
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     QTemporaryDir folder;
 };
 

@@ -1,6 +1,6 @@
 #include "workplace/UFormOsnov.h"
 
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/RecordingMessageService.h"
@@ -43,7 +43,7 @@ protected:
     QAbstractItemModel *model() const { return form->DBGridEh1->model(); }
     void typeName(int row, const QString &name) { model()->setData(model()->index(row, 1), name); }
 
-    dbtest::TempDatabase db;
+    dbtest::TestDatabase db;
     fb::Transaction tr{db.attachment()};
     std::unique_ptr<TfrmOsnov> form;
     ui::ScopedMessageFake messages;

@@ -15,11 +15,11 @@ namespace receipttest {
 struct StockSeed
 {
     int id = 0;
-    QString name;
+    QString name{};
     double price = 100;
     double qnt = 10;
     int fasovka = 1;
-    QString ean13;
+    QString ean13{};
     double priceDistr = 10;
 };
 
@@ -45,7 +45,7 @@ protected:
 
     ui::ScopedMessageFake messages;
     ui::ScopedDialogFake dialogs;
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     ReceiptSettings settings;
     ReceiptUser user;
     QStringList payTypeIds{"Наличными=1", "Безналом=2", "Списание=3", "Отгрузка=4"};

@@ -8,7 +8,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/RecordingMessageService.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "tests/support/schema/SchemaDatabase.h"
 #include "workplace/payment/KKMFiscalRegister.h"
 
@@ -22,7 +22,7 @@ namespace {
 constexpr int kCheckId = 601;
 const QString kSerial = QStringLiteral("0012345678");
 
-void seed(schematest::SchemaDatabase &db)
+void seed(dbtest::TestDatabase &db)
 {
     db.execute({QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (9001, '1', current_date)"),
                 QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9001, 9001, 'Анальгин')"),
@@ -95,7 +95,7 @@ protected:
     QVariant value(const QString &sql) { return db.scalar(sql); }
     int state() { return value(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(kCheckId)).toInt(); }
 
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
 };
 
 TEST_F(PaymentCrash, KilledAtEachStepEndsClosedOnceWithItsNumber)
@@ -110,7 +110,7 @@ TEST_F(PaymentCrash, KilledAtEachStepEndsClosedOnceWithItsNumber)
                           {PaymentStep::CloseCommitted, ReceiptRecovery::Report::AlreadyClosed}};
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.step));
-        schematest::SchemaDatabase base;
+        dbtest::TestDatabase base = schematest::templateCopy();
         seed(base);
         ASSERT_EQ(runChild(base.path(), QStringLiteral("pay"), int(c.step)), 86);
 

@@ -98,7 +98,7 @@ public:
 
     ui::ScopedMessageFake messages;
     ScopedDeviceTimeFake deviceTime;
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     fb::Transaction tr{db.attachment()};
     ShtrihDevice &device = automation::emulators::shtrihDevice();
     ReceiptSettings settings;

@@ -4,7 +4,7 @@
 #include "data/receipt/ReceiptDbErrors.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 
 #include <atomic>
 #include <chrono>

@@ -6,7 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "data/receipt/PrintedJournal.h"
 #include "data/receipt/ReceiptRecovery.h"
 #include "workplace/UFormCheck.h"

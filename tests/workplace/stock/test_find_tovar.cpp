@@ -76,8 +76,9 @@ TEST(FindTovar, ChoosingByQuantityEnterAndEsc)
         EXPECT_EQ(picker.result() == QDialog::Accepted, c.closed && c.quantity > 0) << c.name;
         EXPECT_EQ(picker.SelectedStockLineId, c.id) << c.name;
         EXPECT_DOUBLE_EQ(picker.SelectedQuantity, c.quantity) << c.name;
-        if (!c.closed)
+        if (!c.closed) {
             EXPECT_EQ(picker.TblMemSelected.selectedQuantity(c.row), 0.0) << c.name;
+        }
         (void)column;
     }
 }

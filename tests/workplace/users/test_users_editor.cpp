@@ -24,7 +24,7 @@ protected:
     QAbstractItemModel *model() { return editor.model(); }
     int passwordColumn() { return editor.dataset().fieldIndex("PASSWORD_USER"); }
 
-    schematest::SchemaDatabase db;
+    dbtest::TestDatabase db = schematest::templateCopy();
     fb::Transaction trConfig{db.attachment()};
     TUsersEditor editor{db.attachment(), trConfig};
     ui::ScopedMessageFake messages;
