@@ -1,5 +1,6 @@
 // The cashier's road through the real main window and its linked screens:
 // real key events and clicks, the embedded database and the test register.
+#include "tests/workplace/support/CloseFailures.h"
 #include "tests/workplace/mainform/DeskStart.h"
 #include "data/db/UData.h"
 #include "data/ui/grid/UEditTableProperties.h"
@@ -83,13 +84,9 @@ protected:
     // The closing statement fails the given number of times (the register has printed by then).
     void failCloses(int times)
     {
-        execute("create sequence TEST_CLOSE_FAILS");
-        execute("create exception TEST_CLOSE_FAILED 'Сбой закрытия чека'");
-        execute("create trigger TEST_FAIL_CLOSE for TBL_CHECK active before update position 50 as "
-                "declare variable N bigint; begin "
-                "if (NEW.STATE_CHECK = 3 and gen_id(TEST_CLOSE_FAILS, 0) > 0) then begin "
-                "N = gen_id(TEST_CLOSE_FAILS, -1); exception TEST_CLOSE_FAILED; end end");
-        scalarOf(QStringLiteral("select gen_id(TEST_CLOSE_FAILS, %1) from RDB$DATABASE").arg(times));
+        for (const QString &sql : closefailures::installStatements())
+            execute(sql);
+        scalarOf(closefailures::addFailures(times));
     }
 
     DeskScreens screens;

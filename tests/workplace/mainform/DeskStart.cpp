@@ -4,7 +4,7 @@
 #include "data/net/WebServiceAddress.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "tests/support/dbtest/TempDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "tests/support/schema/SchemaDatabase.h"
 #include "workplace/UMainForm.h"
 

@@ -1,5 +1,6 @@
 // Receipt payment without any window: the result of every way a payment can go,
 // against the emulated Shtrih-M register and a real database.
+#include "tests/workplace/support/CloseFailures.h"
 #include "data/receipt/PrintedJournal.h"
 #include "data/receipt/ReceiptPayment.h"
 #include "drivers/UDeviceWait.h"
@@ -87,13 +88,8 @@ public:
     QString numKKM() { return db.scalar(QStringLiteral("select NUM_KKM from TBL_CHECK where ID = %1").arg(kCheckId)).toString(); }
     void failCloses(int times)
     {
-        db.execute({QStringLiteral("create sequence TEST_CLOSE_FAILS"),
-                    QStringLiteral("create exception TEST_CLOSE_FAILED 'Сбой закрытия чека'"),
-                    QStringLiteral("create trigger TEST_FAIL_CLOSE for TBL_CHECK active before update position 50 as "
-                                   "declare variable N bigint; begin "
-                                   "if (NEW.STATE_CHECK = 3 and gen_id(TEST_CLOSE_FAILS, 0) > 0) then begin "
-                                   "N = gen_id(TEST_CLOSE_FAILS, -1); exception TEST_CLOSE_FAILED; end end")});
-        db.scalar(QStringLiteral("select gen_id(TEST_CLOSE_FAILS, %1) from RDB$DATABASE").arg(times));
+        db.execute(closefailures::installStatements());
+        db.scalar(closefailures::addFailures(times));
     }
 
     ui::ScopedMessageFake messages;

@@ -1,3 +1,4 @@
+#include "tests/workplace/support/CloseFailures.h"
 #include "ReceiptFixture.h"
 #include "drivers/UFilePrint.h"
 #include "platform/grid/DataGrid.h"
@@ -36,12 +37,7 @@ protected:
     // Closing statements fail this many more times.
     void failCloses(int times)
     {
-        db.execute({QStringLiteral("create sequence TEST_CLOSE_FAILS"),
-                    QStringLiteral("create exception TEST_CLOSE_FAILED 'Сбой закрытия чека'"),
-                    QStringLiteral("create trigger TEST_FAIL_CLOSE for TBL_CHECK active before update position 50 as "
-                                   "declare variable N bigint; begin "
-                                   "if (NEW.STATE_CHECK = 3 and gen_id(TEST_CLOSE_FAILS, 0) > 0) then begin "
-                                   "N = gen_id(TEST_CLOSE_FAILS, -1); exception TEST_CLOSE_FAILED; end end")});
+        db.execute(closefailures::installStatements());
         setFailures(times);
     }
     void setFailures(int times)
