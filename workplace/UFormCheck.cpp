@@ -242,7 +242,7 @@ void TfrmCheck::buildGridColumns()
         return c;
     };
     const QString money = QStringLiteral("0.00");
-    grid::Column portion = column("TextFasovka", "Кол-во| фасованное", 70, true);
+    grid::Column portion = column("TextFasovka", "Кол-во| фасованное", 85, true);
     portion.alignment = Qt::AlignCenter;
     grid::Column gnvls = column("GNVLS", "ЖНВЛС", 20, true);
     gnvls.checkBoxes = true;
