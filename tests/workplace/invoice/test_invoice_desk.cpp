@@ -1,5 +1,6 @@
 // The invoice import and the MNN loading in the running main window.
 #include "tests/workplace/mainform/DeskStart.h"
+#include "tests/workplace/support/ReceiptKeys.h"
 #include "data/db/UData.h"
 #include "data/net/NetTimeouts.h"
 #include "data/stock/StockRowsModel.h"
@@ -114,12 +115,7 @@ TEST_F(InvoiceDesk, DroppedInvoiceIsImportedByTheTimerFoundOnTheStockScreenAndSo
     // The receipt: the barcode scanned, cash paid through the test register.
     window->switchToTab(tabs::Tab::Check);
     TfrmCheck *check = screens.check;
-    auto *view = check->DBGridEh1->view();
-    view->setFocus();
-    QTest::keyClicks(view, "4");
-    ASSERT_NE(check->FloatingEdit, nullptr);
-    QTest::keyClicks(check->FloatingEdit, "600000000015");
-    QTest::keyClick(check->FloatingEdit, Qt::Key_Return);
+    ASSERT_TRUE(receiptkeys::scan(*check, "4600000000015"));
     const int id = check->Tag;
     ASSERT_GT(id, 0) << messages.texts().join("|").toStdString();
     QTest::keyClicks(check->edtNal, "50");

@@ -1,4 +1,5 @@
 #include "DeskStart.h"
+#include "tests/workplace/support/TestFiles.h"
 
 #include "data/db/UData.h"
 #include "workplace/UFormConfig.h"
@@ -28,18 +29,7 @@ struct LostCase
 };
 void PrintTo(const LostCase &c, std::ostream *os) { *os << c.name; }
 
-QByteArray contentOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+QByteArray contentOf(const QString &path) { return testfiles::contentOf(path).value_or(QByteArray()); }
 
 class LostSettings : public DeskStart, public ::testing::WithParamInterface<LostCase>
 {
@@ -54,9 +44,9 @@ protected:
         addUser(10, "Проверка", "4711", rightsOf({Right::EN_CHECK_VIEW}));
         const LostCase &c = GetParam();
         if (c.xml)
-            writeFile(folder.filePath("regparams.xml"), c.xml);
+            testfiles::put(folder.filePath("regparams.xml"), c.xml);
         if (c.bak)
-            writeFile(folder.filePath("regparams.bak"), c.bak);
+            testfiles::put(folder.filePath("regparams.bak"), c.bak);
     }
 
     QString defaultPath() const { return folder.filePath("Zizudivezur.fdb"); }

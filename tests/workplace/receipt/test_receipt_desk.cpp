@@ -1,6 +1,7 @@
 // The sale from the login on, in KvironDesk's main window with the receipt screen
 // in its tab.
 #include "tests/workplace/mainform/DeskStart.h"
+#include "tests/workplace/support/ReceiptKeys.h"
 #include "data/db/UData.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -71,12 +72,7 @@ TEST_F(ReceiptDesk, CashierLogsInScansAndPays)
     ASSERT_EQ(activeTab(), "Чек кассы");
     ASSERT_TRUE(check->isVisible());
 
-    auto *view = check->DBGridEh1->view();
-    view->setFocus();
-    QTest::keyClicks(view, "4");
-    ASSERT_NE(check->FloatingEdit, nullptr);
-    QTest::keyClicks(check->FloatingEdit, "600000000015");
-    QTest::keyClick(check->FloatingEdit, Qt::Key_Return);
+    ASSERT_TRUE(receiptkeys::scan(*check, "4600000000015"));
     const int id = check->Tag;
     ASSERT_GT(id, 0);
     QTest::keyClicks(check->edtNal, "150");
