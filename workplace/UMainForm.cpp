@@ -890,6 +890,8 @@ void TfrmMain::performAction(const QString &action)
         }
     } else if (is(u"Расфасовать товар")) {
         portionByHotKey();
+    } else {
+        actions_.run(action);
     }
 }
 

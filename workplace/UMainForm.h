@@ -1,4 +1,5 @@
 #pragma once
+#include "main/ActionRegistry.h"
 #include "main/TabRules.h"
 
 #include <QMainWindow>
@@ -71,6 +72,8 @@ public:
     };
     void setScreenHooks(ScreenHooks hooks) { hooks_ = std::move(hooks); }
     TWorkForm *workForm(tabs::Tab tab) const { return forms_[std::size_t(tab)]; }
+    // Hot-key actions that the work screens bind for themselves.
+    hotkeys::ActionRegistry &actions() { return actions_; }
     TmdData *data() const { return data_.get(); }
     SettingsStore *settingsStore() const { return store_.get(); }
 
@@ -142,6 +145,7 @@ private:
     std::array<QWidget *, tabs::kTabCount> pages_{};
     std::array<QWidget *, tabs::kTabCount> panels_{};
     std::array<TWorkForm *, tabs::kTabCount> forms_{};
+    hotkeys::ActionRegistry actions_;
     std::array<QLabel *, 3> statusPanels_{};
     bool created_ = false;
     bool losingConnection_ = false;
