@@ -35,6 +35,34 @@ function(kv_glob_library name)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
+# kv_split_library(core widgets CORE deps... WIDGETS deps...): two static
+# libraries of the current folder. The files named in its widget-files.txt (one
+# per line) form `widgets`, which links `core`; every other file forms `core`,
+# which links no widget module. scripts/check-layers.sh reads the same list.
+function(kv_split_library core widgets)
+  cmake_parse_arguments(S "" "" "CORE;WIDGETS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${CMAKE_CURRENT_SOURCE_DIR}/widget-files.txt)
+  file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/widget-files.txt names REGEX "^[^#]")
+  set(widget_srcs "")
+  foreach(name IN LISTS names)
+    string(STRIP "${name}" name)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+      message(FATAL_ERROR "widget-files.txt names a missing file: ${name}")
+    endif()
+    list(APPEND widget_srcs ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+  endforeach()
+  list(REMOVE_ITEM srcs ${widget_srcs})
+  add_library(${core} STATIC ${srcs})
+  target_include_directories(${core} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${core} PUBLIC ${S_CORE})
+  add_library(${widgets} STATIC ${widget_srcs})
+  target_include_directories(${widgets} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${widgets} PUBLIC ${core} ${S_WIDGETS})
+endfunction()
+
 # kv_add_gtest(name SOURCES ... LIBS ...): a GoogleTest executable run under
 # the offscreen platform with the Russian locale (see tests/common).
 function(kv_add_gtest name)
@@ -62,8 +90,38 @@ endfunction()
 set(KV_PLATFORM_LIBS
   $<TARGET_NAME_IF_EXISTS:kv_platform_db>
   $<TARGET_NAME_IF_EXISTS:kv_platform_sys>
+  $<TARGET_NAME_IF_EXISTS:kv_platform_ui_core>
   $<TARGET_NAME_IF_EXISTS:kv_platform_ui>
+  $<TARGET_NAME_IF_EXISTS:kv_platform_grid_core>
   $<TARGET_NAME_IF_EXISTS:kv_platform_grid>
+  $<TARGET_NAME_IF_EXISTS:kv_platform_report_core>
   $<TARGET_NAME_IF_EXISTS:kv_platform_report>
   $<TARGET_NAME_IF_EXISTS:kv_platform_automation>)
 set(KV_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::SerialPort Qt6::PrintSupport)
+
+# kv_forbid_links(target lib...): stops the configuration when `target` links one
+# of the libs, directly or through our libraries (widget modules out of a model
+# library). Run once every target is defined.
+function(kv_forbid_links target)
+  set(pending ${target})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+    if(NOT links)
+      continue()
+    endif()
+    foreach(link IN LISTS links)
+      string(REGEX REPLACE "^\\$<TARGET_NAME_IF_EXISTS:(.*)>$" "\\1" link "${link}")
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(link IN_LIST ARGN)
+        message(FATAL_ERROR "${target} must not link ${link} (through ${current})")
+      endif()
+      list(APPEND pending ${link})
+    endforeach()
+  endwhile()
+endfunction()

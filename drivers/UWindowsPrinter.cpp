@@ -4,6 +4,7 @@
 #include "platform/sys/Money.h"
 #include "platform/report/Printers.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportWindows.h"
 #include "platform/report/RuntimePage.h"
 #include "platform/report/UiHooks.h"
 #include "platform/ui/Clock.h"
@@ -160,6 +161,6 @@ void TWindowsPrinter::EndWork()
     if (!FReport)
         return;
     FReport->setPrinterName(FName);
-    if (!FReport->prepare() || !FReport->print(false))
+    if (!FReport->prepare() || !report::print(*FReport, false))
         report::reportError(FReport->lastError());
 }

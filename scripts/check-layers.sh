@@ -8,7 +8,9 @@
 #   workplace/  uses all
 #   sync/       uses all but workplace/
 # and on a Qt widget header in a folder without widgets (data/ but data/ui/,
-# platform/db, platform/sys, platform/automation).
+# platform/db, platform/sys, platform/automation, and the files of platform/ui,
+# grid and report that their widget-files.txt does not name), or on such a file
+# including one that a widget-files.txt names.
 #
 # Usage: scripts/check-layers.sh [tree]   (default: the tree of this script)
 #   -q: only the wrong edges, not the list of all edges.
@@ -50,11 +52,17 @@ if [[ ! -s $widget_headers ]]; then
 fi
 
 find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort >"$widget_headers.files"
-trap 'rm -f "$widget_headers" "$widget_headers.files"' EXIT
+# The widget parts of the split platform folders, as root-relative paths.
+for list in platform/*/widget-files.txt; do
+    [[ -f $list ]] || continue
+    dir=${list%/widget-files.txt}
+    grep -v '^#' "$list" | sed -e 's/[[:space:]]//g' -e '/^$/d' -e "s|^|$dir/|"
+done >"$widget_headers.parts"
+trap 'rm -f "$widget_headers" "$widget_headers.files" "$widget_headers.parts"' EXIT
 
 # One line per include: file, line number, the included name.
 { LC_ALL=C grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' $(cat "$widget_headers.files") /dev/null || true; } |
-    awk -v quiet="$quiet" -v widgetList="$widget_headers" -v fileList="$widget_headers.files" '
+    awk -v quiet="$quiet" -v widgetList="$widget_headers" -v fileList="$widget_headers.files" -v partList="$widget_headers.parts" '
     function normalize(path,    n, parts, out, i, count, result) {
         n = split(path, parts, "/")
         count = 0
@@ -112,13 +120,19 @@ trap 'rm -f "$widget_headers" "$widget_headers.files"' EXIT
         return 0
     }
     function withoutWidgets(path) {
-        return (path ~ /^data\// && path !~ /^data\/ui\//) || path ~ /^platform\/(db|sys|automation)\//
+        if (path ~ /^data\// && path !~ /^data\/ui\//) return 1
+        if (path ~ /^platform\/(db|sys|automation)\//) return 1
+        return (dirname(path) in splitDir) && !(path in widgetPart)
     }
     BEGIN {
         while ((getline name < widgetList) > 0)
             widget[name] = 1
         while ((getline name < fileList) > 0)
             present[name] = 1
+        while ((getline name < partList) > 0) {
+            widgetPart[name] = 1
+            splitDir[dirname(name)] = 1
+        }
         wrong = 0
     }
     {
@@ -160,6 +174,10 @@ trap 'rm -f "$widget_headers" "$widget_headers.files"' EXIT
         edge = folderOf(file) " -> " folderOf(target)
         if (folderOf(file) != folderOf(target))
             edges[edge]++
+        if (withoutWidgets(file) && target in widgetPart) {
+            print "wrong: " file ":" line ": widget part " target " in a file without widgets"
+            wrong++
+        }
         if (!allowed(from, to)) {
             print "wrong: " file ":" line ": " from " may not use " to " (" name ")"
             wrong++

@@ -2,6 +2,7 @@
 
 #include "data/reports/TemplatesFolder.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportWindows.h"
 #include "platform/report/UiHooks.h"
 
 #include <QAction>
@@ -89,12 +90,12 @@ void PrintReportMenuItemClick(QAction *Item)
         report::reportError(component->lastError());
         return;
     }
-    component->showPreview(form);
+    report::showPreview(*component, form);
 }
 
 void DesignReportMenuItemClick(QAction *Item)
 {
     QWidget *form = PrintMenuForm(Item);
     if (report::Report *component = FirstReportOf(form))
-        component->design(form);
+        report::design(*component, form);
 }

@@ -1,6 +1,7 @@
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/PreviewWidget.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportWindows.h"
 #include "platform/report/UiHooks.h"
 #include <QFileDialog>
 #include <QMenu>
@@ -64,7 +65,7 @@ PreviewDialog::PreviewDialog(Report &report, QWidget *parent)
 
 void PreviewDialog::printReport()
 {
-    if (!m_report.print(true) && !m_report.lastError().isEmpty())
+    if (!print(m_report, true) && !m_report.lastError().isEmpty())
         reportError(m_report.lastError());
 }
 

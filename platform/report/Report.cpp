@@ -1,11 +1,6 @@
 #include "platform/report/Report.h"
-#include "platform/report/DesignerDialog.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Error.h"
-#include "platform/report/PreviewDialog.h"
-#include "platform/report/Printers.h"
-#include "platform/report/UiHooks.h"
-#include <QPrintDialog>
 
 namespace report {
 
@@ -98,50 +93,12 @@ bool Report::prepare()
     return true;
 }
 
-bool Report::showPreview(QWidget *parent)
-{
-    if (!prepare()) {
-        reportError(m_lastError);
-        return false;
-    }
-    PreviewDialog dialog(*this, parent);
-    runDialog(dialog);
-    return true;
-}
-
-bool Report::print(bool showDialog)
-{
-    if (!m_isPrepared && !prepare())
-        return false;
-    Printers &printers = Printers::current();
-    if (!printers.exists(m_printerName))
-        return failWith(QStringLiteral("Принтер \"%1\" не найден").arg(m_printerName));
-    std::unique_ptr<QPrinter> printer = printers.open(m_printerName);
-    if (!printer)
-        return failWith(QStringLiteral("Принтер \"%1\" не найден").arg(m_printerName));
-    printer->setCopyCount(std::max(1, m_template.root().integer(QStringLiteral("PrintOptions.Copies"), 1)));
-    if (showDialog) {
-        QPrintDialog dialog(printer.get());
-        if (runDialog(dialog) != QDialog::Accepted)
-            return failWith(QString());
-    }
-    if (!paintPages(*printer, m_prepared))
-        return failWith(QStringLiteral("Не удалось напечатать на принтере \"%1\"").arg(m_printerName));
-    return true;
-}
-
 bool Report::exportTo(ExportFormat format, const QString &path)
 {
-    if (!m_isPrepared && !prepare())
+    if (!ensurePrepared())
         return false;
     QString error;
     return exportReport(m_prepared, format, path, &error) || failWith(error);
-}
-
-void Report::design(QWidget *parent)
-{
-    DesignerDialog dialog(*this, parent);
-    runDialog(dialog);
 }
 
 } // namespace report

@@ -7,19 +7,17 @@
 #include <QObject>
 #include <QSet>
 
-class QWidget;
-
 namespace report {
 
 // A report component: a template with the datasets, variables and
-// functions its caller offers, prepared into pages, previewed, printed and
-// exported. A screen owns one (a child QObject) and uses it like this:
+// functions its caller offers, prepared into pages and exported; the preview,
+// printing and the designer are in ReportWindows.h. A screen owns one (a child QObject) and uses it like this:
 //
 //     report->loadFromFile(path);                       // false: empty report, lastError()
 //     report->setDataset("Товары в чеке", rows);        // a report::Dataset
 //     report->setVariableHandler([](const QString &name, QVariant &value) { ...; return true; });
 //     report->setPrinterName(printer);
-//     report->showPreview(this);                        // or print(false), exportTo(...)
+//     report::showPreview(*report, this);               // or print(*report, false), exportTo(...)
 class Report : public QObject
 {
     Q_OBJECT
@@ -63,23 +61,18 @@ public:
     bool prepare();
     const PreparedReport &prepared() const { return m_prepared; }
 
-    // Prepares and shows the modal preview with print and export.
-    bool showPreview(QWidget *parent = nullptr);
-    // Prints the prepared pages (preparing first when not yet prepared) on
-    // the named printer, with or without the print dialog.
-    bool print(bool showDialog);
+    // Prepares when not yet prepared; false with lastError() when that fails.
+    bool ensurePrepared() { return m_isPrepared || prepare(); }
     bool exportTo(ExportFormat format, const QString &path);
-    // The modal designer on this report.
-    void design(QWidget *parent = nullptr);
 
     QString lastError() const { return m_lastError; }
+    // Records a failure of an operation on the report (empty: cancelled); always false.
+    bool failWith(const QString &error);
 
 signals:
     void reportPrepared();
 
 private:
-    bool failWith(const QString &error);
-
     Template m_template;
     QString m_fileName;
     QHash<QString, DatasetPtr> m_datasets;

@@ -1,5 +1,6 @@
 #include "HandlerGuard.h"
 #include "MessageService.h"
+#include "QtMessageService.h"
 
 namespace ui {
 
@@ -30,6 +31,11 @@ void showEscapedError(const std::exception &error)
 void showEscapedError()
 {
     showOnce(QStringLiteral("Неизвестная ошибка"));
+}
+
+GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    installWidgetMessages();
 }
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)

@@ -34,7 +34,8 @@ auto guard(F handler)
 class GuardedApplication : public QApplication
 {
 public:
-    using QApplication::QApplication;
+    // Also makes the message boxes real ones (installWidgetMessages()).
+    GuardedApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };
 

@@ -21,8 +21,10 @@ public:
                                            const QString &initial) = 0;
 };
 
-// Message boxes over QMessageBox and QInputDialog, parented to the active window.
-class QtMessageService final : public MessageService
+// Without a window system to show boxes on: each box goes to the log and is
+// answered as if closed (its cancelling button); a text input is cancelled.
+// The widget programs put QtMessageService in its place (QtMessageService.h).
+class UnattendedMessageService final : public MessageService
 {
 public:
     Button show(const Message &message) override;
@@ -30,7 +32,10 @@ public:
                                    const QString &initial) override;
 };
 
-using MessageServiceSlot = sys::ServiceSlot<MessageService, QtMessageService>;
+// What closing a box without a button answers: its cancelling button, if any.
+Button closedAnswer(Buttons set);
+
+using MessageServiceSlot = sys::ServiceSlot<MessageService, UnattendedMessageService>;
 
 // The message service of this process.
 inline MessageService &messages() { return MessageServiceSlot::get(); }

@@ -57,7 +57,10 @@ TEST(CheckLayers, FixtureTreeFailsOnEachWrongInclude)
     const QStringList expected{
         QStringLiteral("wrong: data/db/Module.cpp:2: data may not use data/ui (../ui/Window.h)"),
         QStringLiteral("wrong: data/db/Module.cpp:3: widget header <QLabel> in a folder without widgets"),
+        QStringLiteral("wrong: data/grid/Grid.cpp:2: widget part platform/grid/View.h in a file without widgets"),
         QStringLiteral("wrong: drivers/Driver.cpp:2: drivers may not use data (data/db/Module.h)"),
+        QStringLiteral("wrong: platform/grid/Model.cpp:2: widget part platform/grid/View.h in a file without widgets"),
+        QStringLiteral("wrong: platform/grid/Model.cpp:3: widget header <QTableView> in a folder without widgets"),
         QStringLiteral("wrong: platform/sys/Clock.cpp:2: platform may not use data (data/db/Module.h)"),
         QStringLiteral("wrong: sync/main.cpp:2: sync may not use workplace (workplace/MainForm.h)"),
     };

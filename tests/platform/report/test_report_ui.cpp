@@ -4,6 +4,7 @@
 #include "platform/report/PreviewWidget.h"
 #include "platform/report/Printers.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportWindows.h"
 #include "platform/report/UiHooks.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingMessageService.h"
@@ -62,18 +63,18 @@ TEST_F(ReportUi, PrintsOnANamedPrinterWithoutDialog)
     printers->add(QStringLiteral("Касса"), out);
     Printers::setCurrent(printers);
     report.setPrinterName(QStringLiteral("Касса"));
-    ASSERT_TRUE(report.print(false)) << report.lastError().toStdString();
+    ASSERT_TRUE(report::print(report, false)) << report.lastError().toStdString();
     EXPECT_TRUE(dialogs.isEmpty());
     EXPECT_TRUE(pdfText(out).contains(QStringLiteral("146,55")));
 
     report.setPrinterName(QStringLiteral("Нет такого"));
-    EXPECT_FALSE(report.print(false));
+    EXPECT_FALSE(report::print(report, false));
     EXPECT_TRUE(report.lastError().contains(QStringLiteral("Нет такого")));
 
     // A printer that cannot take the job is a failure, not a success.
     printers->add(QStringLiteral("Сломан"), dir.filePath(QStringLiteral("нет/папки/out.pdf")));
     report.setPrinterName(QStringLiteral("Сломан"));
-    EXPECT_FALSE(report.print(false));
+    EXPECT_FALSE(report::print(report, false));
     EXPECT_TRUE(report.lastError().contains(QStringLiteral("Сломан")));
 }
 
@@ -90,7 +91,7 @@ TEST_F(ReportUi, PreviewShowsPagesAndExports)
 
     // The modal preview prepares anew and runs through the dialog runner.
     dialogs.clear();
-    EXPECT_TRUE(report.showPreview());
+    EXPECT_TRUE(report::showPreview(report));
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("frmPreview")});
 }
 
@@ -166,12 +167,12 @@ TEST(ReportUiDefaults, GoThroughTheProgramsDialogRunnerAndMessageService)
     Report report;
     ASSERT_TRUE(report.loadFromFile(fixture(QStringLiteral("Отчеты регистратора_Продажи по кассирам.fr3"))));
     // No connection for the template's query: the error box, no preview.
-    EXPECT_FALSE(report.showPreview());
+    EXPECT_FALSE(report::showPreview(report));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(messages.shown[0].icon, ui::Icon::Error);
     EXPECT_TRUE(dialogs.dialogs.isEmpty());
     report.clear();
-    EXPECT_TRUE(report.showPreview());
+    EXPECT_TRUE(report::showPreview(report));
     EXPECT_EQ(dialogs.dialogs, QStringList{QStringLiteral("frmPreview")});
 }

@@ -1,3 +1,4 @@
+#include "platform/ui/QtMessageService.h"
 #include "platform/ui/RecordingMessageService.h"
 #include <QAbstractButton>
 #include <QApplication>

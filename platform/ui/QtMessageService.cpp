@@ -1,0 +1,72 @@
+#include "QtMessageService.h"
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace ui {
+
+namespace {
+
+QMessageBox::Icon toQt(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Error: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton toQt(Button button)
+{
+    switch (button) {
+    case Button::Ok: return QMessageBox::Ok;
+    case Button::Cancel: return QMessageBox::Cancel;
+    case Button::Yes: return QMessageBox::Yes;
+    case Button::No: return QMessageBox::No;
+    case Button::Abort: return QMessageBox::Abort;
+    case Button::Retry: return QMessageBox::Retry;
+    case Button::Ignore: return QMessageBox::Ignore;
+    case Button::NoButton: break;
+    }
+    return QMessageBox::NoButton;
+}
+
+}
+
+Button QtMessageService::show(const Message &message)
+{
+    QMessageBox box(toQt(message.icon), message.caption, message.text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    const QList<Button> shown = buttonList(message.buttons ? message.buttons : buttons::Ok);
+    for (Button button : shown)
+        box.addButton(toQt(button));
+    if (message.defaultButton != Button::NoButton)
+        box.setDefaultButton(toQt(message.defaultButton));
+    const int pressed = box.exec();
+    for (Button button : shown)
+        if (pressed == toQt(button))
+            return button;
+    return closedAnswer(message.buttons);
+}
+
+std::optional<QString> QtMessageService::askText(const QString &caption, const QString &label,
+                                                 const QString &initial)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, label,
+                                               QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+void installWidgetMessages()
+{
+    static QtMessageService service;
+    MessageServiceSlot::replace(&service);
+}
+
+}
