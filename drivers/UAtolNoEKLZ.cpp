@@ -11,13 +11,13 @@ int TAtolFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const Q
     Set(QStringLiteral("DeviceEnabled"), true);
     SetPassword();
     const TextReceiptItems items{Names, Prices, Quantities};
-    QList<TextLine> lines = SaleHeaderLines(OrgName, INN, PointAddress, CheckNumber);
-    lines += ItemLines(items);
+    QList<TextLine> lines = kkm::saleHeaderLines(OrgName, INN, PointAddress, CheckNumber);
+    lines += kkm::itemLines(items);
     for (const QString &text : Footer)
         lines.append({text, 0, false});
     lines.append({QString(), 0, false});
-    lines.append(TotalLine(items));
-    const int code = PrintTextLines(*this, lines, [this](int failed) { ReceiptFailed(failed); });
+    lines.append(kkm::totalLine(items));
+    const int code = kkm::printTextLines(*this, lines, [this](int failed) { ReceiptFailed(failed); });
     FeedLines(4);
     return code;
 }
@@ -31,7 +31,7 @@ int TAtolFRNoEKLZ::PrintReturnCheck(const QString &, const QStringList &Names, c
     QList<TextLine> lines = {{QStringLiteral("Возвратный чек"), 2, true}};
     for (const QString &name : Names)
         lines.append({name, 0, false});
-    const int code = PrintTextLines(*this, lines, [this](int failed) { ReceiptFailed(failed); });
+    const int code = kkm::printTextLines(*this, lines, [this](int failed) { ReceiptFailed(failed); });
     FeedLines(3);
     return code;
 }

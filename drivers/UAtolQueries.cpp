@@ -24,7 +24,7 @@ QVariant TAtolFR::StatusValue(const QString &name)
     SetPassword();
     if (Call(QStringLiteral("GetStatus")) != 0)
         return {};
-    DevicePause(100);
+    kkm::devicePause(100);
     return Get(name);
 }
 
@@ -32,7 +32,7 @@ QString TAtolFR::GetKKMNumber()
 {
     if (!HasServer() || ReadRegister(22) != 0)
         return {};
-    DevicePause(700);
+    kkm::devicePause(700);
     return Get(QStringLiteral("SerialNumber")).toString();
 }
 
@@ -101,7 +101,7 @@ QString TAtolFR::GetEKLZNumber()
 {
     if (!HasServer() || ReadRegister(28) != 0)
         return {};
-    DevicePause(500);
+    kkm::devicePause(500);
     return Get(QStringLiteral("SerialNumber")).toString();
 }
 

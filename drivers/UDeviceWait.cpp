@@ -20,7 +20,7 @@ qint64 SystemDeviceTime::elapsedMs() const
     return timer.elapsed();
 }
 
-void DevicePause(int milliseconds) { DeviceTimeSlot::get().sleep(milliseconds); }
+void kkm::devicePause(int milliseconds) { DeviceTimeSlot::get().sleep(milliseconds); }
 
 DeviceWait::DeviceWait(int limitMs) : m_deadline(DeviceTimeSlot::get().elapsedMs() + limitMs) {}
 

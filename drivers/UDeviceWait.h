@@ -36,8 +36,12 @@ public:
 using DeviceTimeSlot = sys::ServiceSlot<DeviceTime, SystemDeviceTime>;
 using ScopedDeviceTimeFake = sys::ScopedFake<DeviceTimeSlot, FakeDeviceTime>;
 
+namespace kkm {
+
 // Sleeps without processing events.
-void DevicePause(int milliseconds);
+void devicePause(int milliseconds);
+
+}
 
 // One wait for the register: each step pauses and then processes pending events
 // except user input, while the long-task guard is held, so that no timer or hot

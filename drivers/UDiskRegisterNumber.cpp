@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-QString RegisterNumberFromDiskId(std::optional<qint64> diskId)
+QString kkm::registerNumberFromDiskId(std::optional<qint64> diskId)
 {
     if (!diskId)
         return {};
@@ -15,7 +15,7 @@ QString RegisterNumberFromDiskId(std::optional<qint64> diskId)
     return ok && number > 0 ? QString::number(number) : QString();
 }
 
-QString DiskRegisterNumber()
+QString kkm::diskRegisterNumber()
 {
-    return RegisterNumberFromDiskId(sys::diskComputerId());
+    return kkm::registerNumberFromDiskId(sys::diskComputerId());
 }

@@ -6,8 +6,12 @@
 
 #include <optional>
 
-// The reversed number as text; empty when it is not positive or there is no identifier.
-QString RegisterNumberFromDiskId(std::optional<qint64> diskId);
+namespace kkm {
 
-// RegisterNumberFromDiskId of this workstation's disk identifier.
-QString DiskRegisterNumber();
+// The reversed number as text; empty when it is not positive or there is no identifier.
+QString registerNumberFromDiskId(std::optional<qint64> diskId);
+
+// registerNumberFromDiskId of this workstation's disk identifier.
+QString diskRegisterNumber();
+
+}

@@ -39,7 +39,7 @@ QString errnoText(int code)
 
 }
 
-QByteArray Windows1251Lines(const QStringList &lines)
+QByteArray kkm::windows1251Lines(const QStringList &lines)
 {
     QByteArray bytes;
     for (const QString &line : lines)
@@ -47,7 +47,7 @@ QByteArray Windows1251Lines(const QStringList &lines)
     return bytes;
 }
 
-bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+bool kkm::replaceFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
@@ -57,7 +57,7 @@ bool ReplaceFileAtomically(const QString &path, const QByteArray &bytes, QString
     return false;
 }
 
-QString WriteNewFileAtomically(const QString &folder, const QString &baseName,
+QString kkm::writeNewFileAtomically(const QString &folder, const QString &baseName,
                                const QString &suffix, const QByteArray &bytes, QString *error)
 {
     const QDir dir(folder);

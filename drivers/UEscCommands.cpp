@@ -64,7 +64,7 @@ TEscCommandList TEscCommandList::fromBytes(const QByteArray &bytes)
 
 QByteArray TEscCommandList::toBytes() const
 {
-    return Windows1251Lines(lines);
+    return kkm::windows1251Lines(lines);
 }
 
 LoadResult LoadCommandFile(const QString &path, TEscCommandList &list)
@@ -83,7 +83,7 @@ LoadResult LoadCommandFile(const QString &path, TEscCommandList &list)
 
 bool SaveCommandFile(const QString &path, const TEscCommandList &list, QString *error)
 {
-    return ReplaceFileAtomically(path, list.toBytes(), error);
+    return kkm::replaceFileAtomically(path, list.toBytes(), error);
 }
 
 QByteArray ParseByteCodes(const QString &value)

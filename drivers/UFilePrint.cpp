@@ -47,7 +47,7 @@ TFilePrint::TFilePrint(int Password, const QString &Name, int Reserved, bool Tes
 
 bool TFilePrint::DriverConnect(const QString &, int, int) { return true; }
 bool TFilePrint::DriverDisconnect() { return true; }
-QString TFilePrint::GetKKMNumber() { return DiskRegisterNumber(); }
+QString TFilePrint::GetKKMNumber() { return kkm::diskRegisterNumber(); }
 
 // The default folder is made on first use; a configured one must exist (an
 // unmounted share must not turn into a local folder).
@@ -72,7 +72,7 @@ int TFilePrint::PrintCheck(const QString &, const QStringList &Names, const QLis
                                                 Prices, Quantities, Footer, now);
     const QString baseName = prn::ReceiptBaseName(now);
     QString error;
-    if (WriteNewFileAtomically(FFolder, baseName, QStringLiteral(".prn"), Windows1251Lines(lines), &error)
+    if (kkm::writeNewFileAtomically(FFolder, baseName, QStringLiteral(".prn"), kkm::windows1251Lines(lines), &error)
             .isEmpty()) {
         reportFileError(FFolder + baseName + QStringLiteral(".prn"), error);
         return NotPrinted;
@@ -95,7 +95,7 @@ void TFilePrint::writeReport(char kind)
     const QDateTime now = ui::clock().now();
     const QString path = FFolder + prn::ReportFileName(kind, now.date());
     QString error;
-    if (!ReplaceFileAtomically(path, Windows1251Lines(prn::ReportLines(kind, now)), &error))
+    if (!kkm::replaceFileAtomically(path, kkm::windows1251Lines(prn::ReportLines(kind, now)), &error))
         reportFileError(path, error);
 }
 

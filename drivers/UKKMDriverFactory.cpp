@@ -24,36 +24,36 @@ namespace {
 // its own line between comments so that slots are filled independently.
 const std::array<TKPObjectClass, 9> KKMDriverClasses = {
     // 0 "Тестовая ККМ": TNoneKKM
-    &CreateDriverOf<TNoneKKM>,
+    &kkm::createDriverOf<TNoneKKM>,
     // 1 Shtrih-M: TShtrihFR
-    &CreateDriverOf<TShtrihFR>,
+    &kkm::createDriverOf<TShtrihFR>,
     // 2 ATOL: TAtolFR
-    &CreateDriverOf<TAtolFR>,
+    &kkm::createDriverOf<TAtolFR>,
     // 3 "Принтер Windows": TWindowsPrinter
-    &CreateDriverOf<TWindowsPrinter>,
+    &kkm::createDriverOf<TWindowsPrinter>,
     // 4 "Принтер ESC": TStarESC
-    &CreateDriverOf<TStarESC>,
+    &kkm::createDriverOf<TStarESC>,
     // 5 "Принтер Штрих-500": TShtrih500
-    &CreateDriverOf<TShtrih500>,
+    &kkm::createDriverOf<TShtrih500>,
     // 6 "Файловая печать": TFilePrint
-    &CreateDriverOf<TFilePrint>,
+    &kkm::createDriverOf<TFilePrint>,
     // 7 ATOL without EKLZ: TAtolFRNoEKLZ
-    &CreateDriverOf<TAtolFRNoEKLZ>,
+    &kkm::createDriverOf<TAtolFRNoEKLZ>,
     // 8 Shtrih without EKLZ: TShtrihFRNoEKLZ
-    &CreateDriverOf<TShtrihFRNoEKLZ>,
+    &kkm::createDriverOf<TShtrihFRNoEKLZ>,
     // end of table
 };
 
 } // namespace
 
-int OperatorPassword(const QString &Password)
+int kkm::operatorPassword(const QString &Password)
 {
     bool ok = false;
     const int value = Password.trimmed().toInt(&ok);
     return ok ? value : DefaultOperatorPassword;
 }
 
-TKPObjectClass KKMDriverClass(int KKMType)
+TKPObjectClass kkm::driverClass(int KKMType)
 {
     if (KKMType < 0 || KKMType >= int(KKMDriverClasses.size()))
         return nullptr;
@@ -62,8 +62,8 @@ TKPObjectClass KKMDriverClass(int KKMType)
 
 std::unique_ptr<TKPObject> CreateKKMDriver(int KKMType, const QString &Password)
 {
-    const TKPObjectClass driverClass = KKMDriverClass(KKMType);
+    const TKPObjectClass driverClass = kkm::driverClass(KKMType);
     if (!driverClass)
         return nullptr;
-    return driverClass(OperatorPassword(Password), KKMDeviceName, 0, false);
+    return driverClass(kkm::operatorPassword(Password), KKMDeviceName, 0, false);
 }

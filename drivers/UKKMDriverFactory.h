@@ -9,11 +9,15 @@ constexpr int DefaultOperatorPassword = 30;
 // Device name every caller passes to a driver.
 inline const QString KKMDeviceName = QStringLiteral("Касса");
 
+namespace kkm {
+
 // The operator password text as a number; DefaultOperatorPassword when it is none.
-int OperatorPassword(const QString &Password);
+int operatorPassword(const QString &Password);
 
 // The driver class of a register type; null for a type with no driver.
-TKPObjectClass KKMDriverClass(int KKMType);
+TKPObjectClass driverClass(int KKMType);
+
+}
 
 // A new driver for the type, created with the password text as an integer, the
 // device name "Касса", 0 and false. Null when the type has no driver; callers

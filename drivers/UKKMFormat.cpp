@@ -13,17 +13,17 @@ QLocale workstationNumbers()
 
 }
 
-QString FixedNumber(double value, int decimals)
+QString kkm::fixedNumber(double value, int decimals)
 {
     return workstationNumbers().toString(value, 'f', decimals);
 }
 
-QString GeneralNumber(double value)
+QString kkm::generalNumber(double value)
 {
     return workstationNumbers().toString(value, 'g', 15);
 }
 
-QString KopecksText(qint64 kopecks)
+QString kkm::kopecksText(qint64 kopecks)
 {
-    return FixedNumber(double(kopecks) / 100.0, 2);
+    return kkm::fixedNumber(double(kopecks) / 100.0, 2);
 }

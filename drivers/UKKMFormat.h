@@ -4,10 +4,14 @@
 
 #include <QString>
 
+namespace kkm {
+
 // value with a fixed number of decimals ("%.2f", "%.3f").
-QString FixedNumber(double value, int decimals);
+QString fixedNumber(double value, int decimals);
 // value with up to 15 significant digits and no trailing zeros.
-QString GeneralNumber(double value);
+QString generalNumber(double value);
 
 // Kopecks as roubles with two decimals.
-QString KopecksText(qint64 kopecks);
+QString kopecksText(qint64 kopecks);
+
+}

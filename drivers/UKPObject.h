@@ -18,7 +18,7 @@ class TKPObject
 {
 public:
     // The virtual constructor "Create": every driver class has a constructor of
-    // this signature, reached through a TKPObjectClass (see CreateDriverOf).
+    // this signature, reached through a TKPObjectClass (see kkm::createDriverOf).
     TKPObject(int Password, const QString &Name, int Reserved, bool TestMode);
     virtual ~TKPObject();
     TKPObject(const TKPObject &) = delete;
@@ -105,9 +105,13 @@ protected:
 using TKPObjectClass = std::unique_ptr<TKPObject> (*)(int Password, const QString &Name,
                                                       int Reserved, bool TestMode);
 
+namespace kkm {
+
 template <class Driver>
-std::unique_ptr<TKPObject> CreateDriverOf(int Password, const QString &Name, int Reserved,
+std::unique_ptr<TKPObject> createDriverOf(int Password, const QString &Name, int Reserved,
                                           bool TestMode)
 {
     return std::make_unique<Driver>(Password, Name, Reserved, TestMode);
+}
+
 }

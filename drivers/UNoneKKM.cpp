@@ -44,7 +44,7 @@ int TNoneKKM::GetLastCheck() { return state().receipts; }
 QDateTime TNoneKKM::GetTimeKKM() { return ui::clock().now(); }
 QDateTime TNoneKKM::GetDateKKM() { return QDateTime(ui::clock().today(), QTime(0, 0)); }
 QString TNoneKKM::GetNameKKM() { return sys::computerName().left(50); }
-QString TNoneKKM::GetKKMNumber() { return DiskRegisterNumber(); }
+QString TNoneKKM::GetKKMNumber() { return kkm::diskRegisterNumber(); }
 QString TNoneKKM::GetNameOp() { return QStringLiteral("Администратор"); }
 
 QString TNoneKKM::GetListDepartments()
@@ -71,11 +71,11 @@ QString TNoneKKM::ReceiptText(const QStringList &Names, const QList<double> &Pri
         goods += amount;
         lines << Names[i]
               << QStringLiteral("%1 x %2 = %3")
-                     .arg(FixedNumber(Prices[i], 2), FixedNumber(Quantities[i], 3), KopecksText(amount));
+                     .arg(kkm::fixedNumber(Prices[i], 2), kkm::fixedNumber(Quantities[i], 3), kkm::kopecksText(amount));
     }
     lines << Footer << QStringLiteral("================")
-          << QStringLiteral("Товаров на сумму - ") + KopecksText(goods)
-          << QStringLiteral("Оплата на сумму ") + GeneralNumber(Sum);
+          << QStringLiteral("Товаров на сумму - ") + kkm::kopecksText(goods)
+          << QStringLiteral("Оплата на сумму ") + kkm::generalNumber(Sum);
     return lines.join(QStringLiteral("\r\n"));
 }
 

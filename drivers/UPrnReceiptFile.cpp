@@ -35,9 +35,9 @@ QStringList ReceiptLines(const ReceiptHeader &header, const QStringList &Names,
         total += amount;
         lines << QStringLiteral("<") + Names[i]
               << QStringLiteral(">%1 x %2=%3")
-                     .arg(FixedNumber(Quantities[i], 3), FixedNumber(Prices[i], 2), KopecksText(amount));
+                     .arg(kkm::fixedNumber(Quantities[i], 3), kkm::fixedNumber(Prices[i], 2), kkm::kopecksText(amount));
     }
-    lines << shortRule << QStringLiteral(">Итого: ") + KopecksText(total) + QStringLiteral(" руб.")
+    lines << shortRule << QStringLiteral(">Итого: ") + kkm::kopecksText(total) + QStringLiteral(" руб.")
           << shortRule << Footer;
     return lines;
 }

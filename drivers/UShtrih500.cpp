@@ -30,7 +30,7 @@ int TShtrih500::PrintLine(const QString &Text, qint16 Align, bool Wide)
 {
     if (!HasServer())
         return 0;
-    for (const QString &chunk : DeviceLines(Text, Wide ? 16 : 26, Align, true)) {
+    for (const QString &chunk : kkm::deviceLines(Text, Wide ? 16 : 26, Align, true)) {
         Set(QStringLiteral("StringForPrinting"), chunk);
         Call(Wide ? QStringLiteral("PrintWideString") : QStringLiteral("PrintString"));
     }

@@ -185,7 +185,7 @@ int TShtrihFR::PrintLine(const QString &Text, qint16 Align, bool Wide)
     if (!HasServer())
         return 0;
     int code = 0;
-    for (const QString &chunk : DeviceLines(Text, Wide ? 18 : 36, Align, false)) {
+    for (const QString &chunk : kkm::deviceLines(Text, Wide ? 18 : 36, Align, false)) {
         SetPassword();
         Set(QStringLiteral("UseReceiptRibbon"), true);
         Set(QStringLiteral("UseJournalRibbon"), false);
@@ -209,7 +209,7 @@ int TShtrihFR::PrintCheck(const QString &, const QStringList &Names, const QList
     for (int i = 0; i < Names.size(); ++i) {
         if (const int code = PrintLine(Names[i], 0, false))
             return CancelAfter(code);
-        if (const int code = PrintLine(AmountLine(Quantities.value(i), Prices.value(i)), 1, false))
+        if (const int code = PrintLine(kkm::amountLine(Quantities.value(i), Prices.value(i)), 1, false))
             return CancelAfter(code);
     }
     SetPassword();
@@ -237,7 +237,7 @@ int TShtrihFR::PrintCheck(const QString &, const QStringList &Names, const QList
     } else if (const int code = Call(QStringLiteral("CloseCheck"))) {
         return CancelAfter(code);
     }
-    DevicePause(FTimeout);
+    kkm::devicePause(FTimeout);
     WaitKKM();
     // A closed receipt is registered: it is done whatever the status reads answer now.
     return FTestMode ? ResultCode() : 0;
@@ -348,7 +348,7 @@ bool TShtrihFR::WaitReady()
             Call(QStringLiteral("PrintSlipDocument"));
         }
     }
-    DevicePause(FTimeout);
+    kkm::devicePause(FTimeout);
     return true;
 }
 

@@ -9,12 +9,12 @@ int TShtrihFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const
         return 0;
     BeginReceipt();
     const TextReceiptItems items{Names, Prices, Quantities};
-    QList<TextLine> lines = SaleHeaderLines(OrgName, INN, PointAddress, CheckNumber);
-    lines += ItemLines(items);
+    QList<TextLine> lines = kkm::saleHeaderLines(OrgName, INN, PointAddress, CheckNumber);
+    lines += kkm::itemLines(items);
     for (const QString &text : Footer)
         lines.append({text, 0, false});
-    lines.append(TotalLine(items));
-    const int code = PrintTextLines(*this, lines, [this](int failed) { ReceiptFailed(failed); });
+    lines.append(kkm::totalLine(items));
+    const int code = kkm::printTextLines(*this, lines, [this](int failed) { ReceiptFailed(failed); });
     FeedLines(4);
     return code;
 }

@@ -5,34 +5,34 @@
 #include "drivers/UVendorLines.h"
 #include "platform/ui/Clock.h"
 
-QList<TextLine> ItemLines(const TextReceiptItems &items)
+QList<TextLine> kkm::itemLines(const TextReceiptItems &items)
 {
     QList<TextLine> lines;
     for (int i = 0; i < items.names.size(); ++i) {
         lines.append({items.names[i], 0, false});
-        lines.append({AmountLine(items.quantities.value(i), items.prices.value(i)), 1, false});
+        lines.append({kkm::amountLine(items.quantities.value(i), items.prices.value(i)), 1, false});
     }
     return lines;
 }
 
-TextLine TotalLine(const TextReceiptItems &items)
+TextLine kkm::totalLine(const TextReceiptItems &items)
 {
     qint64 total = 0;
     for (int i = 0; i < items.names.size(); ++i)
         total += money::lineAmount(items.prices.value(i), items.quantities.value(i));
-    return {QStringLiteral("Итого: ") + KopecksText(total), 0, true};
+    return {QStringLiteral("Итого: ") + kkm::kopecksText(total), 0, true};
 }
 
-QList<TextLine> SaleHeaderLines(const QString &orgName, const QString &inn, const QString &address,
+QList<TextLine> kkm::saleHeaderLines(const QString &orgName, const QString &inn, const QString &address,
                                 const QString &checkNumber)
 {
     return {{orgName, 2, true},
             {inn, 2, false},
             {address, 2, false},
-            {SaleTitleLine(checkNumber, ui::clock().now()), 2, false}};
+            {kkm::saleTitleLine(checkNumber, ui::clock().now()), 2, false}};
 }
 
-int PrintTextLines(TKPObject &driver, const QList<TextLine> &lines, const std::function<void(int)> &firstFailure)
+int kkm::printTextLines(TKPObject &driver, const QList<TextLine> &lines, const std::function<void(int)> &firstFailure)
 {
     int first = 0;
     for (const TextLine &line : lines) {

@@ -23,17 +23,21 @@ struct TextReceiptItems
     const QList<double> &quantities;
 };
 
+namespace kkm {
+
 // Each item's name (left) and its amount line (right).
-QList<TextLine> ItemLines(const TextReceiptItems &items);
+QList<TextLine> itemLines(const TextReceiptItems &items);
 // "Итого: " and the sum of the items' amounts, wide.
-TextLine TotalLine(const TextReceiptItems &items);
+TextLine totalLine(const TextReceiptItems &items);
 
 // Organisation, taxpayer number and address centred (the first wide), then
 // the centred title "Чек продажи <number> от <now>".
-QList<TextLine> SaleHeaderLines(const QString &orgName, const QString &inn, const QString &address,
+QList<TextLine> saleHeaderLines(const QString &orgName, const QString &inn, const QString &address,
                                 const QString &checkNumber);
 
 // Prints every line through the driver; the code of the first that failed, else 0.
 // firstFailure, when given, hears that code right after the line failed.
-int PrintTextLines(TKPObject &driver, const QList<TextLine> &lines,
+int printTextLines(TKPObject &driver, const QList<TextLine> &lines,
                    const std::function<void(int)> &firstFailure = {});
+
+}

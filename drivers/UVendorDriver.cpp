@@ -27,8 +27,8 @@ void TVendorDriver::CreateServer(const QString &progId, const QString &failureTe
 
 bool TVendorDriver::ConnectShtrihPort()
 {
-    Set(QStringLiteral("ComNumber"), PortNumber(FPort));
-    const int speed = ShtrihBaudRateCode(FBaudRate);
+    Set(QStringLiteral("ComNumber"), kkm::portNumber(FPort));
+    const int speed = kkm::shtrihBaudRateCode(FBaudRate);
     if (speed < 0)
         return false;
     Set(QStringLiteral("BaudRate"), speed);

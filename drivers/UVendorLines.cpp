@@ -2,7 +2,7 @@
 #include "drivers/UKKMFormat.h"
 #include "platform/sys/Money.h"
 
-QString DeviceTrim(const QString &text)
+QString kkm::deviceTrim(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -26,28 +26,28 @@ static QString Padded(QString chunk, int width, qint16 align)
     return chunk;
 }
 
-QStringList DeviceLines(const QString &text, int width, qint16 align, bool trimChunks)
+QStringList kkm::deviceLines(const QString &text, int width, qint16 align, bool trimChunks)
 {
     QStringList lines;
-    QString rest = DeviceTrim(text);
+    QString rest = kkm::deviceTrim(text);
     while (!rest.isEmpty()) {
         QString chunk = rest.left(width);
         if (trimChunks)
-            chunk = DeviceTrim(chunk);
-        rest = DeviceTrim(rest.mid(width));
+            chunk = kkm::deviceTrim(chunk);
+        rest = kkm::deviceTrim(rest.mid(width));
         lines << Padded(chunk, width, align);
     }
     return lines;
 }
 
-int PortNumber(const QString &port)
+int kkm::portNumber(const QString &port)
 {
     bool ok = false;
     const int number = port.mid(3).toInt(&ok);
     return ok ? number : 0;
 }
 
-int ShtrihBaudRateCode(int baudRate)
+int kkm::shtrihBaudRateCode(int baudRate)
 {
     switch (baudRate) {
     case 2400: return 0;
@@ -61,13 +61,13 @@ int ShtrihBaudRateCode(int baudRate)
     return -1;
 }
 
-QString AmountLine(double quantity, double price)
+QString kkm::amountLine(double quantity, double price)
 {
     return QStringLiteral("%1 x %2 = %3")
-        .arg(FixedNumber(quantity, 3), FixedNumber(price, 2), KopecksText(money::lineAmount(price, quantity)));
+        .arg(kkm::fixedNumber(quantity, 3), kkm::fixedNumber(price, 2), kkm::kopecksText(money::lineAmount(price, quantity)));
 }
 
-QString SaleTitleLine(const QString &checkNumber, const QDateTime &moment)
+QString kkm::saleTitleLine(const QString &checkNumber, const QDateTime &moment)
 {
     return QStringLiteral("Чек продажи ") + checkNumber + QStringLiteral(" от ")
            + moment.toString(QStringLiteral("dd.MM.yy HH:mm"));

@@ -124,8 +124,8 @@ void TWindowsPrinter::printGoods(const QStringList &Names, const QList<double> &
     for (qsizetype i = 0; i < count; ++i) {
         const qint64 kopecks = money::lineAmount(Prices[i], Quantities[i]);
         PrintLine(Names[i], 0, false);
-        PrintLine(FixedNumber(Quantities[i], 3) + QStringLiteral(" x ") + FixedNumber(Prices[i], 2)
-                      + QStringLiteral(" = ") + KopecksText(kopecks),
+        PrintLine(kkm::fixedNumber(Quantities[i], 3) + QStringLiteral(" x ") + kkm::fixedNumber(Prices[i], 2)
+                      + QStringLiteral(" = ") + kkm::kopecksText(kopecks),
                   1, false);
         if (totalKopecks)
             *totalKopecks += kopecks;
@@ -143,7 +143,7 @@ int TWindowsPrinter::PrintCheck(const QString &, const QStringList &Names, const
     for (const QString &line : Footer)
         PrintLine(line, 0, false);
     PrintLine(QString(), 0, false);
-    PrintLine(QStringLiteral("Итого: ") + KopecksText(total), 0, true);
+    PrintLine(QStringLiteral("Итого: ") + kkm::kopecksText(total), 0, true);
     return 0;
 }
 

@@ -26,9 +26,9 @@ int expiryPeriodIndex()
 void linkReceipt(TfrmMain &main, const DeskScreens &screens)
 {
     CheckLinks links;
-    LinkSettingsView(links, *frmConfig);
+    desk::linkSettingsView(links, *frmConfig);
     TfrmAssortiment *stock = screens.assortiment;
-    links.searchStock = [stock](const QString &text) { SearchStockForReceipt(*stock, text); };
+    links.searchStock = [stock](const QString &text) { desk::searchStockForReceipt(*stock, text); };
     links.isTabActive = [&main] { return main.activeTab() == tabs::Tab::Check; };
     links.clientPicker = screens.selClient;
     links.buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
@@ -84,7 +84,7 @@ void tabOpened(const DeskScreens &screens, tabs::Tab tab)
 
 }
 
-DeskScreens CreateDeskScreens(TfrmMain &main)
+DeskScreens desk::createScreens(TfrmMain &main)
 {
     DeskScreens screens;
     TmdData *data = main.data();

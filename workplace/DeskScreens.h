@@ -17,6 +17,10 @@ struct DeskScreens
     TfrmSelClient *selClient = nullptr;
 };
 
+namespace desk {
+
 // Needs the main window's data module and the settings form; without them
 // (the database did not open) nothing is created.
-DeskScreens CreateDeskScreens(TfrmMain &main);
+DeskScreens createScreens(TfrmMain &main);
+
+}

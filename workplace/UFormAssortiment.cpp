@@ -207,7 +207,7 @@ void TfrmAssortiment::FormShow()
 void TfrmAssortiment::openScreen()
 {
     if (gridLayoutsAvailable())
-        ShowGridLayout(this, DBGridEh1, mnuConfig);
+        grid::showLayout(this, DBGridEh1, mnuConfig);
     BuildPrintMenu(this, mnuPrint, QString());
     // Every show opens the list afresh and starts with an empty search.
     ApplyAssortimentFilter();
@@ -218,7 +218,7 @@ void TfrmAssortiment::openScreen()
 void TfrmAssortiment::FormHide()
 {
     if (gridLayoutsAvailable())
-        reportingErrors([this] { HideGridLayout(this, DBGridEh1); });
+        reportingErrors([this] { grid::hideLayout(this, DBGridEh1); });
 }
 
 // ---- search ----
@@ -287,7 +287,7 @@ void TfrmAssortiment::restoreCurrent(int id)
 bool TfrmAssortiment::isExpiryNear(const QVariant &gdate) const
 {
     const int index = links_.expiryPeriodIndex ? links_.expiryPeriodIndex() : kDefaultExpiryPeriodIndex;
-    return IsExpiryNear(ui::clock().now(), gdate.toDate(), index);
+    return stock::isExpiryNear(ui::clock().now(), gdate.toDate(), index);
 }
 
 // ---- keys ----
@@ -366,7 +366,7 @@ void TfrmAssortiment::DBGridEh1KeyPress(QKeyEvent *event)
             if (direction == DirPrintList) {
                 addToPrintQueue(rows_.value(row, QStringLiteral("ID")).toInt());
             } else if (IStockLineSink *sink = directionSink()) {
-                addPick(*sink, row, EnterQuantity(balance));
+                addPick(*sink, row, stock::enterQuantity(balance));
             }
         }
         edtFindByName->selectAll();
@@ -416,7 +416,7 @@ void TfrmAssortiment::DBGridEh1DblClick(bool fromGrid)
         return;
     const int row = currentRow();
     auto pickQuantity = [&] {
-        return PickQuantity(rows_.value(row, QStringLiteral("QNT_BALANCE")).toDouble());
+        return stock::pickQuantity(rows_.value(row, QStringLiteral("QNT_BALANCE")).toDouble());
     };
     if (!sink->IsTabShown()) {
         if (row >= 0)
@@ -476,7 +476,7 @@ void TfrmAssortiment::Action1Execute()
     if (row < 0)
         return;
     const int id = rows_.value(row, QStringLiteral("ID")).toInt();
-    if (!CanSetFasovka(rows_.value(row, QStringLiteral("FASOVKA")))) {
+    if (!stock::canSetFasovka(rows_.value(row, QStringLiteral("FASOVKA")))) {
         ui::showMessage(QStringLiteral("Сообщение"),
                         QStringLiteral("У данного товара уже выставлена фасовка. Изменение фасовки невозможно"));
         return;
@@ -486,7 +486,7 @@ void TfrmAssortiment::Action1Execute()
         QStringLiteral("1"));
     if (!answer)
         return;
-    const std::optional<int> fasovka = ParseFasovka(*answer);
+    const std::optional<int> fasovka = stock::parseFasovka(*answer);
     if (!fasovka)
         return;
     SQLChangeFasovka.setParam(QStringLiteral("FASOVKA"), *fasovka);
@@ -525,7 +525,7 @@ void TfrmAssortiment::btnRecalcAssortimentClick()
     };
     try {
         TrAssortiment.ensureStarted();
-        RunBalanceRecount(SQLRecalcBalance, progress);
+        stock::runBalanceRecount(SQLRecalcBalance, progress);
         TrAssortiment.commitRetaining();
     } catch (const fb::Error &e) {
         failure = e.message();
@@ -580,7 +580,7 @@ void TfrmAssortiment::AssortimentEventsEventAlert(const QString &eventName)
 
 // ---- stock value ----
 
-QString StockValueText(double value)
+QString desk::stockValueText(double value)
 {
     // "%.2f": the workstation's decimal separator, no digit grouping.
     QLocale locale;
@@ -596,8 +596,8 @@ void TfrmAssortiment::TimerSumTimer()
     TrAssortiment.ensureStarted();
     SQLSumOstatka.execute();
     if (SQLSumOstatka.next()) {
-        lblSumOstat->setToolTip(StockValueText(SQLSumOstatka.value(0).toDouble()));
-        lblSumOstat->setText(StockValueText(SQLSumOstatka.value(1).toDouble()));
+        lblSumOstat->setToolTip(desk::stockValueText(SQLSumOstatka.value(0).toDouble()));
+        lblSumOstat->setText(desk::stockValueText(SQLSumOstatka.value(1).toDouble()));
     }
     SQLSumOstatka.close();
     TimerSum->start();

@@ -44,8 +44,12 @@ struct AssortimentLinks
     std::function<int()> expiryPeriodIndex;
 };
 
+namespace desk {
+
 // The stock value as the screen shows it ("%.2f").
-QString StockValueText(double value);
+QString stockValueText(double value);
+
+}
 
 // The stock balances screen of the "Остатки" tab.
 class TfrmAssortiment final : public TWorkForm

@@ -284,9 +284,9 @@ void TfrmCheck::FormShow()
         TrCheck.ensureStarted();
         openLines();
         if (links_.gridLayouts && links_.gridSettings)
-            LoadManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1, mnuConfig);
+            grid::loadManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1, mnuConfig);
         else if (gridLayoutsAvailable())
-            ShowGridLayout(this, DBGridEh1, mnuConfig);
+            grid::showLayout(this, DBGridEh1, mnuConfig);
         if (Tag != 0) {
             SQLCheckData.setParam(QStringLiteral("ID"), Tag);
             SQLCheckData.execute();
@@ -321,10 +321,10 @@ void TfrmCheck::FormHide()
 {
     removeFloatingEdit();
     if (links_.gridLayouts && links_.gridSettings) {
-        SaveManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1);
+        grid::saveManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1);
     } else if (gridLayoutsAvailable()) {
         try {
-            HideGridLayout(this, DBGridEh1);
+            grid::hideLayout(this, DBGridEh1);
         } catch (const fb::Error &error) {
             reportError(error);
         }
@@ -335,7 +335,7 @@ bool TfrmCheck::ConfirmLogout()
 {
     if (!printed_.hasEntry())
         return true;
-    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), PrintedReceiptLogoutText(printed_.entry()->checkId),
+    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), receipt::printedReceiptLogoutText(printed_.entry()->checkId),
                                         ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
     if (answer != ui::Button::Yes)
         return false;
@@ -473,7 +473,7 @@ void TfrmCheck::SQLCheckLinesAfterOpen()
                      money::lineAmount(kopecksOf(SQLCheckLines.value(row, QStringLiteral("PRICE_WITH_DISCOUNT"))),
                                        quantity)});
     }
-    totals_ = TotalsOf(sums);
+    totals_ = receipt::totalsOf(sums);
     lblSummCheck->setText(formatMoney(totals_.afterDiscount));
     const int back = CurrentLinePos > 0 ? SQLCheckLines.find(QStringLiteral("ID"), CurrentLinePos) : -1;
     if (back >= 0)
@@ -535,7 +535,7 @@ bool TfrmCheck::SQLCheckLinesQNT_SALEChange(int row, const QVariant &value)
     const LineQuantity before{qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE"))),
                               SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt(),
                               units.isNull() ? std::nullopt : std::optional<int>(units.toInt())};
-    const auto after = ApplyQuantityRule(before, typed->rescaled(4).value,
+    const auto after = receipt::applyQuantityRule(before, typed->rescaled(4).value,
                                          qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE"))));
     if (!after)
         return false; // 0 or below: the old quantity stays
@@ -770,7 +770,7 @@ void TfrmCheck::BuildDiscountButtons()
     while (SQLListDiscounts.next())
         rules.append(DiscountRule{SQLListDiscounts.value(QStringLiteral("VALUE_DISCOUNT")).toDouble()});
     SQLListDiscounts.close();
-    discountSpecs_ = DiscountButtonsOf(rules);
+    discountSpecs_ = receipt::discountButtonsOf(rules);
     auto *row = static_cast<QHBoxLayout *>(pnlDiscount->layout());
     int position = row->indexOf(btnWithoutDiscount) + 1;
     for (const DiscountButtonSpec &spec : discountSpecs_) {
@@ -783,10 +783,10 @@ void TfrmCheck::BuildDiscountButtons()
         discountGroup_->addButton(button);
         row->insertWidget(position++, button);
         connect(button, &QToolButton::clicked, this, ui::guard([this, button] { SetDiscount(button); }));
-        if (hasRow && spec.tag == DiscountTag(percent))
+        if (hasRow && spec.tag == receipt::discountTag(percent))
             button->setChecked(true);
     }
-    if (!hasRow || DiscountTag(percent) == 0)
+    if (!hasRow || receipt::discountTag(percent) == 0)
         btnWithoutDiscount->setChecked(true);
 }
 
@@ -804,7 +804,7 @@ void TfrmCheck::pressDiscountTag(int tag)
 void TfrmCheck::SetDiscount(QToolButton *Sender)
 {
     if (Sender && refuseFrozen()) {
-        pressDiscountTag(DiscountTag(DiscountPercent));
+        pressDiscountTag(receipt::discountTag(DiscountPercent));
         return;
     }
     const double percent = Sender ? tagOf(Sender) / 100.0 : DiscountPercent;
@@ -856,8 +856,8 @@ void TfrmCheck::SQLSetClientAfterExecute()
             discount = SQLGetClientData.value(QStringLiteral("DISCOUNT_PROC"));
         SQLGetClientData.close();
     }
-    DiscountPercent = ClientDiscountPercent(discount);
-    pressDiscountTag(PressedDiscountTag(discountSpecs_, DiscountPercent, tagOf(discountGroup_->checkedButton())));
+    DiscountPercent = receipt::clientDiscountPercent(discount);
+    pressDiscountTag(receipt::pressedDiscountTag(discountSpecs_, DiscountPercent, tagOf(discountGroup_->checkedButton())));
     SetDiscount(nullptr);
 }
 
@@ -898,7 +898,7 @@ void TfrmCheck::sSpeedButton2Click()
 void TfrmCheck::SetupPayTypes()
 {
     const ReceiptUser current = user();
-    const PayTypeBand band = BuildPayTypeBand(settings().payTypes, current.withKKMPay, current.withoutKKMPay,
+    const PayTypeBand band = receipt::buildPayTypeBand(settings().payTypes, current.withKKMPay, current.withoutKKMPay,
                                               links_.payTypeIds ? links_.payTypeIds() : QStringList());
     QToolButton *buttons[] = {btnType1, btnType2, btnType3, btnType4};
     for (int i = 0; i < 4; ++i) {
@@ -944,7 +944,7 @@ void TfrmCheck::SelectTypePay(QObject *Sender)
 
 void TfrmCheck::edtNalChange()
 {
-    lblSdacha->setText(ChangeText(edtNal->text(), totals_.afterDiscount));
+    lblSdacha->setText(receipt::changeText(edtNal->text(), totals_.afterDiscount));
 }
 
 // ---- payment ----
@@ -1006,7 +1006,7 @@ void TfrmCheck::showPaymentResult(const PaymentResult &result)
         afterClosed();
         return;
     }
-    const QString text = PaymentResultText(result, Tag);
+    const QString text = receipt::paymentResultText(result, Tag);
     if (text.isEmpty())
         return;
     if (result.outcome == PaymentOutcome::CloseFailed)
@@ -1038,7 +1038,7 @@ bool TfrmCheck::refuseFrozen()
 {
     if (!ReceiptFrozen())
         return false;
-    showError(PrintedReceiptFrozenText(Tag));
+    showError(receipt::printedReceiptFrozenText(Tag));
     return true;
 }
 
@@ -1078,7 +1078,7 @@ void TfrmCheck::RecoverReceipts()
         const ReceiptRecovery::Report report = recovery.closeRecordedReceipt();
         switch (report.kind) {
         case ReceiptRecovery::Report::ClosedPrinted:
-            ui::showMessage(QStringLiteral("Информация"), RecoveryClosedText(report.receipt), ui::Icon::Information);
+            ui::showMessage(QStringLiteral("Информация"), receipt::recoveryClosedText(report.receipt), ui::Icon::Information);
             break;
         case ReceiptRecovery::Report::Unconfirmed:
             askUnconfirmedPrint(recovery, report.receipt);
@@ -1117,14 +1117,14 @@ void TfrmCheck::askUnconfirmedPrint(ReceiptRecovery &recovery, const CloseValues
             // the question is asked without the register's answer
         }
     }
-    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), RecoveryQuestionText(receipt, lastDocument),
+    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), receipt::recoveryQuestionText(receipt, lastDocument),
                                         ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
     const ReceiptRecovery::Report decided = recovery.decideUnconfirmed(answer == ui::Button::Yes, numKKM);
     if (decided.kind == ReceiptRecovery::Report::Failed)
         showError(decided.error);
 }
 
-void SearchStockForReceipt(TfrmAssortiment &stock, const QString &text)
+void desk::searchStockForReceipt(TfrmAssortiment &stock, const QString &text)
 {
     stock.edtFindByName->setText(text);
     stock.TimerFindTimer();
@@ -1133,7 +1133,7 @@ void SearchStockForReceipt(TfrmAssortiment &stock, const QString &text)
     stock.DBGridEh1DblClick();
 }
 
-void LinkSettingsView(CheckLinks &links, const ISettingsView &view)
+void desk::linkSettingsView(CheckLinks &links, const ISettingsView &view)
 {
     links.settings = [&view] {
         const DeskSettings values = view.settings();

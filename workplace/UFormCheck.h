@@ -210,11 +210,15 @@ private:
     bool shown_ = false;
 };
 
+namespace desk {
+
 // The search the receipt hands to the stock screen (CheckLinks::searchStock): the
 // text goes into its name filter, the filter runs, then its Enter handling and its
 // pick, which adds the found stock line to the receipt.
-void SearchStockForReceipt(TfrmAssortiment &stock, const QString &text);
+void searchStockForReceipt(TfrmAssortiment &stock, const QString &text);
 
 // The settings form's values and the logged-in user as the receipt reads them
 // (CheckLinks::settings, CheckLinks::user and CheckLinks::payTypeIds).
-void LinkSettingsView(CheckLinks &links, const ISettingsView &view);
+void linkSettingsView(CheckLinks &links, const ISettingsView &view);
+
+}

@@ -84,7 +84,7 @@ TfrmFindTovar::TfrmFindTovar(QWidget *parent) : QDialog(parent)
 
     TblMemSelected.setExpiryTest([this](const QVariant &gdate) {
         const int index = links_.expiryPeriodIndex ? links_.expiryPeriodIndex() : 0;
-        return IsExpiryNear(ui::clock().now(), gdate.toDate(), index);
+        return stock::isExpiryNear(ui::clock().now(), gdate.toDate(), index);
     });
     connect(&TblMemSelected, &GoodsPickerRows::chosen, this,
             [this](int id, double quantity) { ui::guarded([&] { choose(id, quantity); }); });
@@ -118,10 +118,10 @@ void TfrmFindTovar::showEvent(QShowEvent *event)
         return;
     reportingErrors([this] {
         if (gridLayoutsAvailable())
-            ShowGridLayout(this, DBGridEh1, mnuConfig);
+            grid::showLayout(this, DBGridEh1, mnuConfig);
     });
     if (links_.settings)
-        RestoreWindowPlacement(*links_.settings, placementSection(), *this);
+        placement::restore(*links_.settings, placementSection(), *this);
     qApp->installEventFilter(this);
     DBGridEh1->view()->setFocus();
 }
@@ -134,10 +134,10 @@ void TfrmFindTovar::hideEvent(QHideEvent *event)
     qApp->removeEventFilter(this);
     reportingErrors([this] {
         if (gridLayoutsAvailable())
-            HideGridLayout(this, DBGridEh1);
+            grid::hideLayout(this, DBGridEh1);
     });
     if (links_.settings)
-        SaveWindowPlacement(*links_.settings, placementSection(), *this);
+        placement::save(*links_.settings, placementSection(), *this);
 }
 
 bool TfrmFindTovar::isInsideGrid(QObject *object) const

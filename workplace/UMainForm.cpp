@@ -336,7 +336,7 @@ void TfrmMain::FormCreate()
             frmOsnov->setReadOnly(!frmConfig->canEdit());
             ui::runModal(*frmOsnov);
         };
-        InstallImportHooks(*this, *frmConfig);
+        desk::installImportHooks(*this, *frmConfig);
         // Loading ends with a save: defaults of lost settings would then look real.
         if (!data_->ConnectionSettingsMissing)
             frmConfig->LoadSettings();
@@ -507,7 +507,7 @@ bool TfrmMain::confirmLeavingPrintedReceipt()
     if (!receipt || !receipt->PrintedReceipt().hasEntry())
         return true;
     const auto answer = ui::showMessage(QStringLiteral("Вопрос"),
-                                        PrintedReceiptLogoutText(receipt->PrintedReceipt().entry()->checkId),
+                                        receipt::printedReceiptLogoutText(receipt->PrintedReceipt().entry()->checkId),
                                         ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
     if (answer == ui::Button::Yes)
         return true;
@@ -919,7 +919,7 @@ void TfrmMain::backupNow()
     ConnectionParams connection{settings.dbName, settings.dbUser, settings.dbPassword,
                                 settings.dbCharset, settings.dbClientLibrary};
     WidgetBackupView view(this, ProgressBar, [this](const QString &text) { setStatusPanelText(0, text); });
-    BackupDatabase(BackupPrefixSettingsButton(ui::clock().now().time()), connection, view);
+    BackupDatabase(backup::prefixSettingsButton(ui::clock().now().time()), connection, view);
 }
 
 void TfrmMain::TimerObmenTimer()

@@ -33,7 +33,7 @@ int main(int argc, char **argv)
     TfrmMain window;
     // The other windows, created hidden once each.
     new TfrmEditTableProperties(&window);
-    CreateDeskScreens(window);
+    desk::createScreens(window);
     frmSelectHotKeys = new TfrmSelectHotKeys(&window);
     if (window.data())
         frmOsnov = new TfrmOsnov(window.data()->DB, window.data()->Tr, &window);

@@ -78,7 +78,7 @@ void readColumnChild(QXmlStreamReader &xml, GridColumnLayout &c)
 
 }
 
-QString GridLayoutToXML(const GridLayout &layout)
+QString grid::layoutToXml(const GridLayout &layout)
 {
     QString body;
     QXmlStreamWriter xml(&body);
@@ -119,7 +119,7 @@ QString GridLayoutToXML(const GridLayout &layout)
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n") + body;
 }
 
-std::optional<GridLayout> GridLayoutFromXML(const QString &text)
+std::optional<GridLayout> grid::layoutFromXml(const QString &text)
 {
     QXmlStreamReader xml(text);
     if (!xml.readNextStartElement())
@@ -152,12 +152,12 @@ std::optional<GridLayout> GridLayoutFromXML(const QString &text)
     return layout;
 }
 
-QString ButtonNamesToCommaList(const QStringList &names)
+QString grid::buttonNamesToCommaList(const QStringList &names)
 {
     return names.isEmpty() ? QString() : QStringLiteral(",") + names.join(',') + ',';
 }
 
-QStringList ButtonNamesFromCommaList(const QString &list)
+QStringList grid::buttonNamesFromCommaList(const QString &list)
 {
     QStringList names;
     const QStringList parts = list.split(',');

@@ -39,14 +39,18 @@ struct GridLayout {
     bool operator==(const GridLayout &) const = default;
 };
 
+namespace grid {
+
 // The layout as GridLayoutXML text (declared as Windows-1251, as stored).
-QString GridLayoutToXML(const GridLayout &layout);
+QString layoutToXml(const GridLayout &layout);
 // Reads a layout; empty when the text is not a well-formed document with a
 // root element, so a damaged stored layout counts as none.
-std::optional<GridLayout> GridLayoutFromXML(const QString &text);
+std::optional<GridLayout> layoutFromXml(const QString &text);
 
 // The text form the settings dialogs keep for a column's buttons:
 // ",name1,name2," (empty for none). Reading stops at the first empty name,
 // so "," reads as none.
-QString ButtonNamesToCommaList(const QStringList &names);
-QStringList ButtonNamesFromCommaList(const QString &list);
+QString buttonNamesToCommaList(const QStringList &names);
+QStringList buttonNamesFromCommaList(const QString &list);
+
+}

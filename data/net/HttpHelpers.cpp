@@ -4,7 +4,7 @@
 #include "platform/sys/CodePage.h"
 #include <QRegularExpression>
 
-QStringList SplitReplyLines(const QByteArray &body)
+QStringList net::splitReplyLines(const QByteArray &body)
 {
     const QString text = sys::fromWindows1251(body);
     if (text.isEmpty())
@@ -21,7 +21,7 @@ bool DownloadLines(const QString &url, QStringList &lines, std::chrono::millisec
     const auto body = net::httpGet(url, timeout);
     if (!body)
         return false;
-    lines = SplitReplyLines(*body);
+    lines = net::splitReplyLines(*body);
     return true;
 }
 

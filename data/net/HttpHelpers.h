@@ -24,5 +24,9 @@ bool PostMultipart(const QString &url, const QString &fieldName, const QString &
                    const QByteArray &data, const QStringList &fields, QByteArray &response,
                    std::chrono::milliseconds timeout = net::kArchiveTransferTimeout);
 
+namespace net {
+
 // The Windows-1251 text split at CR LF, LF or CR; a final line break adds no line.
-QStringList SplitReplyLines(const QByteArray &body);
+QStringList splitReplyLines(const QByteArray &body);
+
+}

@@ -22,7 +22,7 @@ QVariant CheckLinesModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const auto *lines = dataset();
-    return PortionText(qtyOf(lines->value(index.row(), QStringLiteral("QNT_SALE"))),
+    return receipt::portionText(qtyOf(lines->value(index.row(), QStringLiteral("QNT_SALE"))),
                        lines->value(index.row(), QStringLiteral("FASOVKA")).toInt());
 }
 

@@ -1,33 +1,33 @@
 #include "DiscountButtons.h"
 #include <cmath>
 
-bool IsActivePercentRule(const QVariant &procDiscount, const QVariant &isActive)
+bool receipt::isActivePercentRule(const QVariant &procDiscount, const QVariant &isActive)
 {
     return procDiscount.toInt() == 1 && !isActive.isNull() && isActive.toInt() == 1;
 }
 
-int DiscountTag(double percent)
+int receipt::discountTag(double percent)
 {
     // A small nudge so that 7.3 (7.29999… in binary) gives 730.
     return int(std::trunc(percent * 100.0 + (percent >= 0 ? 1e-7 : -1e-7)));
 }
 
-DiscountButtonSpec DiscountButtonOf(const DiscountRule &rule)
+DiscountButtonSpec receipt::discountButtonOf(const DiscountRule &rule)
 {
-    return {QString::number(std::llround(rule.percent)) + QLatin1Char('%'), DiscountTag(rule.percent)};
+    return {QString::number(std::llround(rule.percent)) + QLatin1Char('%'), receipt::discountTag(rule.percent)};
 }
 
-QList<DiscountButtonSpec> DiscountButtonsOf(const QList<DiscountRule> &rules)
+QList<DiscountButtonSpec> receipt::discountButtonsOf(const QList<DiscountRule> &rules)
 {
     QList<DiscountButtonSpec> buttons;
     for (const DiscountRule &rule : rules)
-        buttons.append(DiscountButtonOf(rule));
+        buttons.append(receipt::discountButtonOf(rule));
     return buttons;
 }
 
-int PressedDiscountTag(const QList<DiscountButtonSpec> &buttons, double percent, int pressedBefore)
+int receipt::pressedDiscountTag(const QList<DiscountButtonSpec> &buttons, double percent, int pressedBefore)
 {
-    const int tag = DiscountTag(percent);
+    const int tag = receipt::discountTag(percent);
     if (tag == 0)
         return 0;
     for (const DiscountButtonSpec &button : buttons)
@@ -36,7 +36,7 @@ int PressedDiscountTag(const QList<DiscountButtonSpec> &buttons, double percent,
     return pressedBefore;
 }
 
-double ClientDiscountPercent(const QVariant &discountProc)
+double receipt::clientDiscountPercent(const QVariant &discountProc)
 {
     if (discountProc.isNull())
         return 0;

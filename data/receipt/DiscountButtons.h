@@ -16,17 +16,21 @@ struct DiscountButtonSpec
     int tag = 0;
 };
 
-// The rules that make buttons: PROC_DISCOUNT = 1 and IS_ACTIVE_DISOUNT = 1 (empty as 0).
-bool IsActivePercentRule(const QVariant &procDiscount, const QVariant &isActive);
+namespace receipt {
 
-DiscountButtonSpec DiscountButtonOf(const DiscountRule &rule);
-QList<DiscountButtonSpec> DiscountButtonsOf(const QList<DiscountRule> &rules);
+// The rules that make buttons: PROC_DISCOUNT = 1 and IS_ACTIVE_DISOUNT = 1 (empty as 0).
+bool isActivePercentRule(const QVariant &procDiscount, const QVariant &isActive);
+
+DiscountButtonSpec discountButtonOf(const DiscountRule &rule);
+QList<DiscountButtonSpec> discountButtonsOf(const QList<DiscountRule> &rules);
 
 // A percent as a button tag: hundredths, cut to a whole number.
-int DiscountTag(double percent);
+int discountTag(double percent);
 // The tag of the button to press for a percent: a button's tag when one matches,
 // 0 (no discount) for the percent 0, otherwise `pressedBefore`.
-int PressedDiscountTag(const QList<DiscountButtonSpec> &buttons, double percent, int pressedBefore);
+int pressedDiscountTag(const QList<DiscountButtonSpec> &buttons, double percent, int pressedBefore);
 
 // The percent of a client's discount: DISCOUNT_PROC, not below 0; 0 without a client.
-double ClientDiscountPercent(const QVariant &discountProc);
+double clientDiscountPercent(const QVariant &discountProc);
+
+}

@@ -23,7 +23,7 @@ QList<NamedId> parseLines(const QStringList &payTypeIds)
 
 } // namespace
 
-int PayTypeId(const QStringList &payTypeIds, const QString &name)
+int receipt::payTypeId(const QStringList &payTypeIds, const QString &name)
 {
     for (const NamedId &entry : parseLines(payTypeIds))
         if (entry.name == name)
@@ -31,7 +31,7 @@ int PayTypeId(const QStringList &payTypeIds, const QString &name)
     return 0;
 }
 
-PayTypeBand BuildPayTypeBand(const std::array<QString, 4> &names, bool withKKMPay,
+PayTypeBand receipt::buildPayTypeBand(const std::array<QString, 4> &names, bool withKKMPay,
                              bool withoutKKMPay, const QStringList &payTypeIds)
 {
     PayTypeBand band;
@@ -43,7 +43,7 @@ PayTypeBand BuildPayTypeBand(const std::array<QString, 4> &names, bool withKKMPa
         button.visible = !names[i].isEmpty() && withKKMPay;
         button.caption = names[i];
         if (button.visible) {
-            button.tag = PayTypeId(payTypeIds, names[i]);
+            button.tag = receipt::payTypeId(payTypeIds, names[i]);
             band.panelWidth += kTypeButtonWidth;
         }
     }

@@ -1,7 +1,7 @@
 #include "PaymentRules.h"
 #include "PayTypeButtons.h"
 
-Kopecks AmountPaid(int payTypeId, const QString &cashText, Kopecks sum)
+Kopecks receipt::amountPaid(int payTypeId, const QString &cashText, Kopecks sum)
 {
     if (payTypeId != kCashPayTypeId)
         return sum;
@@ -9,13 +9,13 @@ Kopecks AmountPaid(int payTypeId, const QString &cashText, Kopecks sum)
     return cash && *cash > sum ? *cash : sum;
 }
 
-QString ChangeText(const QString &cashText, Kopecks sum)
+QString receipt::changeText(const QString &cashText, Kopecks sum)
 {
     const Kopecks cash = parseMoney(cashText).value_or(0);
     return cash > sum ? formatMoney(cash - sum) : QString();
 }
 
-QStringList ReceiptFooter(double discountPercent, Kopecks discountSum, const QString &userName)
+QStringList receipt::receiptFooter(double discountPercent, Kopecks discountSum, const QString &userName)
 {
     QStringList footer;
     if (discountPercent > 0)

@@ -4,7 +4,7 @@
 #include <QtGlobal>
 #include <unistd.h>
 
-void PassPaymentStep(PaymentStep step)
+void receipt::passPaymentStep(PaymentStep step)
 {
     static const int abortAt = qEnvironmentVariableIntValue("KVIRON_ABORT_AT_PAYMENT_STEP");
     if (abortAt != 0 && abortAt == int(step))

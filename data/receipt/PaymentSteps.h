@@ -11,4 +11,8 @@ enum class PaymentStep
     CloseCommitted = 4, // committed; the journal not cleared yet
 };
 
-void PassPaymentStep(PaymentStep step);
+namespace receipt {
+
+void passPaymentStep(PaymentStep step);
+
+}

@@ -30,9 +30,13 @@ private:
     std::optional<Entry> entry_;
 };
 
+namespace receipt {
+
 // The logout warning while a printed receipt is not closed.
-QString PrintedReceiptLogoutText(int checkId);
+QString printedReceiptLogoutText(int checkId);
 // The refusal of a change to a receipt printed and not closed.
-QString PrintedReceiptFrozenText(int checkId);
+QString printedReceiptFrozenText(int checkId);
 // The report of a close or hold that changed no row.
-QString NoRowChangedText(int checkId);
+QString noRowChangedText(int checkId);
+
+}

@@ -16,7 +16,7 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 
 } // namespace
 
-std::int64_t DivideRoundHalfEven(std::int64_t numerator, std::int64_t denominator)
+std::int64_t receipt::divideRoundHalfEven(std::int64_t numerator, std::int64_t denominator)
 {
     std::int64_t q = floorDiv(numerator, denominator);
     const std::int64_t r2 = 2 * (numerator - q * denominator);
@@ -25,7 +25,7 @@ std::int64_t DivideRoundHalfEven(std::int64_t numerator, std::int64_t denominato
     return q;
 }
 
-std::optional<LineQuantity> ApplyQuantityRule(const LineQuantity &before, Qty requested, Qty freeBalance)
+std::optional<LineQuantity> receipt::applyQuantityRule(const LineQuantity &before, Qty requested, Qty freeBalance)
 {
     LineQuantity after = before;
     const int pack = packSize(before.unitsPerPack);
@@ -33,9 +33,9 @@ std::optional<LineQuantity> ApplyQuantityRule(const LineQuantity &before, Qty re
     if (pack <= 1) {
         q = floorDiv(q, kQtyOne) * kQtyOne;
     } else {
-        const auto units = DivideRoundHalfEven(q * pack, kQtyOne);
+        const auto units = receipt::divideRoundHalfEven(q * pack, kQtyOne);
         after.units = int(units);
-        q = DivideRoundHalfEven(units * kQtyOne, pack);
+        q = receipt::divideRoundHalfEven(units * kQtyOne, pack);
     }
     if (q <= 0)
         return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<LineQuantity> ApplyQuantityRule(const LineQuantity &before, Qty re
     return after;
 }
 
-QString PortionText(Qty packs, int unitsPerPack)
+QString receipt::portionText(Qty packs, int unitsPerPack)
 {
     if (packSize(unitsPerPack) == 1)
         return {};
@@ -53,13 +53,13 @@ QString PortionText(Qty packs, int unitsPerPack)
     if (whole > 0)
         text += QString::asprintf("%d ", int(whole));
     if (fraction != 0) {
-        const auto units = DivideRoundHalfEven(fraction * unitsPerPack, kQtyOne);
+        const auto units = receipt::divideRoundHalfEven(fraction * unitsPerPack, kQtyOne);
         text += QString::asprintf("%d/%d ", int(units), unitsPerPack);
     }
     return text;
 }
 
-Qty MinimumBalance(int unitsPerPack)
+Qty receipt::minimumBalance(int unitsPerPack)
 {
     const int pack = packSize(unitsPerPack);
     if (pack == 1)
@@ -68,7 +68,7 @@ Qty MinimumBalance(int unitsPerPack)
     return -((kQtyOne + pack) / (2 * pack));
 }
 
-bool HasNegativeBalance(const QList<BalanceCheck> &lines)
+bool receipt::hasNegativeBalance(const QList<BalanceCheck> &lines)
 {
     return std::any_of(lines.begin(), lines.end(),
                        [](const BalanceCheck &line) { return line.freeBalance < line.minimum; });

@@ -23,15 +23,15 @@ bool runClose(fb::Attachment &db, fb::Transaction &transaction, const CloseValue
     close.execute();
     const bool changed = close.rowsAffected() > 0;
     close.close();
-    PassPaymentStep(PaymentStep::CloseExecuted);
+    receipt::passPaymentStep(PaymentStep::CloseExecuted);
     transaction.commitRetaining();
-    PassPaymentStep(PaymentStep::CloseCommitted);
+    receipt::passPaymentStep(PaymentStep::CloseCommitted);
     return changed;
 }
 
 } // namespace
 
-CloseResult CloseReceipt(fb::Attachment &db, fb::Transaction &transaction, const CloseValues &values)
+CloseResult receipt::closeReceipt(fb::Attachment &db, fb::Transaction &transaction, const CloseValues &values)
 {
     bool changed = false;
     try {

@@ -30,7 +30,11 @@ struct CloseResult
     QString error; // the engine's text when Failed
 };
 
+namespace receipt {
+
 // Runs the closing statement in `transaction` and commits it retaining its context.
 // A failure is tried once more in a transaction of its own; only when that fails
 // too is the close Failed. A statement that changes no row is NoRowChanged.
-CloseResult CloseReceipt(fb::Attachment &db, fb::Transaction &transaction, const CloseValues &values);
+CloseResult closeReceipt(fb::Attachment &db, fb::Transaction &transaction, const CloseValues &values);
+
+}

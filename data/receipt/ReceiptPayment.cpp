@@ -58,7 +58,7 @@ PaymentResult ReceiptPayment::pay(const ReceiptToPay &receipt, const ReceiptSett
     QList<BalanceCheck> balances;
     for (const PaymentLine &line : receipt.lines)
         balances.append({line.freeBalance, line.minimum});
-    if (HasNegativeBalance(balances))
+    if (receipt::hasNegativeBalance(balances))
         return refused(PaymentRefusal::NegativeBalance);
     if (const auto printedNumber = memo_.printedNumber(receipt.checkId))
         return close(receipt, *printedNumber, true); // printed already: only the close is left
@@ -99,10 +99,10 @@ PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const R
             quantities << toPacks(line.quantity);
             departments << 1;
         }
-        const QStringList footer = ReceiptFooter(receipt.discountPercent, receipt.totals.discount(), receipt.user.name);
+        const QStringList footer = receipt::receiptFooter(receipt.discountPercent, receipt.totals.discount(), receipt.user.name);
         device.startWork();
         const Kopecks sum = receipt.totals.afterDiscount;
-        const Kopecks paid = AmountPaid(receipt.payTypeId, receipt.cashText, sum);
+        const Kopecks paid = receipt::amountPaid(receipt.payTypeId, receipt.cashText, sum);
         journal_.write(journalEntry(PrintedJournal::State::Started, closeValues(receipt, QString())));
         code = device.printCheck(settings.kkmPassword, names, prices, quantities, departments, footer,
                                  toRoubles(sum), toRoubles(paid), receipt.payTypeId);
@@ -125,12 +125,12 @@ PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const R
             quietly([&] { result.deviceText = device.errorText(); });
         return result;
     }
-    PassPaymentStep(PaymentStep::PrintConfirmed);
+    receipt::passPaymentStep(PaymentStep::PrintConfirmed);
     QString numKKM;
     quietly([&] { numKKM = device.kkmNumber(); });
     journal_.write(journalEntry(PrintedJournal::State::Printed, closeValues(receipt, numKKM)));
     memo_.remember(receipt.checkId, numKKM);
-    PassPaymentStep(PaymentStep::JournalPrinted);
+    receipt::passPaymentStep(PaymentStep::JournalPrinted);
     PaymentResult result = close(receipt, numKKM, true);
     if (result.outcome == PaymentOutcome::Closed)
         quietly([&] { device.endWork(); });
@@ -142,7 +142,7 @@ PaymentResult ReceiptPayment::close(const ReceiptToPay &receipt, const QString &
     PaymentResult result;
     result.printed = printed;
     result.numKKM = numKKM;
-    const CloseResult closed = CloseReceipt(db_, transaction_, closeValues(receipt, numKKM));
+    const CloseResult closed = receipt::closeReceipt(db_, transaction_, closeValues(receipt, numKKM));
     switch (closed.kind) {
     case CloseResult::Closed:
         result.outcome = PaymentOutcome::Closed;
@@ -181,13 +181,13 @@ PrintedJournal::Entry ReceiptPayment::journalEntry(PrintedJournal::State state, 
     return {state, db_.options().database, values};
 }
 
-QString PaymentResultText(const PaymentResult &result, int checkId)
+QString receipt::paymentResultText(const PaymentResult &result, int checkId)
 {
     switch (result.outcome) {
     case PaymentOutcome::Closed:
         return {};
     case PaymentOutcome::CloseChangedNoRow:
-        return NoRowChangedText(checkId);
+        return receipt::noRowChangedText(checkId);
     case PaymentOutcome::CloseFailed:
         return result.error;
     case PaymentOutcome::Refused:

@@ -85,5 +85,9 @@ private:
     PrintedJournal &journal_;
 };
 
+namespace receipt {
+
 // The text the cashier sees for a result (under "Ошибка"); empty when none is shown.
-QString PaymentResultText(const PaymentResult &result, int checkId);
+QString paymentResultText(const PaymentResult &result, int checkId);
+
+}

@@ -51,7 +51,7 @@ ReceiptRecovery::Report ReceiptRecovery::closeWith(const CloseValues &values)
     Report report;
     report.receipt = values;
     fb::Transaction tr(db_);
-    const CloseResult closed = CloseReceipt(db_, tr, values);
+    const CloseResult closed = receipt::closeReceipt(db_, tr, values);
     if (closed.kind == CloseResult::Failed) {
         report.kind = Report::Failed;
         report.error = closed.error;
@@ -123,7 +123,7 @@ int ReceiptRecovery::deleteOrphanedReceipts()
     return deleted;
 }
 
-QString RecoveryClosedText(const CloseValues &receipt)
+QString receipt::recoveryClosedText(const CloseValues &receipt)
 {
     return QStringLiteral("Чек № %1 был напечатан на ККМ, но программа завершилась до его закрытия. "
                           "Чек закрыт с номером ККМ %2.")
@@ -131,7 +131,7 @@ QString RecoveryClosedText(const CloseValues &receipt)
         .arg(receipt.numKKM.isEmpty() ? QStringLiteral("(не прочитан)") : receipt.numKKM);
 }
 
-QString RecoveryQuestionText(const CloseValues &receipt, int lastDocument)
+QString receipt::recoveryQuestionText(const CloseValues &receipt, int lastDocument)
 {
     QString text = QStringLiteral("Печать чека № %1 на сумму %2 была начата, но программа завершилась "
                                   "до подтверждения печати.")

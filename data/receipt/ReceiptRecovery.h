@@ -48,6 +48,10 @@ private:
     PrintedJournal &journal_;
 };
 
+namespace receipt {
+
 // The texts the start shows for a report (the information or the question).
-QString RecoveryClosedText(const CloseValues &receipt);
-QString RecoveryQuestionText(const CloseValues &receipt, int lastDocument);
+QString recoveryClosedText(const CloseValues &receipt);
+QString recoveryQuestionText(const CloseValues &receipt, int lastDocument);
+
+}

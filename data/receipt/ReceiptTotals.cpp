@@ -1,6 +1,6 @@
 #include "ReceiptTotals.h"
 
-ReceiptTotals TotalsOf(const QList<LineSums> &lines)
+ReceiptTotals receipt::totalsOf(const QList<LineSums> &lines)
 {
     ReceiptTotals totals;
     for (const LineSums &line : lines) {

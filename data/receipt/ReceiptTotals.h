@@ -18,4 +18,8 @@ struct ReceiptTotals
     Kopecks discount() const { return beforeDiscount - afterDiscount; }
 };
 
-ReceiptTotals TotalsOf(const QList<LineSums> &lines);
+namespace receipt {
+
+ReceiptTotals totalsOf(const QList<LineSums> &lines);
+
+}

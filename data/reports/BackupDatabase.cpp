@@ -73,7 +73,7 @@ private:
 
 }
 
-BackupRoute BackupRouteOf(const QString &dbName)
+BackupRoute backup::routeOf(const QString &dbName)
 {
     static const QRegularExpression hostPart(QStringLiteral("^([^:/\\\\]{2,}(?:/\\d+)?):(.+)$"));
     const auto m = hostPart.match(dbName.trimmed());
@@ -82,28 +82,28 @@ BackupRoute BackupRouteOf(const QString &dbName)
     return {QString(), dbName.trimmed()};
 }
 
-QString BackupFileName(const QString &database, const QString &Prefix, const QDate &day)
+QString backup::fileName(const QString &database, const QString &Prefix, const QDate &day)
 {
     const qsizetype slash = std::max(database.lastIndexOf(QLatin1Char('/')), database.lastIndexOf(QLatin1Char('\\')));
     return database.left(slash + 1) + Prefix + QLatin1Char('_') + day.toString(QStringLiteral("dd")) + QStringLiteral(".fbk");
 }
 
-QString BackupPrefixAfterZReport()
+QString backup::prefixAfterZReport()
 {
     return QStringLiteral("kvirondesk");
 }
 
-QString BackupPrefixSettingsButton(const QTime &time)
+QString backup::prefixSettingsButton(const QTime &time)
 {
     return QStringLiteral("backup") + time.toString(QStringLiteral("HHmm"));
 }
 
-QString BackupPrefixBeforeStockCount(int stockCountId)
+QString backup::prefixBeforeStockCount(int stockCountId)
 {
     return QStringLiteral("BeforeInv") + QString::number(stockCountId);
 }
 
-QString BackupPrefixAfterStockCount(const QDateTime &at)
+QString backup::prefixAfterStockCount(const QDateTime &at)
 {
     return QStringLiteral("AfterInv") + at.toString(QStringLiteral("-yyyy-MM-dd-HH-mm"));
 }
@@ -118,11 +118,11 @@ void DBBackupTextNotify(IBackupView &View, const QString &Text)
 void BackupDatabase(const QString &Prefix, const ConnectionParams &Connection, IBackupView &View)
 {
     RunningBackup guard;
-    const BackupRoute route = BackupRouteOf(Connection.dbName);
+    const BackupRoute route = backup::routeOf(Connection.dbName);
     fb::BackupOptions options;
     options.server = route.server;
     options.database = route.database;
-    options.backupFile = BackupFileName(route.database, Prefix, ui::clock().today());
+    options.backupFile = backup::fileName(route.database, Prefix, ui::clock().today());
     options.user = Connection.user;
     options.password = Connection.password;
     options.ignoreLimbo = true;

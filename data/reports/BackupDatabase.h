@@ -15,19 +15,23 @@ struct BackupRoute
     QString database; // the path on that machine
 };
 
+namespace backup {
+
 // The route of a connection's database name: "host:path" goes to that
 // server (also "localhost:"); a path without a host part is local. A
 // Windows drive letter ("C:\...") is a path, not a host.
-BackupRoute BackupRouteOf(const QString &dbName);
+BackupRoute routeOf(const QString &dbName);
 
 // Folder of the database file + Prefix + "_" + day of month ("dd") + ".fbk".
-QString BackupFileName(const QString &database, const QString &Prefix, const QDate &day);
+QString fileName(const QString &database, const QString &Prefix, const QDate &day);
 
 // The prefixes the callers use.
-QString BackupPrefixAfterZReport();                       // "kvirondesk"
-QString BackupPrefixSettingsButton(const QTime &time);    // "backup" + "HHMM"
-QString BackupPrefixBeforeStockCount(int stockCountId);   // "BeforeInv" + id
-QString BackupPrefixAfterStockCount(const QDateTime &at); // "AfterInv-yyyy-mm-dd-HH-MM"
+QString prefixAfterZReport();                       // "kvirondesk"
+QString prefixSettingsButton(const QTime &time);    // "backup" + "HHMM"
+QString prefixBeforeStockCount(int stockCountId);   // "BeforeInv" + id
+QString prefixAfterStockCount(const QDateTime &at); // "AfterInv-yyyy-mm-dd-HH-MM"
+
+}
 
 // The main window's progress bar and first status panel.
 class IBackupView

@@ -20,7 +20,7 @@ QVariant ReportValue(QVariant v)
 
 }
 
-report::DatasetPtr SnapshotRows(fb::Statement &select)
+report::DatasetPtr reports::snapshotRows(fb::Statement &select)
 {
     if (!select.hasRows())
         select.execute();
@@ -37,7 +37,7 @@ report::DatasetPtr SnapshotRows(fb::Statement &select)
     return rows;
 }
 
-report::ConnectionOpener DatabaseConnectionOpener(const QString &clientLibrary)
+report::ConnectionOpener reports::databaseConnectionOpener(const QString &clientLibrary)
 {
     return [clientLibrary](const report::ConnectionParams &params, const QString &sql) -> report::DatasetPtr {
         try {
@@ -54,7 +54,7 @@ report::ConnectionOpener DatabaseConnectionOpener(const QString &clientLibrary)
             readOnly.readOnly = true;
             fb::Transaction tr(db, readOnly);
             fb::Statement select(db, tr, sql, fb::Statement::Parameters::None);
-            report::DatasetPtr rows = SnapshotRows(select);
+            report::DatasetPtr rows = reports::snapshotRows(select);
             select.close();
             tr.commit();
             return rows;
@@ -64,7 +64,7 @@ report::ConnectionOpener DatabaseConnectionOpener(const QString &clientLibrary)
     };
 }
 
-void OfferConnectionVariables(report::Report &Report, std::function<fb::ConnectOptions()> Connection,
+void reports::offerConnectionVariables(report::Report &Report, std::function<fb::ConnectOptions()> Connection,
                               report::VariableHandler Fallback)
 {
     Report.addVariables(ConnectionVariablesCategory, {QStringLiteral("DBName"), QStringLiteral("DBUser"),

@@ -16,18 +16,26 @@ namespace report {
 class Report;
 }
 
+namespace reports {
+
 // The rows a select yields from where its cursor stands, copied, so the
 // report walks them on its own; executes the statement when it has no rows open.
-report::DatasetPtr SnapshotRows(fb::Statement &select);
+report::DatasetPtr snapshotRows(fb::Statement &select);
 
 // Runs a template's query on a connection of its own (read-only, then
 // detached); fb::Error becomes report::Error.
-report::ConnectionOpener DatabaseConnectionOpener(const QString &clientLibrary);
+report::ConnectionOpener databaseConnectionOpener(const QString &clientLibrary);
+
+}
 
 // Variables "DBName", "DBUser", "DBPassword", "DBRole", "DBCharset" of the
 // category " Параметры БД", answered from the open connection at the moment a
 // template asks; "DBPassword" reaches only the template's connection objects.
 // Other names go to fallback, when given.
 inline const QString ConnectionVariablesCategory = QStringLiteral(" Параметры БД");
-void OfferConnectionVariables(report::Report &Report, std::function<fb::ConnectOptions()> Connection,
+namespace reports {
+
+void offerConnectionVariables(report::Report &Report, std::function<fb::ConnectOptions()> Connection,
                               report::VariableHandler Fallback = {});
+
+}

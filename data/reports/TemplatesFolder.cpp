@@ -9,7 +9,7 @@ QString DefaultTemplatesFolderSetting::DirFormsText() const
     return sys::programFile(QStringLiteral("Forms"));
 }
 
-QString TemplatesFolder()
+QString reports::templatesFolder()
 {
     QString folder = TemplatesFolderSlot::get().DirFormsText().trimmed();
     static const QRegularExpression driveRoot(QStringLiteral("^[A-Za-z]:[\\\\/]$"));
@@ -19,7 +19,7 @@ QString TemplatesFolder()
     return folder;
 }
 
-QString TemplatePath(const QString &folder, const QString &fileName)
+QString reports::templatePath(const QString &folder, const QString &fileName)
 {
     if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
         return folder + fileName;

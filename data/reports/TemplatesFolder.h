@@ -23,8 +23,12 @@ public:
 // The settings form puts itself here when it is created.
 using TemplatesFolderSlot = sys::ServiceSlot<ITemplatesFolderSetting, DefaultTemplatesFolderSetting>;
 
+namespace reports {
+
 // The templates folder without a trailing path delimiter; a root ("/", "C:\")
 // keeps its delimiter.
-QString TemplatesFolder();
+QString templatesFolder();
 // folder + delimiter (when it has none) + fileName.
-QString TemplatePath(const QString &folder, const QString &fileName);
+QString templatePath(const QString &folder, const QString &fileName);
+
+}

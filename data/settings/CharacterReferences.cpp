@@ -2,7 +2,7 @@
 #include "platform/sys/CodePage.h"
 #include <QRegularExpression>
 
-bool IsWindows1251Character(char32_t c)
+bool settingsxml::isWindows1251Character(char32_t c)
 {
     if (c < 0x80)
         return true;
@@ -10,11 +10,11 @@ bool IsWindows1251Character(char32_t c)
     return sys::fromWindows1251(sys::toWindows1251(one)) == one;
 }
 
-QString WithCharacterReferences(const QString &text)
+QString settingsxml::withCharacterReferences(const QString &text)
 {
     QString out;
     for (char32_t c : text.toUcs4()) {
-        if (IsWindows1251Character(c))
+        if (settingsxml::isWindows1251Character(c))
             out += QString::fromUcs4(&c, 1);
         else
             out += QStringLiteral("&#%1;").arg(static_cast<uint>(c));
@@ -22,7 +22,7 @@ QString WithCharacterReferences(const QString &text)
     return out;
 }
 
-QString ResolveCharacterReferences(const QString &text)
+QString settingsxml::resolveCharacterReferences(const QString &text)
 {
     if (!text.contains(QLatin1String("&#")))
         return text;
@@ -34,7 +34,7 @@ QString ResolveCharacterReferences(const QString &text)
         const uint code = match.captured(1).toUInt();
         out += QStringView(text).mid(from, match.capturedStart() - from);
         const char32_t c = code;
-        if (code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && !IsWindows1251Character(c))
+        if (code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && !settingsxml::isWindows1251Character(c))
             out += QString::fromUcs4(&c, 1);
         else
             out += match.captured();

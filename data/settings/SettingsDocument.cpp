@@ -19,7 +19,7 @@ QString escapeText(const QString &text)
         }
         if (c < 0x20 && c != '\t' && c != '\n')
             continue; // not representable in XML 1.0
-        if (IsWindows1251Character(c))
+        if (settingsxml::isWindows1251Character(c))
             out += QString::fromUcs4(&c, 1);
         else
             out += QStringLiteral("&#%1;").arg(static_cast<uint>(c));
@@ -56,7 +56,7 @@ SettingsDocument::SettingsDocument(const QString &rootName) { root_.name = rootN
 
 std::optional<SettingsDocument> SettingsDocument::parse(const QByteArray &bytes, QString *error)
 {
-    auto root = ParseXmlDocument(mendOldRoot(bytes), error);
+    auto root = settingsxml::parseXmlDocument(mendOldRoot(bytes), error);
     if (!root)
         return std::nullopt;
     SettingsDocument doc;

@@ -52,7 +52,7 @@ std::optional<QString> SettingsStore::fromTable(const QString &section, const QS
         const auto row = options_.table->read(section, key);
         if (!row)
             return std::nullopt;
-        const QString stored = ResolveCharacterReferences(row->value.value_or(QString()));
+        const QString stored = settingsxml::resolveCharacterReferences(row->value.value_or(QString()));
         return secret ? codec_.unprotect(stored) : stored;
     } catch (const std::exception &) {
         return std::nullopt;
@@ -99,7 +99,7 @@ bool SettingsStore::SetParam(const QString &rawSection, const QString &rawKey, c
     const QString section = storedName(rawSection);
     const QString key = storedName(rawKey);
     lastError_.clear();
-    if (!IsXmlName(section) || !IsXmlName(key))
+    if (!settingsxml::isXmlName(section) || !settingsxml::isXmlName(key))
         return refuse(QStringLiteral("Недопустимое имя параметра «%1» раздела «%2»: параметр не сохранён.").arg(key, section));
     if (value.size() > kSettingValueMaxLength)
         return refuse(QStringLiteral("Значение параметра «%1» раздела «%2» длиннее %3 символов и не сохранено.")
@@ -114,7 +114,7 @@ bool SettingsStore::SetParam(const QString &rawSection, const QString &rawKey, c
         stored = *sealed;
     }
     // The table keeps what Windows-1251 lacks as the file does: as references.
-    const QString tableForm = WithCharacterReferences(stored);
+    const QString tableForm = settingsxml::withCharacterReferences(stored);
     if (tableForm.size() > kStoredValueMaxLength)
         return refuse(QStringLiteral("Значение параметра «%1» раздела «%2» в сохраняемом виде длиннее %3 символов и не сохранено.")
                           .arg(key, section)

@@ -56,7 +56,7 @@ std::optional<XmlElement> readElement(QXmlStreamReader &reader, int depth)
 
 }
 
-std::optional<XmlElement> ParseXmlDocument(const QByteArray &bytes, QString *error, qint64 maxBytes)
+std::optional<XmlElement> settingsxml::parseXmlDocument(const QByteArray &bytes, QString *error, qint64 maxBytes)
 {
     if (const QString tooLarge = sys::xmlTooLarge(bytes.size(), maxBytes); !tooLarge.isEmpty()) {
         if (error)
@@ -89,7 +89,7 @@ void GetXMLValue(const XmlElement &item, const QString &name, QString &value, co
     value = found ? found->text : defaultValue;
 }
 
-bool IsXmlName(const QString &name)
+bool settingsxml::isXmlName(const QString &name)
 {
     static const QRegularExpression pattern(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_.\\-]*$"),
                                             QRegularExpression::UseUnicodePropertiesOption);

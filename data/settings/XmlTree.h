@@ -15,18 +15,26 @@ struct XmlElement {
     XmlElement *child(const QString &childName);
 };
 
-// Largest document ParseXmlDocument reads unless told otherwise.
+// Largest document settingsxml::parseXmlDocument reads unless told otherwise.
 inline constexpr qint64 kXmlDocumentMaxBytes = 16 * 1024 * 1024;
+
+namespace settingsxml {
 
 // Parses a document; the declared encoding is honoured (Windows-1251 when
 // none is declared). Nothing when the text is not well-formed XML, nests
 // deeper than sys::kXmlMaxDepth or is larger than maxBytes.
-std::optional<XmlElement> ParseXmlDocument(const QByteArray &bytes, QString *error = nullptr,
+std::optional<XmlElement> parseXmlDocument(const QByteArray &bytes, QString *error = nullptr,
                                            qint64 maxBytes = kXmlDocumentMaxBytes);
+
+}
 
 // value := the text of item's first child element named `name` (any case),
 // unchanged even when empty; defaultValue when there is none.
 void GetXMLValue(const XmlElement &item, const QString &name, QString &value, const QString &defaultValue);
 
+namespace settingsxml {
+
 // True when `name` can stand as an XML element name.
-bool IsXmlName(const QString &name);
+bool isXmlName(const QString &name);
+
+}

@@ -1,7 +1,7 @@
 #include "BalanceRecount.h"
 #include "platform/db/Statement.h"
 
-int RunBalanceRecount(fb::Statement &recalc, const std::function<void(int, int)> &progress)
+int stock::runBalanceRecount(fb::Statement &recalc, const std::function<void(int, int)> &progress)
 {
     int rows = 0;
     recalc.execute();

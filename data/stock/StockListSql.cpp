@@ -55,7 +55,7 @@ void Bind(fb::Statement &statement, const StockSearch &search)
     if (search.byPrice)
         statement.setParam(QStringLiteral("PRICE_ROZN"), search.price);
     for (int i = 0; i < search.words.size(); ++i)
-        statement.setParam(wordParam(i), ContainsLikePattern(search.words[i]));
+        statement.setParam(wordParam(i), stock::containsLikePattern(search.words[i]));
 }
 
 void Open(fb::Statement &statement, const StockSearch &search)

@@ -11,7 +11,7 @@ StockSearch StockSearch::parse(const QString &text)
     if (s.byEan13) {
         s.ean13 = text;
         s.internalBarcode = text.startsWith(QLatin1Char('2'));
-        s.internalId = DecodeInternalBarcode(text);
+        s.internalId = stock::decodeInternalBarcode(text);
         return s;
     }
     const double price = StrToFloatAnySep(text);
@@ -20,11 +20,11 @@ StockSearch StockSearch::parse(const QString &text)
         s.price = price;
         return s;
     }
-    s.words = StockSearchWords(text);
+    s.words = stock::searchWords(text);
     return s;
 }
 
-int DecodeInternalBarcode(const QString &barcode)
+int stock::decodeInternalBarcode(const QString &barcode)
 {
     if (!barcode.startsWith(QLatin1Char('2')) || barcode.size() < 2)
         return 0;
@@ -43,7 +43,7 @@ int DecodeInternalBarcode(const QString &barcode)
     return negative ? -id : id;
 }
 
-QStringList StockSearchWords(const QString &text)
+QStringList stock::searchWords(const QString &text)
 {
     QString t = text.trimmed().toLower();
     static const QRegularExpression punctuation(QStringLiteral("['\",.]"));
@@ -51,7 +51,7 @@ QStringList StockSearchWords(const QString &text)
     return t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-QString ContainsLikePattern(const QString &word)
+QString stock::containsLikePattern(const QString &word)
 {
     QString escaped;
     escaped.reserve(word.size() + 4);

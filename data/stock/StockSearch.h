@@ -18,16 +18,20 @@ struct StockSearch
     static StockSearch parse(const QString &text);
 };
 
+namespace stock {
+
 // The stock line id an internal label barcode stands for: "2", then "1" for a
 // negative id, the digits, and a check digit (2000000123455 gives 12345,
 // 2100000000777 gives -77). 0 when the text does not start with "2" or the
 // rest is no integer.
-int DecodeInternalBarcode(const QString &barcode);
+int decodeInternalBarcode(const QString &barcode);
 
 // The non-empty, lower-cased words of a name search; apostrophes, double
 // quotes, commas and full stops count as blanks.
-QStringList StockSearchWords(const QString &text);
+QStringList searchWords(const QString &text);
 
 // A LIKE pattern (escape character "\") that matches any text containing
 // `word` literally, "%" and "_" included.
-QString ContainsLikePattern(const QString &word);
+QString containsLikePattern(const QString &word);
+
+}

@@ -32,7 +32,7 @@ QString PercentEncode(const QByteArray &bytes)
 
 QString PercentEncode(const QString &s) { return PercentEncode(sys::toWindows1251(s)); }
 
-QString EncodeQueryValue(const QString &s)
+QString text::encodeQueryValue(const QString &s)
 {
     QString out;
     for (char c : sys::toWindows1251(s)) {

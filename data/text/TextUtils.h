@@ -8,9 +8,13 @@
 QString PercentEncode(const QString &s);
 QString PercentEncode(const QByteArray &bytes);
 
+namespace text {
+
 // A query value from settings or user input: the Windows-1251 bytes, ASCII
 // letters, digits and "-._~" unchanged, every other byte as "%XX".
-QString EncodeQueryValue(const QString &s);
+QString encodeQueryValue(const QString &s);
+
+}
 
 // The N-th field of S (counted from 1), fields separated by Delimiter.
 // Consecutive delimiters make empty fields; N <= 1 gives the text before the

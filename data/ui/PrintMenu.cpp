@@ -35,7 +35,7 @@ void RegisterSortFunction(report::Report &Report)
                              QStringLiteral("Отчеты"), QStringLiteral("Сортировка набора данных по колонкам"), nullptr});
 }
 
-report::Report *FirstReportOf(QWidget *Form)
+report::Report *printmenu::firstReportOf(QWidget *Form)
 {
     if (!Form)
         return nullptr;
@@ -45,7 +45,7 @@ report::Report *FirstReportOf(QWidget *Form)
     return nullptr;
 }
 
-QWidget *PrintMenuForm(const QAction *Item)
+QWidget *printmenu::printMenuForm(const QAction *Item)
 {
     for (const QObject *o = Item; o; o = o->parent())
         if (auto form = o->property(FormProperty).value<QPointer<QWidget>>())
@@ -62,7 +62,7 @@ void BuildPrintMenu(QWidget *Form, QMenu *Popup, const QString &Suffix)
         QObject::connect(tags, &QAction::triggered, Form, [Form] { QMetaObject::invokeMethod(Form, "ShowPrintList"); });
     }
     const QString head = PrintMenuPrefix + Form->windowTitle() + Suffix + QLatin1Char('_');
-    const QDir folder(TemplatesFolder());
+    const QDir folder(reports::templatesFolder());
     const QStringList files = folder.entryList({head + QStringLiteral("*.fr3")},
                                                QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QString &file : files) {
@@ -78,8 +78,8 @@ void BuildPrintMenu(QWidget *Form, QMenu *Popup, const QString &Suffix)
 void PrintReportMenuItemClick(QAction *Item)
 {
     const QString path = TemplatePathOf(Item);
-    QWidget *form = PrintMenuForm(Item);
-    report::Report *component = FirstReportOf(form);
+    QWidget *form = printmenu::printMenuForm(Item);
+    report::Report *component = printmenu::firstReportOf(form);
     if (path.isEmpty() || !QFileInfo::exists(path) || !component)
         return;
     if (component->tag() == 0) {
@@ -95,7 +95,7 @@ void PrintReportMenuItemClick(QAction *Item)
 
 void DesignReportMenuItemClick(QAction *Item)
 {
-    QWidget *form = PrintMenuForm(Item);
-    if (report::Report *component = FirstReportOf(form))
+    QWidget *form = printmenu::printMenuForm(Item);
+    if (report::Report *component = printmenu::firstReportOf(form))
         report::design(*component, form);
 }

@@ -34,7 +34,11 @@ void DesignReportMenuItemClick(QAction *Item);
 // Adds the script function SortByColumns (a call does nothing).
 void RegisterSortFunction(report::Report &Report);
 
+namespace printmenu {
+
 // The form's first report component; null when it has none.
-report::Report *FirstReportOf(QWidget *Form);
+report::Report *firstReportOf(QWidget *Form);
 // The form whose print menu holds Item.
-QWidget *PrintMenuForm(const QAction *Item);
+QWidget *printMenuForm(const QAction *Item);
+
+}

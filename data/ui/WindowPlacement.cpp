@@ -19,7 +19,7 @@ int readInt(const SettingsStore &settings, const QString &section, const QString
 
 } // namespace
 
-void RestoreWindowPlacement(const SettingsStore &settings, const QString &section, QWidget &window)
+void placement::restore(const SettingsStore &settings, const QString &section, QWidget &window)
 {
     const QRect g = window.geometry();
     const int left = readInt(settings, section, kLeft, g.x());
@@ -29,7 +29,7 @@ void RestoreWindowPlacement(const SettingsStore &settings, const QString &sectio
     window.setGeometry(left, top, width, height);
 }
 
-void SaveWindowPlacement(SettingsStore &settings, const QString &section, const QWidget &window)
+void placement::save(SettingsStore &settings, const QString &section, const QWidget &window)
 {
     const QRect g = window.geometry();
     settings.SetParam(section, kLeft, QString::number(g.x()));

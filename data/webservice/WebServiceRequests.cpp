@@ -38,7 +38,7 @@ std::optional<QStringList> postNames(const char *script, const QString &field, c
     QByteArray reply;
     if (!PostMultipart(scriptUrl(script), field, QStringLiteral("names.txt"), names, {}, reply))
         return std::nullopt;
-    return SplitReplyLines(reply);
+    return net::splitReplyLines(reply);
 }
 
 bool postUpload(const QString &url, const QString &part, const QByteArray &zipped)
@@ -51,7 +51,7 @@ bool postUpload(const QString &url, const QString &part, const QByteArray &zippe
 
 std::optional<QStringList> GetListByEan13(const QString &ean13)
 {
-    return getLines(scriptUrl("get_list_by_ean13.php", {{"EAN13", EncodeQueryValue(ean13)}}));
+    return getLines(scriptUrl("get_list_by_ean13.php", {{"EAN13", text::encodeQueryValue(ean13)}}));
 }
 
 std::optional<QStringList> FindTradeNameList(const QString &searchText)
@@ -84,9 +84,9 @@ std::optional<QStringList> GetFabrNameListId(const QByteArray &fabrNames)
 
 bool SaveStockList(const QString &compId, const QString &pointId, const QByteArray &zippedStock)
 {
-    const QString url = scriptUrl("kvd_save_ostatki_list.php", {{"CompID", EncodeQueryValue(compId)},
+    const QString url = scriptUrl("kvd_save_ostatki_list.php", {{"CompID", text::encodeQueryValue(compId)},
                                                                 {"zipped", "1"},
-                                                                {"PointID", EncodeQueryValue(pointId)}});
+                                                                {"PointID", text::encodeQueryValue(pointId)}});
     return postUpload(url, QStringLiteral("OstatokData"), zippedStock);
 }
 
@@ -94,11 +94,11 @@ bool SaveSalesList(const QString &compId, int countSales, QDate day, const QStri
                    const QByteArray &zippedSales)
 {
     const QString url = scriptUrl("kvd_save_sales_list.php",
-                                  {{"CompID", EncodeQueryValue(compId)},
+                                  {{"CompID", text::encodeQueryValue(compId)},
                                    {"zipped", "1"},
                                    {"count_sales", QString::number(countSales)},
                                    {"data_sale", day.toString(QStringLiteral("yyyy-MM-dd"))},
-                                   {"PointID", EncodeQueryValue(pointId)}});
+                                   {"PointID", text::encodeQueryValue(pointId)}});
     return postUpload(url, QStringLiteral("SalesData"), zippedSales);
 }
 

@@ -10,7 +10,7 @@
 
 #include <QAbstractButton>
 
-void InstallImportHooks(TfrmMain &main, TfrmConfig &config)
+void desk::installImportHooks(TfrmMain &main, TfrmConfig &config)
 {
     TmdData *data = main.data();
     if (!data)
@@ -22,8 +22,8 @@ void InstallImportHooks(TfrmMain &main, TfrmConfig &config)
                 button->click();
         }
     };
-    InstallInvoiceImport(config, data->DB, {status, recount});
+    desk::installInvoiceImport(config, data->DB, {status, recount});
     config.onLoadMnn = [&main, data, status] {
-        ui::guarded([&] { RunMnnLoad(data->DB, {main.ProgressBar, status, &main}); });
+        ui::guarded([&] { desk::runMnnLoad(data->DB, {main.ProgressBar, status, &main}); });
     };
 }

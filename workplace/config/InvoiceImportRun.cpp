@@ -67,7 +67,7 @@ void InvoiceImportRun::failed(const QList<invoice::ImportFailure> &failures)
         ui::showMessage(QStringLiteral("Ошибка"), invoice::failuresText(shown), ui::Icon::Error);
 }
 
-InvoiceImportRun &InstallInvoiceImport(TfrmConfig &config, fb::Attachment &db, InvoiceImportRun::Links links)
+InvoiceImportRun &desk::installInvoiceImport(TfrmConfig &config, fb::Attachment &db, InvoiceImportRun::Links links)
 {
     auto *run = new InvoiceImportRun(config, db, std::move(links));
     config.onImportNow = [run] { run->importNow(); };
@@ -75,7 +75,7 @@ InvoiceImportRun &InstallInvoiceImport(TfrmConfig &config, fb::Attachment &db, I
     return *run;
 }
 
-void ImportDataNow()
+void desk::importDataNow()
 {
     if (frmConfig && frmConfig->btnImportExecute->isEnabled())
         frmConfig->btnImportExecute->click();

@@ -45,8 +45,12 @@ private:
     QSet<QString> shownFailures_;
 };
 
+namespace desk {
+
 // Puts a run behind the settings form's import button and timer (owned by the form).
-InvoiceImportRun &InstallInvoiceImport(TfrmConfig &config, fb::Attachment &db, InvoiceImportRun::Links links);
+InvoiceImportRun &installInvoiceImport(TfrmConfig &config, fb::Attachment &db, InvoiceImportRun::Links links);
 
 // The hot key "Импорт данных немедленно": runs the import at once (nothing before login).
-void ImportDataNow();
+void importDataNow();
+
+}

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-void RunMnnLoad(fb::Attachment &db, const MnnLoadLinks &links)
+void desk::runMnnLoad(fb::Attachment &db, const MnnLoadLinks &links)
 {
     LongTaskGuard guard;
     if (!guard.acquired())

@@ -37,7 +37,7 @@ void showError(const QString &text)
 
 }
 
-std::optional<int> LoadManualInvoice(fb::Attachment &db, QWidget *parent)
+std::optional<int> desk::loadManualInvoice(fb::Attachment &db, QWidget *parent)
 {
     const auto numDoc = askNonEmpty(QStringLiteral("Введите номер накладной"), QStringLiteral("Номер накладной"));
     if (!numDoc)

@@ -26,9 +26,9 @@ grid::Column columnOfLayout(const GridColumnLayout &c, const QAbstractItemModel 
     col.readOnly = c.readOnly;
     col.fontColor = c.fontColor;
     col.font = makeFont(c.fontName, c.fontSize, c.bold, c.italic);
-    col.checkBoxes = c.checkBoxes && FieldShowsCheckBoxes(model, c.fieldName, c.checkBoxes);
+    col.checkBoxes = c.checkBoxes && grid::fieldShowsCheckBoxes(model, c.fieldName, c.checkBoxes);
     col.verticalTitle = col.checkBoxes;
-    if (c.sum && FieldTakesSum(model, c.fieldName, c.sum))
+    if (c.sum && grid::fieldTakesSum(model, c.fieldName, c.sum))
         col.footer.kind = grid::FooterKind::Sum;
     for (const QString &name : c.buttons) {
         QAction *action = actionSource ? actionSource->findChild<QAction *>(name) : nullptr;
@@ -54,7 +54,7 @@ std::optional<int> fieldType(const QAbstractItemModel *model, const QString &nam
 
 }
 
-bool FieldShowsCheckBoxes(const QAbstractItemModel *model, const QString &field, bool stored)
+bool grid::fieldShowsCheckBoxes(const QAbstractItemModel *model, const QString &field, bool stored)
 {
     const std::optional<int> type = fieldType(model, field);
     if (!type)
@@ -62,7 +62,7 @@ bool FieldShowsCheckBoxes(const QAbstractItemModel *model, const QString &field,
     return *type == QMetaType::UnknownType ? stored : grid::isBooleanType(*type) || grid::isIntegerType(*type);
 }
 
-bool FieldTakesSum(const QAbstractItemModel *model, const QString &field, bool stored)
+bool grid::fieldTakesSum(const QAbstractItemModel *model, const QString &field, bool stored)
 {
     const std::optional<int> type = fieldType(model, field);
     if (!type)
@@ -70,22 +70,22 @@ bool FieldTakesSum(const QAbstractItemModel *model, const QString &field, bool s
     return *type == QMetaType::UnknownType ? stored : grid::isNumericType(*type);
 }
 
-int FontPointSize(const QFont &font)
+int grid::fontPointSize(const QFont &font)
 {
     if (font.pointSize() > 0)
         return font.pointSize();
     return font.pixelSize() > 0 ? qRound(font.pixelSize() * 72.0 / 96.0) : 10;
 }
 
-int RowHeightSettingFor(int fontSize, bool doubleHeight) { return doubleHeight ? fontSize + 12 : 4; }
+int grid::rowHeightSettingFor(int fontSize, bool doubleHeight) { return doubleHeight ? fontSize + 12 : 4; }
 
-GridLayout GridLayoutOfGrid(const grid::DataGrid &grid)
+GridLayout grid::layoutOfGrid(const grid::DataGrid &grid)
 {
     GridLayout layout;
     layout.gridName = grid.objectName();
     layout.doubleHeight = grid.rowHeightSetting() >= 5;
     const QFont gridFont = grid.gridFont();
-    layout.fontSize = FontPointSize(gridFont);
+    layout.fontSize = grid::fontPointSize(gridFont);
     layout.fontName = gridFont.family();
     layout.fontColor = grid.fontColor();
     layout.evenRowColor = grid.evenRowColor();
@@ -101,7 +101,7 @@ GridLayout GridLayoutOfGrid(const grid::DataGrid &grid)
         c.fontColor = col.fontColor == grid::kWinColorDefault ? grid.fontColor() : col.fontColor;
         const QFont f = col.font.value_or(gridFont);
         c.fontName = f.family();
-        c.fontSize = FontPointSize(f);
+        c.fontSize = grid::fontPointSize(f);
         c.bold = f.bold();
         c.italic = f.italic();
         c.checkBoxes = col.checkBoxes;
@@ -113,14 +113,14 @@ GridLayout GridLayoutOfGrid(const grid::DataGrid &grid)
     return layout;
 }
 
-void ApplyGridLayout(grid::DataGrid &grid, const GridLayout &layout, const QObject *actionSource)
+void grid::applyLayout(grid::DataGrid &grid, const GridLayout &layout, const QObject *actionSource)
 {
     const QFont font = makeFont(layout.fontName, layout.fontSize, false, false);
     grid.setGridFont(font);
     grid.setFontColor(layout.fontColor);
     grid.setEvenRowColor(layout.evenRowColor);
     grid.setOddRowColor(layout.oddRowColor);
-    grid.setRowHeightSetting(RowHeightSettingFor(layout.fontSize, layout.doubleHeight));
+    grid.setRowHeightSetting(grid::rowHeightSettingFor(layout.fontSize, layout.doubleHeight));
     grid.setTitleFont(font);
     const QAbstractItemModel *model = grid.model();
     QList<grid::Column> columns;

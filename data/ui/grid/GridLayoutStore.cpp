@@ -44,12 +44,12 @@ void GridLayoutStore::SaveGridXML(const QObject *form, grid::DataGrid *grid, Gri
     tr_.commitRetaining();
 }
 
-void LoadManagedGrid(GridLayoutStore &store, GridSettings &settings, QWidget *form, grid::DataGrid *grid, QMenu *menu)
+void grid::loadManagedGrid(GridLayoutStore &store, GridSettings &settings, QWidget *form, grid::DataGrid *grid, QMenu *menu)
 {
     settings.ApplyGridSettings(menu, store.LoadGridXML(form, grid), grid);
 }
 
-void SaveManagedGrid(GridLayoutStore &store, GridSettings &settings, QWidget *form, grid::DataGrid *grid)
+void grid::saveManagedGrid(GridLayoutStore &store, GridSettings &settings, QWidget *form, grid::DataGrid *grid)
 {
     store.SaveGridXML(form, grid, settings);
 }

@@ -38,9 +38,13 @@ private:
     QString computerName_;
 };
 
+namespace grid {
+
 // The calling order of a screen: when shown, each managed grid gets its stored
 // layout (or its own when none) and its settings menu; when hidden, its
 // layout is stored.
-void LoadManagedGrid(GridLayoutStore &store, GridSettings &settings, QWidget *form, grid::DataGrid *grid,
+void loadManagedGrid(GridLayoutStore &store, GridSettings &settings, QWidget *form, grid::DataGrid *grid,
                      QMenu *menu);
-void SaveManagedGrid(GridLayoutStore &store, GridSettings &settings, QWidget *form, grid::DataGrid *grid);
+void saveManagedGrid(GridLayoutStore &store, GridSettings &settings, QWidget *form, grid::DataGrid *grid);
+
+}

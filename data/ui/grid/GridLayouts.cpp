@@ -25,12 +25,12 @@ void SaveGridXML(const QObject *form, grid::DataGrid *grid)
     store.SaveGridXML(form, grid, frmEditTableProperties->Settings());
 }
 
-void ShowGridLayout(QWidget *form, grid::DataGrid *grid, QMenu *menu)
+void grid::showLayout(QWidget *form, grid::DataGrid *grid, QMenu *menu)
 {
     frmEditTableProperties->ApplyGridSettings(menu, LoadGridXML(form, grid), grid);
 }
 
-void HideGridLayout(QWidget *form, grid::DataGrid *grid) { SaveGridXML(form, grid); }
+void grid::hideLayout(QWidget *form, grid::DataGrid *grid) { SaveGridXML(form, grid); }
 
 bool gridLayoutsAvailable()
 {

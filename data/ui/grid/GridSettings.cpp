@@ -49,7 +49,7 @@ QString GridSettings::GridSettingsToXML(grid::DataGrid *grid, QStringList *lines
         current_ = grid;
     if (!current_)
         return {};
-    lastLayout_ = GridLayoutToXML(GridLayoutOfGrid(*current_));
+    lastLayout_ = grid::layoutToXml(grid::layoutOfGrid(*current_));
     if (lines)
         *lines = lastLayout_.split('\n');
     return lastLayout_;
@@ -73,11 +73,11 @@ void GridSettings::ApplyGridSettings(QMenu *menu, const std::optional<QStringLis
 
     std::optional<GridLayout> parsed;
     if (layout)
-        parsed = GridLayoutFromXML(layout->join('\n'));
+        parsed = grid::layoutFromXml(layout->join('\n'));
     if (!parsed)
-        parsed = GridLayoutFromXML(own);
+        parsed = grid::layoutFromXml(own);
     QWidget *form = formOfMenu(menu);
-    ApplyGridLayout(g, *parsed, form ? static_cast<QObject *>(form) : g.window());
+    grid::applyLayout(g, *parsed, form ? static_cast<QObject *>(form) : g.window());
     fillMenu(menu, g);
 }
 
@@ -138,9 +138,9 @@ void GridSettings::fillMenu(QMenu *menu, grid::DataGrid &g)
     add(QStringLiteral("Автоподбор ширины колонок"), "miAutoFitColumns", &GridSettings::AutoFitColumns);
     QAction *twoLines = add(QStringLiteral("Двойная высота строк"), "miDoubleRowHeight", &GridSettings::ToggleDoubleRowHeight);
     twoLines->setCheckable(true);
-    const int fontSize = FontPointSize(g.gridFont());
+    const int fontSize = grid::fontPointSize(g.gridFont());
     twoLines->setChecked(fontSize < g.rowHeightSetting());
-    g.setRowHeightSetting(RowHeightSettingFor(fontSize, twoLines->isChecked()));
+    g.setRowHeightSetting(grid::rowHeightSettingFor(fontSize, twoLines->isChecked()));
     g.setRowLines(1);
 }
 
@@ -214,7 +214,7 @@ void GridSettings::ToggleDoubleRowHeight(QAction *item)
     grid::DataGrid *g = gridOfMenu(menuOfItem(item));
     if (!g)
         return;
-    g->setRowHeightSetting(RowHeightSettingFor(FontPointSize(g->gridFont()), item->isChecked()));
+    g->setRowHeightSetting(grid::rowHeightSettingFor(grid::fontPointSize(g->gridFont()), item->isChecked()));
 }
 
 void GridSettings::SortByTitle(grid::DataGrid *g, int column)

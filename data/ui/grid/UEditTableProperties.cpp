@@ -49,9 +49,9 @@ ColumnParamsRow rowOfColumn(int position, const GridColumnLayout &c, const QAbst
     r.FONT_IS_BOLD = c.bold;
     r.FONT_IS_ITALIC = c.italic;
     r.SUM_BY_COLUMN = c.sum;
-    r.CHECK_BOXES = c.checkBoxes && FieldShowsCheckBoxes(model, c.fieldName, c.checkBoxes);
+    r.CHECK_BOXES = c.checkBoxes && grid::fieldShowsCheckBoxes(model, c.fieldName, c.checkBoxes);
     r.COUNT_EDIT_BUTTONS = int(c.buttons.size());
-    r.ADDITIONAL_BUTTONS = ButtonNamesToCommaList(c.buttons);
+    r.ADDITIONAL_BUTTONS = grid::buttonNamesToCommaList(c.buttons);
     return r;
 }
 
@@ -71,7 +71,7 @@ GridColumnLayout columnOfRow(const ColumnParamsRow &r)
     c.italic = r.FONT_IS_ITALIC;
     c.checkBoxes = r.CHECK_BOXES;
     c.sum = r.SUM_BY_COLUMN;
-    c.buttons = ButtonNamesFromCommaList(r.ADDITIONAL_BUTTONS);
+    c.buttons = grid::buttonNamesFromCommaList(r.ADDITIONAL_BUTTONS);
     return c;
 }
 
@@ -198,12 +198,12 @@ void TfrmEditTableProperties::OpenGridEditor(QMenu *menu, grid::DataGrid *g)
     FormShow();
     if (ui::runModal(*this) != QDialog::Accepted)
         return;
-    settings_.ApplyGridSettings(menu, GridLayoutToXML(layoutOfControls()), settings_.currentGrid());
+    settings_.ApplyGridSettings(menu, grid::layoutToXml(layoutOfControls()), settings_.currentGrid());
 }
 
 void TfrmEditTableProperties::FormShow()
 {
-    const GridLayout layout = GridLayoutFromXML(settings_.lastLayoutText()).value_or(GridLayout{});
+    const GridLayout layout = grid::layoutFromXml(settings_.lastLayoutText()).value_or(GridLayout{});
     const grid::DataGrid *g = settings_.currentGrid();
     filling_ = true;
     cbDoubleHeight->setChecked(layout.doubleHeight);

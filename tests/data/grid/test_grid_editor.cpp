@@ -35,7 +35,7 @@ struct GridEditorTest : ::testing::Test {
 
     void SetUp() override { editor.ApplyGridSettings(form.mnuConfig, QString::fromUtf8(kLayout), g); }
     void openEditor() { form.mnuConfig->findChild<QAction *>("miGridEditor")->trigger(); }
-    GridLayout stored() { return *GridLayoutFromXML(editor.GridSettingsToXML(g)); }
+    GridLayout stored() { return *grid::layoutFromXml(editor.GridSettingsToXML(g)); }
     template <class T> static T *child(QDialog &d, const char *name) { return d.findChild<T *>(name); }
 };
 
@@ -201,7 +201,7 @@ TEST_F(GridEditorTest, AScreensOwnSettingsObjectOpensTheProgramEditor)
     dialogs.accept([&](QDialog &d) { child<QSpinBox>(d, "seFontSize")->setValue(14); });
     form.mnuConfig->findChild<QAction *>("miGridEditor")->trigger();
     EXPECT_EQ(dialogs.dialogs, QStringList({"frmEditTableProperties"}));
-    EXPECT_EQ(FontPointSize(g->gridFont()), 14);
+    EXPECT_EQ(grid::fontPointSize(g->gridFont()), 14);
 }
 
 TEST_F(GridEditorTest, MenuWithoutItsGridOpensNothing)

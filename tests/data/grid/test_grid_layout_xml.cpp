@@ -42,9 +42,9 @@ TEST(GridLayoutXml, RoundTrips)
     layouts[2].columns[0].fieldName = "NAME";
     layouts[2].columns[0].title = "NAME";
     for (const GridLayout &layout : layouts) {
-        const QString xml = GridLayoutToXML(layout);
+        const QString xml = grid::layoutToXml(layout);
         EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"windows-1251\"?>"));
-        const auto back = GridLayoutFromXML(xml);
+        const auto back = grid::layoutFromXml(xml);
         ASSERT_TRUE(back.has_value()) << xml.toStdString();
         EXPECT_EQ(*back, layout) << xml.toStdString();
     }
@@ -55,7 +55,7 @@ TEST(GridLayoutXml, WritesElementsInOrderWithFlagsAndNumbers)
     GridLayout layout;
     layout.gridName = "DBGridEh1";
     layout.columns = {sampleColumn()};
-    const QString xml = GridLayoutToXML(layout);
+    const QString xml = grid::layoutToXml(layout);
     const QStringList order = {"ДвойнаяВысотаСтроки=\"0\"", "КоличествоКолонок=\"1\"", "РазмерШрифта=\"10\"",
                                "Шрифт=\"Times New Roman\"", "Цвет_шрифта=\"0\"", "Цвет_четных_строк=\"13488336\"",
                                "Цвет_нечетных_строк=\"16777215\"", "<Column_0>", "<Видимость_колонки>0<",
@@ -156,7 +156,7 @@ TEST(GridLayoutXml, ReadingDefaults)
     };
     for (const ReadCase &c : cases) {
         SCOPED_TRACE(c.what);
-        const auto layout = GridLayoutFromXML(QString::fromUtf8(c.xml));
+        const auto layout = grid::layoutFromXml(QString::fromUtf8(c.xml));
         ASSERT_TRUE(layout.has_value());
         c.check(*layout);
     }
@@ -166,7 +166,7 @@ TEST(GridLayoutXml, DamagedTextReadsAsNoLayout)
 {
     const char *damaged[] = {"", "   ", "not xml at all", "<G><Column_0></G>", "<G/><H/>", "<G>", "<G a='1' a='2'/>"};
     for (const char *text : damaged)
-        EXPECT_FALSE(GridLayoutFromXML(QString::fromUtf8(text)).has_value()) << text;
+        EXPECT_FALSE(grid::layoutFromXml(QString::fromUtf8(text)).has_value()) << text;
 }
 
 TEST(GridLayoutXml, ButtonNamesThatCannotBeElementNamesAreLeftOut)
@@ -175,20 +175,20 @@ TEST(GridLayoutXml, ButtonNamesThatCannotBeElementNamesAreLeftOut)
     layout.gridName = "DBGridEh1";
     layout.columns = {GridColumnLayout{}};
     layout.columns[0].buttons = {"actPrint", "act Print", "1act", "<x>", "actУдалить"};
-    const auto back = GridLayoutFromXML(GridLayoutToXML(layout));
+    const auto back = grid::layoutFromXml(grid::layoutToXml(layout));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->columns[0].buttons, QStringList({"actPrint", "actУдалить"}));
 }
 
 TEST(GridLayoutXml, CommaListOfButtonNames)
 {
-    EXPECT_EQ(ButtonNamesToCommaList({}), "");
-    EXPECT_EQ(ButtonNamesToCommaList({"actA", "actB"}), ",actA,actB,");
+    EXPECT_EQ(grid::buttonNamesToCommaList({}), "");
+    EXPECT_EQ(grid::buttonNamesToCommaList({"actA", "actB"}), ",actA,actB,");
     const struct { const char *list; QStringList names; } cases[] = {
         {"", {}}, {",", {}}, {",actA,", {"actA"}}, {",actA,actB,", {"actA", "actB"}}, {",actA,,actB,", {"actA"}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ButtonNamesFromCommaList(QString::fromLatin1(c.list)), c.names) << c.list;
+        EXPECT_EQ(grid::buttonNamesFromCommaList(QString::fromLatin1(c.list)), c.names) << c.list;
 }
 
 }

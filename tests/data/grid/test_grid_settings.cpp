@@ -32,7 +32,7 @@ struct GridSettingsTest : ::testing::Test {
         }
         return nullptr;
     }
-    GridLayout storedLayout() { return *GridLayoutFromXML(settings.GridSettingsToXML(g)); }
+    GridLayout storedLayout() { return *grid::layoutFromXml(settings.GridSettingsToXML(g)); }
 };
 
 TEST_F(GridSettingsTest, MenuHoldsOneItemPerColumnThenTheGridItems)
@@ -213,7 +213,7 @@ TEST_F(GridSettingsTest, ModelNotOpenedYetKeepsEveryStoredColumnAsStored)
     settings.ApplyGridSettings(form.mnuConfig, std::nullopt, g);
     GridLayout stored = storedLayout();
     stored.columns[0].checkBoxes = true;
-    const QString text = GridLayoutToXML(stored);
+    const QString text = grid::layoutToXml(stored);
     QStandardItemModel notOpened;
     g->setModel(&notOpened);
     for (const QString &layout : {text, QString()}) {

@@ -41,7 +41,7 @@ TEST_F(GridStoreTest, FirstShowWithoutRowKeepsTheDesign)
 {
     GridLayoutStore store(db.attachment(), tr, "KASSA-1");
     EXPECT_EQ(store.LoadGridXML(&form, g), "");
-    LoadManagedGrid(store, settings, &form, g, form.mnuConfig);
+    grid::loadManagedGrid(store, settings, &form, g, form.mnuConfig);
     EXPECT_EQ(g->columnCount(), 4);
     EXPECT_EQ(form.mnuConfig->actions().size(), 8);
 }
@@ -49,8 +49,8 @@ TEST_F(GridStoreTest, FirstShowWithoutRowKeepsTheDesign)
 TEST_F(GridStoreTest, SecondSaveReplacesTheRowAndEachWorkstationHasItsOwn)
 {
     GridLayoutStore store(db.attachment(), tr, "KASSA-1");
-    LoadManagedGrid(store, settings, &form, g, form.mnuConfig);
-    SaveManagedGrid(store, settings, &form, g);
+    grid::loadManagedGrid(store, settings, &form, g, form.mnuConfig);
+    grid::saveManagedGrid(store, settings, &form, g);
     auto rows = storedRows();
     ASSERT_EQ(rows.size(), 1);
     const QVariant firstId = rows[0][0];
@@ -60,7 +60,7 @@ TEST_F(GridStoreTest, SecondSaveReplacesTheRowAndEachWorkstationHasItsOwn)
 
     g->setColumnWidth(2, 222);
     g->setColumnVisible(0, false);
-    SaveManagedGrid(store, settings, &form, g);
+    grid::saveManagedGrid(store, settings, &form, g);
     rows = storedRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0][0], firstId);
@@ -74,7 +74,7 @@ TEST_F(GridStoreTest, SecondSaveReplacesTheRowAndEachWorkstationHasItsOwn)
     // The next show applies the stored layout.
     TfrmTestDocs again;
     again.design();
-    LoadManagedGrid(store, settings, &again, again.DBGridEh1, again.mnuConfig);
+    grid::loadManagedGrid(store, settings, &again, again.DBGridEh1, again.mnuConfig);
     EXPECT_EQ(again.DBGridEh1->columnWidth(2), 222);
     EXPECT_FALSE(again.DBGridEh1->isColumnVisible(0));
 }
@@ -85,9 +85,9 @@ TEST_F(GridStoreTest, DroppedActionIsNotStoredAgain)
     db.execute("insert into TBL_GRID_PARAMS (COMP_NAME, GRID_NAME, GRID_XML) values ('KASSA-1', 'TfrmTestDocs_DBGridEh1',"
                " '<DBGridEh1><Column_0><Наименование_поля>SUMMA</Наименование_поля><Доп_Кнопки><actPrint/>"
                "<actOldReport/></Доп_Кнопки></Column_0></DBGridEh1>')");
-    LoadManagedGrid(store, settings, &form, g, form.mnuConfig);
+    grid::loadManagedGrid(store, settings, &form, g, form.mnuConfig);
     ASSERT_EQ(g->column(0).buttons.size(), 1);
-    SaveManagedGrid(store, settings, &form, g);
+    grid::saveManagedGrid(store, settings, &form, g);
     const QString xml = storedRows()[0][3].toString();
     EXPECT_TRUE(xml.contains("<actPrint/>"));
     EXPECT_FALSE(xml.contains("actOldReport"));
@@ -98,7 +98,7 @@ TEST_F(GridStoreTest, DamagedStoredLayoutShowsTheDesign)
     GridLayoutStore store(db.attachment(), tr, "KASSA-1");
     db.execute("insert into TBL_GRID_PARAMS (COMP_NAME, GRID_NAME, GRID_XML) values ('KASSA-1', 'TfrmTestDocs_DBGridEh1',"
                " '<DBGridEh1><Column_0><Ширина>10')");
-    LoadManagedGrid(store, settings, &form, g, form.mnuConfig);
+    grid::loadManagedGrid(store, settings, &form, g, form.mnuConfig);
     EXPECT_EQ(g->columnCount(), 4);
     EXPECT_EQ(g->columnWidth(2), 150);
 }
@@ -133,10 +133,10 @@ TEST(GridLayoutsOfTheDataModule, ScreenShowAndHideGoThroughMdData)
     {
         TfrmTestDocs form;
         form.design();
-        ShowGridLayout(&form, form.DBGridEh1, form.mnuConfig);
+        grid::showLayout(&form, form.DBGridEh1, form.mnuConfig);
         EXPECT_EQ(form.mnuConfig->actions().size(), 8);
         form.DBGridEh1->setColumnWidth(0, 123);
-        HideGridLayout(&form, form.DBGridEh1);
+        grid::hideLayout(&form, form.DBGridEh1);
     }
     const QString key = sys::computerName();
     data.closeDB();

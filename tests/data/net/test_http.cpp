@@ -50,10 +50,10 @@ TEST_F(Http, DownloadLinesDecodesWindows1251)
 
 TEST(ReplyLines, LineBreakForms)
 {
-    EXPECT_EQ(SplitReplyLines("a\r\nb\nc\rd"), QStringList({"a", "b", "c", "d"}));
-    EXPECT_EQ(SplitReplyLines("a\r\n\r\n"), QStringList({"a", ""}));
-    EXPECT_EQ(SplitReplyLines(""), QStringList());
-    EXPECT_EQ(SplitReplyLines("\xC0"), QStringList({QStringLiteral("А")}));
+    EXPECT_EQ(net::splitReplyLines("a\r\nb\nc\rd"), QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(net::splitReplyLines("a\r\n\r\n"), QStringList({"a", ""}));
+    EXPECT_EQ(net::splitReplyLines(""), QStringList());
+    EXPECT_EQ(net::splitReplyLines("\xC0"), QStringList({QStringLiteral("А")}));
 }
 
 // Every failure leaves the outputs as they were.

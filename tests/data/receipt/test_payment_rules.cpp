@@ -10,7 +10,7 @@ const QStringList kTypes = {"Наличными=1", "Безналом=2", "Сп�
 
 TEST(PayTypeBand, ButtonsByRightsAndSettings)
 {
-    const auto band = BuildPayTypeBand({"Наличными", "Безналом", "", ""}, true, false, kTypes);
+    const auto band = receipt::buildPayTypeBand({"Наличными", "Безналом", "", ""}, true, false, kTypes);
     EXPECT_EQ(band.panelWidth, 112);
     EXPECT_FALSE(band.noKKMVisible);
     EXPECT_TRUE(band.buttons[0].visible);
@@ -28,12 +28,12 @@ TEST(PayTypeBand, WidthsAndMissingNames)
     struct Case { bool with, without; int width; int visibleButtons; };
     const Case cases[] = {{true, true, 182, 2}, {false, true, 72, 0}, {false, false, 2, 0}};
     for (const Case &c : cases) {
-        const auto band = BuildPayTypeBand({"Наличными", "Безналом", "", ""}, c.with, c.without, kTypes);
+        const auto band = receipt::buildPayTypeBand({"Наличными", "Безналом", "", ""}, c.with, c.without, kTypes);
         EXPECT_EQ(band.panelWidth, c.width);
         EXPECT_EQ(band.noKKMVisible, c.without);
         EXPECT_EQ(int(band.buttons[0].visible) + int(band.buttons[1].visible), c.visibleButtons);
     }
-    const auto unknown = BuildPayTypeBand({"Бартер", "", "", ""}, true, false, kTypes);
+    const auto unknown = receipt::buildPayTypeBand({"Бартер", "", "", ""}, true, false, kTypes);
     EXPECT_EQ(unknown.buttons[0].tag, 0);
     EXPECT_EQ(unknown.menu.size(), 4);
 }
@@ -47,23 +47,23 @@ TEST(Payment, AmountPaidByTypeAndCash)
         {2, "1000", 85050, 85050},  {0, "1000", 85050, 85050},   {4, "", 100, 100},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(AmountPaid(c.type, QString::fromUtf8(c.cash), c.sum), c.paid) << c.type << " " << c.cash;
+        EXPECT_EQ(receipt::amountPaid(c.type, QString::fromUtf8(c.cash), c.sum), c.paid) << c.type << " " << c.cash;
 }
 
 TEST(Payment, Change)
 {
-    EXPECT_EQ(ChangeText("500", 12340), "376,60");
-    EXPECT_EQ(ChangeText("100", 12340), "");
-    EXPECT_EQ(ChangeText("123.40", 12340), "");
-    EXPECT_EQ(ChangeText("x", 0), "");
+    EXPECT_EQ(receipt::changeText("500", 12340), "376,60");
+    EXPECT_EQ(receipt::changeText("100", 12340), "");
+    EXPECT_EQ(receipt::changeText("123.40", 12340), "");
+    EXPECT_EQ(receipt::changeText("x", 0), "");
 }
 
 TEST(Payment, FooterLines)
 {
-    EXPECT_EQ(ReceiptFooter(10, 1250, "Иванова"),
+    EXPECT_EQ(receipt::receiptFooter(10, 1250, "Иванова"),
               (QStringList{"Процент скидки -   10.00", "Сумма скидки       12.50 руб.",
                            "Фармацевт _________ Иванова"}));
-    EXPECT_EQ(ReceiptFooter(0, 0, "Иванова"), QStringList{"Фармацевт _________ Иванова"});
+    EXPECT_EQ(receipt::receiptFooter(0, 0, "Иванова"), QStringList{"Фармацевт _________ Иванова"});
 }
 
 TEST(PrintedReceipt, RememberedUntilClosed)

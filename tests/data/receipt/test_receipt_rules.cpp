@@ -27,7 +27,7 @@ TEST_P(QuantityRuleTable, NormalisesTheTypedQuantity)
 {
     const RuleCase &c = GetParam();
     const LineQuantity before{q(c.before), c.fasovka, c.fasovka > 1 ? std::optional<int>(c.fasovka) : std::nullopt};
-    const auto after = ApplyQuantityRule(before, q(c.typed), q(c.balance));
+    const auto after = receipt::applyQuantityRule(before, q(c.typed), q(c.balance));
     ASSERT_EQ(after.has_value(), c.packs.has_value());
     if (!after)
         return;
@@ -61,7 +61,7 @@ TEST(PortionText, ShowsWholePacksAndUnits)
         {1.5, 10, "1 5/10 "}, {0.3, 10, "3/10 "}, {2, 10, "2 "}, {3, 1, ""}, {0.5, 0, ""}, {0.3333, 3, "1/3 "},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(PortionText(q(c.packs), c.fasovka), QString::fromUtf8(c.text)) << c.packs << "/" << c.fasovka;
+        EXPECT_EQ(receipt::portionText(q(c.packs), c.fasovka), QString::fromUtf8(c.text)) << c.packs << "/" << c.fasovka;
 }
 
 TEST(NegativeBalance, GuardsByPackSize)
@@ -71,16 +71,16 @@ TEST(NegativeBalance, GuardsByPackSize)
         {-0.1, 4, false}, {-0.125, 4, false}, {-0.2, 4, true}, {-0.0001, 1, true}, {0, 1, false}, {0, 0, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(HasNegativeBalance({{q(c.balance), MinimumBalance(c.fasovka)}}), c.refused)
+        EXPECT_EQ(receipt::hasNegativeBalance({{q(c.balance), receipt::minimumBalance(c.fasovka)}}), c.refused)
             << c.balance << "/" << c.fasovka;
-    EXPECT_EQ(MinimumBalance(4), q(-0.125));
-    EXPECT_EQ(MinimumBalance(3), q(-0.1667));
-    EXPECT_FALSE(HasNegativeBalance({}));
+    EXPECT_EQ(receipt::minimumBalance(4), q(-0.125));
+    EXPECT_EQ(receipt::minimumBalance(3), q(-0.1667));
+    EXPECT_FALSE(receipt::hasNegativeBalance({}));
 }
 
 TEST(DiscountButtons, CaptionsRoundAndTagsCut)
 {
-    const auto buttons = DiscountButtonsOf({{5}, {10}, {7.5}, {7.3}});
+    const auto buttons = receipt::discountButtonsOf({{5}, {10}, {7.5}, {7.3}});
     ASSERT_EQ(buttons.size(), 4);
     EXPECT_EQ(buttons[0].caption, "5%");
     EXPECT_EQ(buttons[0].tag, 500);
@@ -93,22 +93,22 @@ TEST(DiscountButtons, CaptionsRoundAndTagsCut)
 
 TEST(DiscountButtons, PressedButtonForPercent)
 {
-    const auto buttons = DiscountButtonsOf({{5}, {10}});
-    EXPECT_EQ(PressedDiscountTag(buttons, 10, 0), 1000);
-    EXPECT_EQ(PressedDiscountTag(buttons, 0, 500), 0);
-    EXPECT_EQ(PressedDiscountTag(buttons, 7, 500), 500);   // no match: the pressed one stays
-    EXPECT_EQ(PressedDiscountTag(buttons, 7, 0), 0);
+    const auto buttons = receipt::discountButtonsOf({{5}, {10}});
+    EXPECT_EQ(receipt::pressedDiscountTag(buttons, 10, 0), 1000);
+    EXPECT_EQ(receipt::pressedDiscountTag(buttons, 0, 500), 0);
+    EXPECT_EQ(receipt::pressedDiscountTag(buttons, 7, 500), 500);   // no match: the pressed one stays
+    EXPECT_EQ(receipt::pressedDiscountTag(buttons, 7, 0), 0);
 }
 
 TEST(DiscountButtons, ActiveRulesAndClientPercent)
 {
-    EXPECT_TRUE(IsActivePercentRule(1, 1));
-    EXPECT_FALSE(IsActivePercentRule(1, QVariant()));
-    EXPECT_FALSE(IsActivePercentRule(0, 1));
-    EXPECT_FALSE(IsActivePercentRule(1, 0));
-    EXPECT_EQ(ClientDiscountPercent(10), 10);
-    EXPECT_EQ(ClientDiscountPercent(-3), 0);
-    EXPECT_EQ(ClientDiscountPercent(QVariant()), 0);
+    EXPECT_TRUE(receipt::isActivePercentRule(1, 1));
+    EXPECT_FALSE(receipt::isActivePercentRule(1, QVariant()));
+    EXPECT_FALSE(receipt::isActivePercentRule(0, 1));
+    EXPECT_FALSE(receipt::isActivePercentRule(1, 0));
+    EXPECT_EQ(receipt::clientDiscountPercent(10), 10);
+    EXPECT_EQ(receipt::clientDiscountPercent(-3), 0);
+    EXPECT_EQ(receipt::clientDiscountPercent(QVariant()), 0);
 }
 
 TEST(Numbers, KopecksFromDatabaseValues)
@@ -129,12 +129,12 @@ TEST(Numbers, KopecksFromDatabaseValues)
 
 TEST(Totals, SumOfLinesInKopecks)
 {
-    const auto totals = TotalsOf({{10000, 9000}, {1, 1}, {3333, 3000}});
+    const auto totals = receipt::totalsOf({{10000, 9000}, {1, 1}, {3333, 3000}});
     EXPECT_EQ(totals.beforeDiscount, 13334);
     EXPECT_EQ(totals.afterDiscount, 12001);
     EXPECT_EQ(totals.discount(), 1333);
     EXPECT_EQ(totals.positions, 3);
-    EXPECT_EQ(TotalsOf({}).positions, 0);
+    EXPECT_EQ(receipt::totalsOf({}).positions, 0);
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST(BackupRoute, FollowsTheConnectionsOwnRoute)
         {"/mnt/a:b/base.fdb", "", "/mnt/a:b/base.fdb"},
     };
     for (const auto &c : cases) {
-        const BackupRoute r = BackupRouteOf(QString::fromUtf8(c.dbName));
+        const BackupRoute r = backup::routeOf(QString::fromUtf8(c.dbName));
         EXPECT_EQ(r.server, QString::fromUtf8(c.server)) << c.dbName;
         EXPECT_EQ(r.database, QString::fromUtf8(c.database)) << c.dbName;
     }
@@ -84,15 +84,15 @@ TEST(BackupFile, NamesOfEachCaller)
         const char *database, *expected;
         QDate day;
     } cases[] = {
-        {BackupPrefixAfterZReport(), "/db/base.fdb", "/db/kvirondesk_14.fbk", kMay14.date()},
-        {BackupPrefixSettingsButton(QTime(14, 30)), "/db/base.fdb", "/db/backup1430_14.fbk", kMay14.date()},
-        {BackupPrefixBeforeStockCount(12), "/db/base.fdb", "/db/BeforeInv12_14.fbk", kMay14.date()},
-        {BackupPrefixAfterStockCount(kMay14), "/db/base.fdb", "/db/AfterInv-2026-05-14-18-05_14.fbk", kMay14.date()},
-        {BackupPrefixSettingsButton(QTime(9, 30)), "C:\\Base\\base.fdb", "C:\\Base\\backup0930_05.fbk", QDate(2026, 6, 5)},
-        {BackupPrefixAfterZReport(), "base.fdb", "kvirondesk_01.fbk", QDate(2026, 7, 1)},
+        {backup::prefixAfterZReport(), "/db/base.fdb", "/db/kvirondesk_14.fbk", kMay14.date()},
+        {backup::prefixSettingsButton(QTime(14, 30)), "/db/base.fdb", "/db/backup1430_14.fbk", kMay14.date()},
+        {backup::prefixBeforeStockCount(12), "/db/base.fdb", "/db/BeforeInv12_14.fbk", kMay14.date()},
+        {backup::prefixAfterStockCount(kMay14), "/db/base.fdb", "/db/AfterInv-2026-05-14-18-05_14.fbk", kMay14.date()},
+        {backup::prefixSettingsButton(QTime(9, 30)), "C:\\Base\\base.fdb", "C:\\Base\\backup0930_05.fbk", QDate(2026, 6, 5)},
+        {backup::prefixAfterZReport(), "base.fdb", "kvirondesk_01.fbk", QDate(2026, 7, 1)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(BackupFileName(QString::fromUtf8(c.database), c.prefix, c.day), QString::fromUtf8(c.expected)) << c.expected;
+        EXPECT_EQ(backup::fileName(QString::fromUtf8(c.database), c.prefix, c.day), QString::fromUtf8(c.expected)) << c.expected;
 }
 
 TEST(BackupDatabase, LocalDatabaseBacksUpBesideItsFileAndRestores)
@@ -114,7 +114,7 @@ TEST(BackupDatabase, LocalDatabaseBacksUpBesideItsFileAndRestores)
             nestedError = e.message();
         }
     };
-    BackupDatabase(BackupPrefixAfterZReport(), connectionTo(db.path()), view);
+    BackupDatabase(backup::prefixAfterZReport(), connectionTo(db.path()), view);
     const QString file = db.folder() + QStringLiteral("/kvirondesk_14.fbk");
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(view.maximum, 30);
@@ -145,7 +145,7 @@ TEST(BackupDatabase, BackupFileIsReadableByItsOwnerOnly)
     old.close();
     ASSERT_TRUE(QFile::setPermissions(earlier, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     const mode_t previous = ::umask(022);
-    for (const QString &prefix : {BackupPrefixAfterZReport(), BackupPrefixSettingsButton(QTime(18, 5))}) {
+    for (const QString &prefix : {backup::prefixAfterZReport(), backup::prefixSettingsButton(QTime(18, 5))}) {
         RecordingView view;
         BackupDatabase(prefix, connectionTo(db.path()), view);
         const QString file = db.folder() + '/' + prefix + QStringLiteral("_14.fbk");
@@ -180,7 +180,7 @@ TEST(BackupDatabase, LocalhostRouteBacksUpOnTheServer)
     sys::ScopedFake<ui::ClockSlot, ui::FakeClock> clock(kMay14);
     dbtest::ServerDatabase db(server);
     RecordingView view;
-    BackupDatabase(BackupPrefixBeforeStockCount(12), connectionTo(db.serverName(), server.password), view);
+    BackupDatabase(backup::prefixBeforeStockCount(12), connectionTo(db.serverName(), server.password), view);
     const QString file = QFileInfo(db.localPath()).path() + QStringLiteral("/BeforeInv12_14.fbk");
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(view.statuses.last(), BackupDoneText);

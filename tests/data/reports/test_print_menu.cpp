@@ -182,7 +182,7 @@ TEST_F(PrintMenus, VanishedOrBrokenTemplatesAndDesign)
 
     item(popup, QStringLiteral("Оформить отчет"))->trigger();
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("frmDesigner")});
-    EXPECT_EQ(FirstReportOf(&form), component);
+    EXPECT_EQ(printmenu::firstReportOf(&form), component);
 
     // A form without a report component: nothing happens.
     QWidget bare;
@@ -204,10 +204,10 @@ TEST(TemplatesFolder, TrailingDelimitersGoExceptAtARoot)
     for (const auto &c : cases) {
         sys::ScopedFake<TemplatesFolderSlot, FolderSetting> setting;
         setting.text = QString::fromUtf8(c.setting);
-        EXPECT_EQ(TemplatesFolder(), QString::fromUtf8(c.folder)) << c.setting;
+        EXPECT_EQ(reports::templatesFolder(), QString::fromUtf8(c.folder)) << c.setting;
     }
-    EXPECT_EQ(TemplatePath(QStringLiteral("/"), QStringLiteral("a.fr3")), QStringLiteral("/a.fr3"));
-    EXPECT_EQ(TemplatePath(QStringLiteral("/srv"), QStringLiteral("a.fr3")), QStringLiteral("/srv/a.fr3"));
+    EXPECT_EQ(reports::templatePath(QStringLiteral("/"), QStringLiteral("a.fr3")), QStringLiteral("/a.fr3"));
+    EXPECT_EQ(reports::templatePath(QStringLiteral("/srv"), QStringLiteral("a.fr3")), QStringLiteral("/srv/a.fr3"));
 }
 
 #include "test_print_menu.moc"

@@ -23,8 +23,8 @@ QString printSalesReport(const fb::ConnectOptions &connection, const QString &pd
 {
     report::Report r;
     EXPECT_TRUE(r.loadFromFile(reporttest::fixture(QStringLiteral("Отчеты регистратора_Продажи по кассирам.fr3"))));
-    OfferConnectionVariables(r, [connection] { return connection; });
-    r.setConnectionOpener(DatabaseConnectionOpener(QStringLiteral("gds32.dll")));
+    reports::offerConnectionVariables(r, [connection] { return connection; });
+    r.setConnectionOpener(reports::databaseConnectionOpener(QStringLiteral("gds32.dll")));
     EXPECT_TRUE(r.exportTo(report::ExportFormat::Pdf, pdf)) << r.lastError().toStdString();
     return reporttest::pdfText(pdf);
 }
@@ -64,8 +64,8 @@ TEST(ReportDbSource, TemplateReachesTheServerWithThePassword)
     wrong.password = QStringLiteral("wrong");
     report::Report r;
     ASSERT_TRUE(r.loadFromFile(reporttest::fixture(QStringLiteral("Отчеты регистратора_Продажи по кассирам.fr3"))));
-    OfferConnectionVariables(r, [wrong] { return wrong; });
-    r.setConnectionOpener(DatabaseConnectionOpener(QStringLiteral("gds32.dll")));
+    reports::offerConnectionVariables(r, [wrong] { return wrong; });
+    r.setConnectionOpener(reports::databaseConnectionOpener(QStringLiteral("gds32.dll")));
     EXPECT_FALSE(r.prepare());
     EXPECT_FALSE(r.lastError().isEmpty());
     EXPECT_FALSE(r.lastError().contains(QStringLiteral("wrong")));
@@ -77,7 +77,7 @@ TEST(ReportDbSource, SnapshotKeepsTheRowsForTheReport)
     db.execute(kSales);
     fb::Transaction tr(db.attachment());
     fb::Statement select(db.attachment(), tr, QStringLiteral("select NAME_USER, SUMMA from V_SALES order by SUMMA"));
-    const report::DatasetPtr rows = SnapshotRows(select);
+    const report::DatasetPtr rows = reports::snapshotRows(select);
     ASSERT_EQ(rows->rowCount(), 2);
     EXPECT_EQ(rows->fieldNames(), (QStringList{QStringLiteral("NAME_USER"), QStringLiteral("SUMMA")}));
     EXPECT_EQ(rows->value(0, QStringLiteral("name_user")).toString(), QStringLiteral("Андреева"));
@@ -106,8 +106,8 @@ TEST(ReportDbSource, ConnectionErrorNeverShowsThePassword)
     connection.password = QStringLiteral("Пароль-7q");
     report::Report r;
     ASSERT_TRUE(r.loadFromFile(path));
-    OfferConnectionVariables(r, [connection] { return connection; });
-    r.setConnectionOpener(DatabaseConnectionOpener(QStringLiteral("gds32.dll")));
+    reports::offerConnectionVariables(r, [connection] { return connection; });
+    r.setConnectionOpener(reports::databaseConnectionOpener(QStringLiteral("gds32.dll")));
     EXPECT_FALSE(r.prepare());
     // The engine's text names the file it could not open, less the secret.
     EXPECT_TRUE(r.lastError().contains(dir.filePath(QStringLiteral("missing.")))) << r.lastError().toStdString();

@@ -200,7 +200,7 @@ TEST(SettingsFile, NameThatIsNoXmlNameIsRefused)
 
 TEST(XmlValue, FirstChildByNameInAnyCase)
 {
-    const auto doc = ParseXmlDocument(sys::toWindows1251(
+    const auto doc = settingsxml::parseXmlDocument(sys::toWindows1251(
         QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?><H><Num>  </Num><NUM>2</NUM><Имя>Аптека</Имя><Empty/></H>")));
     ASSERT_TRUE(doc.has_value());
     QString v;
@@ -212,7 +212,7 @@ TEST(XmlValue, FirstChildByNameInAnyCase)
     EXPECT_EQ(v, "");
     GetXMLValue(*doc, "Missing", v, "def");
     EXPECT_EQ(v, "def");
-    const auto utf8 = ParseXmlDocument(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><H><A>Ж</A></H>").toUtf8());
+    const auto utf8 = settingsxml::parseXmlDocument(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><H><A>Ж</A></H>").toUtf8());
     ASSERT_TRUE(utf8.has_value());
     GetXMLValue(*utf8, "a", v, "def");
     EXPECT_EQ(v, QStringLiteral("Ж"));

@@ -13,8 +13,8 @@ TEST(PickQuantity, BalanceUpToOnePackElseOne)
         {-2, std::nullopt, std::nullopt},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(PickQuantity(c.balance), c.pick) << c.balance;
-        EXPECT_EQ(EnterQuantity(c.balance), c.enter) << c.balance;
+        EXPECT_EQ(stock::pickQuantity(c.balance), c.pick) << c.balance;
+        EXPECT_EQ(stock::enterQuantity(c.balance), c.enter) << c.balance;
     }
 }
 
@@ -33,22 +33,22 @@ TEST(ExpiryColour, NearOrPastIsRed)
         {QDate(), sixMonths, false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(IsExpiryNear(now, c.gdate, c.choice), c.red) << c.gdate.toString().toStdString();
-    EXPECT_EQ(MonthsBetween(now, now.date().addYears(-1)), 12);
+        EXPECT_EQ(stock::isExpiryNear(now, c.gdate, c.choice), c.red) << c.gdate.toString().toStdString();
+    EXPECT_EQ(stock::monthsBetween(now, now.date().addYears(-1)), 12);
 }
 
 TEST(Fasovka, RefusedWhenSetAndWholeAnswersOnly)
 {
-    EXPECT_TRUE(CanSetFasovka(QVariant()));
-    EXPECT_TRUE(CanSetFasovka(0));
-    EXPECT_TRUE(CanSetFasovka(1));
-    EXPECT_FALSE(CanSetFasovka(12));
+    EXPECT_TRUE(stock::canSetFasovka(QVariant()));
+    EXPECT_TRUE(stock::canSetFasovka(0));
+    EXPECT_TRUE(stock::canSetFasovka(1));
+    EXPECT_FALSE(stock::canSetFasovka(12));
 
-    EXPECT_EQ(ParseFasovka("10"), 10);
-    EXPECT_EQ(ParseFasovka("0"), std::nullopt);
-    EXPECT_EQ(ParseFasovka("-3"), std::nullopt);
-    EXPECT_EQ(ParseFasovka("2,5"), std::nullopt);
-    EXPECT_EQ(ParseFasovka("abc"), std::nullopt);
+    EXPECT_EQ(stock::parseFasovka("10"), 10);
+    EXPECT_EQ(stock::parseFasovka("0"), std::nullopt);
+    EXPECT_EQ(stock::parseFasovka("-3"), std::nullopt);
+    EXPECT_EQ(stock::parseFasovka("2,5"), std::nullopt);
+    EXPECT_EQ(stock::parseFasovka("abc"), std::nullopt);
 }
 
 TEST(LongTaskGuard, SecondTaskIsRefusedUntilTheFirstEnds)

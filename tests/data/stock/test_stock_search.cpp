@@ -14,15 +14,15 @@ TEST(InternalBarcode, DecodesLabelBarcodes)
         {"", 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DecodeInternalBarcode(QString::fromUtf8(c.text)), c.id) << c.text;
+        EXPECT_EQ(stock::decodeInternalBarcode(QString::fromUtf8(c.text)), c.id) << c.text;
 }
 
 TEST(StockSearchWords, SplitsAtBlanksAndPunctuation)
 {
-    EXPECT_EQ(StockSearchWords(QStringLiteral("  Аспирин,100 ")), (QStringList{"аспирин", "100"}));
-    EXPECT_EQ(StockSearchWords(QStringLiteral("\"Но-шпа\" таб.")), (QStringList{"но-шпа", "таб"}));
-    EXPECT_EQ(StockSearchWords(QStringLiteral("a'b   c")), (QStringList{"a", "b", "c"}));
-    EXPECT_TRUE(StockSearchWords(QStringLiteral(" ,. ")).isEmpty());
+    EXPECT_EQ(stock::searchWords(QStringLiteral("  Аспирин,100 ")), (QStringList{"аспирин", "100"}));
+    EXPECT_EQ(stock::searchWords(QStringLiteral("\"Но-шпа\" таб.")), (QStringList{"но-шпа", "таб"}));
+    EXPECT_EQ(stock::searchWords(QStringLiteral("a'b   c")), (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(stock::searchWords(QStringLiteral(" ,. ")).isEmpty());
 }
 
 TEST(StockSearch, ChoosesBarcodePriceOrWords)
@@ -55,6 +55,6 @@ TEST(StockSearch, ChoosesBarcodePriceOrWords)
 
 TEST(ContainsLikePattern, EscapesWildcards)
 {
-    EXPECT_EQ(ContainsLikePattern(QStringLiteral("ab")), QStringLiteral("%ab%"));
-    EXPECT_EQ(ContainsLikePattern(QStringLiteral("5%_x\\")), QStringLiteral("%5\\%\\_x\\\\%"));
+    EXPECT_EQ(stock::containsLikePattern(QStringLiteral("ab")), QStringLiteral("%ab%"));
+    EXPECT_EQ(stock::containsLikePattern(QStringLiteral("5%_x\\")), QStringLiteral("%5\\%\\_x\\\\%"));
 }

@@ -23,8 +23,8 @@ TEST(PercentEncode, TextGoesOutAsWindows1251)
 
 TEST(EncodeQueryValue, KeepsLettersAndDigits)
 {
-    EXPECT_EQ(EncodeQueryValue("Apt42"), "Apt42");
-    EXPECT_EQ(EncodeQueryValue(QStringLiteral("12 &x=Я")), "12%20%26x%3D%DF");
+    EXPECT_EQ(text::encodeQueryValue("Apt42"), "Apt42");
+    EXPECT_EQ(text::encodeQueryValue(QStringLiteral("12 &x=Я")), "12%20%26x%3D%DF");
 }
 
 TEST(GetDelimitedField, Fields)

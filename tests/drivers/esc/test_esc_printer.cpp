@@ -50,7 +50,7 @@ protected:
     }
     void writeCommands(const QStringList &lines)
     {
-        drivertest::WriteFile(commandFile, Windows1251Lines(lines));
+        drivertest::WriteFile(commandFile, kkm::windows1251Lines(lines));
     }
     std::unique_ptr<TStarESC> connectedPrinter(int timeout = 5)
     {

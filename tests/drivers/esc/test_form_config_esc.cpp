@@ -74,7 +74,7 @@ TEST_F(ConfigEscDialog, PresetWithDosOnAnEmptyFolderSavesNineLines)
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(drivertest::ReadFile(commandFile),
-              Windows1251Lines({"Инициализация=27,29,116,34", "Кодировка=DOS",
+              kkm::windows1251Lines({"Инициализация=27,29,116,34", "Кодировка=DOS",
                                 "Ширина ленты с широким текстом=24",
                                 "Ширина ленты с нормальным текстом=48", "Возврат каретки=10",
                                 "Перевод строки=13", "Широкий текст=14", "Обычный текст=20",
@@ -117,7 +117,7 @@ TEST_F(ConfigEscDialog, ShowsItsLabelsAndCaptions)
 
 TEST_F(ConfigEscDialog, LoadsEditsAndSavesKeepingForeignLinesInPlace)
 {
-    const QByteArray original = Windows1251Lines(
+    const QByteArray original = kkm::windows1251Lines(
         {"; настройка кассы", "Отрезка=27,100,3", "Кодировка=dos", "Возврат каретки=10",
          "Перевод строки=13", "Чужой ключ=5", "Ширина ленты с нормальным текстом=48"});
     drivertest::WriteFile(commandFile, original);
@@ -135,14 +135,14 @@ TEST_F(ConfigEscDialog, LoadsEditsAndSavesKeepingForeignLinesInPlace)
     control<QPushButton>("BitBtn2")->click();
 
     EXPECT_EQ(drivertest::ReadFile(commandFile),
-              Windows1251Lines({"; настройка кассы", "Кодировка=dos", "Возврат каретки=10",
+              kkm::windows1251Lines({"; настройка кассы", "Кодировка=dos", "Возврат каретки=10",
                                 "Перевод строки=13", "Чужой ключ=5",
                                 "Ширина ленты с нормальным текстом=48", "Инициализация=27,64"}));
 }
 
 TEST_F(ConfigEscDialog, SavingUnchangedKeepsTheFileByteExact)
 {
-    const QByteArray original = Windows1251Lines(
+    const QByteArray original = kkm::windows1251Lines(
         {"Инициализация=27,29,116,34", "Кодировка=WIN1251", "Ширина ленты с широким текстом=24",
          "Звуковой сигнал=7", "Отрезка=27,100,3"});
     drivertest::WriteFile(commandFile, original);
@@ -155,17 +155,17 @@ TEST_F(ConfigEscDialog, SavingUnchangedKeepsTheFileByteExact)
 
 TEST_F(ConfigEscDialog, WindowsCodePageIsSavedAsWin1251)
 {
-    drivertest::WriteFile(commandFile, Windows1251Lines({"Кодировка=DOS"}));
+    drivertest::WriteFile(commandFile, kkm::windows1251Lines({"Кодировка=DOS"}));
     open();
     EXPECT_TRUE(control<QRadioButton>("rbCodeDOS")->isChecked());
     control<QRadioButton>("rbCodeWin")->setChecked(true);
     control<QPushButton>("BitBtn2")->click();
-    EXPECT_EQ(drivertest::ReadFile(commandFile), Windows1251Lines({"Кодировка=WIN1251"}));
+    EXPECT_EQ(drivertest::ReadFile(commandFile), kkm::windows1251Lines({"Кодировка=WIN1251"}));
 }
 
 TEST_F(ConfigEscDialog, CancelWritesNothing)
 {
-    const QByteArray original = Windows1251Lines({"Отрезка=27,100,3"});
+    const QByteArray original = kkm::windows1251Lines({"Отрезка=27,100,3"});
     drivertest::WriteFile(commandFile, original);
     open();
     control<QPushButton>("BitBtn1")->click();

@@ -49,7 +49,7 @@ TEST(KKMFactory, MapsEveryRegisterTypeToItsClass)
     };
     for (const auto &c : cases) {
         const auto driver = CreateKKMDriver(c.type, "30");
-        EXPECT_EQ(KKMDriverClass(c.type) != nullptr, c.driver != nullptr) << c.type;
+        EXPECT_EQ(kkm::driverClass(c.type) != nullptr, c.driver != nullptr) << c.type;
         if (!c.driver)
             EXPECT_EQ(driver, nullptr) << c.type;
         else if (driver)
@@ -68,7 +68,7 @@ TEST(KKMFactory, PasswordTextThatIsNoNumberGivesTheDefault)
     } cases[] = {{"30", 30}, {" 1 ", 1}, {"0", 0}, {"", DefaultOperatorPassword},
                  {"пароль", DefaultOperatorPassword}, {"12a", DefaultOperatorPassword}};
     for (const auto &c : cases)
-        EXPECT_EQ(OperatorPassword(QString::fromUtf8(c.text)), c.password) << c.text;
+        EXPECT_EQ(kkm::operatorPassword(QString::fromUtf8(c.text)), c.password) << c.text;
 }
 
 TEST(KKMInterface, UnsupportedOperationsAnswerNeutralValues)

@@ -65,7 +65,7 @@ TEST_F(FilePrinter, WritesASaleReceiptInWindows1251WithAlignmentMarks)
     EXPECT_EQ(sell(), 0);
     EXPECT_EQ(files(), QStringList{"07032609045.prn"});
     EXPECT_EQ(file("07032609045.prn"),
-              Windows1251Lines({"^@ООО \"Аптека Здоровье\"", "^7701234567", "^г. Тверь, ул. Советская, 5",
+              kkm::windows1251Lines({"^@ООО \"Аптека Здоровье\"", "^7701234567", "^г. Тверь, ул. Советская, 5",
                                 "^Чек продажи №1234 от 07.03.26 14:25", longRule, "<Но-шпа таб. 40 мг №20",
                                 ">2,000 x 15,00=30,00", "<Вата 100 г", ">3,000 x 0,29=0,87", shortRule,
                                 ">Итого: 30,87 руб.", shortRule, "Спасибо!", "Будьте здоровы"}));
@@ -94,18 +94,18 @@ TEST_F(FilePrinter, WritesXAndZReportsOnePerDay)
     printer->ZOtchet();
     EXPECT_EQ(files(), (QStringList{"XOtch07032026.prn", "ZOtch07032026.prn"}));
     EXPECT_EQ(file("XOtch07032026.prn"),
-              Windows1251Lines({"^X-отчет от 07.03.26 14:25", longRule, "", "", ""}));
+              kkm::windows1251Lines({"^X-отчет от 07.03.26 14:25", longRule, "", "", ""}));
     // the same bytes spelled out: Windows-1251 letters, CR LF after every line
     EXPECT_EQ(file("XOtch07032026.prn"), QByteArray("^X-\xEE\xF2\xF7\xE5\xF2 \xEE\xF2 07.03.26 14:25\r\n^")
                                              + QByteArray(57, '-') + "\r\n\r\n\r\n\r\n");
     EXPECT_EQ(file("ZOtch07032026.prn"),
-              Windows1251Lines({"^Z-отчет от 07.03.26 14:25", longRule, "", "", ""}));
+              kkm::windows1251Lines({"^Z-отчет от 07.03.26 14:25", longRule, "", "", ""}));
 
     clock.advance(3600);
     printer->XOtchet();
     EXPECT_EQ(files().size(), 2);
     EXPECT_EQ(file("XOtch07032026.prn"),
-              Windows1251Lines({"^X-отчет от 07.03.26 15:25", longRule, "", "", ""}));
+              kkm::windows1251Lines({"^X-отчет от 07.03.26 15:25", longRule, "", "", ""}));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 

@@ -22,7 +22,7 @@ TEST(RegisterNumber, IsTheDiskIdentifierReversed)
     } cases[] = {{1230, "321"}, {123456789, "987654321"}, {1000, "1"}, {7, "7"},
                  {0, ""},       {-15, ""},               {std::nullopt, ""}};
     for (const auto &c : cases)
-        EXPECT_EQ(RegisterNumberFromDiskId(c.diskId), c.number) << c.diskId.value_or(-999);
+        EXPECT_EQ(kkm::registerNumberFromDiskId(c.diskId), c.number) << c.diskId.value_or(-999);
 }
 
 TEST(TestRegister, TakesItsNumberFromTheInjectedDiskIdentifier)

@@ -62,12 +62,12 @@ void TfrmGridDemo::designColumns()
 void TfrmGridDemo::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    LoadManagedGrid(store_, editor_.Settings(), this, DBGridEh1, mnuConfig);
+    grid::loadManagedGrid(store_, editor_.Settings(), this, DBGridEh1, mnuConfig);
 }
 
 void TfrmGridDemo::hideEvent(QHideEvent *event)
 {
-    SaveManagedGrid(store_, editor_.Settings(), this, DBGridEh1);
+    grid::saveManagedGrid(store_, editor_.Settings(), this, DBGridEh1);
     QWidget::hideEvent(event);
 }
 

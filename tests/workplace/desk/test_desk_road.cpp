@@ -41,7 +41,7 @@ protected:
         seedStockLine();
         start();
         new TfrmEditTableProperties(window.get());
-        screens = CreateDeskScreens(*window);
+        screens = desk::createScreens(*window);
         ASSERT_NE(screens.check, nullptr);
         window->show();
         QTest::keyClicks(window->edtPassword, "4711");
@@ -267,7 +267,7 @@ TEST_F(DeskRoad, ClosingAndUpdatingAskWhileAPrintedReceiptWaits)
     press(Qt::Key_X, Qt::AltModifier);
     ASSERT_EQ(messages.shown.size(), before + 1);
     EXPECT_EQ(messages.shown.last().caption, QStringLiteral("Вопрос"));
-    EXPECT_EQ(messages.shown.last().text, PrintedReceiptLogoutText(id));
+    EXPECT_EQ(messages.shown.last().text, receipt::printedReceiptLogoutText(id));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->activeTab(), Tab::Check);
 

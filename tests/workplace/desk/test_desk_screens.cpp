@@ -28,7 +28,7 @@ TEST_F(DeskScreensTest, ScanInTheReceiptFindsTheStockLineThroughTheStockList)
     seedStockLine();
     start();
     new TfrmEditTableProperties(window.get());
-    const DeskScreens screens = CreateDeskScreens(*window);
+    const DeskScreens screens = desk::createScreens(*window);
     ASSERT_NE(screens.check, nullptr);
     EXPECT_EQ(window->workForm(tabs::Tab::Check), screens.check);
     EXPECT_EQ(window->workForm(tabs::Tab::Assortiment), screens.assortiment);
@@ -68,7 +68,7 @@ TEST_F(DeskScreensTest, RefusedLogoutKeepsTheUserOnTheReceipt)
 {
     addUser(10, "Кассир", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY}));
     start();
-    const DeskScreens screens = CreateDeskScreens(*window);
+    const DeskScreens screens = desk::createScreens(*window);
     bool keepWorking = true;
     TfrmMain::ScreenHooks hooks;
     hooks.confirmLogout = [&keepWorking] { return !keepWorking; };

@@ -71,7 +71,7 @@ TEST_P(ScreenGeometry, EveryScreenFits)
     const Size &size = GetParam();
     start();
     new TfrmEditTableProperties(window.get());
-    CreateDeskScreens(*window);
+    desk::createScreens(*window);
     window->show();
     window->setWindowState(Qt::WindowNoState);
     window->resize(size.width, size.height);

@@ -63,7 +63,7 @@ protected:
                 rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY, Right::EN_CONFIG_VIEW,
                           Right::EN_CONFIG_EDIT}));
         start();
-        screens = CreateDeskScreens(*window);
+        screens = desk::createScreens(*window);
         window->show();
         login("4711");
         ASSERT_EQ(activeTab(), "Чек кассы") << messages.texts().join("|").toStdString();
@@ -167,7 +167,7 @@ TEST_F(InvoiceDesk, ButtonAndHotKeyEntryImportAtOnceAndEmptyFolderMeansNoRun)
     EXPECT_TRUE(QFile::remove(QDir::current().filePath("NAKL_UP.XML")));
 
     frmConfig->edtDirImport->setText(importDir);
-    ImportDataNow();
+    desk::importDataNow();
     EXPECT_FALSE(inFolder("nakl_good.xml"));
     EXPECT_EQ(window->statusPanelText(0), "Загружено 1 накладных");
     EXPECT_EQ(scalarOf("select count(*) from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 5001").toInt(), 2);

@@ -44,7 +44,7 @@ TEST_F(ManualInvoiceLoad, GoodFileBecomesADocumentThenABadOneIsRefusedWhole)
 {
     const QString good = writeFile("good.csv", "Наименование|Кол-во|Цена\r\nАнальгин|10|12,50\r\n\r\nЙод|3|7.25\r\n");
     answer("Н-17", "ООО Поставщик", good);
-    const std::optional<int> id = LoadManualInvoice(db.attachment(), nullptr);
+    const std::optional<int> id = desk::loadManualInvoice(db.attachment(), nullptr);
     ASSERT_TRUE(id.has_value()) << messages.texts().join("|").toStdString();
     EXPECT_LT(*id, 0);
     EXPECT_EQ(dialogs.dialogs, QStringList{"LoadNaklad"});
@@ -57,7 +57,7 @@ TEST_F(ManualInvoiceLoad, GoodFileBecomesADocumentThenABadOneIsRefusedWhole)
     const int documents = db.scalar("select count(*) from TBL_PRIHOD_DOC").toInt();
     const QString bad = writeFile("bad.csv", "шапка\nБинт|1|5\nВата|2 шт|3\n");
     answer("Н-18", "ООО Поставщик", bad);
-    EXPECT_EQ(LoadManualInvoice(db.attachment(), nullptr), std::nullopt);
+    EXPECT_EQ(desk::loadManualInvoice(db.attachment(), nullptr), std::nullopt);
     ASSERT_FALSE(messages.shown.isEmpty());
     EXPECT_EQ(messages.shown.last().caption, "Ошибка");
     EXPECT_EQ(messages.shown.last().text,
@@ -74,14 +74,14 @@ TEST_F(ManualInvoiceLoad, CancelOrEmptyAnswerEndsWithoutWriting)
 {
     const int documents = db.scalar("select count(*) from TBL_PRIHOD_DOC").toInt();
     messages.answerText(std::nullopt);
-    EXPECT_EQ(LoadManualInvoice(db.attachment(), nullptr), std::nullopt);
+    EXPECT_EQ(desk::loadManualInvoice(db.attachment(), nullptr), std::nullopt);
     messages.answerText(QString("Н-1"));
     messages.answerText(QString());
-    EXPECT_EQ(LoadManualInvoice(db.attachment(), nullptr), std::nullopt);
+    EXPECT_EQ(desk::loadManualInvoice(db.attachment(), nullptr), std::nullopt);
     messages.answerText(QString("Н-1"));
     messages.answerText(QString("Поставщик"));
     dialogs.reject();
-    EXPECT_EQ(LoadManualInvoice(db.attachment(), nullptr), std::nullopt);
+    EXPECT_EQ(desk::loadManualInvoice(db.attachment(), nullptr), std::nullopt);
     EXPECT_EQ(dialogs.dialogs, QStringList{"LoadNaklad"});
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_EQ(db.scalar("select count(*) from TBL_PRIHOD_DOC").toInt(), documents);

@@ -123,7 +123,7 @@ TEST_F(PaymentCrash, KilledAtEachStepEndsClosedOnceWithItsNumber)
         EXPECT_EQ(report.kind, c.found);
         EXPECT_EQ(report.receipt.checkId, kCheckId);
         if (report.kind == ReceiptRecovery::Report::Unconfirmed) {
-            EXPECT_TRUE(RecoveryQuestionText(report.receipt, 0).contains(QString::number(kCheckId)));
+            EXPECT_TRUE(receipt::recoveryQuestionText(report.receipt, 0).contains(QString::number(kCheckId)));
             EXPECT_EQ(recovery.deleteOrphanedReceipts(), 0); // the journal keeps it
             report = recovery.decideUnconfirmed(true, kSerial);
             EXPECT_EQ(report.kind, ReceiptRecovery::Report::ClosedPrinted);

@@ -188,7 +188,7 @@ TEST_F(PaymentOutcomes, DeviceRefusedWithItsCode)
     EXPECT_EQ(state(), 1);
     EXPECT_FALSE(memo.hasEntry());
     EXPECT_FALSE(journal.read().has_value());
-    EXPECT_TRUE(PaymentResultText(result, kCheckId).contains(QString::number(ShtrihDevice::NoPaper)));
+    EXPECT_TRUE(receipt::paymentResultText(result, kCheckId).contains(QString::number(ShtrihDevice::NoPaper)));
 }
 
 TEST_F(PaymentOutcomes, DeviceThrew)

@@ -32,7 +32,7 @@ protected:
         TfrmMain &main = *window;
         check = new TfrmCheck(main.data()->DB);
         CheckLinks links;
-        LinkSettingsView(links, *frmConfig);
+        desk::linkSettingsView(links, *frmConfig);
         links.searchStock = [this, &main](const QString &text) {
             fb::Transaction tr(main.data()->DB);
             fb::Statement find(main.data()->DB, tr, "select first 1 ID from TBL_PRIHOD_DOC_LINES where EAN13 = :EAN13");
@@ -188,7 +188,7 @@ TEST_F(ReceiptDesk, PrintedReceiptOfAKilledProgramClosedAtLogin)
     window->show();
     login("4711");
     ASSERT_EQ(activeTab(), "Чек кассы");
-    EXPECT_TRUE(messages.texts().contains(RecoveryClosedText(entry.close))) << messages.texts().join("|").toStdString();
+    EXPECT_TRUE(messages.texts().contains(receipt::recoveryClosedText(entry.close))) << messages.texts().join("|").toStdString();
     EXPECT_EQ(scalarOf("select STATE_CHECK from TBL_CHECK where ID = 9100").toInt(), 3);
     EXPECT_EQ(scalarOf("select NUM_KKM from TBL_CHECK where ID = 9100").toString(), "54321");
     EXPECT_FALSE(PrintedJournal(PrintedJournal::pathFor(dbPath)).read().has_value());

@@ -181,7 +181,7 @@ TEST(ReceiptLinks, SettingsViewAsTheReceiptReadsIt)
     view.user.rights[std::size_t(Right::WITHOUT_KKM_PAY)] = true;
     view.payTypes = {"Наличными=1"};
     CheckLinks links;
-    LinkSettingsView(links, view);
+    desk::linkSettingsView(links, view);
     const ReceiptSettings settings = links.settings();
     EXPECT_TRUE(settings.useKKM);
     EXPECT_EQ(settings.typeKKM, 6);

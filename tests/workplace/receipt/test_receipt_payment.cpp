@@ -203,7 +203,7 @@ TEST_F(ReceiptPayment, CloseThatChangesNoRowIsReported)
     const int id = sellOne();
     db.execute(QStringLiteral("delete from TBL_CHECK where ID = %1").arg(id));
     check->btnPay->click();
-    EXPECT_TRUE(shown(NoRowChangedText(id)));
+    EXPECT_TRUE(shown(receipt::noRowChangedText(id)));
     EXPECT_EQ(check->Tag, id);
 }
 

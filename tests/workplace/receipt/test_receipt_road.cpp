@@ -40,7 +40,7 @@ protected:
         checkLinks.settings = [this] { return settings; };
         checkLinks.user = [this] { return user; };
         checkLinks.payTypeIds = [this] { return payTypeIds; };
-        checkLinks.searchStock = [this](const QString &text) { SearchStockForReceipt(*stock, text); };
+        checkLinks.searchStock = [this](const QString &text) { desk::searchStockForReceipt(*stock, text); };
         checkLinks.isTabActive = [] { return true; };
         checkLinks.clientPicker = picker.get();
         check->setLinks(std::move(checkLinks));

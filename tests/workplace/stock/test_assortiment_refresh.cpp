@@ -164,9 +164,9 @@ namespace {
 // "%.2f": the workstation's decimal separator and no digit grouping.
 TEST(StockValue, TwoDecimalsWithoutGrouping)
 {
-    EXPECT_EQ(StockValueText(1234567.5), QStringLiteral("1234567,50"));
-    EXPECT_EQ(StockValueText(0), QStringLiteral("0,00"));
-    EXPECT_EQ(StockValueText(-1000.004), QStringLiteral("-1000,00"));
+    EXPECT_EQ(desk::stockValueText(1234567.5), QStringLiteral("1234567,50"));
+    EXPECT_EQ(desk::stockValueText(0), QStringLiteral("0,00"));
+    EXPECT_EQ(desk::stockValueText(-1000.004), QStringLiteral("-1000,00"));
 }
 
 }
