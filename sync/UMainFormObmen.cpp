@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -88,6 +89,8 @@ void TfrmConfig::buildControls()
     root->setSizeConstraint(QLayout::SetFixedSize);   // fixed border, sized by its contents
     pcMain = make<QTabWidget>("pcMain");
     pcMain->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 120px; }"));
+    pcMain->tabBar()->setUsesScrollButtons(false);
+    pcMain->tabBar()->setElideMode(Qt::ElideNone);
     root->addWidget(pcMain);
 
     tsMainParams = make<QWidget>("tsMainParams");
