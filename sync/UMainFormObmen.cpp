@@ -304,8 +304,10 @@ void TfrmConfig::cycleFailed(const QString &message)
     AddLog(QStringLiteral("Ошибка: ") + message);
     tray_->showMessage(kTitle, message);
     unshownError_ = message;
-    if (isVisible()) {
+    if (isVisible() && !boxShown_) {
+        // One box while the dialog is open; the log keeps the rest.
         unshownError_.clear();
+        boxShown_ = true;
         ui::showMessage(kTitle, message, ui::Icon::Error);
     }
 }
@@ -343,6 +345,7 @@ void TfrmConfig::closeEvent(QCloseEvent *event)
 void TfrmConfig::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    boxShown_ = false;
     if (!event->spontaneous())
         ui::guarded([this] { SaveSettings(); });
 }
@@ -350,9 +353,10 @@ void TfrmConfig::hideEvent(QHideEvent *event)
 void TfrmConfig::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!unshownError_.isEmpty()) {
+    if (!unshownError_.isEmpty() && !boxShown_) {
         const QString message = unshownError_;
         unshownError_.clear();
+        boxShown_ = true;
         QMetaObject::invokeMethod(this, [message] { ui::showMessage(kTitle, message, ui::Icon::Error); },
                                   Qt::QueuedConnection);
     }

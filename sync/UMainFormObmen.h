@@ -112,6 +112,7 @@ private:
     bool TimerImportNaklad = true;   // no import running
     bool quitPending_ = false;
     QString unshownError_;           // the last failure, for one box when the dialog opens
+    bool boxShown_ = false;          // a box was shown since the dialog opened
     bool saving_ = false;
 };
 

@@ -113,10 +113,17 @@ TEST_F(Cycle, FailedExchangesAreLoggedWithoutABoxAndRearmed)
     form->N2Click();
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.shown.size(), 1);
+    // Failing again while it is open: still the one box.
+    form->N1Click();
+    EXPECT_EQ(messages.shown.size(), 1);
     form->hide();
     form->N2Click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.size(), 2);   // the failure after the box, at the next opening
+    form->hide();
+    form->N2Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.shown.size(), 2);
     form->hide();
 }
 
