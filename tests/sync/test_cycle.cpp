@@ -3,6 +3,7 @@
 
 #include "sync/ExchangeCycle.h"
 #include "sync/SyncDataModule.h"
+#include "sync/SyncTray.h"
 #include "sync/UMainFormObmen.h"
 #include "data/net/NetTimeouts.h"
 #include "data/net/WebServiceAddress.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -173,6 +175,42 @@ TEST(CycleFlag, ASecondCycleCannotStartInsideTheFirst)
     EXPECT_EQ(failures, QStringList{QStringLiteral("сбой")});
     EXPECT_EQ(cycle.timer().interval(), 60000);
     EXPECT_TRUE(cycle.timer().isActive());
+}
+
+}
+
+namespace {
+
+TEST_F(Cycle, QuittingWaitsForTheRunningCycle)
+{
+    QSignalSpy quit(form.get(), &TfrmConfig::quitRequested);
+    bool animating = false;
+    bool quitInside = false;
+    QObject::connect(&service, &FakeWebService::requestRecorded, form.get(), [&] {
+        if (service.requests().size() != 1)
+            return;
+        animating = form->tray().animating();
+        form->N4Click();   // "Завершить программу" while the first upload runs
+        quitInside = !quit.isEmpty();
+    });
+    form->N1Click();
+    EXPECT_TRUE(animating);
+    EXPECT_FALSE(quitInside);
+    EXPECT_EQ(quit.size(), 1);
+    EXPECT_EQ(service.requestsTo(kSalesRoute).size(), 3);   // the remaining uploads ran first
+    EXPECT_FALSE(form->tray().animating());
+}
+
+TEST_F(Cycle, TheFirstQuitOnlyHidesAVisibleDialog)
+{
+    QSignalSpy quit(form.get(), &TfrmConfig::quitRequested);
+    form->N2Click();
+    form->N4Click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(quit.isEmpty());
+    form->N4Click();
+    EXPECT_EQ(quit.size(), 1);
+    EXPECT_FALSE(form->tray().hasIcon());   // no notification area offscreen
 }
 
 }
