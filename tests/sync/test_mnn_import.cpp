@@ -103,3 +103,28 @@ TEST(SyncImport, FailingFilesAreLoggedAndKeptTheGoodOneImported)
 }
 
 }
+
+namespace {
+
+TEST(SyncDataModuleOpen, NeedsSchemaVersion43AndNeverUpgrades)
+{
+    dbtest::TestDatabase old = schematest::templateCopy();
+    old.execute(QStringLiteral("alter sequence BASE_VERSION restart with 42"));
+    const QString before = old.scalar(QStringLiteral("select gen_id(BASE_VERSION, 0) from RDB$DATABASE")).toString();
+    old.attachment().disconnect();
+    QTemporaryDir programDir;
+    TSyncDataModule module(programDir.path(), QStringLiteral("ТЕСТ"), {QStringLiteral("DBName=") + old.path()});
+    const QString problem = module.tryOpen();
+    EXPECT_TRUE(problem.contains(QStringLiteral("нужна версия 43"))) << problem.toStdString();
+    EXPECT_FALSE(module.data().isConnected());
+
+    dbtest::TestDatabase reopened(QStringLiteral("again.fdb"), old.path());
+    EXPECT_EQ(reopened.scalar(QStringLiteral("select gen_id(BASE_VERSION, 0) from RDB$DATABASE")).toString(), before);
+
+    dbtest::TestDatabase current = schematest::templateCopy();
+    TSyncDataModule good(programDir.path(), QStringLiteral("ТЕСТ"), {QStringLiteral("DBName=") + current.path()});
+    EXPECT_EQ(good.tryOpen(), QString());
+    EXPECT_TRUE(good.data().isConnected());
+}
+
+}
