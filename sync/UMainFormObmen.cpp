@@ -248,12 +248,14 @@ ExchangeSettings TfrmConfig::controlsSettings() const
 void TfrmConfig::LoadSettings()
 {
     showControls(loadExchangeSettings(data_->store(), ComputerName));
+    settingsLoaded_ = true;
     SaveSettings();
 }
 
 void TfrmConfig::SaveSettings()
 {
-    if (!data_ || saving_)
+    // Controls that never got the stored values would write their defaults over them.
+    if (!data_ || saving_ || !settingsLoaded_)
         return;
     saving_ = true;
     const bool ok = saveExchangeSettings(data_->store(), ComputerName, controlsSettings());

@@ -114,6 +114,7 @@ private:
     QString unshownError_;           // the last failure, for one box when the dialog opens
     bool boxShown_ = false;          // a box was shown since the dialog opened
     bool saving_ = false;
+    bool settingsLoaded_ = false;
 };
 
 extern TfrmConfig *frmConfig;

@@ -4,6 +4,8 @@
 #include "sync/MnnBatch.h"
 #include "sync/SyncDataModule.h"
 #include "sync/UMainFormObmen.h"
+#include "data/settings/SettingsDocument.h"
+#include "data/settings/SettingsStore.h"
 #include "platform/ui/RecordingMessageService.h"
 
 #include <QDir>
@@ -125,6 +127,38 @@ TEST(SyncDataModuleOpen, NeedsSchemaVersion43AndNeverUpgrades)
     TSyncDataModule good(programDir.path(), QStringLiteral("ТЕСТ"), {QStringLiteral("DBName=") + current.path()});
     EXPECT_EQ(good.tryOpen(), QString());
     EXPECT_TRUE(good.data().isConnected());
+}
+
+}
+
+namespace {
+
+TEST(SyncSettingsWithoutDatabase, ClosingTheDialogDoesNotWriteDefaultsOverStoredValues)
+{
+    ui::ScopedMessageFake messages;
+    QTemporaryDir programDir;
+    const QString own = QStringLiteral("Обмен_ТЕСТ");
+    {
+        SettingsStoreOptions options;
+        options.programDir = programDir.path();
+        options.rootName = QString::fromUtf8(kSyncSettingsRoot);
+        options.computerName = QStringLiteral("ТЕСТ");
+        SettingsStore store(options);
+        ASSERT_TRUE(store.SetParam(own, QStringLiteral("Обмен_каждые_мин"), QStringLiteral("7")));
+    }
+    TfrmConfig::Options options;
+    options.programDir = programDir.path();
+    options.computerName = QStringLiteral("ТЕСТ");
+    options.cmdLineParams = {QStringLiteral("DBName=") + programDir.filePath(QStringLiteral("missing.fdb"))};
+    TfrmConfig form(options);
+    form.cycle().timer().stop();
+    ASSERT_GT(form.lbLog->count(), 0);
+    EXPECT_TRUE(form.lbLog->item(0)->text().contains(QStringLiteral(": Ошибка: ")));
+    form.N2Click();
+    form.hide();
+    EXPECT_EQ(form.dataModule().store().GetParam(own, QStringLiteral("Обмен_каждые_мин"), {}), QStringLiteral("7"));
+    EXPECT_TRUE(QFile::exists(programDir.filePath(QStringLiteral("regparams.xml"))));
+    EXPECT_FALSE(QFile::exists(programDir.filePath(QStringLiteral("missing.fdb"))));   // never created
 }
 
 }
