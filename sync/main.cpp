@@ -1,13 +1,52 @@
+#include "sync/ComputerId.h"
+#include "sync/SyncInstance.h"
+#include "sync/UMainFormObmen.h"
+
+#include "platform/sys/ComputerName.h"
+#include "platform/sys/Environment.h"
+#include "platform/sys/ProgramFolder.h"
 #include "platform/sys/TerminationSignals.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QThread>
 
 int main(int argc, char **argv)
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    QApplication app(argc, argv);
+    ui::GuardedApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool openSettings = arguments.removeAll(SyncInstance::settingsArgument()) > 0;
+
+    // A second start ends at once and silently; asked to, it has the running
+    // one open its dialog.
+    auto instance = SyncInstance::acquire();
+    if (!instance) {
+        if (openSettings)
+            SyncInstance::requestSettings();
+        return 0;
+    }
+
+    const auto &env = sys::Environment::current();
+    QThread::msleep(env.syncStartDelayMs ? std::max(*env.syncStartDelayMs, 0) : 10000);
+
     sys::TerminationSignals::install();
     QApplication::setQuitOnLastWindowClosed(false);
-    return 0;
+    const QString title = QStringLiteral("Параметры обмена");
+    QApplication::setApplicationName(title);
+    ui::setApplicationTitle(title);
+
+    TfrmConfig::Options options;
+    options.programDir = sys::programFolder();
+    options.computerName = sys::computerName();
+    options.computerId = ComputerIdOfWorkstation();
+    options.cmdLineParams = arguments;
+    TfrmConfig form(options);
+    QObject::connect(&form, &TfrmConfig::quitRequested, &app, &QCoreApplication::quit);
+    QObject::connect(instance.get(), &SyncInstance::settingsRequested, &form, ui::guard([&form] { form.N2Click(); }));
+    if (openSettings)
+        form.N2Click();
+    return app.exec();
 }
