@@ -63,7 +63,7 @@ TfrmReserved::TfrmReserved(fb::Attachment &db, QWidget *parent)
     DBGridEh2->setModel(&linesModel_);
     DBGridEh2->setColumns({column("TRADE_NAME", "Наименование", 250), column("FABR_NAME", "Производитель", 150),
                            column("QNT_SALE", "Кол-во", 60), column("PRICE_SALE", "Цена", 70, money),
-                           column("SUM_LINE", "Сумма", 70, money), column("DISCOUNT_PROC", "Скидка|Процент (%)", 60),
+                           column("SUM_LINE", "Сумма", 70, money), column("DISCOUNT_PROC", "Скидка|Процент (%)", 85),
                            column("DISCOUNT_SUM", "Скидка|Сумма", 60, money),
                            column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70, money),
                            column("SUM_WITH_DISCOUNT", "Сумма со скидкой", 70, money)});
@@ -213,18 +213,23 @@ void TfrmReserved::btnToNakladClick()
 
 int TfrmReserved::collapsedHeight() const { return sPageControl2->tabBar()->sizeHint().height(); }
 
-bool TfrmReserved::linesCollapsed() const { return sPageControl2->height() <= collapsedHeight() + 2; }
+bool TfrmReserved::linesCollapsed() const { return collapsed_; }
 
 void TfrmReserved::storeLinesHeight(int height) { sSplitter1->setProperty("Tag", std::max(height, collapsedHeight())); }
 
 void TfrmReserved::collapseLines()
 {
+    // Without its grid the panel shrinks to its tab.
+    collapsed_ = true;
+    DBGridEh2->hide();
     const int total = std::max(sSplitter1->height(), collapsedHeight() + 1);
     sSplitter1->setSizes({total - collapsedHeight(), collapsedHeight()});
 }
 
 void TfrmReserved::expandLines()
 {
+    collapsed_ = false;
+    DBGridEh2->show();
     const int height = sSplitter1->property("Tag").toInt();
     const int total = std::max(sSplitter1->height(), height + 1);
     sSplitter1->setSizes({std::max(1, total - height), height});

@@ -58,6 +58,7 @@ public:
     void expandLines();
     void collapseLines();
     int CurrentId() const;
+    bool linesCollapsed() const;
 
     grid::DataGrid *DBGridEh1;
     grid::DataGrid *DBGridEh2;
@@ -78,7 +79,6 @@ protected:
 private:
     void openList();
     int collapsedHeight() const;
-    bool linesCollapsed() const;
     void storeLinesHeight(int height);
     QString settingsSection() const;
 
@@ -87,4 +87,5 @@ private:
     fb::DatasetModel linesModel_;
     ReservedLinks links_;
     int shownId_ = -1;
+    bool collapsed_ = true;
 };

@@ -11,6 +11,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QToolButton>
 
 using namespace receipttest;
@@ -259,6 +261,25 @@ TEST(HeldCountPicture, ByCount)
     const std::pair<int, int> cases[] = {{0, -1}, {1, 0}, {9, 8}, {10, 9}, {12, 9}};
     for (const auto &[count, picture] : cases)
         EXPECT_EQ(held_receipts::HeldCountPicture(count), picture) << count;
+}
+
+}
+
+namespace {
+
+TEST_F(HeldReceipts, LinesPanelOpensOnClickAndKeepsItsHeight)
+{
+    Workstation other(db, settings, user, payTypeIds);
+    TfrmReserved &list = *other.reserved;
+    list.resize(800, 600);
+    list.show();
+    list.FormShow();
+    EXPECT_TRUE(list.linesCollapsed());
+    EXPECT_EQ(list.sSplitter1->property("Tag").toInt(), 250);
+    list.expandLines();
+    EXPECT_FALSE(list.linesCollapsed());
+    list.sPageControl2->tabCloseRequested(0);
+    EXPECT_TRUE(list.linesCollapsed());
 }
 
 }
