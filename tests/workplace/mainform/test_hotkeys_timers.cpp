@@ -149,3 +149,23 @@ TEST_F(ReceiptHotKeys, StripIsEmptiedAtLogout)
 }
 
 }
+
+#include "workplace/portion/UFormSetFasovka.h"
+
+namespace {
+
+TEST_F(ReceiptHotKeys, KeysInADialogAreNotHotKeys)
+{
+    TfrmSetFasovka dialog(check);
+    dialog.Fill(QStringLiteral("Анальгин"), QStringLiteral("Завод"), 5, 10);
+    dialog.show();
+    QTest::keyClick(dialog.edtFasovka, Qt::Key_F2);
+    EXPECT_FALSE(window->HotKeyHandled);
+    EXPECT_EQ(activeTab(), QStringLiteral("Чек кассы"));
+    dialog.hide();
+    press(Qt::Key_F2);
+    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_EQ(activeTab(), QStringLiteral("Остатки"));
+}
+
+}
