@@ -6,6 +6,7 @@
 #include "UFormFindTovar.h"
 #include "UFormSelClient.h"
 #include "UMainForm.h"
+#include "reserved/UFormReserved.h"
 
 #include "data/db/UData.h"
 #include "data/ui/PrintMenu.h"
@@ -32,6 +33,7 @@ void linkReceipt(TfrmMain &main, const DeskScreens &screens)
     links.isTabActive = [&main] { return main.activeTab() == tabs::Tab::Check; };
     links.clientPicker = screens.selClient;
     links.buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
+    links.afterHold = [&main] { main.TimerObmenTimer(); };
     screens.check->setLinks(std::move(links));
 }
 
@@ -61,6 +63,22 @@ void linkPicker(TfrmMain &main, const DeskScreens &screens)
     links.computerName = main.ComputerName;
     links.expiryPeriodIndex = expiryPeriodIndex;
     screens.findTovar->setLinks(std::move(links));
+}
+
+void linkHeldReceipts(TfrmMain &main, const DeskScreens &screens)
+{
+    ReservedLinks links;
+    links.receipt = screens.check;
+    links.receiptTabVisible = [&main] { return main.isTabVisible(tabs::Tab::Check); };
+    links.invoiceTabVisible = [&main] { return main.isTabVisible(tabs::Tab::Naklad); };
+    links.canViewInvoices = [] { return frmConfig && frmConfig->currentUser().has(Right::EN_NAKLAD_VIEW); };
+    links.showCount = [&main](int count) { main.showHeldCount(count); };
+    links.toReceiptTab = [&main] { main.sPageControl1->setCurrentIndex(int(tabs::Tab::Check)); };
+    links.runExchangeTimer = [&main] { main.TimerObmenTimer(); };
+    links.settings = main.settingsStore();
+    links.computerName = main.ComputerName;
+    screens.reserved->setLinks(std::move(links));
+    main.setWorkForm(tabs::Tab::Reservation, screens.reserved);
 }
 
 // Per tab: where the stock list's picks go and which control takes the focus.
@@ -97,6 +115,8 @@ DeskScreens desk::createScreens(TfrmMain &main)
     linkReceipt(main, screens);
     linkStock(main, screens);
     linkPicker(main, screens);
+    screens.reserved = new TfrmReserved(data->DB);
+    linkHeldReceipts(main, screens);
     main.setWorkForm(tabs::Tab::Check, screens.check);
     main.setWorkForm(tabs::Tab::Assortiment, screens.assortiment);
 

@@ -4,6 +4,7 @@ class TfrmAssortiment;
 class TfrmCheck;
 class TfrmFindTovar;
 class TfrmMain;
+class TfrmReserved;
 class TfrmSelClient;
 
 // The cashier's screens, each put into its tab of the main window and linked to
@@ -15,6 +16,7 @@ struct DeskScreens
     TfrmAssortiment *assortiment = nullptr;
     TfrmFindTovar *findTovar = nullptr;
     TfrmSelClient *selClient = nullptr;
+    TfrmReserved *reserved = nullptr;
 };
 
 namespace desk {

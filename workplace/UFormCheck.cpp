@@ -8,6 +8,11 @@
 #include "UMainForm.h"
 #include "data/receipt/PayTypeButtons.h"
 #include "data/receipt/ReceiptDbErrors.h"
+#include "data/receipt/HeldReceipts.h"
+#include "data/reports/TemplatesFolder.h"
+#include "IInvoiceHandOff.h"
+#include "portion/UFormSetFasovka.h"
+#include "platform/report/Dataset.h"
 #include "data/receipt/PaymentRules.h"
 #include "data/receipt/QuantityRule.h"
 #include "data/receipt/ReceiptSql.h"
@@ -32,7 +37,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,6 +86,7 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
       SQLSetClient(db, TrCheck, QString::fromUtf8(receipt_sql::kSetClient)),
       SQLFindClient(db, TrCheck, QString::fromUtf8(receipt_sql::kFindClient)),
       SQLGetClientData(db, TrCheck, QString::fromUtf8(receipt_sql::kGetClientData)),
+      SQLHotKeyHints(db, TrCheck, QStringLiteral("select NAME_ACTION, NAME_KEY from TBL_SHORT_KEYS where NAME_KEY is not null")),
       db_(db),
       linesModel_(&SQLCheckLines)
 {
@@ -168,21 +176,6 @@ void TfrmCheck::buildControls()
     mnuConfig = new QMenu(this);
     mnuConfig->setObjectName(QStringLiteral("mnuConfig"));
 
-    auto *buttonBand = new QHBoxLayout;
-    btnPay = makeButton(this, "btnPay", QStringLiteral("Оплата"), QStringLiteral("Провести чек"));
-    btnDelLinesCheck = makeButton(this, "btnDelLinesCheck", QStringLiteral("Удалить"), QStringLiteral("Удалить все строки"));
-    btnFasovka = makeButton(this, "btnFasovka", QStringLiteral("Фасовка"), QStringLiteral("Расфасовать товар"));
-    btnFasovka->setEnabled(false);
-    btnToNaklad = makeButton(this, "btnToNaklad", QStringLiteral("В накладную"), QStringLiteral("Перейти в накладную"));
-    mnuPrint = new QMenu(this);
-    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
-    btnPrintNaklad = makeButton(this, "btnPrintNaklad", QStringLiteral("Печатать"), QStringLiteral("Печать товарного чека"));
-    btnPrintNaklad->setMenu(mnuPrint);
-    btnPrintNaklad->setPopupMode(QToolButton::InstantPopup);
-    btnPrintNaklad->setVisible(false);
-    connect(btnPay, &QToolButton::clicked, this, ui::guard([this] { btnPayClick(); }));
-    connect(btnDelLinesCheck, &QToolButton::clicked, this, ui::guard([this] { btnDelLinesCheckClick(); }));
-
     pnlTypePays = new QFrame(this);
     pnlTypePays->setObjectName(QStringLiteral("pnlTypePays"));
     auto *typeRow = new QHBoxLayout(pnlTypePays);
@@ -213,12 +206,7 @@ void TfrmCheck::buildControls()
     lblSummCheck = makeLabel(this, "lblSummCheck");
     lblSummCheck->setProperty("Tag", 0);
 
-    buttonBand->addWidget(btnPay);
-    buttonBand->addWidget(btnDelLinesCheck);
-    buttonBand->addWidget(btnFasovka);
-    buttonBand->addWidget(btnToNaklad);
-    buttonBand->addWidget(btnPrintNaklad);
-    buttonBand->addStretch(1);
+    QHBoxLayout *buttonBand = buildButtonBand();
     buttonBand->addWidget(pnlTypePays);
     buttonBand->addWidget(makeLabel(this, nullptr, QStringLiteral("Сумма чека")));
     buttonBand->addWidget(lblSummCheck);
@@ -228,6 +216,70 @@ void TfrmCheck::buildControls()
     layout->addLayout(clientBand);
     layout->addWidget(DBGridEh1, 1);
     layout->addLayout(buttonBand);
+}
+
+QHBoxLayout *TfrmCheck::buildButtonBand()
+{
+    auto *band = new QHBoxLayout;
+    // A button with its key hint under it.
+    const auto cell = [this, band](QToolButton *button, QLabel **hint, const char *hintName) {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(0);
+        column->addWidget(button);
+        QLabel *label = makeLabel(this, hintName);
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+        band->addLayout(column);
+        if (hint)
+            *hint = label;
+    };
+    btnPay = makeButton(this, "btnPay", QStringLiteral("Оплата"), QStringLiteral("Провести чек"));
+    btnPayOtch = makeButton(this, "btnPayOtch", QStringLiteral("Выручка"), QStringLiteral("Отчет об оплатах"));
+    btnDelLinesCheck = makeButton(this, "btnDelLinesCheck", QStringLiteral("Удалить"), QStringLiteral("Удалить все строки"));
+    btnReserved = makeButton(this, "btnReserved", QStringLiteral("Отложить"), QStringLiteral("Отложить товар"));
+    sBitBtn1 = makeButton(this, "sBitBtn1", QStringLiteral("Отчеты ККМ"), QStringLiteral("Кассовые отчеты"));
+    btnFasovka = makeButton(this, "btnFasovka", QStringLiteral("Фасовка"), QStringLiteral("Расфасовать товар"));
+    btnFasovka->setEnabled(false);
+    btnToNaklad = makeButton(this, "btnToNaklad", QStringLiteral("В накладную"), QStringLiteral("Перейти в накладную"));
+    btnPrintCheck = makeButton(this, "btnPrintCheck", QStringLiteral("Товарный чек"), QStringLiteral("Печать товарного чека"));
+    btnPrintCheck->installEventFilter(this);   // right-button releases: the designer counter
+    mnuPrint = new QMenu(this);
+    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
+    btnPrintNaklad = makeButton(this, "btnPrintNaklad", QStringLiteral("Печатать"), QStringLiteral("Печать товарного чека"));
+    btnPrintNaklad->setMenu(mnuPrint);
+    btnPrintNaklad->setPopupMode(QToolButton::InstantPopup);
+    btnPrintNaklad->setVisible(false);
+    cell(btnPay, &lblShorkKeyPay, "lblShorkKeyPay");
+    cell(btnPayOtch, &lblOtchAboutPays, "lblOtchAboutPays");
+    cell(btnDelLinesCheck, &lblDelLinesCheck, "lblDelLinesCheck");
+    cell(btnReserved, &lblReserved, "lblReserved");
+    cell(sBitBtn1, &lblShortKeyXZOtch, "lblShortKeyXZOtch");
+    cell(btnFasovka, &lblDevBtns, "lblDevBtns");
+    cell(btnToNaklad, nullptr, nullptr);
+    cell(btnPrintCheck, &lblPrintCheck, "lblPrintCheck");
+    band->addWidget(btnPrintNaklad);
+    band->addStretch(1);
+
+    Action1 = new QAction(QStringLiteral("Расфасовать товар"), this);
+    Action1->setObjectName(QStringLiteral("Action1"));
+    TimerEditCheck = new QTimer(this);
+    TimerEditCheck->setObjectName(QStringLiteral("TimerEditCheck"));
+    TimerEditCheck->setInterval(1000);
+    TimerEditCheck->setProperty("Tag", 3);
+    frxCheck = new report::Report(this);
+    frxCheck->setObjectName(QStringLiteral("frxCheck"));
+
+    connect(btnPay, &QToolButton::clicked, this, ui::guard([this] { btnPayClick(); }));
+    connect(btnPayOtch, &QToolButton::clicked, this, ui::guard([this] { btnPayOtchClick(); }));
+    connect(btnDelLinesCheck, &QToolButton::clicked, this, ui::guard([this] { btnDelLinesCheckClick(); }));
+    connect(btnReserved, &QToolButton::clicked, this, ui::guard([this] { btnReservedClick(); }));
+    connect(sBitBtn1, &QToolButton::clicked, this, ui::guard([this] { sBitBtn1Click(); }));
+    connect(btnFasovka, &QToolButton::clicked, this, ui::guard([this] { Action1Execute(); }));
+    connect(Action1, &QAction::triggered, this, ui::guard([this] { Action1Execute(); }));
+    connect(btnToNaklad, &QToolButton::clicked, this, ui::guard([this] { btnToNakladClick(); }));
+    connect(btnPrintCheck, &QToolButton::clicked, this, ui::guard([this] { btnPrintCheckClick(); }));
+    connect(TimerEditCheck, &QTimer::timeout, this, ui::guard([this] { TimerEditCheckTimer(); }));
+    return band;
 }
 
 void TfrmCheck::buildGridColumns()
@@ -307,8 +359,7 @@ void TfrmCheck::FormShow()
     }
     edtNal->clear();
     lblSdacha->clear();
-    if (links_.refreshKeyHints)
-        links_.refreshKeyHints();
+    ShowHotKeyHints();
     SetupPayTypes();
     mnuPrint->clear();
     if (links_.buildPrintMenu)
@@ -363,8 +414,7 @@ void TfrmCheck::NewReceipt()
     DiscountPercent = 0;
     edtNal->clear();
     lblSdacha->clear();
-    if (links_.refreshKeyHints)
-        links_.refreshKeyHints();
+    ShowHotKeyHints();
     reopenLines();
 }
 
@@ -598,10 +648,232 @@ void TfrmCheck::btnDelLinesCheckClick()
     setClient(0, {});
 }
 
+// ---- hold, hand-off, itemised receipt, portions ----
+
+void TfrmCheck::letGoOfReceipt()
+{
+    removeFloatingEdit();
+    Tag = 0;
+    CurrentLinePos = -1;
+    ResetDiscounts();
+    setClient(0, {});
+    edtNal->clear();
+    lblSdacha->clear();
+}
+
+bool TfrmCheck::btnReservedClick()
+{
+    if (refuseFrozen())
+        return false;
+    try {
+        if (Tag > 0) {
+            TrCheck.commitRetaining();
+            if (!held_receipts::HoldReceipt(db_, Tag)) {
+                // Nothing is lost: the receipt and its lines stay on the screen.
+                showError(held_receipts::HoldFailedText(Tag));
+                return false;
+            }
+        }
+        letGoOfReceipt();
+        openLines();
+    } catch (const fb::Error &error) {
+        failed(error);
+        return false;
+    }
+    if (links_.afterHold)
+        links_.afterHold();
+    return true;
+}
+
+void TfrmCheck::TakeRecalledReceipt(int checkId)
+{
+    removeFloatingEdit();
+    Tag = 0;
+    CurrentLinePos = -1;
+    if (links_.showLineCount)
+        links_.showLineCount(0);
+    btnType1->setChecked(true);
+    SelectTypePay(btnType1);
+    btnWithoutDiscount->setChecked(true);
+    DiscountPercent = 0;
+    edtNal->clear();
+    lblSdacha->clear();
+    Tag = checkId;
+    TrCheck.ensureStarted();
+    TrCheck.commitRetaining();   // the recall is committed on its own transaction
+    BuildDiscountButtons();
+    FormShow();
+}
+
+void TfrmCheck::btnToNakladClick()
+{
+    if (refuseFrozen())
+        return;
+    const int documentId = Tag;
+    letGoOfReceipt();
+    try {
+        if (TrCheck.isActive())
+            TrCheck.commit();
+    } catch (const fb::Error &error) {
+        failed(error);
+        return;
+    }
+    if (links_.invoiceHandOff)
+        links_.invoiceHandOff->ReceiveDocument(documentId);
+}
+
+ItemisedReceiptValues TfrmCheck::ItemisedValues() const
+{
+    const ReceiptSettings values = settings();
+    ItemisedReceiptValues receipt;
+    receipt.nameOrg = values.nameOrg;
+    receipt.pointAddress = values.pointAddress;
+    receipt.phoneOrg = values.phoneOrg;
+    receipt.inn = values.inn;
+    receipt.cash = edtNal->text();
+    receipt.discountSum = lblSumDiscount->text();
+    receipt.change = lblSdacha->text();
+    receipt.discountPercent = DiscountPercent;
+    receipt.checkId = Tag;
+    receipt.userName = user().name;
+    return receipt;
+}
+
+namespace {
+
+// The receipt lines as they stand, every column, for the report to walk.
+report::DatasetPtr linesSnapshot(const fb::Dataset &lines)
+{
+    auto rows = std::make_shared<report::MemoryDataset>(lines.fieldNames());
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        QVariantList values;
+        for (int field = 0; field < lines.fieldCount(); ++field)
+            values << lines.value(row, field);
+        rows->addRow(std::move(values));
+    }
+    return rows;
+}
+
+}
+
+void TfrmCheck::btnPrintCheckClick()
+{
+    const ReceiptSettings values = settings();
+    PrepareItemisedReceipt(*frxCheck, TemplatePath(values.dirForms, values.formTorgCheck), linesSnapshot(SQLCheckLines),
+                           ItemisedValues(), values.printerName);
+    if (values.previewTovCheck) {
+        frxCheck->showPreview(this);
+        return;
+    }
+    // Prepared anew, so the receipt printed is the one on the screen.
+    if (!frxCheck->prepare() || !frxCheck->print(false)) {
+        if (!frxCheck->lastError().isEmpty())
+            showError(frxCheck->lastError());
+    }
+}
+
+void TfrmCheck::btnPrintCheckMouseUp(Qt::MouseButton button)
+{
+    if (button != Qt::RightButton)
+        return;
+    TimerEditCheck->stop();
+    const int left = TimerEditCheck->property("Tag").toInt();
+    if (left > 0) {
+        TimerEditCheck->setProperty("Tag", left - 1);
+        TimerEditCheck->start();
+        return;
+    }
+    TimerEditCheck->setProperty("Tag", 3);
+    frxCheck->design(this);
+}
+
+void TfrmCheck::TimerEditCheckTimer()
+{
+    TimerEditCheck->stop();
+    TimerEditCheck->setProperty("Tag", 3);
+}
+
+void TfrmCheck::btnPayOtchClick()
+{
+    if (links_.revenueWindow)
+        links_.revenueWindow();
+}
+
+void TfrmCheck::sBitBtn1Click()
+{
+    if (!links_.registerReports)
+        return;
+    const bool zReportTaken = links_.registerReports();
+    if (zReportTaken && links_.backupWithZReport && links_.backupWithZReport() && links_.logout)
+        links_.logout();
+}
+
+void TfrmCheck::Action1Execute()
+{
+    const int row = currentLine();
+    if (row < 0 || SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt() <= 1 || refuseFrozen())
+        return;
+    const int lineId = SQLCheckLines.value(row, QStringLiteral("ID")).toInt();
+    const auto split = AskPortion(this, SQLCheckLines.value(row, QStringLiteral("TRADE_NAME")).toString(),
+                                  SQLCheckLines.value(row, QStringLiteral("FABR_NAME")).toString(),
+                                  SQLCheckLines.value(row, QStringLiteral("QNT_FASOVKA")).toInt(),
+                                  SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt());
+    if (!split)
+        return;
+    // The dialog ran modally: the line is found again by its id.
+    const int now = SQLCheckLines.find(QStringLiteral("ID"), lineId);
+    if (now < 0)
+        return;
+    try {
+        // Whole packs + rest / pack size, in the quantity's own steps; the quantity
+        // rule then caps it at the free balance and sets the units from it.
+        const Qty packs = Qty(split->wholePacks) * kQtyOne
+                          + DivideRoundHalfEven(Qty(split->restUnits) * kQtyOne, split->packSize);
+        if (!SQLCheckLinesQNT_SALEChange(now, qtyParam(packs)))
+            reopenLines();
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
+}
+
+void TfrmCheck::ShowHotKeyHints()
+{
+    const std::pair<const char16_t *, QLabel *> hints[] = {
+        {u"Провести чек", lblShorkKeyPay},       {u"Отчет об оплатах", lblOtchAboutPays},
+        {u"Очистить чек", lblDelLinesCheck},     {u"Отложить чек", lblReserved},
+        {u"Кассовые отчеты", lblShortKeyXZOtch}, {u"Расфасовать товар", lblDevBtns},
+        {u"Печать товарного чека", lblPrintCheck}};
+    for (const auto &hint : hints)
+        hint.second->clear();
+    lblNal->setText(QStringLiteral("Наличных"));
+    try {
+        SQLHotKeyHints.execute();
+        while (SQLHotKeyHints.next()) {
+            const QString action = SQLHotKeyHints.value(0).toString();
+            const QString key = SQLHotKeyHints.value(1).toString().trimmed();
+            if (action == QStringView(u"Ввести наличность"))
+                lblNal->setText(QStringLiteral("Наличных (%1)").arg(key));
+            for (const auto &[name, label] : hints) {
+                if (action == QStringView(name))
+                    label->setText(key);
+            }
+        }
+        SQLHotKeyHints.close();
+    } catch (const fb::Error &error) {
+        SQLHotKeyHints.close();
+        reportError(error);
+    }
+}
+
 // ---- typed input ----
 
 bool TfrmCheck::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == btnPrintCheck && event->type() == QEvent::MouseButtonRelease) {
+        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+        ui::guarded([&] { btnPrintCheckMouseUp(button); });
+        return false;
+    }
     QWidget *viewport = DBGridEh1->view()->viewport();
     if (watched == viewport && event->type() == QEvent::ChildAdded) {
         QObject *child = static_cast<QChildEvent *>(event)->child();
@@ -1147,6 +1419,11 @@ void desk::linkSettingsView(CheckLinks &links, const ISettingsView &view)
         receipt.nameOrg = values.nameOrg;
         receipt.pointAddress = values.pointAddress;
         receipt.inn = values.inn;
+        receipt.phoneOrg = values.phoneOrg;
+        receipt.dirForms = values.dirForms;
+        receipt.formTorgCheck = values.formTorgCheck;
+        receipt.printerName = values.printerName;
+        receipt.previewTovCheck = values.previewTovCheck;
         receipt.payTypes = values.payTypes;
         return receipt;
     };

@@ -4,6 +4,7 @@
 #include "data/receipt/CheckLinesModel.h"
 #include "data/receipt/DiscountButtons.h"
 #include "data/receipt/FiscalRegister.h"
+#include "data/receipt/ItemisedReceipt.h"
 #include "data/receipt/PrintedJournal.h"
 #include "data/receipt/PrintedReceipt.h"
 #include "data/receipt/ReceiptPayment.h"
@@ -13,6 +14,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "platform/report/Report.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,6 +24,7 @@
 class QAction;
 class QButtonGroup;
 class QFrame;
+class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -30,6 +33,8 @@ class QToolButton;
 class GridLayoutStore;
 class ISettingsView;
 class GridSettings;
+class IInvoiceHandOff;
+class QTimer;
 class TKPObject;
 class TfrmAssortiment;
 class TfrmSelClient;
@@ -49,7 +54,17 @@ struct CheckLinks
     std::function<bool()> isTabActive;           // the receipt tab is the active tab
     // The receipt tab's image: the number of lines (shown as image n - 1, at most 9).
     std::function<void(int)> showLineCount;
-    std::function<void()> refreshKeyHints;       // hot-key hints (Part of the hot keys)
+    // After a hold: the main window's exchange timer run at once (held-receipt count).
+    std::function<void()> afterHold;
+    // The outgoing-invoice screen that takes the receipt over ("Перейти в накладную").
+    IInvoiceHandOff *invoiceHandOff = nullptr;
+    // The revenue window and the register-reports window (modal); the latter answers
+    // whether a Z report was taken.
+    std::function<void()> revenueWindow;
+    std::function<bool()> registerReports;
+    // Logout after a Z report when the backup with the Z report is on.
+    std::function<bool()> backupWithZReport;
+    std::function<void()> logout;
     std::function<void(QMenu *, QWidget *)> buildPrintMenu;
     // The register driver of a payment; the program's drivers when unset.
     FiscalRegisterFactory registers;
@@ -102,6 +117,24 @@ public:
     void btnPayClick();
     void N1Click();
     void btnDelLinesCheckClick();
+    // Sets the open receipt aside (state 2); false when it could not be held (the
+    // receipt then stays on the screen, a message says why).
+    bool btnReservedClick();
+    void btnToNakladClick();
+    void btnPrintCheckClick();
+    void btnPrintCheckMouseUp(Qt::MouseButton button);
+    void TimerEditCheckTimer();
+    void btnPayOtchClick();
+    void sBitBtn1Click();
+    // Portions the current line through the portion dialog.
+    void Action1Execute();
+    // Fills the key hints under the buttons from TBL_SHORT_KEYS.
+    void ShowHotKeyHints();
+    // Takes over a receipt recalled from the held list: the steps of a new receipt
+    // without its new row, then the receipt's own discounts and lines.
+    void TakeRecalledReceipt(int checkId);
+    // The values of the itemised receipt's variables as the screen stands.
+    ItemisedReceiptValues ItemisedValues() const;
     void DBGridEh1KeyPress(QKeyEvent *event);
     void FloatingEditKeyPress(QKeyEvent *event);
     void FloatingEditExit();
@@ -129,6 +162,21 @@ public:
     QLabel *lblSdachaTitle;
     QLabel *lblSdacha;
     QToolButton *btnPay;
+    QToolButton *btnPayOtch;
+    QToolButton *btnReserved;
+    QToolButton *sBitBtn1;
+    QToolButton *btnPrintCheck;
+    QAction *Action1;
+    QTimer *TimerEditCheck;
+    report::Report *frxCheck;
+    // Key hints under the buttons.
+    QLabel *lblShorkKeyPay;
+    QLabel *lblOtchAboutPays;
+    QLabel *lblDelLinesCheck;
+    QLabel *lblReserved;
+    QLabel *lblShortKeyXZOtch;
+    QLabel *lblDevBtns;
+    QLabel *lblPrintCheck;
     QToolButton *btnDelLinesCheck;
     QToolButton *btnFasovka;
     QToolButton *btnToNaklad;
@@ -158,6 +206,7 @@ public:
     fb::Statement SQLSetClient;
     fb::Statement SQLFindClient;
     fb::Statement SQLGetClientData;
+    fb::Statement SQLHotKeyHints;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -165,6 +214,9 @@ protected:
 private:
     void buildControls();
     void buildGridColumns();
+    QHBoxLayout *buildButtonBand();
+    // The screen lets go of its receipt (hold, hand-off): no receipt, no discounts.
+    void letGoOfReceipt();
     void openLines();
     void reopenLines();
     void SQLCheckLinesAfterOpen();

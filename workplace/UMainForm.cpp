@@ -7,6 +7,9 @@
 #include "workplace/config/DeskImportHooks.h"
 #include "workplace/config/FileNameEdit.h"
 #include "main/ShortKeyStrip.h"
+#include "main/SyncStartCheck.h"
+#include "data/receipt/HeldReceipts.h"
+#include "platform/db/Error.h"
 #include "main/WorkForm.h"
 #include "hotkeys/ShortKeyCode.h"
 #include "start/SyncProgramRefresh.h"
@@ -924,13 +927,31 @@ void TfrmMain::backupNow()
 
 void TfrmMain::TimerObmenTimer()
 {
-    if (longTaskRunning())
+    // A box shown by a run does not let the next tick start another run under it.
+    if (longTaskRunning() || timerObmenRunning_)
         return;
+    timerObmenRunning_ = true;
+    const auto done = qScopeGuard([this] { timerObmenRunning_ = false; });
     const QString sync = sys::programFile(QString::fromLatin1(startup::kSyncProgramFile));
-    if (frmConfig && frmConfig->cbStartObmen->isChecked() && QFile::exists(sync))
-        sys::processLauncher().startDetached(sync, sys::programFolder());
-    if (data_ && data_->isConnected())
+    if (frmConfig && frmConfig->cbStartObmen->isChecked() && QFile::exists(sync)) {
+        QString refused;
+        if (startup::SafeToStart(sync, &refused))
+            sys::processLauncher().startDetached(sync, sys::programFolder());
+        else
+            setStatusPanelText(0, QStringLiteral("Программа автообмена не запущена: %1").arg(refused));
+    }
+    if (!data_ || !data_->isConnected())
+        return;
+    try {
         showHeldReceiptCount();
+        timerErrorShown_ = false;
+    } catch (const fb::Error &error) {
+        // One box until a run succeeds again.
+        if (timerErrorShown_)
+            return;
+        timerErrorShown_ = true;
+        ui::showUnderTitle(error.message(), ui::Icon::Error);
+    }
 }
 
 void TfrmMain::showHeldReceiptCount()
@@ -938,5 +959,11 @@ void TfrmMain::showHeldReceiptCount()
     data_->Tr.ensureStarted();
     const int count = data_->SQLCountReserved.executeScalar().toInt();
     data_->SQLCountReserved.close();
+    showHeldCount(count);
+}
+
+void TfrmMain::showHeldCount(int count)
+{
     sPageControl1->setTabIcon(int(Tab::Reservation), count > 0 ? heldCountPicture(count) : QIcon());
+    sPageControl1->tabBar()->setTabData(int(Tab::Reservation), held_receipts::HeldCountPicture(count));
 }

@@ -45,6 +45,9 @@ public:
     void sBitBtn1Click();
     void sBitBtn3Click();
     void TimerObmenTimer();
+    // The "Резерв" tab's picture for n held receipts (its number in the tab's data:
+    // n - 1 up to 9, 9 for ten and more, -1 for none).
+    void showHeldCount(int count);
     // Key dispatch: true when the key was taken as a hot key.
     bool FormKeyDown(QKeyEvent *event);
 
@@ -153,6 +156,8 @@ private:
     tabs::Tab shownTab_ = tabs::Tab::Enter;   // the tab whose screen is shown
     bool leavingConfirmed_ = false;           // the update asked already
     bool connectionSettingsLost_ = false;     // no connection yet from lost settings
+    bool timerObmenRunning_ = false;
+    bool timerErrorShown_ = false;            // a timer run's database error was shown
     ScreenHooks hooks_;
 };
 

@@ -13,6 +13,10 @@ struct ReceiptSettings
     QString baudRate;            // cbBaudRate
     int timeoutKKM = 0;          // edtTimeout
     QString nameOrg, pointAddress, inn;
+    QString phoneOrg;            // edtPhoneOrg
+    // The itemised receipt: templates folder, file name, printer, preview.
+    QString dirForms, formTorgCheck, printerName;
+    bool previewTovCheck = false;
     std::array<QString, 4> payTypes; // cbPayType1..4
 };
 

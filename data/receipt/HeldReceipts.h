@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+
+namespace fb {
+class Attachment;
+}
+
+// Receipts set aside (state 2) and brought back, each change in a transaction of
+// its own made permanent at once.
+namespace held_receipts {
+
+// The list of held and open receipts with positions, without the caller's own
+// (:CUR_CHECK), with the cashier's name, the sum after discount and the payment
+// type's USE_KKM.
+extern const char *const kReservedDocs;
+// The lines of one receipt (:ID) in database order.
+extern const char *const kReservedTovars;
+
+// Sets the receipt aside. False when no row changed (no such receipt any more).
+bool HoldReceipt(fb::Attachment &db, int checkId);
+
+// Makes a held or open receipt this connection's open receipt. False when it is
+// neither any more (sold, deleted meanwhile).
+bool RecallReceipt(fb::Attachment &db, int checkId);
+
+// Why a hold changed nothing, and why a recall was refused (for the message box).
+QString HoldFailedText(int checkId);
+QString RecallRefusedText(int checkId);
+
+// The picture of the held-receipt count: n - 1 for 1..9, 9 for ten and more, -1 for none.
+int HeldCountPicture(int count);
+
+}

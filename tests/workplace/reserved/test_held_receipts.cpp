@@ -1,0 +1,285 @@
+// Holding a receipt and bringing it back, on one workstation and across two
+// attachments of one database.
+#include "tests/workplace/receipt/ReceiptFixture.h"
+#include "data/receipt/HeldReceipts.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataGrid.h"
+#include "tests/support/dbtest/TestDatabase.h"
+#include "workplace/IInvoiceHandOff.h"
+#include "workplace/reserved/UFormReserved.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace receipttest;
+
+namespace {
+
+struct FakeInvoice final : IInvoiceHandOff
+{
+    QList<int> received;
+    void ReceiveDocument(int documentId) override { received << documentId; }
+};
+
+// A second workstation on its own attachment: a receipt screen and a held list.
+struct Workstation
+{
+    Workstation(dbtest::TestDatabase &db, const ReceiptSettings &settings, const ReceiptUser &user,
+                const QStringList &payTypeIds)
+    {
+        attachment.connect(db.options());
+        check = std::make_unique<TfrmCheck>(attachment);
+        CheckLinks links;
+        links.settings = [settings] { return settings; };
+        links.user = [user] { return user; };
+        links.payTypeIds = [payTypeIds] { return payTypeIds; };
+        links.isTabActive = [] { return true; };
+        links.afterHold = [this] { ++exchangeRuns; };
+        links.invoiceHandOff = &invoice;
+        check->setLinks(std::move(links));
+        check->FormShow();
+        reserved = std::make_unique<TfrmReserved>(attachment);
+        link(*reserved, *check);
+    }
+    ~Workstation()
+    {
+        reserved.reset();
+        check.reset();
+    }
+    void link(TfrmReserved &list, TfrmCheck &receipt)
+    {
+        ReservedLinks links;
+        links.receipt = &receipt;
+        links.invoiceHandOff = &invoice;
+        links.receiptTabVisible = [this] { return receiptTab; };
+        links.invoiceTabVisible = [] { return false; };
+        links.canViewInvoices = [this] { return nakladView; };
+        links.showCount = [this](int count) { shownCount = count; };
+        links.toReceiptTab = [this] { ++receiptTabSwitches; };
+        links.runExchangeTimer = [this] { ++exchangeRuns; };
+        list.setLinks(std::move(links));
+    }
+    // Chooses a receipt in the list and presses "В чек".
+    void recall(int id)
+    {
+        reserved->FormShow();
+        const int row = reserved->SQLReservedDocs.find(QStringLiteral("ID"), id);
+        if (row >= 0)
+            reserved->DBGridEh1->setCurrentRow(row);
+        reserved->btnToCheck->click();
+    }
+
+    fb::Attachment attachment{dbtest::client()};
+    std::unique_ptr<TfrmCheck> check;
+    std::unique_ptr<TfrmReserved> reserved;
+    FakeInvoice invoice;
+    bool receiptTab = true;
+    bool nakladView = false;
+    int shownCount = -1;
+    int receiptTabSwitches = 0;
+    int exchangeRuns = 0;
+};
+
+class HeldReceipts : public ReceiptScreen
+{
+protected:
+    void SetUp() override
+    {
+        ReceiptScreen::SetUp();
+        addStock({1001, "Анальгин", 100, 10});
+        addStock({1002, "Но-шпа", 50, 10});
+    }
+    // Received = free + reserved + sold, for each stock line.
+    void expectStockInvariant(int stockLineId, double received)
+    {
+        const double sold = db.scalar(QStringLiteral("select coalesce(sum(L.QNT_SALE), 0) from TBL_CHECK_LINES L "
+                                                     "join TBL_CHECK C on C.ID = L.CHECK_ID "
+                                                     "where C.STATE_CHECK = 3 and L.PRIHOD_DOC_TOVAR = %1")
+                                          .arg(stockLineId)).toDouble();
+        EXPECT_DOUBLE_EQ(balance(stockLineId) + reserved(stockLineId) + sold, received) << "line " << stockLineId;
+    }
+    QStringList warnings() const { return messages.texts(); }
+};
+
+TEST_F(HeldReceipts, HoldKeepsTheReservationAndEmptiesTheScreen)
+{
+    check->AddStockLine(1001, 2);
+    const int id = check->Tag;
+    ASSERT_GT(id, 0);
+    int exchangeRuns = 0;
+    CheckLinks links;
+    links.settings = [this] { return settings; };
+    links.user = [this] { return user; };
+    links.afterHold = [&exchangeRuns] { ++exchangeRuns; };
+    check->setLinks(std::move(links));
+
+    EXPECT_TRUE(check->btnReservedClick());
+    EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 2);
+    EXPECT_FALSE(checkField("DT_RESERVATION", id).isNull());
+    EXPECT_EQ(check->Tag, 0);
+    EXPECT_EQ(check->SQLCheckLines.rowCount(), 0);
+    EXPECT_EQ(exchangeRuns, 1);
+    EXPECT_DOUBLE_EQ(reserved(1001), 2);
+    EXPECT_DOUBLE_EQ(balance(1001), 8);
+    EXPECT_EQ(db.scalar("select count(*) from TBL_CHECK where STATE_CHECK = 2").toInt(), 1);
+
+    // The next pick opens a new receipt.
+    check->AddStockLine(1002, 1);
+    EXPECT_GT(check->Tag, id);
+}
+
+TEST_F(HeldReceipts, HoldThatChangesNoRowKeepsTheReceiptOnTheScreen)
+{
+    check->AddStockLine(1001, 2);
+    const int id = check->Tag;
+    // The row is gone behind the screen's back (another workstation deleted it).
+    db.execute(QStringLiteral("update TBL_CHECK set ID = -ID where ID = %1").arg(id));
+
+    EXPECT_FALSE(check->btnReservedClick());
+    EXPECT_EQ(check->Tag, id);
+    EXPECT_EQ(check->SQLCheckLines.rowCount(), 1);
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.last().text, held_receipts::HoldFailedText(id));
+}
+
+TEST_F(HeldReceipts, HoldAndRecallAcrossTwoWorkstations)
+{
+    // Workstation 1 (the fixture's screen) holds receipt A.
+    check->AddStockLine(1001, 2);
+    check->AddStockLine(1002, 3);
+    const int a = check->Tag;
+    ASSERT_TRUE(check->btnReservedClick());
+    expectStockInvariant(1001, 10);
+    expectStockInvariant(1002, 10);
+
+    Workstation second(db, settings, user, payTypeIds);
+    Workstation first(db, settings, user, payTypeIds);   // the first one's held list
+    first.link(*first.reserved, *check);
+    first.reserved->FormShow();
+    ASSERT_EQ(first.reserved->SQLReservedDocs.find(QStringLiteral("ID"), a), 0);
+
+    // Workstation 2 has a receipt of its own open: it is held first.
+    second.check->AddStockLine(1001, 1);
+    const int own = second.check->Tag;
+    second.recall(a);
+    EXPECT_EQ(second.check->Tag, a) << warnings().join("|").toStdString();
+    EXPECT_EQ(second.check->SQLCheckLines.rowCount(), 2);
+    EXPECT_EQ(checkField("STATE_CHECK", a).toInt(), 1);
+    EXPECT_EQ(checkField("STATE_CHECK", own).toInt(), 2);
+    EXPECT_EQ(second.receiptTabSwitches, 1);
+    EXPECT_GE(second.exchangeRuns, 1);
+    EXPECT_EQ(second.shownCount, 1);   // only its own held receipt is listed now
+    EXPECT_EQ(second.reserved->SQLReservedDocs.find(QStringLiteral("ID"), a), -1);
+    expectStockInvariant(1001, 10);
+
+    second.check->edtNal->setText("1000");
+    second.check->btnPay->click();
+    EXPECT_EQ(checkField("STATE_CHECK", a).toInt(), 3) << warnings().join("|").toStdString();
+    expectStockInvariant(1001, 10);
+    expectStockInvariant(1002, 10);
+    EXPECT_DOUBLE_EQ(reserved(1001), 1);   // the other held receipt
+
+    // Workstation 1's list still shows A: the recall is refused and the list read again.
+    messages.shown.clear();
+    first.reserved->btnToCheck->click();
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.last().text, held_receipts::RecallRefusedText(a));
+    EXPECT_EQ(checkField("STATE_CHECK", a).toInt(), 3);
+    EXPECT_EQ(check->Tag, 0);
+    EXPECT_EQ(first.reserved->SQLReservedDocs.find(QStringLiteral("ID"), a), -1);
+    expectStockInvariant(1001, 10);
+    expectStockInvariant(1002, 10);
+}
+
+TEST_F(HeldReceipts, ListShowsOnlyReceiptsWithPositionsAndNotTheOwnOne)
+{
+    check->AddStockLine(1001, 1);
+    const int own = check->Tag;
+    db.execute({QStringLiteral("insert into TBL_CHECK (ID, USER_ID, STATE_CHECK, POSITIONS_IN_CHECK) values (9101, 1, 2, 0)"),
+                QStringLiteral("insert into TBL_CHECK (ID, USER_ID, STATE_CHECK, POSITIONS_IN_CHECK) values (9102, 1, 2, null)"),
+                QStringLiteral("insert into TBL_CHECK (ID, USER_ID, STATE_CHECK, POSITIONS_IN_CHECK) values (9103, 1, 2, 1)"),
+                QStringLiteral("insert into TBL_CHECK (ID, USER_ID, STATE_CHECK, POSITIONS_IN_CHECK) values (9104, 1, 3, 1)")});
+    Workstation other(db, settings, user, payTypeIds);
+    TfrmReserved list(db.attachment());
+    other.link(list, *check);
+    list.FormShow();
+    EXPECT_EQ(list.SQLReservedDocs.rowCount(), 1);
+    EXPECT_EQ(list.SQLReservedDocs.find(QStringLiteral("ID"), 9103), 0);
+    EXPECT_EQ(list.SQLReservedDocs.find(QStringLiteral("ID"), own), -1);
+    EXPECT_EQ(other.shownCount, 1);
+    EXPECT_EQ(list.SQLReservedDocs.value(0, QStringLiteral("NAME_USER")).toString(), QStringLiteral("Администратор"));
+}
+
+TEST_F(HeldReceipts, ButtonsFollowTheTabsAndRights)
+{
+    check->AddStockLine(1001, 1);
+    ASSERT_TRUE(check->btnReservedClick());
+    const int held = db.scalar("select max(ID) from TBL_CHECK where STATE_CHECK = 2").toInt();
+    Workstation other(db, settings, user, payTypeIds);
+    struct Case
+    {
+        bool receiptTab, nakladView, toCheck, toNaklad;
+    };
+    for (const Case &c : {Case{false, true, false, true}, Case{false, false, false, false}, Case{true, false, true, false}}) {
+        other.receiptTab = c.receiptTab;
+        other.nakladView = c.nakladView;
+        other.reserved->FormShow();
+        EXPECT_EQ(other.reserved->btnToCheck->isEnabled(), c.toCheck);
+        EXPECT_EQ(other.reserved->btnToNaklad->isEnabled(), c.toNaklad);
+        other.reserved->DBGridEh1DblClick();
+    }
+    // The first double-click went to "В накладную", the last one to "В чек".
+    EXPECT_EQ(other.invoice.received, QList<int>{held});
+    EXPECT_EQ(other.check->Tag, held);
+    EXPECT_EQ(checkField("STATE_CHECK", held).toInt(), 1);
+}
+
+TEST_F(HeldReceipts, HandOffLetsGoOfTheReceipt)
+{
+    FakeInvoice invoice;
+    CheckLinks links;
+    links.settings = [this] { return settings; };
+    links.user = [this] { return user; };
+    links.invoiceHandOff = &invoice;
+    check->setLinks(std::move(links));
+    check->AddStockLine(1001, 1);
+    const int id = check->Tag;
+    check->btnToNaklad->click();
+    EXPECT_EQ(invoice.received, QList<int>{id});
+    EXPECT_EQ(check->Tag, 0);
+    EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 1);
+    check->AddStockLine(1002, 1);
+    EXPECT_GT(check->Tag, id);
+}
+
+TEST(HeldCountPicture, ByCount)
+{
+    const std::pair<int, int> cases[] = {{0, -1}, {1, 0}, {9, 8}, {10, 9}, {12, 9}};
+    for (const auto &[count, picture] : cases)
+        EXPECT_EQ(held_receipts::HeldCountPicture(count), picture) << count;
+}
+
+}
+
+namespace {
+
+TEST_F(HeldReceipts, LinesPanelOpensOnClickAndKeepsItsHeight)
+{
+    Workstation other(db, settings, user, payTypeIds);
+    TfrmReserved &list = *other.reserved;
+    list.resize(800, 600);
+    list.show();
+    list.FormShow();
+    EXPECT_TRUE(list.linesCollapsed());
+    EXPECT_EQ(list.sSplitter1->property("Tag").toInt(), 250);
+    list.expandLines();
+    EXPECT_FALSE(list.linesCollapsed());
+    list.sPageControl2->tabCloseRequested(0);
+    EXPECT_TRUE(list.linesCollapsed());
+}
+
+}
