@@ -2,6 +2,7 @@
 
 class TfrmAssortiment;
 class TfrmCheck;
+class TfrmDocs;
 class TfrmFindTovar;
 class TfrmMain;
 class TfrmSelClient;
@@ -15,6 +16,7 @@ struct DeskScreens
     TfrmAssortiment *assortiment = nullptr;
     TfrmFindTovar *findTovar = nullptr;
     TfrmSelClient *selClient = nullptr;
+    TfrmDocs *docs = nullptr;
 };
 
 // Needs the main window's data module and the settings form; without them
