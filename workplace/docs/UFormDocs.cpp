@@ -307,9 +307,9 @@ void TfrmDocs::buildColumns()
          column("SERTIF", "Сертификат|номер"), column("SERTDATE", "Сертификат|дата"),
          column("SERTORG", "Сертификат|орган", 150)});
     // The update stores the state only: nothing shown here is editable.
-    grid::Column sum = column("SUM_WITH_DISCOUNT", "Сумма чека", 90, true, "0.00");
+    grid::Column sum = column("SUM_WITH_DISCOUNT", "Сумма чека", 100, true, "0.00");
     sum.footer.kind = grid::FooterKind::Sum;
-    grid::Column discount = column("SUM_DISCOUNT_CHECK", "Сумма скидки", 90, true, "0.00");
+    grid::Column discount = column("SUM_DISCOUNT_CHECK", "Сумма скидки", 110, true, "0.00");
     discount.footer.kind = grid::FooterKind::Sum;
     DBGridEhRashodDocs->setColumns({column("ID", "Номер чека", 80, true), column("NAME_PAY", "Вид оплаты", 120, true),
                                     column("NAME_USER", "Пользователь", 120, true),
