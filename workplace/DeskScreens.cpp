@@ -7,6 +7,8 @@
 #include "UFormSelClient.h"
 #include "UMainForm.h"
 #include "reserved/UFormReserved.h"
+#include "docs/UFormDocs.h"
+#include "payment/KKMFiscalRegister.h"
 
 #include "data/db/UData.h"
 #include "data/ui/PrintMenu.h"
@@ -81,6 +83,29 @@ void linkHeldReceipts(TfrmMain &main, const DeskScreens &screens)
     main.setWorkForm(tabs::Tab::Reservation, screens.reserved);
 }
 
+void linkDocs(TfrmMain &main, const DeskScreens &screens)
+{
+    CheckLinks receiptLinks;
+    desk::linkSettingsView(receiptLinks, *frmConfig);
+    DocsLinks links;
+    links.settings = receiptLinks.settings;
+    links.registers = &KKMFiscalRegister::create;
+    TfrmAssortiment *stock = screens.assortiment;
+    links.recount = [stock] { stock->btnRecalcAssortimentClick(); };
+    links.showHeldReceipts = [&main] { main.switchToTab(tabs::Tab::Reservation); };
+    links.canEditPrihod = [] { return frmConfig->currentUser().has(Right::EN_PRIHOD_EDIT); };
+    links.canEditRashod = [] { return frmConfig->currentUser().has(Right::EN_RASHOD_EDIT); };
+    screens.docs->setLinks(std::move(links));
+    main.setWorkForm(tabs::Tab::Docs, screens.docs);
+}
+
+void docsTabOpened(TfrmDocs &docs)
+{
+    const CurrentUser user = frmConfig->currentUser();
+    docs.ApplyRights(user.has(Right::EN_PRIHOD_VIEW), user.has(Right::EN_PRIHOD_EDIT), user.has(Right::EN_RASHOD_VIEW),
+                     user.has(Right::EN_RASHOD_EDIT));
+}
+
 // Per tab: where the stock list's picks go and which control takes the focus.
 void tabOpened(const DeskScreens &screens, tabs::Tab tab)
 {
@@ -94,6 +119,9 @@ void tabOpened(const DeskScreens &screens, tabs::Tab tab)
         break;
     case tabs::Tab::Assortiment:
         screens.assortiment->edtFindByName->setFocus();
+        break;
+    case tabs::Tab::Docs:
+        docsTabOpened(*screens.docs);
         break;
     default:
         break;
@@ -112,11 +140,13 @@ DeskScreens desk::createScreens(TfrmMain &main)
     screens.findTovar = new TfrmFindTovar(&main);
     screens.assortiment = new TfrmAssortiment(data->DB);
     screens.check = new TfrmCheck(data->DB);
+    screens.docs = new TfrmDocs(data->DB);
     linkReceipt(main, screens);
     linkStock(main, screens);
     linkPicker(main, screens);
     screens.reserved = new TfrmReserved(data->DB);
     linkHeldReceipts(main, screens);
+    linkDocs(main, screens);
     main.setWorkForm(tabs::Tab::Check, screens.check);
     main.setWorkForm(tabs::Tab::Assortiment, screens.assortiment);
 

@@ -2,6 +2,7 @@
 
 class TfrmAssortiment;
 class TfrmCheck;
+class TfrmDocs;
 class TfrmFindTovar;
 class TfrmMain;
 class TfrmReserved;
@@ -17,6 +18,7 @@ struct DeskScreens
     TfrmFindTovar *findTovar = nullptr;
     TfrmSelClient *selClient = nullptr;
     TfrmReserved *reserved = nullptr;
+    TfrmDocs *docs = nullptr;
 };
 
 namespace desk {

@@ -759,7 +759,7 @@ report::DatasetPtr linesSnapshot(const fb::Dataset &lines)
 void TfrmCheck::btnPrintCheckClick()
 {
     const ReceiptSettings values = settings();
-    PrepareItemisedReceipt(*frxCheck, TemplatePath(values.dirForms, values.formTorgCheck), linesSnapshot(SQLCheckLines),
+    PrepareItemisedReceipt(*frxCheck, reports::templatePath(values.dirForms, values.formTorgCheck), linesSnapshot(SQLCheckLines),
                            ItemisedValues(), values.printerName);
     if (values.previewTovCheck) {
         frxCheck->showPreview(this);
@@ -828,7 +828,7 @@ void TfrmCheck::Action1Execute()
         // Whole packs + rest / pack size, in the quantity's own steps; the quantity
         // rule then caps it at the free balance and sets the units from it.
         const Qty packs = Qty(split->wholePacks) * kQtyOne
-                          + DivideRoundHalfEven(Qty(split->restUnits) * kQtyOne, split->packSize);
+                          + receipt::divideRoundHalfEven(Qty(split->restUnits) * kQtyOne, split->packSize);
         if (!SQLCheckLinesQNT_SALEChange(now, qtyParam(packs)))
             reopenLines();
     } catch (const fb::Error &error) {

@@ -22,6 +22,14 @@ public:
     virtual int printCheck(const QString &password, const QStringList &names, const QList<double> &prices,
                            const QList<double> &quantities, const QList<int> &departments,
                            const QStringList &footer, double sum, double paid, int payType) = 0;
+    // A return receipt; 0 when printed, else the device's code. A register that
+    // cannot print one answers -1.
+    virtual int printReturnCheck(const QString & /*password*/, const QStringList & /*names*/,
+                                 const QList<double> & /*prices*/, const QList<double> & /*quantities*/,
+                                 const QList<int> & /*departments*/, double /*sum*/, int /*payType*/)
+    {
+        return -1;
+    }
     virtual QString kkmNumber() = 0;
     virtual void endWork() = 0;
     // The code and text of the device's last operation.

@@ -38,6 +38,13 @@ int KKMFiscalRegister::printCheck(const QString &password, const QStringList &na
     return driver_->PrintCheck(password, names, prices, quantities, departments, footer, sum, paid, payType);
 }
 
+int KKMFiscalRegister::printReturnCheck(const QString &password, const QStringList &names, const QList<double> &prices,
+                                        const QList<double> &quantities, const QList<int> &departments, double sum,
+                                        int payType)
+{
+    return driver_->PrintReturnCheck(password, names, prices, quantities, departments, sum, payType);
+}
+
 QString KKMFiscalRegister::kkmNumber() { return driver_->GetKKMNumber(); }
 void KKMFiscalRegister::endWork() { driver_->EndWork(); }
 int KKMFiscalRegister::errorCode() { return driver_->ErrorCode(); }

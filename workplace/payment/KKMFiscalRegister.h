@@ -22,6 +22,9 @@ public:
     int printCheck(const QString &password, const QStringList &names, const QList<double> &prices,
                    const QList<double> &quantities, const QList<int> &departments, const QStringList &footer,
                    double sum, double paid, int payType) override;
+    int printReturnCheck(const QString &password, const QStringList &names, const QList<double> &prices,
+                         const QList<double> &quantities, const QList<int> &departments, double sum,
+                         int payType) override;
     QString kkmNumber() override;
     void endWork() override;
     int errorCode() override;

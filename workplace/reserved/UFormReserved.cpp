@@ -111,8 +111,8 @@ void TfrmReserved::FormShow()
 {
     openList();
     if (gridLayoutsAvailable()) {
-        ShowGridLayout(this, DBGridEh1, mnuConfig);
-        ShowGridLayout(this, DBGridEh2, mnuConfigLines);
+        grid::showLayout(this, DBGridEh1, mnuConfig);
+        grid::showLayout(this, DBGridEh2, mnuConfigLines);
     }
     bool ok = false;
     const int height = links_.settings
@@ -127,8 +127,8 @@ void TfrmReserved::FormHide()
     if (links_.settings)
         links_.settings->SetParam(settingsSection(), kHeightKey, QString::number(sSplitter1->property("Tag").toInt()));
     if (gridLayoutsAvailable()) {
-        HideGridLayout(this, DBGridEh1);
-        HideGridLayout(this, DBGridEh2);
+        grid::hideLayout(this, DBGridEh1);
+        grid::hideLayout(this, DBGridEh2);
     }
     if (TrReservedDocs.isActive())
         TrReservedDocs.commitRetaining();

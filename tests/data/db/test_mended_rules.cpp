@@ -34,6 +34,15 @@ QStringList earlierRuleForms()
                        "         QNT_RESERVED = COALESCE(QNT_RESERVED, 0) - OLD.QNT_SALE\n"
                        "   WHERE ID = OLD.PRIHOD_DOC_TOVAR;\n"
                        "END"),
+        // Every update takes the pack size of the line's stock line.
+        QStringLiteral("CREATE OR ALTER TRIGGER TBL_CHECK_LINES_SET_FASOVKA FOR TBL_CHECK_LINES ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
+                       "DECLARE VARIABLE F INTEGER;\n"
+                       "BEGIN\n"
+                       "  SELECT FASOVKA FROM TBL_PRIHOD_DOC_LINES WHERE ID = NEW.PRIHOD_DOC_TOVAR INTO :F;\n"
+                       "  IF (F IS NULL OR F < 1) THEN F = 1;\n"
+                       "  NEW.FASOVKA = F;\n"
+                       "  IF (NEW.QNT_FASOVKA IS NULL) THEN NEW.QNT_FASOVKA = F;\n"
+                       "END"),
     };
 }
 
@@ -183,6 +192,19 @@ TEST_P(EarlierInstallationAt, GetsTheMendedRules)
     const QString before = closeState(data);
     run(data, QStringLiteral("execute procedure END_INVENTARIZATION(3, 1)"));
     EXPECT_EQ(closeState(data), before);
+
+    // A sold line of a closed receipt pointed to another stock line keeps its price and pack size.
+    run(data, QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR,"
+                             " PRICE_ROZN, FASOVKA) values (3, 1, 1, 1, 5, 10, 12, 1)"));
+    run(data, QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR,"
+                             " PRICE_ROZN, FASOVKA) values (4, 1, 1, 1, 5, 7, 12, 10)"));
+    run(data, QStringLiteral("insert into TBL_CHECK (ID, STATE_CHECK, CLIENT_ID) values (3, 1, 0)"));
+    run(data, QStringLiteral("insert into TBL_CHECK_LINES (ID, CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC)"
+                             " values (30, 3, 3, 12, 1, 50)"));
+    run(data, QStringLiteral("update TBL_CHECK set STATE_CHECK = 3 where ID = 3"));
+    run(data, QStringLiteral("update TBL_CHECK_LINES set PRIHOD_DOC_TOVAR = 4 where ID = 30"));
+    EXPECT_EQ(text(data, QStringLiteral("select PRICE_WITH_DISCOUNT || '/' || DISCOUNT_SUM || '/' || FASOVKA"
+                                        " from TBL_CHECK_LINES where ID = 30")), "12.00/0.00/1");
 
     // The next start finds the mark and applies nothing.
     data.closeDB();

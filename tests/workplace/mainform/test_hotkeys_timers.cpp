@@ -92,7 +92,7 @@ protected:
         execute("update or insert into TBL_SHORT_KEYS (NAME_ACTION, CODE_KEY, NAME_KEY) "
                 "values ('Отложить чек', 16456, 'Ctrl+H')");
         start();
-        check = CreateDeskScreens(*window).check;
+        check = desk::createScreens(*window).check;
         ASSERT_NE(check, nullptr);
         window->show();
         login("1");

@@ -1,0 +1,209 @@
+#include "ReceiptReturn.h"
+#include "ReceiptNumbers.h"
+#include "platform/db/Attachment.h"
+#include "platform/db/Error.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/sys/LongTaskGuard.h"
+
+#include <exception>
+#include <optional>
+
+namespace {
+
+struct LockedReceipt
+{
+    int state = 0;
+    Kopecks sum = 0;
+    int payType = 0;
+    QString numKKM;
+};
+
+// The receipt row, locked for the transaction; none when there is no such row.
+std::optional<LockedReceipt> lockReceipt(fb::Attachment &db, fb::Transaction &tr, int checkId)
+{
+    fb::Statement select(db, tr,
+                         QStringLiteral("select STATE_CHECK, SUM_CHECK, TYPE_PAY, NUM_KKM from TBL_CHECK "
+                                        "where ID = :ID with lock"));
+    select.setParam(QStringLiteral("ID"), checkId);
+    select.execute();
+    std::optional<LockedReceipt> row;
+    if (select.next())
+        row = LockedReceipt{select.value(0).toInt(), kopecksOf(select.value(1)), select.value(2).toInt(),
+                            select.value(3).toString().trimmed()};
+    select.close();
+    return row;
+}
+
+void storeReturned(fb::Attachment &db, fb::Transaction &tr, int checkId)
+{
+    fb::Statement update(db, tr, QStringLiteral("update TBL_CHECK set STATE_CHECK = 4 where ID = :ID and STATE_CHECK = 3"));
+    update.setParam(QStringLiteral("ID"), checkId);
+    update.execute();
+    tr.commit();
+}
+
+int baudRateOf(const QString &text)
+{
+    bool ok = false;
+    const int baud = text.trimmed().toInt(&ok);
+    return ok ? baud : 115200;
+}
+
+QString thrownText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Неизвестная ошибка драйвера ККМ");
+}
+
+template <class F>
+void quietly(F &&call)
+{
+    try {
+        call();
+    } catch (...) {
+    }
+}
+
+ReturnResult resultOf(ReturnResult::Kind kind, QString error = {})
+{
+    ReturnResult result;
+    result.kind = kind;
+    result.error = std::move(error);
+    return result;
+}
+
+} // namespace
+
+ReturnResult ReceiptReturn::run(int checkId, const ReceiptSettings &settings, const FiscalRegisterFactory &registers)
+{
+    if (!settings.useKKM)
+        return resultOf(ReturnResult::RegisterOff);
+    const LongTaskGuard guard;
+    if (!guard.acquired())
+        return resultOf(ReturnResult::Busy);
+
+    fb::Transaction tr(db_);
+    std::optional<LockedReceipt> receipt;
+    try {
+        receipt = lockReceipt(db_, tr, checkId);
+    } catch (const fb::Error &) {
+        // Another workstation changed the row while we waited for its lock: read it afresh.
+        quietly([&] { tr.rollback(); });
+        try {
+            receipt = lockReceipt(db_, tr, checkId);
+        } catch (const fb::Error &again) {
+            quietly([&] { tr.rollback(); });
+            return resultOf(ReturnResult::ReadFailed, again.message());
+        }
+    }
+    if (!receipt || receipt->state != 3) {
+        quietly([&] { tr.rollback(); });
+        if (refunded_.printedNumber(checkId))
+            refunded_.forget(); // stored meanwhile
+        return resultOf(ReturnResult::NotClosed);
+    }
+    if (receipt->numKKM.isEmpty()) {
+        quietly([&] { tr.rollback(); });
+        return resultOf(ReturnResult::NoRegisterNumber);
+    }
+
+    std::unique_ptr<FiscalRegister> device;
+    const bool printedBefore = refunded_.printedNumber(checkId).has_value();
+    if (!printedBefore) {
+        try {
+            device = registers ? registers(settings.typeKKM, settings.kkmPassword) : nullptr;
+        } catch (...) {
+            device.reset();
+        }
+        if (!device) {
+            quietly([&] { tr.rollback(); });
+            return resultOf(ReturnResult::NotConnected);
+        }
+        int code = 0;
+        try {
+            device->setHeader(settings.nameOrg, settings.pointAddress, settings.inn, QString::number(checkId));
+            if (!device->connect(settings.portKKM, baudRateOf(settings.baudRate), settings.timeoutKKM)) {
+                quietly([&] { device->disconnect(); });
+                quietly([&] { tr.rollback(); });
+                return resultOf(ReturnResult::NotConnected);
+            }
+            device->startWork();
+            const double sum = toRoubles(receipt->sum);
+            code = device->printReturnCheck(settings.kkmPassword, {QStringLiteral("Возврат по чеку №%1").arg(checkId)},
+                                            {sum}, {1.0}, {1}, sum, receipt->payType);
+        } catch (...) {
+            const QString text = thrownText(std::current_exception());
+            quietly([&] { device->disconnect(); });
+            quietly([&] { tr.rollback(); });
+            return resultOf(ReturnResult::DeviceThrew, text);
+        }
+        if (code != 0) {
+            quietly([&] { device->disconnect(); });
+            quietly([&] { tr.rollback(); });
+            ReturnResult result = resultOf(ReturnResult::DeviceFailed);
+            result.deviceCode = code;
+            return result;
+        }
+        refunded_.remember(checkId, receipt->numKKM);
+    }
+
+    ReturnResult result = resultOf(ReturnResult::Returned);
+    try {
+        storeReturned(db_, tr, checkId);
+    } catch (const fb::Error &first) {
+        quietly([&] { tr.rollback(); });
+        try {
+            fb::Transaction again(db_);
+            storeReturned(db_, again, checkId);
+        } catch (const fb::Error &error) {
+            result = resultOf(ReturnResult::StateNotStored, error.message());
+        }
+    }
+    if (result.kind == ReturnResult::Returned)
+        refunded_.forget();
+    if (device) {
+        if (result.kind == ReturnResult::Returned)
+            quietly([&] { device->endWork(); });
+        quietly([&] { device->disconnect(); });
+    }
+    return result;
+}
+
+QString ReturnResultText(const ReturnResult &result, int checkId)
+{
+    switch (result.kind) {
+    case ReturnResult::RegisterOff:
+        return QStringLiteral("Для операции возврата требуется включенная ККМ");
+    case ReturnResult::NotClosed:
+        return QStringLiteral("Чек №%1 уже возвращен или удален.").arg(checkId);
+    case ReturnResult::NoRegisterNumber:
+        return QStringLiteral("Чек №%1 не пробит на ККМ, возврат через ККМ не нужен. Такой документ можно удалить.")
+            .arg(checkId);
+    case ReturnResult::StateNotStored:
+        return QStringLiteral("Возврат по чеку №%1 напечатан, но состояние чека не сохранено: %2\n"
+                              "Повторите возврат: чек повторно не печатается.")
+            .arg(checkId)
+            .arg(result.error);
+    case ReturnResult::ReadFailed:
+        return QStringLiteral("Не удалось прочитать чек №%1: %2").arg(checkId).arg(result.error);
+    case ReturnResult::DeviceThrew:
+        return QStringLiteral("Возврат не напечатан. Ошибка драйвера ККМ: %1").arg(result.error);
+    case ReturnResult::Returned:
+    case ReturnResult::NotConnected:
+    case ReturnResult::Busy:
+    case ReturnResult::DeviceFailed:
+        break;
+    }
+    return {};
+}
+
+QString ReturnQuestionText(int checkId, Kopecks sum)
+{
+    return QStringLiteral("Выполнить возврат чека №%1 на сумму %2?").arg(checkId).arg(formatMoney(sum));
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "FiscalRegister.h"
+#include "PrintedReceipt.h"
+#include "ReceiptNumbers.h"
+#include "ReceiptSettings.h"
+
+#include <QString>
+
+namespace fb {
+class Attachment;
+}
+
+// How a return of a paid receipt went.
+struct ReturnResult
+{
+    enum Kind {
+        Returned,          // printed (now or before) and the receipt is in state 4
+        RegisterOff,       // the settings do not use the register
+        NotClosed,         // the receipt is not closed (returned already, deleted)
+        NoRegisterNumber,  // sold without the register: nothing to refund through it
+        NotConnected,      // no driver, or it did not connect
+        Busy,              // another long task runs
+        DeviceFailed,      // the register did not print: deviceCode
+        DeviceThrew,       // the driver raised an error: error
+        StateNotStored,    // printed, but the state change failed: error
+        ReadFailed,        // the receipt row could not be read or locked: error
+    };
+    Kind kind = ReadFailed;
+    int deviceCode = 0;
+    QString error;
+};
+
+// The return of a closed receipt through the register: the receipt row is locked
+// and re-checked to be closed, the return receipt is printed, and only then is the
+// state set to 4 and committed. A return that printed but whose state change failed
+// is remembered in `refunded`, so the next try only stores the state.
+class ReceiptReturn
+{
+public:
+    ReceiptReturn(fb::Attachment &db, PrintedReceiptMemo &refunded) : db_(db), refunded_(refunded) {}
+
+    ReturnResult run(int checkId, const ReceiptSettings &settings, const FiscalRegisterFactory &registers);
+
+private:
+    fb::Attachment &db_;
+    PrintedReceiptMemo &refunded_;
+};
+
+// The text a result is shown with ("Сообщение" for RegisterOff and NoRegisterNumber,
+// "Ошибка" for the rest); empty when nothing is shown.
+QString ReturnResultText(const ReturnResult &result, int checkId);
+
+// The first question of a return.
+QString ReturnQuestionText(int checkId, Kopecks sum);

@@ -1,0 +1,159 @@
+// The documents journal on a real database: filters and their reset, the return,
+// deletions with their question, and the replacement dialog.
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/ui/RecordingMessageService.h"
+#include "tests/support/schema/SchemaDatabase.h"
+#include "workplace/docs/UFormDocs.h"
+#include "workplace/docs/UFormSelPosToChange.h"
+#include "workplace/payment/KKMFiscalRegister.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DocsScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db.execute({QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (1, 1, 'Анальгин')"),
+                    QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME) values (1, '1', current_date, 'Альфа')"),
+                    QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME) values (2, '2', current_date - 5, 'Бета')"),
+                    QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME) values (3, '3', current_date, 'Бета')"),
+                    QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN, FASOVKA) "
+                                   "values (11, 1, 1, 10, 10, 100, 1)"),
+                    QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN, FASOVKA) "
+                                   "values (31, 3, 1, 10, 10, 100, 1)"),
+                    QStringLiteral("insert into TBL_CHECK (ID, USER_ID, TYPE_PAY) values (500, 1, 1)"),
+                    QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC) "
+                                   "values (500, 11, 100, 2, 0)"),
+                    QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, SUM_CHECK = 200, NUM_KKM = '0012345678' where ID = 500"),
+                    QStringLiteral("alter trigger TBL_CHECK_SET_DT_CHANGED inactive"),
+                    QStringLiteral("insert into TBL_CHECK (ID, USER_ID, TYPE_PAY, STATE_CHECK, SUM_CHECK, DT_CLOSED, NUM_KKM, CONNECTION_ID) "
+                                   "values (400, 2, 3, 3, 50, current_timestamp - 3, '', 0)"),
+                    QStringLiteral("alter trigger TBL_CHECK_SET_DT_CHANGED active")});
+        settings.useKKM = true;
+        settings.typeKKM = 0;
+        DocsLinks links;
+        links.settings = [this] { return settings; };
+        links.registers = &KKMFiscalRegister::create;
+        links.recount = [this] { ++recounts; };
+        links.showHeldReceipts = [this] { ++heldShown; };
+        links.canEditPrihod = [] { return true; };
+        links.canEditRashod = [] { return true; };
+        docs = std::make_unique<TfrmDocs>(db.attachment());
+        docs->setLinks(std::move(links));
+        docs->resize(1024, 700);
+        docs->FormShow();
+    }
+    QList<int> ids(fb::Dataset &list)
+    {
+        QList<int> result;
+        for (int row = 0; row < list.rowCount(); ++row)
+            result << list.value(row, QStringLiteral("ID")).toInt();
+        return result;
+    }
+    int state(int id) { return db.scalar(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(id)).toInt(); }
+    int count(const QString &table) { return db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(); }
+    void toRashod() { docs->sPageControl1->setCurrentWidget(docs->tsRashodDocs); }
+
+    ui::ScopedMessageFake messages;
+    dbtest::TestDatabase db = schematest::templateCopy();
+    ReceiptSettings settings;
+    int recounts = 0, heldShown = 0;
+    std::unique_ptr<TfrmDocs> docs;
+};
+
+} // namespace
+
+TEST_F(DocsScreen, StartsWithTodayAndTheTabCloseButtonsResetTheFilters)
+{
+    EXPECT_EQ(ids(docs->SQLPrihodDocs), (QList<int>{3, 1}));
+    docs->edtPrihodDistribList->setCurrentIndex(docs->edtPrihodDistribList->findText(QStringLiteral("Бета")));
+    emit docs->edtPrihodDistribList->activated(docs->edtPrihodDistribList->currentIndex());
+    EXPECT_EQ(ids(docs->SQLPrihodDocs), (QList<int>{3}));
+    // An empty "from" date sets no lower bound.
+    docs->edtPrihodFrom->setDate(docs->edtPrihodFrom->minimumDate());
+    EXPECT_EQ(ids(docs->SQLPrihodDocs), (QList<int>{3, 2}));
+    emit docs->sPrihodDocFilter->tabCloseRequested(1);
+    EXPECT_EQ(ids(docs->SQLPrihodDocs), (QList<int>{3, 1, 2}));
+    emit docs->sPrihodDocFilter->tabCloseRequested(0);
+    EXPECT_EQ(docs->edtPrihodFrom->date(), QDate::currentDate());
+    EXPECT_EQ(ids(docs->SQLPrihodDocs), (QList<int>{3, 1}));
+
+    toRashod();
+    EXPECT_EQ(ids(docs->SQLRashodDocs), (QList<int>{500}));
+    // Closing "По датам" empties both dates: every closed document.
+    emit docs->sRashodDocFilter->tabCloseRequested(0);
+    EXPECT_EQ(docs->edtRashodFrom->text().trimmed(), QString());
+    EXPECT_EQ(ids(docs->SQLRashodDocs), (QList<int>{500, 400}));
+    docs->edtTypePay->setCurrentIndex(docs->edtTypePay->findData(-3));
+    emit docs->edtTypePay->activated(docs->edtTypePay->currentIndex());
+    EXPECT_EQ(ids(docs->SQLRashodDocs), (QList<int>{400}));
+    emit docs->sRashodDocFilter->tabCloseRequested(2);
+    EXPECT_EQ(ids(docs->SQLRashodDocs), (QList<int>{500, 400}));
+}
+
+TEST_F(DocsScreen, ReturnAsksTwiceThenRefundsThroughTheRegister)
+{
+    toRashod();
+    docs->DBGridEhRashodDocs->setCurrentRow(0);
+    messages.answer(ui::Button::Yes);
+    messages.answer(ui::Button::Yes); // keep the document
+    docs->btnReturnClick();
+    EXPECT_EQ(state(500), 3);
+    EXPECT_EQ(messages.shown.at(0).text, QStringLiteral("Выполнить возврат чека №500 на сумму 200,00?"));
+    EXPECT_EQ(messages.shown.at(1).text, QStringLiteral("Возможно документ требуется оставить?"));
+
+    messages.answer(ui::Button::Yes);
+    messages.answer(ui::Button::No);
+    docs->btnReturnClick();
+    EXPECT_EQ(state(500), 4);
+    EXPECT_EQ(recounts, 1);
+    EXPECT_EQ(heldShown, 1);
+    EXPECT_EQ(ids(docs->SQLRashodDocs), QList<int>{});
+}
+
+TEST_F(DocsScreen, DeletionAsksFirst)
+{
+    toRashod();
+    emit docs->sRashodDocFilter->tabCloseRequested(0);
+    const int row = int(ids(docs->SQLRashodDocs).indexOf(400));
+    docs->DBGridEhRashodDocs->setCurrentRow(row);
+    messages.answer(ui::Button::No);
+    docs->MenuItem1Click();
+    EXPECT_EQ(messages.shown.last().caption, QStringLiteral("Подтверждение"));
+    EXPECT_EQ(count(QStringLiteral("TBL_CHECK")), 2);
+    messages.answer(ui::Button::Yes);
+    docs->MenuItem1Click();
+    EXPECT_EQ(count(QStringLiteral("TBL_CHECK")), 1);
+    EXPECT_EQ(recounts, 1);
+}
+
+// The dialog deletes the document it was filled for; a change of the selector refills it.
+TEST_F(DocsScreen, ReplacementDialogDeletesTheDocumentItFilled)
+{
+    TfrmPosToChangeToDelete dialog(db.attachment());
+    dialog.recount = [this] { ++recounts; };
+    dialog.Tag = 1;
+    dialog.FormShow();
+    ASSERT_EQ(dialog.DBGridEh1->rowCount(), 1);
+    dialog.DBGridEh1->item(0, 8)->setText(QStringLiteral("31"));
+    EXPECT_EQ(dialog.DBGridEh1->item(0, 6)->text(), QStringLiteral("Анальгин"));
+    // The selector moves to another document: the table follows it.
+    dialog.cbSelDoc->setCurrentIndex(dialog.cbSelDoc->findData(2));
+    EXPECT_EQ(dialog.DBGridEh1->rowCount(), 0);
+    dialog.cbSelDoc->setCurrentIndex(dialog.cbSelDoc->findData(1));
+    ASSERT_EQ(dialog.DBGridEh1->rowCount(), 1);
+    dialog.DBGridEh1->item(0, 8)->setText(QStringLiteral("31"));
+    dialog.sBitBtn1Click();
+    dialog.TrToDelete.commit();
+    EXPECT_EQ(db.scalar(QStringLiteral("select list(ID) from TBL_PRIHOD_DOC")).toString(), "2,3");
+    EXPECT_EQ(db.scalar(QStringLiteral("select PRIHOD_DOC_TOVAR from TBL_CHECK_LINES")).toInt(), 31);
+    EXPECT_EQ(recounts, 1);
+}

@@ -1,0 +1,229 @@
+// The return of a paid receipt through the register, against a real database and
+// the test register or the emulated Shtrih-M.
+#include "data/receipt/ReceiptReturn.h"
+#include "drivers/UDeviceWait.h"
+#include "platform/automation/emulators/Emulators.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "tests/support/schema/SchemaDatabase.h"
+#include "workplace/payment/KKMFiscalRegister.h"
+
+#include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using automation::emulators::ShtrihDevice;
+
+constexpr int kCheckId = 700;
+
+// Counts the return receipts a register was asked for.
+class CountingRegister final : public FiscalRegister
+{
+public:
+    CountingRegister(std::unique_ptr<FiscalRegister> inner, int &prints) : inner_(std::move(inner)), prints_(prints) {}
+    void setHeader(const QString &a, const QString &b, const QString &c, const QString &d) override { inner_->setHeader(a, b, c, d); }
+    bool connect(const QString &port, int baud, int timeout) override { return inner_->connect(port, baud, timeout); }
+    void disconnect() override { inner_->disconnect(); }
+    void cancelCheck() override { inner_->cancelCheck(); }
+    void startWork() override { inner_->startWork(); }
+    int printCheck(const QString &a, const QStringList &b, const QList<double> &c, const QList<double> &d,
+                   const QList<int> &e, const QStringList &f, double g, double h, int i) override
+    {
+        return inner_->printCheck(a, b, c, d, e, f, g, h, i);
+    }
+    int printReturnCheck(const QString &password, const QStringList &names, const QList<double> &prices,
+                         const QList<double> &quantities, const QList<int> &departments, double sum, int payType) override
+    {
+        ++prints_;
+        return inner_->printReturnCheck(password, names, prices, quantities, departments, sum, payType);
+    }
+    QString kkmNumber() override { return inner_->kkmNumber(); }
+    void endWork() override { inner_->endWork(); }
+    int errorCode() override { return inner_->errorCode(); }
+    QString errorText() override { return inner_->errorText(); }
+    int lastDocument() override { return inner_->lastDocument(); }
+
+private:
+    std::unique_ptr<FiscalRegister> inner_;
+    int &prints_;
+};
+
+class ReceiptReturnTest : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        automation::emulators::resetAll();
+        device.registers[ShtrihDevice::CashRegister] = 50000; // cash in the drawer to refund from
+        db.execute({QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (9001, '1', current_date)"),
+                    QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9001, 9001, 'Анальгин')"),
+                    QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, "
+                                   "PRICE_ROZN, FASOVKA) values (9001, 9001, 9001, 10, 10, 100, 1)"),
+                    QStringLiteral("insert into TBL_CHECK (ID, USER_ID, TYPE_PAY) values (%1, 1, 1)").arg(kCheckId),
+                    QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
+                                   "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(kCheckId),
+                    QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, SUM_CHECK = 200, POSITIONS_IN_CHECK = 1, "
+                                   "NUM_KKM = '0012345678', DT_CLOSED = current_timestamp where ID = %1").arg(kCheckId)});
+        settings.useKKM = true;
+        settings.typeKKM = GetParam();
+        settings.portKKM = QStringLiteral("COM1");
+        settings.baudRate = QStringLiteral("115200");
+        settings.timeoutKKM = 50;
+        settings.kkmPassword = QStringLiteral("30");
+    }
+    FiscalRegisterFactory counting()
+    {
+        return [this](int type, const QString &password) -> std::unique_ptr<FiscalRegister> {
+            auto inner = KKMFiscalRegister::create(type, password);
+            return inner ? std::make_unique<CountingRegister>(std::move(inner), prints) : nullptr;
+        };
+    }
+    ReturnResult runReturn()
+    {
+        ReceiptReturn doReturn(db.attachment(), refunded);
+        return doReturn.run(kCheckId, settings, counting());
+    }
+    int state() { return db.scalar(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(kCheckId)).toInt(); }
+    int heldReceipts() { return db.scalar(QStringLiteral("select count(*) from TBL_CHECK where STATE_CHECK = 2")).toInt(); }
+    QString balances()
+    {
+        return db.scalar(QStringLiteral("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001")).toString();
+    }
+    bool shtrih() const { return GetParam() == 1; }
+
+    ScopedDeviceTimeFake deviceTime;
+    dbtest::TestDatabase db = schematest::templateCopy();
+    ShtrihDevice &device = automation::emulators::shtrihDevice();
+    ReceiptSettings settings;
+    PrintedReceiptMemo refunded;
+    int prints = 0;
+};
+
+} // namespace
+
+TEST_P(ReceiptReturnTest, ReturnedOnceWithItsHeldCopy)
+{
+    ASSERT_EQ(balances(), "8.0000/0.0000");
+    const ReturnResult result = runReturn();
+    EXPECT_EQ(result.kind, ReturnResult::Returned) << result.error.toStdString();
+    EXPECT_EQ(prints, 1);
+    EXPECT_EQ(state(), 4);
+    EXPECT_EQ(db.scalar(QStringLiteral("select NUM_KKM from TBL_CHECK where ID = %1").arg(kCheckId)).toString(), "0012345678");
+    // The held copy carries the totals and the line; the goods are reserved on it.
+    EXPECT_EQ(db.scalar(QStringLiteral("select SUM_CHECK || '/' || USER_ID || '/' || (select count(*) from TBL_CHECK_LINES L "
+                                       "where L.CHECK_ID = C.ID) from TBL_CHECK C where STATE_CHECK = 2")).toString(),
+              "200.00/1/1");
+    EXPECT_EQ(balances(), "8.0000/2.0000");
+    EXPECT_FALSE(refunded.hasEntry());
+    if (shtrih()) {
+        EXPECT_EQ(device.netShiftSales(), -20000);
+        EXPECT_EQ(device.reg(ShtrihDevice::CashRegister), 30000);
+    }
+
+    const ReturnResult again = runReturn();
+    EXPECT_EQ(again.kind, ReturnResult::NotClosed);
+    EXPECT_EQ(ReturnResultText(again, kCheckId), QStringLiteral("Чек №700 уже возвращен или удален."));
+    EXPECT_EQ(prints, 1);
+    EXPECT_EQ(heldReceipts(), 1);
+}
+
+TEST_P(ReceiptReturnTest, SoldWithoutTheRegisterIsNotRefunded)
+{
+    db.execute(QStringLiteral("update TBL_CHECK set NUM_KKM = '' where ID = %1").arg(kCheckId));
+    const ReturnResult result = runReturn();
+    EXPECT_EQ(result.kind, ReturnResult::NoRegisterNumber);
+    EXPECT_TRUE(ReturnResultText(result, kCheckId).contains(QStringLiteral("можно удалить")));
+    EXPECT_EQ(prints, 0);
+    EXPECT_EQ(state(), 3);
+}
+
+TEST_P(ReceiptReturnTest, RegisterOffChangesNothing)
+{
+    settings.useKKM = false;
+    const ReturnResult result = runReturn();
+    EXPECT_EQ(result.kind, ReturnResult::RegisterOff);
+    EXPECT_EQ(ReturnResultText(result, kCheckId), QStringLiteral("Для операции возврата требуется включенная ККМ"));
+    EXPECT_EQ(prints, 0);
+    EXPECT_EQ(state(), 3);
+}
+
+// Printed, then the state change fails in both tries: the error names the receipt,
+// and the next try stores the state without a second refund.
+TEST_P(ReceiptReturnTest, StateChangeFailingAfterThePrintIsNeverRefundedTwice)
+{
+    db.execute({QStringLiteral("create sequence FAIL_RETURNS"),
+                QStringLiteral("create exception RETURN_NOT_STORED 'Сбой записи возврата'"),
+                QStringLiteral("create trigger FAIL_RETURN for TBL_CHECK active before update position 50 as\n"
+                               "begin\n"
+                               "  if (new.STATE_CHECK = 4 and gen_id(FAIL_RETURNS, -1) >= 0) then exception RETURN_NOT_STORED;\n"
+                               "end")});
+    db.scalar(QStringLiteral("select gen_id(FAIL_RETURNS, 2) from RDB$DATABASE"));
+    const ReturnResult failed = runReturn();
+    EXPECT_EQ(failed.kind, ReturnResult::StateNotStored);
+    EXPECT_TRUE(ReturnResultText(failed, kCheckId).contains(QStringLiteral("чеку №700"))) << ReturnResultText(failed, kCheckId).toStdString();
+    EXPECT_TRUE(failed.error.contains(QStringLiteral("Сбой записи возврата")));
+    EXPECT_EQ(prints, 1);
+    EXPECT_EQ(state(), 3);
+    EXPECT_EQ(heldReceipts(), 0);
+    EXPECT_TRUE(refunded.printedNumber(kCheckId).has_value());
+
+    const ReturnResult stored = runReturn();
+    EXPECT_EQ(stored.kind, ReturnResult::Returned);
+    EXPECT_EQ(prints, 1);
+    EXPECT_EQ(state(), 4);
+    EXPECT_EQ(heldReceipts(), 1);
+    EXPECT_FALSE(refunded.hasEntry());
+}
+
+// Another workstation holds the row mid-return and then commits it as returned:
+// this one waits, reads the row afresh and refunds nothing.
+TEST_P(ReceiptReturnTest, TwoWorkstationsAtOnceGiveOneRefund)
+{
+    fb::Attachment other(dbtest::client());
+    other.connect(db.options());
+    fb::Transaction otherTr(other);
+    fb::Statement lock(other, otherTr, QStringLiteral("select ID from TBL_CHECK where ID = %1 with lock").arg(kCheckId));
+    lock.execute();
+    ASSERT_TRUE(lock.next());
+    lock.close();
+    fb::Statement update(other, otherTr, QStringLiteral("update TBL_CHECK set STATE_CHECK = 4 where ID = %1").arg(kCheckId));
+    update.execute();
+    std::thread commitLater([&otherTr] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        otherTr.commit();
+    });
+    const ReturnResult result = runReturn();
+    commitLater.join();
+    EXPECT_EQ(result.kind, ReturnResult::NotClosed) << result.error.toStdString();
+    EXPECT_EQ(prints, 0);
+    EXPECT_EQ(state(), 4);
+    EXPECT_EQ(heldReceipts(), 1);
+    other.disconnect();
+}
+
+INSTANTIATE_TEST_SUITE_P(Register, ReceiptReturnTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(info.param == 0 ? "TestRegister" : "ShtrihM");
+                         });
+
+class ShtrihReturnFaults : public ReceiptReturnTest
+{
+};
+
+// The register fails the return: the receipt stays closed, nothing else changes.
+TEST_P(ShtrihReturnFaults, FailedPrintLeavesTheReceiptClosed)
+{
+    device.injectFault({QStringLiteral("ReturnSale"), 1, ShtrihDevice::NoPaper});
+    const ReturnResult result = runReturn();
+    EXPECT_EQ(result.kind, ReturnResult::DeviceFailed);
+    EXPECT_NE(result.deviceCode, 0);
+    EXPECT_EQ(state(), 3);
+    EXPECT_EQ(heldReceipts(), 0);
+    EXPECT_EQ(balances(), "8.0000/0.0000");
+    EXPECT_EQ(device.netShiftSales(), 0);
+    EXPECT_FALSE(refunded.hasEntry());
+}
+
+INSTANTIATE_TEST_SUITE_P(Register, ShtrihReturnFaults, ::testing::Values(1));

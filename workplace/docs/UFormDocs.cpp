@@ -1,0 +1,539 @@
+#include "UFormDocs.h"
+#include "ManualInvoiceLoad.h"
+#include "UFormSelPosToChange.h"
+#include "data/receipt/ReceiptReturn.h"
+#include "platform/db/Error.h"
+#include "platform/db/Statement.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridView.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QDate kNoDate(1900, 1, 1);
+
+void reportingErrors(const std::function<void()> &handler)
+{
+    ui::guarded([&handler] {
+        try {
+            handler();
+        } catch (const fb::Error &e) {
+            ui::showUnderTitle(e.message(), ui::Icon::Error);
+        }
+    });
+}
+
+// A date field that may be empty: its lowest date shows as nothing.
+QDateEdit *dateEdit(const char *name, QWidget *parent)
+{
+    auto *edit = new QDateEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMinimumDate(kNoDate);
+    edit->setSpecialValueText(QStringLiteral(" "));
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edit->setDate(QDate::currentDate());
+    return edit;
+}
+
+QDate dateOf(const QDateEdit *edit) { return edit->date() == kNoDate ? QDate() : edit->date(); }
+
+grid::Column column(const char *field, const char *title, int width = 80, bool readOnly = false,
+                    const char *format = nullptr)
+{
+    grid::Column c = grid::Column::readOnlyOf(field, title, width);
+    c.readOnly = readOnly;
+    if (format)
+        c.displayFormat = QString::fromLatin1(format);
+    return c;
+}
+
+grid::DataGrid *dataGrid(const char *name, QAbstractItemModel *model, QWidget *parent)
+{
+    auto *g = new grid::DataGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setModel(model);
+    return g;
+}
+
+// The bottom panel "Данные о товарах" holding a lines grid.
+QTabWidget *linesPanel(const char *name, grid::DataGrid *lines, QWidget *parent)
+{
+    auto *panel = new QTabWidget(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->addTab(lines, QStringLiteral("Данные о товарах"));
+    return panel;
+}
+
+QComboBox *comboBox(const char *name, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return box;
+}
+
+// One page of a filter bar with its controls in a row.
+QWidget *filterPage(QTabWidget *bar, const QString &title, const QList<QWidget *> &widgets)
+{
+    auto *page = new QWidget(bar);
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(4, 2, 4, 2);
+    for (QWidget *w : widgets) {
+        w->setParent(page);
+        row->addWidget(w);
+    }
+    row->addStretch(1);
+    bar->addTab(page, title);
+    return page;
+}
+
+QLabel *label(const char *text) { return new QLabel(QString::fromUtf8(text)); }
+
+}
+
+TfrmDocs::TfrmDocs(fb::Attachment &db, QWidget *parent)
+    : TWorkForm(parent), TrPrihodDocs(db), TrRashodDocs(db), TrInOrders(db), TrOutOrders(db),
+      SQLPrihodDocs(db, TrPrihodDocs), SQLPrihodTovars(db, TrPrihodDocs), SQLRashodDocs(db, TrRashodDocs),
+      SQLRashodTovars(db, TrRashodDocs), SQLInOrders(db, TrInOrders), SQLOutOrders(db, TrOutOrders), db_(db)
+{
+    setObjectName(QStringLiteral("frmDocs"));
+    setWindowTitle(QStringLiteral("Документы"));
+    docssql::setUpPrihodDocs(SQLPrihodDocs);
+    docssql::setUpPrihodTovars(SQLPrihodTovars);
+    docssql::setUpRashodDocs(SQLRashodDocs);
+    docssql::setUpRashodTovars(SQLRashodTovars);
+    docssql::setUpInOrders(SQLInOrders);
+    docssql::setUpOutOrders(SQLOutOrders);
+    for (fb::Dataset *set : {&SQLPrihodDocs, &SQLPrihodTovars, &SQLRashodDocs, &SQLInOrders, &SQLOutOrders})
+        set->setAutoCommit(true);
+    prihodModel_ = new fb::DatasetModel(&SQLPrihodDocs, this);
+    prihodTovarsModel_ = new fb::DatasetModel(&SQLPrihodTovars, this);
+    rashodModel_ = new fb::DatasetModel(&SQLRashodDocs, this);
+    rashodTovarsModel_ = new fb::DatasetModel(&SQLRashodTovars, this);
+
+    sPageControl1 = new QTabWidget(this);
+    sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
+    tsPrihodDocs = buildPrihodPage();
+    tsRashodDocs = buildRashodPage();
+    tsInOrder = buildOrderPage(DBGridEh1, SQLInOrders, inOrdersModel_, true);
+    tsOutOrder = buildOrderPage(DBGridEh2, SQLOutOrders, outOrdersModel_, false);
+    sPageControl1->addTab(tsPrihodDocs, QStringLiteral("Приходные документы"));
+    sPageControl1->addTab(tsRashodDocs, QStringLiteral("Расходные документы"));
+    sPageControl1->addTab(tsInOrder, QStringLiteral("Приходные ордера"));
+    sPageControl1->addTab(tsOutOrder, QStringLiteral("Расходные ордера"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sPageControl1);
+    buildColumns();
+
+    connect(sPageControl1, &QTabWidget::currentChanged, this, [this] { reportingErrors([this] { ApplyDocsFilters(); }); });
+    creating_ = false;
+}
+
+TfrmDocs::~TfrmDocs() = default;
+
+QWidget *TfrmDocs::buildPrihodPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tsPrihodDocs"));
+    sPrihodDocFilter = new QTabWidget(page);
+    sPrihodDocFilter->setObjectName(QStringLiteral("sPrihodDocFilter"));
+    sPrihodDocFilter->setTabsClosable(true);
+    edtPrihodFrom = dateEdit("edtPrihodFrom", page);
+    edtPrihodTo = dateEdit("edtPrihodTo", page);
+    edtPrihodDistribList = comboBox("edtPrihodDistribList", page);
+    btnUpdatePrihod = new QPushButton(QStringLiteral("Обновить"));
+    btnUpdatePrihod->setObjectName(QStringLiteral("btnUpdatePrihod"));
+    btnLoadPrihodNakl = new QPushButton(QStringLiteral("Загрузить"));
+    btnLoadPrihodNakl->setObjectName(QStringLiteral("btnLoadPrihodNakl"));
+    filterPage(sPrihodDocFilter, QStringLiteral("За период"),
+               {label("с"), edtPrihodFrom, label("по"), edtPrihodTo, btnUpdatePrihod});
+    filterPage(sPrihodDocFilter, QStringLiteral("По поставщику"), {edtPrihodDistribList});
+    filterPage(sPrihodDocFilter, QStringLiteral("Загрузка"), {btnLoadPrihodNakl});
+    for (int i = 0; i < sPrihodDocFilter->count(); ++i)
+        setFilterClose(sPrihodDocFilter, i, false);
+
+    DBGridEhPrihodDocs = dataGrid("DBGridEhPrihodDocs", prihodModel_, page);
+    DBGridEhPrihodTovars = dataGrid("DBGridEhPrihodTovars", prihodTovarsModel_, page);
+    spgPrihodTovars = linesPanel("spgPrihodTovars", DBGridEhPrihodTovars, page);
+    auto *split = new QSplitter(Qt::Vertical, page);
+    split->addWidget(DBGridEhPrihodDocs);
+    split->addWidget(spgPrihodTovars);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(sPrihodDocFilter);
+    layout->addWidget(split, 1);
+
+    mnuPopupPrihodDocs = new QMenu(page);
+    mnuPopupPrihodDocs->setObjectName(QStringLiteral("mnuPopupPrihodDocs"));
+    QAction *n1 = mnuPopupPrihodDocs->addAction(QStringLiteral("Удалить документ"));
+    n1->setObjectName(QStringLiteral("N1"));
+    n1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    n1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    DBGridEhPrihodDocs->addAction(n1);
+    DBGridEhPrihodDocs->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEhPrihodDocs->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { mnuPopupPrihodDocs->popup(DBGridEhPrihodDocs->view()->viewport()->mapToGlobal(pos)); });
+    connect(n1, &QAction::triggered, this, [this] { reportingErrors([this] { N1Click(); }); });
+
+    connect(edtPrihodFrom, &QDateEdit::dateChanged, this, [this] { reportingErrors([this] { ApplyDocsFilters(); }); });
+    connect(btnUpdatePrihod, &QPushButton::clicked, this, [this] { reportingErrors([this] { ApplyDocsFilters(); }); });
+    connect(edtPrihodDistribList, &QComboBox::activated, this, [this] { reportingErrors([this] { ApplyDocsFilters(); }); });
+    connect(btnLoadPrihodNakl, &QPushButton::clicked, this, [this] { reportingErrors([this] { btnLoadPrihodNaklClick(); }); });
+    connect(sPrihodDocFilter, &QTabWidget::tabCloseRequested, this,
+            [this](int index) { reportingErrors([this, index] { filterPageClosed(sPrihodDocFilter, index); }); });
+    connect(DBGridEhPrihodDocs, &grid::DataGrid::currentRowChanged, this,
+            [this] { reportingErrors([this] { prihodScrolled(); }); });
+    return page;
+}
+
+QWidget *TfrmDocs::buildRashodPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tsRashodDocs"));
+    sRashodDocFilter = new QTabWidget(page);
+    sRashodDocFilter->setObjectName(QStringLiteral("sRashodDocFilter"));
+    sRashodDocFilter->setTabsClosable(true);
+    edtRashodFrom = dateEdit("edtRashodFrom", page);
+    edtRashodTo = dateEdit("edtRashodTo", page);
+    edtUserList = comboBox("edtUserList", page);
+    edtTypePay = comboBox("edtTypePay", page);
+    btnUpdateRashod = new QPushButton(QStringLiteral("Обновить"));
+    btnUpdateRashod->setObjectName(QStringLiteral("btnUpdateRashod"));
+    btnReturn = new QPushButton(QStringLiteral("Возврат чека"));
+    btnReturn->setObjectName(QStringLiteral("btnReturn"));
+    filterPage(sRashodDocFilter, QStringLiteral("По датам"),
+               {label("с"), edtRashodFrom, label("по"), edtRashodTo, btnUpdateRashod});
+    filterPage(sRashodDocFilter, QStringLiteral("По пользователям"), {edtUserList});
+    filterPage(sRashodDocFilter, QStringLiteral("По виду продажи"), {edtTypePay});
+    filterPage(sRashodDocFilter, QStringLiteral("Возврат"), {btnReturn});
+    for (int i = 0; i < sRashodDocFilter->count(); ++i)
+        setFilterClose(sRashodDocFilter, i, false);
+
+    DBGridEhRashodDocs = dataGrid("DBGridEhRashodDocs", rashodModel_, page);
+    DBGridEhRashodTovars = dataGrid("DBGridEhRashodTovars", rashodTovarsModel_, page);
+    spgRashodTovars = linesPanel("spgRashodTovars", DBGridEhRashodTovars, page);
+    auto *split = new QSplitter(Qt::Vertical, page);
+    split->addWidget(DBGridEhRashodDocs);
+    split->addWidget(spgRashodTovars);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(sRashodDocFilter);
+    layout->addWidget(split, 1);
+
+    mnuCheckList = new QMenu(page);
+    mnuCheckList->setObjectName(QStringLiteral("mnuCheckList"));
+    QAction *item = mnuCheckList->addAction(QStringLiteral("Удалить документ"));
+    item->setObjectName(QStringLiteral("MenuItem1"));
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    DBGridEhRashodDocs->addAction(item);
+    DBGridEhRashodDocs->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGridEhRashodDocs->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { mnuCheckList->popup(DBGridEhRashodDocs->view()->viewport()->mapToGlobal(pos)); });
+    connect(item, &QAction::triggered, this, [this] { reportingErrors([this] { MenuItem1Click(); }); });
+
+    for (QDateEdit *edit : {edtRashodFrom, edtRashodTo})
+        connect(edit, &QDateEdit::dateChanged, this, [this] { reportingErrors([this] { ApplyDocsFilters(); }); });
+    for (QComboBox *box : {edtUserList, edtTypePay})
+        connect(box, &QComboBox::activated, this, [this] { reportingErrors([this] { ApplyDocsFilters(); }); });
+    connect(btnUpdateRashod, &QPushButton::clicked, this, [this] { reportingErrors([this] { ApplyDocsFilters(); }); });
+    connect(btnReturn, &QPushButton::clicked, this, [this] { reportingErrors([this] { btnReturnClick(); }); });
+    connect(sRashodDocFilter, &QTabWidget::tabCloseRequested, this,
+            [this](int index) { reportingErrors([this, index] { filterPageClosed(sRashodDocFilter, index); }); });
+    connect(DBGridEhRashodDocs, &grid::DataGrid::currentRowChanged, this,
+            [this] { reportingErrors([this] { rashodScrolled(); }); });
+    return page;
+}
+
+QWidget *TfrmDocs::buildOrderPage(grid::DataGrid *&grid, fb::Dataset &orders, fb::DatasetModel *&model, bool inOrder)
+{
+    auto *page = new QWidget;
+    page->setObjectName(inOrder ? QStringLiteral("tsInOrder") : QStringLiteral("tsOutOrder"));
+    model = new fb::DatasetModel(&orders, this);
+    connect(model, &fb::DatasetModel::writeFailed, this,
+            [](const QString &message) { ui::showUnderTitle(message, ui::Icon::Error); });
+    grid = dataGrid(inOrder ? "DBGridEh1" : "DBGridEh2", model, page);
+    grid->setColumns({column("NUM_ORDER", "Номер"), column("DATA_ORDER", "Дата"), column("SUM_ORDER", "Сумма"),
+                      inOrder ? column("FROM_NAME", "Принято от", 200) : column("TO_NAME", "Кому выдано", 200),
+                      column("OSNOVANIE", "Основание", 250)});
+    auto *add = new QPushButton(QStringLiteral("Добавить"), page);
+    add->setObjectName(inOrder ? QStringLiteral("btnAddInOrder") : QStringLiteral("btnAddOutOrder"));
+    connect(add, &QPushButton::clicked, this, [this, &orders] {
+        reportingErrors([&orders] { orders.appendRow({{QStringLiteral("DATA_ORDER"), QDate::currentDate()}}); });
+    });
+    auto *layout = new QVBoxLayout(page);
+    auto *row = new QHBoxLayout;
+    row->addWidget(add);
+    row->addStretch(1);
+    layout->addLayout(row);
+    layout->addWidget(grid, 1);
+    return page;
+}
+
+void TfrmDocs::buildColumns()
+{
+    DBGridEhPrihodDocs->setColumns({column("DATA_DOC", "Документ|Дата", 80, true), column("NUM_DOC", "Документ|Номер"),
+                                    column("DISTRIB_NAME", "Поставщик|Наименование", 200),
+                                    column("DISTRIB_DATA_DOC", "Поставщик|Дата", 80, true),
+                                    column("DISTRIB_NUM_DOC", "Поставщик|Номер"),
+                                    column("SUM_ROZN", "Сумма накладной", 100, false, "0.00")});
+    DBGridEhPrihodTovars->setColumns(
+        {column("TRADE_NAME", "Наименование", 250, true), column("FABR_NAME", "Производитель", 150, true),
+         column("GDATE", "Срок годности", 80, true), column("FASOVKA", "Фасовка", 60), column("GNVLS", "ЖНВЛС", 50),
+         column("SERIES_TOVAR", "Серия"), column("QNT", "Количество|прихода"),
+         column("QNT_BALANCE", "Количество|текущее"), column("QNT_RESERVED", "Количество|в резерве"),
+         column("PRICE_DISTR", "Цена|поставщика"), column("PRICE_ROZN", "Цена|розничная"),
+         column("SUM_DISTRIB", "Сумма|по поставщику", 80, true, "0.00"),
+         column("SUM_ROZN", "Сумма|розничная", 80, true, "0.00"),
+         column("SUM_BALANCE", "Сумма|на остатке", 80, true, "0.00"),
+         column("SUM_RESERVED", "Сумма|резерва", 80, true, "0.00"), column("EAN13", "Штрих-код", 100),
+         column("SERTIF", "Сертификат|номер"), column("SERTDATE", "Сертификат|дата"),
+         column("SERTORG", "Сертификат|орган", 150)});
+    // The update stores the state only: nothing shown here is editable.
+    grid::Column sum = column("SUM_WITH_DISCOUNT", "Сумма чека", 100, true, "0.00");
+    sum.footer.kind = grid::FooterKind::Sum;
+    grid::Column discount = column("SUM_DISCOUNT_CHECK", "Сумма скидки", 110, true, "0.00");
+    discount.footer.kind = grid::FooterKind::Sum;
+    DBGridEhRashodDocs->setColumns({column("ID", "Номер чека", 80, true), column("NAME_PAY", "Вид оплаты", 120, true),
+                                    column("NAME_USER", "Пользователь", 120, true),
+                                    column("DT_CLOSED", "Когда закрыт", 110, true, "dd.mm.yy hh:nn"), sum, discount,
+                                    column("NUM_KKM", "Номер ККМ", 100, true)});
+    DBGridEhRashodTovars->setColumns(
+        {column("TRADE_NAME", "Наименование", 250, true), column("FABR_NAME", "Производитель", 150, true),
+         column("QNT_SALE", "Кол-во", 60, true), column("PRICE_SALE", "Цена", 70, true),
+         column("SUM_LINE", "Сумма", 80, true, "0.00"), column("DISCOUNT_PROC", "Скидка|Процент (%)", 70, true),
+         column("DISCOUNT_SUM", "Скидка|Сумма", 70, true, "0.00"),
+         column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 80, true),
+         column("SUM_WITH_DISCOUNT", "Сумма со скидкой", 90, true, "0.00")});
+}
+
+void TfrmDocs::ApplyRights(bool prihodView, bool prihodEdit, bool rashodView, bool rashodEdit)
+{
+    sPageControl1->setTabVisible(sPageControl1->indexOf(tsPrihodDocs), prihodView);
+    sPageControl1->setTabVisible(sPageControl1->indexOf(tsRashodDocs), rashodView);
+    for (grid::DataGrid *g : {DBGridEhPrihodDocs, DBGridEhPrihodTovars})
+        g->view()->setEditTriggers(prihodEdit ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                              : QAbstractItemView::NoEditTriggers);
+    for (grid::DataGrid *g : {DBGridEhRashodDocs, DBGridEhRashodTovars})
+        g->view()->setEditTriggers(rashodEdit ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                              : QAbstractItemView::NoEditTriggers);
+}
+
+void TfrmDocs::fillChoices()
+{
+    const auto fill = [this](QComboBox *box, const QString &sql, bool withIds, const QVariant &keep) {
+        box->clear();
+        fb::Statement select(db_, TrRashodDocs, sql);
+        select.execute();
+        while (select.next())
+            box->addItem(select.value(withIds ? 1 : 0).toString().trimmed(), withIds ? select.value(0) : select.value(0).toString().trimmed());
+        select.close();
+        const int at = box->findData(keep);
+        box->setCurrentIndex(at >= 0 ? at : 0);
+    };
+    const QVariant distrib = edtPrihodDistribList->currentData().isValid() ? edtPrihodDistribList->currentData()
+                                                                          : QVariant(docssql::kAllDistribs);
+    fill(edtPrihodDistribList, docssql::prihodDistribList(), false, distrib);
+    fill(edtUserList, docssql::userList(), true, edtUserList->currentData().isValid() ? edtUserList->currentData() : QVariant(-1));
+    fill(edtTypePay, docssql::typeCheckList(), true, edtTypePay->currentData().isValid() ? edtTypePay->currentData() : QVariant(-1));
+}
+
+void TfrmDocs::FormShow()
+{
+    SQLPrihodDocs.open();
+    SQLRashodDocs.open();
+    fillChoices();
+    SQLInOrders.open();
+    SQLOutOrders.open();
+    ApplyDocsFilters();
+}
+
+void TfrmDocs::FormHide()
+{
+    if (TrPrihodDocs.isActive())
+        TrPrihodDocs.commitRetaining();
+    if (TrRashodDocs.isActive())
+        TrRashodDocs.commitRetaining();
+}
+
+void TfrmDocs::setFilterClose(QTabWidget *bar, int page, bool shown)
+{
+    if (QWidget *button = bar->tabBar()->tabButton(page, QTabBar::RightSide))
+        button->setVisible(shown);
+}
+
+void TfrmDocs::ApplyDocsFilters()
+{
+    if (creating_)
+        return;
+    if (sPageControl1->currentWidget() == tsPrihodDocs && SQLPrihodDocs.isOpen()) {
+        const docssql::PrihodFilter filter{dateOf(edtPrihodFrom), dateOf(edtPrihodTo),
+                                           edtPrihodDistribList->currentData().isValid()
+                                               ? edtPrihodDistribList->currentData().toString()
+                                               : docssql::kAllDistribs};
+        const docssql::FilterMarks marks = docssql::ApplyPrihodFilter(SQLPrihodDocs, filter);
+        setFilterClose(sPrihodDocFilter, 0, marks.dates);
+        setFilterClose(sPrihodDocFilter, 1, marks.second);
+        SQLPrihodDocs.reopen();
+        DBGridEhPrihodDocs->setCurrentRow(0);
+        prihodScrolled();
+    }
+    if (sPageControl1->currentWidget() == tsRashodDocs && SQLRashodDocs.isOpen()) {
+        const docssql::RashodFilter filter{dateOf(edtRashodFrom), dateOf(edtRashodTo),
+                                           edtUserList->currentData().isValid() ? edtUserList->currentData().toInt() : -1,
+                                           edtTypePay->currentData().isValid() ? edtTypePay->currentData().toInt() : -1};
+        const docssql::FilterMarks marks = docssql::ApplyRashodFilter(SQLRashodDocs, filter);
+        setFilterClose(sRashodDocFilter, 0, marks.dates);
+        setFilterClose(sRashodDocFilter, 1, marks.second);
+        setFilterClose(sRashodDocFilter, 2, marks.third);
+        SQLRashodDocs.reopen();
+        DBGridEhRashodDocs->setCurrentRow(0);
+        rashodScrolled();
+    }
+}
+
+void TfrmDocs::filterPageClosed(QTabWidget *bar, int page)
+{
+    if (bar == sPrihodDocFilter) {
+        if (page == 0) {
+            edtPrihodFrom->setDate(QDate::currentDate());
+            edtPrihodTo->setDate(QDate::currentDate());
+        } else if (page == 1) {
+            edtPrihodDistribList->setCurrentIndex(edtPrihodDistribList->findData(docssql::kAllDistribs));
+        }
+    } else {
+        const QSignalBlocker fromBlocker(edtRashodFrom), toBlocker(edtRashodTo);
+        if (page == 0) {
+            edtRashodFrom->setDate(kNoDate);
+            edtRashodTo->setDate(kNoDate);
+        } else if (page == 1) {
+            edtUserList->setCurrentIndex(edtUserList->findData(-1));
+        } else if (page == 2) {
+            edtTypePay->setCurrentIndex(edtTypePay->findData(-1));
+        }
+    }
+    ApplyDocsFilters();
+}
+
+int TfrmDocs::currentRow(grid::DataGrid *grid) const { return grid->currentSourceRow(); }
+
+int TfrmDocs::currentId(grid::DataGrid *grid, fb::Dataset &list) const
+{
+    const int row = currentRow(grid);
+    return row >= 0 && row < list.rowCount() ? list.value(row, QStringLiteral("ID")).toInt() : 0;
+}
+
+void TfrmDocs::prihodScrolled()
+{
+    SQLPrihodTovars.setParam(QStringLiteral("ID"), currentId(DBGridEhPrihodDocs, SQLPrihodDocs));
+    SQLPrihodTovars.reopen();
+}
+
+void TfrmDocs::rashodScrolled()
+{
+    SQLRashodTovars.setParam(QStringLiteral("ID"), currentId(DBGridEhRashodDocs, SQLRashodDocs));
+    SQLRashodTovars.reopen();
+}
+
+bool TfrmDocs::confirmDeletion()
+{
+    return ui::showMessage(QStringLiteral("Подтверждение"), QStringLiteral("Удалить документ?"), ui::Icon::Question,
+                           ui::buttons::YesNo) == ui::Button::Yes;
+}
+
+void TfrmDocs::btnReturnClick()
+{
+    const int row = currentRow(DBGridEhRashodDocs);
+    if (row < 0 || row >= SQLRashodDocs.rowCount())
+        return;
+    const int id = SQLRashodDocs.value(row, QStringLiteral("ID")).toInt();
+    const Kopecks sum = kopecksOf(SQLRashodDocs.value(row, QStringLiteral("SUM_WITH_DISCOUNT")));
+    const QString caption = QStringLiteral("Вопрос");
+    if (ui::showMessage(caption, ReturnQuestionText(id, sum), ui::Icon::Question, ui::buttons::YesNo) != ui::Button::Yes
+        || ui::showMessage(caption, QStringLiteral("Возможно документ требуется оставить?"), ui::Icon::Question,
+                           ui::buttons::YesNo) == ui::Button::Yes) {
+        ApplyDocsFilters();
+        return;
+    }
+    TrRashodDocs.commitRetaining(); // the return locks the row in a transaction of its own
+    ReceiptReturn doReturn(db_, refunded_);
+    const ReturnResult result = doReturn.run(id, links_.settings ? links_.settings() : ReceiptSettings{}, links_.registers);
+    const QString text = ReturnResultText(result, id);
+    if (!text.isEmpty()) {
+        const bool notice = result.kind == ReturnResult::RegisterOff || result.kind == ReturnResult::NoRegisterNumber
+                            || result.kind == ReturnResult::NotClosed;
+        ui::showMessage(notice ? QStringLiteral("Сообщение") : QStringLiteral("Ошибка"), text,
+                        notice ? ui::Icon::Information : ui::Icon::Error);
+    }
+    ApplyDocsFilters();
+    if (result.kind != ReturnResult::Returned)
+        return;
+    if (links_.recount)
+        links_.recount();
+    if (links_.showHeldReceipts)
+        links_.showHeldReceipts();
+}
+
+void TfrmDocs::MenuItem1Click()
+{
+    if (!links_.canEditRashod || !links_.canEditRashod())
+        return;
+    const int row = currentRow(DBGridEhRashodDocs);
+    if (row < 0 || row >= SQLRashodDocs.rowCount() || !confirmDeletion())
+        return;
+    SQLRashodDocs.deleteRow(row);
+    if (links_.recount)
+        links_.recount();
+    rashodScrolled();
+}
+
+void TfrmDocs::N1Click()
+{
+    if (!links_.canEditPrihod || !links_.canEditPrihod())
+        return;
+    const int row = currentRow(DBGridEhPrihodDocs);
+    if (row < 0 || row >= SQLPrihodDocs.rowCount() || !confirmDeletion())
+        return;
+    const int id = SQLPrihodDocs.value(row, QStringLiteral("ID")).toInt();
+    bool deleted = false;
+    try {
+        SQLPrihodDocs.deleteRow(row);
+        deleted = true;
+    } catch (const fb::Error &) {
+        // Sold lines refer to its stock lines: they are pointed elsewhere first.
+        TrPrihodDocs.commitRetaining();
+        TfrmPosToChangeToDelete dialog(db_, this);
+        dialog.Tag = id;
+        dialog.recount = links_.recount;
+        dialog.FormShow();
+        dialog.exec();
+    }
+    if (deleted && links_.recount)
+        links_.recount();
+    SQLPrihodDocs.reopen();
+    DBGridEhPrihodDocs->setCurrentRow(0);
+    prihodScrolled();
+}
+
+void TfrmDocs::btnLoadPrihodNaklClick()
+{
+    if (desk::loadManualInvoice(db_, this))
+        ApplyDocsFilters();
+}
