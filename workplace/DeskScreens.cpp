@@ -6,6 +6,7 @@
 #include "UFormFindTovar.h"
 #include "UFormSelClient.h"
 #include "UMainForm.h"
+#include "naklad/UFormRashodNakl.h"
 
 #include "data/db/UData.h"
 #include "data/ui/PrintMenu.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QToolButton>
 
 namespace {
 
@@ -40,6 +42,7 @@ void linkStock(TfrmMain &main, const DeskScreens &screens)
     TmdData *data = main.data();
     AssortimentLinks links;
     links.receipt = screens.check;
+    links.invoice = screens.rashodNaklad;
     links.picker = screens.findTovar;
     links.fillAssortiment = [data] { data->executeAndCommit(data->SQLFillAssortiment); };
     links.progressBar = main.ProgressBar;
@@ -61,6 +64,25 @@ void linkPicker(TfrmMain &main, const DeskScreens &screens)
     links.computerName = main.ComputerName;
     links.expiryPeriodIndex = expiryPeriodIndex;
     screens.findTovar->setLinks(std::move(links));
+}
+
+void linkInvoice(TfrmMain &main, const DeskScreens &screens)
+{
+    RashodNakladLinks links;
+    links.payTypeIds = [] { return frmConfig->payTypeIds(); };
+    links.payButtonTypes = [] { return frmConfig->settings().payTypes; };
+    TfrmAssortiment *stock = screens.assortiment;
+    links.recount = [stock] { stock->btnRecalcAssortiment->click(); };
+    links.showTab = [&main] {
+        main.sPageControl1->setTabVisible(int(tabs::Tab::Naklad), true);
+        main.switchToTab(tabs::Tab::Naklad);
+    };
+    links.toReceiptTab = [&main] { main.switchToTab(tabs::Tab::Check); };
+    links.searchStock = [stock](const QString &text) { SearchStockForReceipt(*stock, text); };
+    links.hotKeyHandled = [&main] { return main.HotKeyHandled; };
+    links.buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
+    links.clientPicker = screens.selClient;
+    screens.rashodNaklad->setLinks(std::move(links));
 }
 
 // Per tab: where the stock list's picks go and which control takes the focus.
@@ -94,11 +116,14 @@ DeskScreens CreateDeskScreens(TfrmMain &main)
     screens.findTovar = new TfrmFindTovar(&main);
     screens.assortiment = new TfrmAssortiment(data->DB);
     screens.check = new TfrmCheck(data->DB);
+    screens.rashodNaklad = new TfrmRashodNaklad(data->DB);
     linkReceipt(main, screens);
     linkStock(main, screens);
     linkPicker(main, screens);
+    linkInvoice(main, screens);
     main.setWorkForm(tabs::Tab::Check, screens.check);
     main.setWorkForm(tabs::Tab::Assortiment, screens.assortiment);
+    main.setWorkForm(tabs::Tab::Naklad, screens.rashodNaklad);
 
     TfrmMain::ScreenHooks hooks;
     hooks.afterSnapshotFill = [screens] {

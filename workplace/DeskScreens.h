@@ -4,6 +4,7 @@ class TfrmAssortiment;
 class TfrmCheck;
 class TfrmFindTovar;
 class TfrmMain;
+class TfrmRashodNaklad;
 class TfrmSelClient;
 
 // The cashier's screens, each put into its tab of the main window and linked to
@@ -15,6 +16,7 @@ struct DeskScreens
     TfrmAssortiment *assortiment = nullptr;
     TfrmFindTovar *findTovar = nullptr;
     TfrmSelClient *selClient = nullptr;
+    TfrmRashodNaklad *rashodNaklad = nullptr;
 };
 
 // Needs the main window's data module and the settings form; without them
