@@ -7,6 +7,10 @@
 #include "UFormSelClient.h"
 #include "UMainForm.h"
 #include "naklad/UFormRashodNakl.h"
+#include "kkmreports/UFormOtch.h"
+
+#include "data/reports/BackupDatabase.h"
+#include "data/ui/WidgetBackupView.h"
 
 #include "data/db/UData.h"
 #include "data/ui/PrintMenu.h"
@@ -85,6 +89,27 @@ void linkInvoice(TfrmMain &main, const DeskScreens &screens)
     screens.rashodNaklad->setLinks(std::move(links));
 }
 
+void linkRegisterReports(TfrmMain &main, DeskScreens &screens)
+{
+    KKMOtchLinks links;
+    links.settings = [] { return frmConfig->settings(); };
+    links.backupDatabase = [&main] {
+        const DeskSettings settings = frmConfig->settings();
+        const ConnectionParams connection{settings.dbName, settings.dbUser, settings.dbPassword, settings.dbCharset,
+                                          settings.dbClientLibrary};
+        WidgetBackupView view(&main, main.ProgressBar, [&main](const QString &text) { main.setStatusPanelText(0, text); });
+        BackupDatabase(QStringLiteral("kvirondesk"), connection, view);
+    };
+    screens.kkmOtch->setLinks(std::move(links));
+    TfrmKKMOtch *window = screens.kkmOtch;
+    screens.registerReports = [&main, window] {
+        if (window->Execute() == 2 && frmConfig->settings().backupWithZOtch) {
+            main.sPageControl1->setCurrentIndex(int(tabs::Tab::Enter));
+            main.sPageControl1Change(main.sPageControl1);
+        }
+    };
+}
+
 // Per tab: where the stock list's picks go and which control takes the focus.
 void tabOpened(const DeskScreens &screens, tabs::Tab tab)
 {
@@ -117,10 +142,12 @@ DeskScreens CreateDeskScreens(TfrmMain &main)
     screens.assortiment = new TfrmAssortiment(data->DB);
     screens.check = new TfrmCheck(data->DB);
     screens.rashodNaklad = new TfrmRashodNaklad(data->DB);
+    screens.kkmOtch = new TfrmKKMOtch(data->DB, data->Tr, &main);
     linkReceipt(main, screens);
     linkStock(main, screens);
     linkPicker(main, screens);
     linkInvoice(main, screens);
+    linkRegisterReports(main, screens);
     main.setWorkForm(tabs::Tab::Check, screens.check);
     main.setWorkForm(tabs::Tab::Assortiment, screens.assortiment);
     main.setWorkForm(tabs::Tab::Naklad, screens.rashodNaklad);

@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 
 class TfrmAssortiment;
 class TfrmCheck;
 class TfrmFindTovar;
+class TfrmKKMOtch;
 class TfrmMain;
 class TfrmRashodNaklad;
 class TfrmSelClient;
@@ -17,6 +19,10 @@ struct DeskScreens
     TfrmFindTovar *findTovar = nullptr;
     TfrmSelClient *selClient = nullptr;
     TfrmRashodNaklad *rashodNaklad = nullptr;
+    TfrmKKMOtch *kkmOtch = nullptr;
+    // The receipt's "Кассовые отчеты": the reports window, then the logout after a
+    // Z report when a backup goes with it.
+    std::function<void()> registerReports;
 };
 
 // Needs the main window's data module and the settings form; without them
