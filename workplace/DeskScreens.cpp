@@ -8,6 +8,7 @@
 #include "UMainForm.h"
 #include "naklad/UFormRashodNakl.h"
 #include "kkmreports/UFormOtch.h"
+#include "revenue/UFormPaysSum.h"
 
 #include "data/reports/BackupDatabase.h"
 #include "data/ui/WidgetBackupView.h"
@@ -143,6 +144,8 @@ DeskScreens CreateDeskScreens(TfrmMain &main)
     screens.check = new TfrmCheck(data->DB);
     screens.rashodNaklad = new TfrmRashodNaklad(data->DB);
     screens.kkmOtch = new TfrmKKMOtch(data->DB, data->Tr, &main);
+    screens.paysSum = new TfrmPaysSum(data->DB, &main);
+    screens.paysSum->buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
     linkReceipt(main, screens);
     linkStock(main, screens);
     linkPicker(main, screens);

@@ -6,6 +6,7 @@ class TfrmCheck;
 class TfrmFindTovar;
 class TfrmKKMOtch;
 class TfrmMain;
+class TfrmPaysSum;
 class TfrmRashodNaklad;
 class TfrmSelClient;
 
@@ -20,6 +21,7 @@ struct DeskScreens
     TfrmSelClient *selClient = nullptr;
     TfrmRashodNaklad *rashodNaklad = nullptr;
     TfrmKKMOtch *kkmOtch = nullptr;
+    TfrmPaysSum *paysSum = nullptr;   // the receipt's "Отчет об оплатах"
     // The receipt's "Кассовые отчеты": the reports window, then the logout after a
     // Z report when a backup goes with it.
     std::function<void()> registerReports;
