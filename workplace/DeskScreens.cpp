@@ -9,6 +9,12 @@
 #include "reserved/UFormReserved.h"
 #include "docs/UFormDocs.h"
 #include "payment/KKMFiscalRegister.h"
+#include "naklad/UFormRashodNakl.h"
+#include "kkmreports/UFormOtch.h"
+#include "revenue/UFormPaysSum.h"
+
+#include "data/reports/BackupDatabase.h"
+#include "data/ui/WidgetBackupView.h"
 
 #include "data/db/UData.h"
 #include "data/ui/PrintMenu.h"
@@ -18,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QToolButton>
 
 namespace {
 
@@ -36,6 +43,13 @@ void linkReceipt(TfrmMain &main, const DeskScreens &screens)
     links.clientPicker = screens.selClient;
     links.buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
     links.afterHold = [&main] { main.TimerObmenTimer(); };
+    links.invoiceHandOff = screens.rashodNaklad;
+    links.revenueWindow = [revenue = screens.paysSum] { revenue->Execute(); };
+    // The register reports window logs out itself after a Z report with backup.
+    links.registerReports = [reports = screens.registerReports] {
+        reports();
+        return false;
+    };
     screens.check->setLinks(std::move(links));
 }
 
@@ -44,6 +58,7 @@ void linkStock(TfrmMain &main, const DeskScreens &screens)
     TmdData *data = main.data();
     AssortimentLinks links;
     links.receipt = screens.check;
+    links.invoice = screens.rashodNaklad;
     links.picker = screens.findTovar;
     links.fillAssortiment = [data] { data->executeAndCommit(data->SQLFillAssortiment); };
     links.progressBar = main.ProgressBar;
@@ -79,6 +94,7 @@ void linkHeldReceipts(TfrmMain &main, const DeskScreens &screens)
     links.runExchangeTimer = [&main] { main.TimerObmenTimer(); };
     links.settings = main.settingsStore();
     links.computerName = main.ComputerName;
+    links.invoiceHandOff = screens.rashodNaklad;
     screens.reserved->setLinks(std::move(links));
     main.setWorkForm(tabs::Tab::Reservation, screens.reserved);
 }
@@ -104,6 +120,45 @@ void docsTabOpened(TfrmDocs &docs)
     const CurrentUser user = frmConfig->currentUser();
     docs.ApplyRights(user.has(Right::EN_PRIHOD_VIEW), user.has(Right::EN_PRIHOD_EDIT), user.has(Right::EN_RASHOD_VIEW),
                      user.has(Right::EN_RASHOD_EDIT));
+
+void linkInvoice(TfrmMain &main, const DeskScreens &screens)
+{
+    RashodNakladLinks links;
+    links.payTypeIds = [] { return frmConfig->payTypeIds(); };
+    links.payButtonTypes = [] { return frmConfig->settings().payTypes; };
+    TfrmAssortiment *stock = screens.assortiment;
+    links.recount = [stock] { stock->btnRecalcAssortiment->click(); };
+    links.showTab = [&main] {
+        main.sPageControl1->setTabVisible(int(tabs::Tab::Naklad), true);
+        main.switchToTab(tabs::Tab::Naklad);
+    };
+    links.toReceiptTab = [&main] { main.switchToTab(tabs::Tab::Check); };
+    links.searchStock = [stock](const QString &text) { desk::searchStockForReceipt(*stock, text); };
+    links.hotKeyHandled = [&main] { return main.HotKeyHandled; };
+    links.buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
+    links.clientPicker = screens.selClient;
+    screens.rashodNaklad->setLinks(std::move(links));
+}
+
+void linkRegisterReports(TfrmMain &main, DeskScreens &screens)
+{
+    KKMOtchLinks links;
+    links.settings = [] { return frmConfig->settings(); };
+    links.backupDatabase = [&main] {
+        const DeskSettings settings = frmConfig->settings();
+        const ConnectionParams connection{settings.dbName, settings.dbUser, settings.dbPassword, settings.dbCharset,
+                                          settings.dbClientLibrary};
+        WidgetBackupView view(&main, main.ProgressBar, [&main](const QString &text) { main.setStatusPanelText(0, text); });
+        BackupDatabase(QStringLiteral("kvirondesk"), connection, view);
+    };
+    screens.kkmOtch->setLinks(std::move(links));
+    TfrmKKMOtch *window = screens.kkmOtch;
+    screens.registerReports = [&main, window] {
+        if (window->Execute() == 2 && frmConfig->settings().backupWithZOtch) {
+            main.sPageControl1->setCurrentIndex(int(tabs::Tab::Enter));
+            main.sPageControl1Change(main.sPageControl1);
+        }
+    };
 }
 
 // Per tab: where the stock list's picks go and which control takes the focus.
@@ -141,14 +196,21 @@ DeskScreens desk::createScreens(TfrmMain &main)
     screens.assortiment = new TfrmAssortiment(data->DB);
     screens.check = new TfrmCheck(data->DB);
     screens.docs = new TfrmDocs(data->DB);
+    screens.reserved = new TfrmReserved(data->DB);
+    screens.rashodNaklad = new TfrmRashodNaklad(data->DB);
+    screens.kkmOtch = new TfrmKKMOtch(data->DB, data->Tr, &main);
+    screens.paysSum = new TfrmPaysSum(data->DB, &main);
+    screens.paysSum->buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
+    linkRegisterReports(main, screens);
     linkReceipt(main, screens);
     linkStock(main, screens);
     linkPicker(main, screens);
-    screens.reserved = new TfrmReserved(data->DB);
     linkHeldReceipts(main, screens);
     linkDocs(main, screens);
+    linkInvoice(main, screens);
     main.setWorkForm(tabs::Tab::Check, screens.check);
     main.setWorkForm(tabs::Tab::Assortiment, screens.assortiment);
+    main.setWorkForm(tabs::Tab::Naklad, screens.rashodNaklad);
 
     TfrmMain::ScreenHooks hooks;
     hooks.afterSnapshotFill = [screens] {

@@ -1,11 +1,15 @@
 #pragma once
+#include <functional>
 
 class TfrmAssortiment;
 class TfrmCheck;
 class TfrmDocs;
 class TfrmFindTovar;
+class TfrmKKMOtch;
 class TfrmMain;
 class TfrmReserved;
+class TfrmPaysSum;
+class TfrmRashodNaklad;
 class TfrmSelClient;
 
 // The cashier's screens, each put into its tab of the main window and linked to
@@ -19,6 +23,12 @@ struct DeskScreens
     TfrmSelClient *selClient = nullptr;
     TfrmReserved *reserved = nullptr;
     TfrmDocs *docs = nullptr;
+    TfrmRashodNaklad *rashodNaklad = nullptr;
+    TfrmKKMOtch *kkmOtch = nullptr;
+    TfrmPaysSum *paysSum = nullptr;   // the receipt's "Отчет об оплатах"
+    // The receipt's "Кассовые отчеты": the reports window, then the logout after a
+    // Z report when a backup goes with it.
+    std::function<void()> registerReports;
 };
 
 namespace desk {

@@ -6,6 +6,9 @@
 #include "workplace/UFormConfig.h"
 #include "workplace/UMainForm.h"
 #include "workplace/main/WorkForm.h"
+#include "workplace/kkmreports/UFormOtch.h"
+#include "workplace/naklad/UFormRashodNakl.h"
+#include "workplace/revenue/UFormPaysSum.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -117,6 +120,34 @@ TEST_P(ScreenGeometry, EveryScreenFits)
         ++cell;
     }
     EXPECT_EQ(cell, window->tcShortKeys->count());
+}
+
+// The invoice tab with a document, the register reports and the revenue windows.
+TEST_P(ScreenGeometry, InvoiceAndReportWindowsFit)
+{
+    const Size &size = GetParam();
+    start();
+    new TfrmEditTableProperties(window.get());
+    const DeskScreens screens = desk::createScreens(*window);
+    window->show();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(size.width, size.height);
+    login("1");
+    execute("insert into TBL_CHECK (ID, USER_ID) values (5001, 1)");
+    screens.rashodNaklad->ReceiveDocument(5001);
+    QApplication::processEvents();
+    ASSERT_EQ(window->activeTab(), Tab::Naklad);
+    QStringList found = misfits(window.get(), QStringLiteral("Накладная"), window->tcShortKeys->parentWidget());
+    screens.kkmOtch->show();
+    QApplication::processEvents();
+    found << misfits(screens.kkmOtch, QStringLiteral("Отчеты ККМ"));
+    screens.kkmOtch->hide();
+    screens.paysSum->resize(std::min(900, size.width), std::min(500, size.height));
+    screens.paysSum->show();
+    QApplication::processEvents();
+    found << misfits(screens.paysSum, QStringLiteral("Выручка"));
+    screens.paysSum->hide();
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenGeometry,

@@ -1,0 +1,199 @@
+// The outgoing invoice through the real main window: a receipt made on the
+// receipt screen, let go as its hand-off does, received by the invoice screen.
+#include "tests/workplace/mainform/DeskStart.h"
+#include "data/db/UData.h"
+#include "data/ui/grid/UEditTableProperties.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+#include "workplace/DeskScreens.h"
+#include "workplace/UFormAssortiment.h"
+#include "workplace/UFormCheck.h"
+#include "workplace/UFormSelClient.h"
+#include "workplace/UMainForm.h"
+#include "workplace/naklad/UFormRashodNakl.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using tabs::Tab;
+
+class NakladDesk : public DeskStart
+{
+protected:
+    void SetUp() override
+    {
+        DeskStart::SetUp();
+        addUser(10, "Кассир", "4711",
+                rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY, Right::EN_NAKLAD_EDIT}));
+        seedStockLine();
+        start();
+        new TfrmEditTableProperties(window.get());
+        screens = desk::createScreens(*window);
+        ASSERT_NE(screens.rashodNaklad, nullptr);
+        window->show();
+        QTest::keyClicks(window->edtPassword, "4711");
+        QTest::mouseClick(window->btnEnter, Qt::LeftButton);
+        ASSERT_EQ(activeTab(), "Чек кассы");
+    }
+
+    // A receipt of one pack scanned on the receipt screen, then let go of as its
+    // hand-off does and received by the invoice.
+    int handOffReceipt()
+    {
+        auto *view = screens.check->DBGridEh1->view();
+        view->setFocus();
+        QTest::keyClicks(view, "4");
+        if (!screens.check->FloatingEdit)
+            return 0;
+        QTest::keyClicks(screens.check->FloatingEdit, "600000000015");
+        QTest::keyClick(screens.check->FloatingEdit, Qt::Key_Return);
+        const int id = screens.check->Tag;
+        screens.check->Tag = 0;
+        screens.check->TrCheck.commit();
+        screens.rashodNaklad->ReceiveDocument(id);
+        return id;
+    }
+    void setQuantity(const QString &quantity)
+    {
+        grid::DataGrid *grid = screens.rashodNaklad->DBGridEh1;
+        const QModelIndex cell = grid->gridModel()->index(0, grid->columnOfField("QNT_SALE"));
+        ASSERT_TRUE(grid->gridModel()->setData(cell, quantity, Qt::EditRole));
+    }
+    void chooseType(const QString &name)
+    {
+        for (QAction *item : screens.rashodNaklad->mnuTypePay->actions()) {
+            if (item->text() == name) {
+                item->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no type " << name.toStdString();
+    }
+    QVariant field(const QString &name, int id)
+    {
+        return scalarOf(QStringLiteral("select %1 from TBL_CHECK where ID = %2").arg(name).arg(id));
+    }
+    double stock(const char *column)
+    {
+        return scalarOf(QStringLiteral("select %1 from TBL_PRIHOD_DOC_LINES where ID = 9001").arg(column)).toDouble();
+    }
+    QStringList typeNames()
+    {
+        QStringList out;
+        for (QAction *item : screens.rashodNaklad->mnuTypePay->actions())
+            out << item->text();
+        return out;
+    }
+
+    DeskScreens screens;
+};
+
+TEST_F(NakladDesk, ReceivedEditedAndSavedAsWriteOff)
+{
+    const int id = handOffReceipt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(activeTab(), "Накладная");
+    EXPECT_TRUE(screens.rashodNaklad->isVisible());
+    EXPECT_EQ(screens.rashodNaklad->edtNumDoc->text(), QString::number(id));
+    ASSERT_EQ(screens.rashodNaklad->SQLNakladLines.rowCount(), 1);
+    EXPECT_EQ(screens.assortiment->cmbDirect->currentIndex(), int(TfrmAssortiment::DirRashodNaklad));
+    EXPECT_FALSE(typeNames().contains("Наличными"));
+
+    setQuantity("3");
+    EXPECT_DOUBLE_EQ(stock("QNT_RESERVED"), 3);
+    EXPECT_DOUBLE_EQ(stock("QNT_BALANCE"), 7);
+    chooseType("Списание");
+    EXPECT_EQ(screens.rashodNaklad->btnNoKKM->text(), "Списание");
+    screens.rashodNaklad->btnSaveNaklad->click();
+
+    EXPECT_EQ(field("STATE_CHECK", id).toInt(), 3);
+    EXPECT_EQ(field("TYPE_PAY", id).toInt(), 3);
+    EXPECT_FALSE(field("DT_CHECK", id).isNull());
+    EXPECT_FALSE(field("DT_CLOSED", id).isNull());
+    EXPECT_EQ(activeTab(), "Чек кассы");
+    EXPECT_EQ(screens.rashodNaklad->Tag, 0);
+    EXPECT_DOUBLE_EQ(stock("QNT_RESERVED"), 0);
+    EXPECT_DOUBLE_EQ(stock("QNT_BALANCE"), 7);
+    // A later recount keeps the shipped goods off the free balance.
+    screens.assortiment->btnRecalcAssortiment->click();
+    screens.assortiment->btnRecalcAssortiment->click();
+    EXPECT_DOUBLE_EQ(stock("QNT_BALANCE"), 7);
+    EXPECT_DOUBLE_EQ(stock("QNT_RESERVED"), 0);
+}
+
+TEST_F(NakladDesk, HeldThenRecalledAndAClientKeepsItHeld)
+{
+    const int id = handOffReceipt();
+    ASSERT_GT(id, 0);
+    screens.rashodNaklad->btnReserved->click();
+    EXPECT_EQ(field("STATE_CHECK", id).toInt(), 2);
+    EXPECT_EQ(activeTab(), "Накладная");
+    EXPECT_DOUBLE_EQ(stock("QNT_RESERVED"), 1);
+
+    execute("insert into TBL_CLIENTS (ID, NAME_CLIENT) values (77, 'ООО Ромашка')");
+    dialogs.script({[](QDialog &dialog) {
+                        auto &picker = static_cast<TfrmSelClient &>(dialog);
+                        picker.SelectedClientId = 77;
+                        picker.SelectedClientName = QStringLiteral("ООО Ромашка");
+                        dialog.done(QDialog::Accepted);
+                    },
+                    std::nullopt});
+    screens.rashodNaklad->edtClientNameButton->click();
+    EXPECT_EQ(screens.rashodNaklad->edtClientName->text(), "ООО Ромашка");
+    EXPECT_EQ(field("CLIENT_ID", id).toInt(), 77);
+    EXPECT_EQ(field("STATE_CHECK", id).toInt(), 2);
+
+    // Recalled from the held list later: it opens again, still held.
+    window->switchToTab(Tab::Check);
+    screens.rashodNaklad->ReceiveDocument(id);
+    EXPECT_EQ(activeTab(), "Накладная");
+    EXPECT_EQ(screens.rashodNaklad->SQLNakladLines.rowCount(), 1);
+    chooseType("Отгрузка");
+    screens.rashodNaklad->btnSaveNaklad->click();
+    EXPECT_EQ(field("STATE_CHECK", id).toInt(), 3);
+    EXPECT_EQ(field("TYPE_PAY", id).toInt(), 4);
+    EXPECT_EQ(field("CLIENT_ID", id).toInt(), 77);
+}
+
+// A document closed elsewhere is not changed again: a message and a fresh read.
+TEST_F(NakladDesk, NothingChangesOnceTheDocumentIsClosed)
+{
+    const int id = handOffReceipt();
+    ASSERT_GT(id, 0);
+    chooseType("Списание");
+    execute(QStringLiteral("update TBL_CHECK set STATE_CHECK = 4 where ID = %1").arg(id));
+    const int before = int(messages.shown.size());
+    screens.rashodNaklad->btnSaveNaklad->click();
+    EXPECT_EQ(field("STATE_CHECK", id).toInt(), 4);
+    ASSERT_EQ(int(messages.shown.size()), before + 1);
+    EXPECT_EQ(activeTab(), "Накладная");
+    screens.rashodNaklad->btnReserved->click();
+    EXPECT_EQ(field("STATE_CHECK", id).toInt(), 4);
+}
+
+// Saving without a type asks first; No keeps the document open.
+TEST_F(NakladDesk, SavingWithoutATypeAsksFirst)
+{
+    const int id = handOffReceipt();
+    ASSERT_GT(id, 0);
+    messages.answer(ui::Button::No);
+    screens.rashodNaklad->btnSaveNaklad->click();
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.last().icon, ui::Icon::Question);
+    EXPECT_EQ(field("STATE_CHECK", id).toInt(), 1);
+    messages.answer(ui::Button::Yes);
+    screens.rashodNaklad->btnSaveNaklad->click();
+    EXPECT_EQ(field("STATE_CHECK", id).toInt(), 3);
+    EXPECT_EQ(field("TYPE_PAY", id).toInt(), 0);
+}
+
+}

@@ -1,0 +1,165 @@
+#include "UFormOtch.h"
+
+#include "data/revenue/KKMInfoSql.h"
+#include "drivers/UKKMDriverFactory.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/sys/LongTaskGuard.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/NamedWidget.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+TfrmKKMOtch::TfrmKKMOtch(fb::Attachment &db, fb::Transaction &tr, QWidget *parent)
+    : QDialog(parent), db_(db), tr_(tr)
+{
+    setObjectName(QStringLiteral("frmKKMOtch"));
+    setWindowTitle(QStringLiteral("Отчеты ККМ"));
+    sBitBtn1 = ui::named<QPushButton>("sBitBtn1", QStringLiteral("X-отчет"), this);
+    sBitBtn2 = ui::named<QPushButton>("sBitBtn2", QStringLiteral("Z-отчет"), this);
+    sBitBtn3 = ui::named<QPushButton>("sBitBtn3", QStringLiteral("Отчет по секциям"), this);
+    auto *buttons = new QHBoxLayout;
+    int tag = 1;
+    for (QPushButton *button : {sBitBtn1, sBitBtn2, sBitBtn3}) {
+        button->setProperty("Tag", tag);
+        button->setMinimumHeight(button->sizeHint().height() * 3);
+        QFont font = button->font();
+        font.setPointSize(font.pointSize() + 4);
+        button->setFont(font);
+        connect(button, &QPushButton::clicked, this, ui::guard([this, tag] { sBitBtn1Click(tag); }));
+        buttons->addWidget(button);
+        ++tag;
+    }
+    cbExtendedZOtch = ui::named<QCheckBox>("cbExtendedZOtch", QStringLiteral("Расширенная информация после снятия Z-отчета"), this);
+    cbBackupWithZOtch = ui::named<QCheckBox>("cbBackupWithZOtch", QStringLiteral("Создавать архивную копию базы при снятии Z-отчета"), this);
+    cbExtendedZOtch->setEnabled(false);
+    cbBackupWithZOtch->setEnabled(false);
+    lblKKMSumm = ui::named<QLabel>("lblKKMSumm", QString(), this);
+    lblKKMSumm->setAlignment(Qt::AlignCenter);
+    QFont big = lblKKMSumm->font();
+    big.setPointSize(big.pointSize() + 8);
+    lblKKMSumm->setFont(big);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(cbExtendedZOtch);
+    layout->addWidget(cbBackupWithZOtch);
+    layout->addWidget(lblKKMSumm);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TfrmKKMOtch::~TfrmKKMOtch() = default;
+
+int TfrmKKMOtch::Execute()
+{
+    ui::guarded([this] { FormShow(); });
+    ui::runModal(*this);
+    return lastReportKind_;
+}
+
+std::unique_ptr<TKPObject> TfrmKKMOtch::openDriver(const DeskSettings &settings)
+{
+    std::unique_ptr<TKPObject> driver = links_.createDriver ? links_.createDriver(settings.typeKKM, settings.kkmPassword)
+                                                            : CreateKKMDriver(settings.typeKKM, settings.kkmPassword);
+    if (!driver)
+        return nullptr;
+    driver->OrgName = settings.nameOrg;
+    driver->PointAddress = settings.pointAddress;
+    driver->INN = settings.inn;
+    bool baudOk = false;
+    const int baudRate = settings.baudRate.toInt(&baudOk);
+    if (!driver->DriverConnect(settings.portKKM, baudOk ? baudRate : 115200, settings.timeoutKKM))
+        return nullptr;
+    return driver;
+}
+
+void TfrmKKMOtch::FormShow()
+{
+    lastReportKind_ = 0;
+    const DeskSettings settings = links_.settings ? links_.settings() : DeskSettings{};
+    lblKKMSumm->clear();
+    if (settings.useKKM) {
+        LongTaskGuard guard;
+        if (guard.acquired()) {
+            if (std::unique_ptr<TKPObject> driver = openDriver(settings)) {
+                const double sum = driver->GetSumRegistration();
+                lblKKMSumm->setText(QStringLiteral("Сумма в ККМ - ")
+                                    + QString::asprintf("%.2f", sum).replace(u'.', QLocale().decimalPoint()));
+                driver->DriverDisconnect();
+            }
+        }
+    }
+    cbBackupWithZOtch->setChecked(settings.backupWithZOtch);
+    cbExtendedZOtch->setChecked(settings.extendedZOtch);
+}
+
+void TfrmKKMOtch::sBitBtn1Click(int tag)
+{
+    const DeskSettings settings = links_.settings ? links_.settings() : DeskSettings{};
+    if (!settings.useKKM)
+        return;
+    LongTaskGuard guard;
+    if (!guard.acquired())
+        return;
+    std::unique_ptr<TKPObject> driver = openDriver(settings);
+    if (!driver) {
+        ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Не могу подключитья к ККМ"), ui::Icon::Warning);
+        return;
+    }
+    lastReportKind_ = tag;
+    // Whatever follows the report fails, the register's session is ended and the
+    // port released before the error is shown.
+    std::exception_ptr failure;
+    try {
+        driver->StartWork();
+        switch (tag) {
+        case 1: driver->XOtchet(); break;
+        case 2:
+            driver->ZOtchet();
+            if (cbExtendedZOtch->isChecked())
+                printInfoBlock(*driver);
+            if (cbBackupWithZOtch->isChecked() && links_.backupDatabase)
+                links_.backupDatabase();
+            break;
+        case 3: driver->SectionOtchet(); break;
+        default: break;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    driver->EndWork();
+    driver->DriverDisconnect();
+    driver.reset();
+    accept();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TfrmKKMOtch::printInfoBlock(TKPObject &driver)
+{
+    driver.FeedLines(3);
+    driver.PrintLine(QStringLiteral("Информация"), 2, true);
+    QList<InfoGroup> groups;
+    {
+        tr_.ensureStarted();
+        fb::Statement info(db_, tr_, QString::fromUtf8(kkm_info_sql::kInfoKKM));
+        info.setParam(QStringLiteral("NUM_KKM"), driver.GetKKMNumber());
+        info.execute();
+        while (info.next()) {
+            groups.append({info.value(0).toString(), info.value(1).toString(), info.value(2).toString(),
+                           info.value(3).toDouble(), info.value(4).toDouble()});
+        }
+        info.close();
+    }
+    for (const InfoLine &line : InfoBlockLines(groups))
+        driver.PrintLine(line.text, line.align, line.wide);
+    driver.FeedLines(3);
+}

@@ -1,0 +1,424 @@
+#include "UFormRashodNakl.h"
+
+#include "workplace/UFormSelClient.h"
+#include "data/naklad/NakladSql.h"
+#include "data/receipt/ReceiptSql.h"
+#include "data/revenue/DatasetReportRows.h"
+#include "data/ui/grid/GridLayouts.h"
+#include "platform/db/Decimal.h"
+#include "platform/db/Error.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/report/Report.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/NamedWidget.h"
+
+#include <QDateTimeEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNameField = QStringLiteral("TRADE_NAME");
+
+QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
+{
+    auto *button = ui::named<QToolButton>(name, parent);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+bool editsItself(const QString &field)
+{
+    return field == QLatin1String("QNT_SALE") || field == QLatin1String("DISCOUNT_PROC");
+}
+
+}
+
+TfrmRashodNaklad::TfrmRashodNaklad(fb::Attachment &db, QWidget *parent)
+    : TWorkForm(parent),
+      TrCheck(db),
+      SQLHeader(db, TrCheck),
+      SQLNakladLines(db, TrCheck),
+      SQLSave(db, TrCheck, QString::fromUtf8(naklad_sql::kSave)),
+      SQLReserve(db, TrCheck, QString::fromUtf8(naklad_sql::kReserve)),
+      SQLAddLine(db, TrCheck, QString::fromUtf8(receipt_sql::kAddLine)),
+      SQLFindTovar(db, TrCheck, QString::fromUtf8(receipt_sql::kFindTovar)),
+      linesModel_(&SQLNakladLines)
+{
+    setObjectName(QStringLiteral("frmRashodNaklad"));
+    setWindowTitle(QStringLiteral("Расходная накладная"));
+    SQLHeader.setSelectSql(QString::fromUtf8(naklad_sql::kHeader));
+    SQLHeader.setUpdateSql(QString::fromUtf8(naklad_sql::kSetClient));
+    SQLHeader.setAutoCommit(true);
+    SQLNakladLines.setSelectSql(QString::fromUtf8(receipt_sql::kCheckLines));
+    SQLNakladLines.setUpdateSql(QString::fromUtf8(receipt_sql::kUpdateLine));
+    SQLNakladLines.setAutoCommit(true);
+    for (const QString &field : SQLNakladLines.fieldNames())
+        linesModel_.setReadOnly(field, !editsItself(field));
+    connect(&linesModel_, &fb::DatasetModel::writeFailed, this, [](const QString &message) {
+        ui::guarded([&message] { ui::showUnderTitle(message, ui::Icon::Error); });
+    });
+    buildControls();
+    buildGridColumns();
+}
+
+TfrmRashodNaklad::~TfrmRashodNaklad() = default;
+
+void TfrmRashodNaklad::buildControls()
+{
+    edtDateDoc = ui::named<QDateTimeEdit>("edtDateDoc", this);
+    edtDateDoc->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edtDateDoc->setReadOnly(true);
+    edtNumDoc = ui::named<QLineEdit>("edtNumDoc", this);
+    edtNumDoc->setReadOnly(true);
+    edtClientName = ui::named<QLineEdit>("edtClientName", this);
+    edtClientName->setReadOnly(true);
+    edtClientNameButton = makeButton(this, "edtClientNameButton", QStringLiteral("..."));
+    connect(edtClientNameButton, &QToolButton::clicked, this, ui::guard([this] { edtClientNameButtonClick(); }));
+
+    btnSaveNaklad = makeButton(this, "btnSaveNaklad", QStringLiteral("Сохранить"), QStringLiteral("Сохранить накладную"));
+    connect(btnSaveNaklad, &QToolButton::clicked, this, ui::guard([this] { btnSaveNakladClick(); }));
+    btnReserved = makeButton(this, "btnReserved", QStringLiteral("Отложить"), QStringLiteral("Отложить товар"));
+    connect(btnReserved, &QToolButton::clicked, this, ui::guard([this] { btnReservedClick(); }));
+    mnuPrint = ui::named<QMenu>("mnuPrint", this);
+    btnPrint = makeButton(this, "btnPrint", QStringLiteral("Печать"));
+    btnPrint->setMenu(mnuPrint);
+    btnPrint->setPopupMode(QToolButton::InstantPopup);
+    mnuTypePay = ui::named<QMenu>("mnuTypePay", this);
+    btnNoKKM = makeButton(this, "btnNoKKM", QStringLiteral("Выберите тип списания"));
+    btnNoKKM->setCheckable(true);
+    btnNoKKM->setMenu(mnuTypePay);
+    btnNoKKM->setPopupMode(QToolButton::InstantPopup);
+    btnNoKKM->setProperty("Tag", 0);
+    connect(mnuTypePay, &QMenu::triggered, this, [this](QAction *item) { ui::guarded([this, item] { SelectTypePay(item); }); });
+
+    DBGridEh1 = ui::named<grid::DataGrid>("DBGridEh1", this);
+    DBGridEh1->setModel(&linesModel_);
+    DBGridEh1->view()->installEventFilter(this);
+    frxReport1 = new report::Report(this);
+    frxReport1->setObjectName(QStringLiteral("frxReport1"));
+    frxReport1->setDataset(QStringLiteral("Товары в накладной"), std::make_shared<DatasetReportRows>(SQLNakladLines));
+
+    auto *toolbar = new QHBoxLayout;
+    for (QToolButton *button : {btnSaveNaklad, btnReserved, btnPrint, btnNoKKM})
+        toolbar->addWidget(button);
+    toolbar->addStretch();
+    auto *client = new QHBoxLayout;
+    client->addWidget(edtClientName, 1);
+    client->addWidget(edtClientNameButton);
+    auto *header = new QFormLayout;
+    header->addRow(QStringLiteral("Дата документа"), edtDateDoc);
+    header->addRow(QStringLiteral("Номер документа"), edtNumDoc);
+    header->addRow(QStringLiteral("Контрагент"), client);
+    auto *top = new QHBoxLayout;
+    top->addLayout(header, 1);
+    top->addLayout(toolbar, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGridEh1, 1);
+}
+
+void TfrmRashodNaklad::buildGridColumns()
+{
+    auto column = [](const char *field, const char *title, int width, bool readOnly, const QString &format = {}) {
+        grid::Column c;
+        c.fieldName = QString::fromLatin1(field);
+        c.title = QString::fromUtf8(title);
+        c.width = width;
+        c.readOnly = readOnly;
+        c.displayFormat = format;
+        return c;
+    };
+    const QString money = QStringLiteral("0.00");
+    grid::Column gnvls = column("GNVLS", "ЖНВЛС", 20, true);
+    gnvls.checkBoxes = true;
+    gnvls.verticalTitle = true;
+    DBGridEh1->setColumns({column("TRADE_NAME", "Наименование", 250, true),
+                           column("FABR_NAME", "Производитель", 150, true),
+                           column("QNT_SALE", "Кол-во|упаковок", 60, false),
+                           column("PRICE_SALE", "Цена продажи", 70, true, money),
+                           column("SUM_LINE", "Сумма", 70, true, money),
+                           column("DISCOUNT_PROC", "Скидка|%", 50, false),
+                           column("DISCOUNT_SUM", "Скидка|сумма", 60, true, money),
+                           column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70, true, money),
+                           column("SUM_WITH_DISCOUNT", "Итого", 70, true, money),
+                           gnvls,
+                           column("QNT_BALANCE", "Остаток", 60, true),
+                           column("QNT_RESERVED", "Резерв", 60, true),
+                           column("FASOVKA", "Фасовка", 50, true)});
+}
+
+// ---- the document ----
+
+void TfrmRashodNaklad::ReceiveDocument(int documentId)
+{
+    Tag = documentId;
+    if (links_.showTab)
+        links_.showTab();
+    openDocument();
+}
+
+void TfrmRashodNaklad::FormShow()
+{
+    if (gridLayoutsAvailable())
+        grid::showLayout(this, DBGridEh1, nullptr);
+    if (Tag > 0)
+        openDocument();
+}
+
+void TfrmRashodNaklad::FormHide()
+{
+    removeFloatingEdit();
+    if (gridLayoutsAvailable())
+        grid::hideLayout(this, DBGridEh1);
+    if (TrCheck.isActive())
+        TrCheck.commit();
+}
+
+void TfrmRashodNaklad::rebuildTypeMenu()
+{
+    mnuTypePay->clear();
+    const QStringList ids = links_.payTypeIds ? links_.payTypeIds() : QStringList{};
+    const std::array<QString, 4> buttons = links_.payButtonTypes ? links_.payButtonTypes() : std::array<QString, 4>{};
+    for (const WriteOffType &type : WriteOffTypes(ids, buttons)) {
+        QAction *item = mnuTypePay->addAction(type.name);
+        item->setProperty("Tag", type.id);
+    }
+}
+
+void TfrmRashodNaklad::openDocument()
+{
+    rebuildTypeMenu();
+    TrCheck.ensureStarted();
+    SQLHeader.setParam(QStringLiteral("ID"), Tag);
+    SQLHeader.open();
+    edtNumDoc->setText(SQLHeader.rowCount() > 0 ? SQLHeader.value(0, QStringLiteral("NUM_DOC")).toString() : QString());
+    edtDateDoc->setDateTime(SQLHeader.rowCount() > 0 ? SQLHeader.value(0, QStringLiteral("DT_OPENED")).toDateTime()
+                                                     : QDateTime());
+    if (links_.buildPrintMenu)
+        links_.buildPrintMenu(mnuPrint, this);
+    reopenLines();
+    focusGrid();
+}
+
+void TfrmRashodNaklad::reopenLines()
+{
+    const int row = DBGridEh1->currentRow();
+    SQLNakladLines.setParam(QStringLiteral("CHECK_ID"), Tag);
+    SQLNakladLines.open();
+    for (const QString &field : SQLNakladLines.fieldNames())
+        linesModel_.setReadOnly(field, !editsItself(field));
+    if (row >= 0 && row < SQLNakladLines.rowCount())
+        DBGridEh1->setCurrentRow(row);
+}
+
+void TfrmRashodNaklad::focusGrid()
+{
+    DBGridEh1->setFocus();
+    const int column = DBGridEh1->columnOfField(kNameField);
+    if (SQLNakladLines.rowCount() > 0 && column >= 0) {
+        const int row = std::max(0, DBGridEh1->currentRow());
+        DBGridEh1->view()->setCurrentIndex(DBGridEh1->gridModel()->index(row, column));
+    }
+}
+
+void TfrmRashodNaklad::AddStockLine(int stockLineId, double quantity)
+{
+    if (Tag <= 0)
+        return;
+    TrCheck.ensureStarted();
+    SQLFindTovar.setParam(QStringLiteral("ID"), stockLineId);
+    const QVariant price = SQLFindTovar.executeScalar();
+    SQLFindTovar.close();
+    SQLAddLine.setParam(QStringLiteral("CHECK_ID"), Tag);
+    SQLAddLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+    SQLAddLine.setParam(QStringLiteral("PRICE_SALE"), price);
+    SQLAddLine.setParam(QStringLiteral("QNT_SALE"), QVariant::fromValue(fb::Decimal::fromDouble(quantity, 4)));
+    SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), QVariant::fromValue(fb::Decimal(0, 2)));
+    SQLAddLine.execute();
+    TrCheck.commitRetaining();
+    reopenLines();
+}
+
+void TfrmRashodNaklad::SelectTypePay(QAction *item)
+{
+    btnNoKKM->setChecked(true);
+    btnNoKKM->setText(item->text());
+    typePayId_ = item->property("Tag").toInt();
+    btnNoKKM->setProperty("Tag", typePayId_);
+}
+
+bool TfrmRashodNaklad::changeState(fb::Statement &statement)
+{
+    statement.setParam(QStringLiteral("ID"), Tag);
+    TrCheck.ensureStarted();
+    statement.execute();
+    const qint64 changed = statement.rowsAffected();
+    TrCheck.commitRetaining();
+    if (changed == 0) {
+        ui::showMessage(QStringLiteral("Ошибка"),
+                        QStringLiteral("Накладная уже проведена или удалена на другом рабочем месте."),
+                        ui::Icon::Warning);
+        if (Tag > 0)
+            openDocument();
+        return false;
+    }
+    if (links_.recount)
+        links_.recount();
+    return true;
+}
+
+void TfrmRashodNaklad::btnSaveNakladClick()
+{
+    if (Tag <= 0)
+        return;
+    removeFloatingEdit();
+    if (typePayId_ == 0
+        && ui::showMessage(ui::applicationTitle(), QStringLiteral("Тип списания не выбран. Сохранить накладную?"),
+                           ui::Icon::Question, ui::buttons::YesNo, ui::Button::No)
+               != ui::Button::Yes)
+        return;
+    SQLSave.setParam(QStringLiteral("TYPE_PAY"), typePayId_);
+    if (!changeState(SQLSave))
+        return;
+    Tag = 0;
+    SQLNakladLines.close();
+    SQLHeader.close();
+    if (links_.toReceiptTab)
+        links_.toReceiptTab();
+}
+
+void TfrmRashodNaklad::btnReservedClick()
+{
+    if (Tag <= 0)
+        return;
+    removeFloatingEdit();
+    changeState(SQLReserve);
+}
+
+void TfrmRashodNaklad::edtClientNameButtonClick()
+{
+    TfrmSelClient *picker = links_.clientPicker;
+    if (!picker)
+        return;
+    picker->SelectedClientId = clientId_;
+    picker->SelectedClientName = edtClientName->text();
+    if (picker->Execute() != QDialog::Accepted || picker->SelectedClientId == clientId_)
+        return;
+    clientId_ = picker->SelectedClientId;
+    edtClientName->setText(picker->SelectedClientName);
+    edtClientName->setProperty("Tag", clientId_);
+    if (Tag > 0 && SQLHeader.rowCount() > 0)
+        SQLHeader.updateRow(0, {{QStringLiteral("CLIENT_ID"), clientId_}});
+}
+
+// ---- keys and the floating search box ----
+
+bool TfrmRashodNaklad::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return TWorkForm::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == DBGridEh1->view()) {
+        bool handled = false;
+        ui::guarded([&] {
+            DBGridEh1KeyPress(key);
+            handled = key->isAccepted();
+        });
+        return handled;
+    }
+    if (FloatingEdit && watched == FloatingEdit) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            ui::guarded([this] { floatingEditEnter(); });
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            removeFloatingEdit();
+            return true;
+        }
+    }
+    return TWorkForm::eventFilter(watched, event);
+}
+
+void TfrmRashodNaklad::DBGridEh1KeyPress(QKeyEvent *event)
+{
+    event->ignore();
+    if (!isVisible() || (links_.hotKeyHandled && links_.hotKeyHandled()))
+        return;
+    auto *view = DBGridEh1->view();
+    const int column = view->currentIndex().column();
+    const QString field = column >= 0 && column < DBGridEh1->columnCount() ? DBGridEh1->column(column).fieldName : QString();
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        reopenLines();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (view->indexWidget(view->currentIndex()) || view->focusWidget() != view)
+            return; // the editor posts the line; the next Enter moves on
+        event->accept();
+        reopenLines();
+        if (field != kNameField)
+            focusGrid();
+        return;
+    }
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || editsItself(field))
+        return;
+    event->accept();
+    openFloatingEdit(text);
+}
+
+void TfrmRashodNaklad::openFloatingEdit(const QString &text)
+{
+    removeFloatingEdit();
+    auto *view = DBGridEh1->view();
+    QRect cell = view->visualRect(view->currentIndex());
+    if (!cell.isValid())
+        cell = QRect(15, 0, 250, view->verticalHeader()->defaultSectionSize());
+    FloatingEdit = new QLineEdit(view->viewport());
+    FloatingEdit->setObjectName(QStringLiteral("FloatingEdit"));
+    FloatingEdit->setGeometry(cell);
+    FloatingEdit->setText(text);
+    FloatingEdit->setCursorPosition(int(text.size()));
+    FloatingEdit->installEventFilter(this);
+    connect(FloatingEdit, &QLineEdit::editingFinished, this, [this] {
+        if (FloatingEdit && !FloatingEdit->hasFocus())
+            removeFloatingEdit();
+    });
+    FloatingEdit->show();
+    FloatingEdit->setFocus();
+}
+
+void TfrmRashodNaklad::removeFloatingEdit()
+{
+    if (!FloatingEdit)
+        return;
+    QLineEdit *edit = FloatingEdit;
+    FloatingEdit = nullptr;
+    edit->removeEventFilter(this);
+    edit->hide();
+    edit->deleteLater();
+}
+
+void TfrmRashodNaklad::floatingEditEnter()
+{
+    const QString text = FloatingEdit->text();
+    removeFloatingEdit();
+    if (links_.searchStock)
+        links_.searchStock(text);
+    reopenLines();
+    focusGrid();
+}

@@ -1,0 +1,114 @@
+#pragma once
+#include "workplace/IInvoiceHandOff.h"
+#include "workplace/IStockLineSink.h"
+#include "workplace/main/WorkForm.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+
+class QDateTimeEdit;
+class QKeyEvent;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class TfrmSelClient;
+namespace grid {
+class DataGrid;
+}
+namespace report {
+class Report;
+}
+
+// What the outgoing invoice uses of the rest of the program. The desk fills it.
+struct RashodNakladLinks
+{
+    std::function<QStringList()> payTypeIds;                 // PayTypeIds: "NAME_PAY=ID" lines
+    std::function<std::array<QString, 4>()> payButtonTypes;  // cbPayType1..4
+    std::function<void()> showTab;        // the invoice tab, no question, picks pointed here
+    std::function<void()> toReceiptTab;   // the receipt tab, as a user's selection
+    std::function<void()> recount;        // the stock screen's recount
+    std::function<void(const QString &)> searchStock;  // the stock screen's search and pick
+    std::function<bool()> hotKeyHandled;  // the main window's HotKeyHandled
+    std::function<void(QMenu *, QWidget *)> buildPrintMenu;
+    TfrmSelClient *clientPicker = nullptr;
+};
+
+// "Расходная накладная": a receipt row closed without the register, as a
+// write-off or shipment, or held.
+class TfrmRashodNaklad final : public TWorkForm, public IInvoiceHandOff, public IStockLineSink
+{
+    Q_OBJECT
+public:
+    explicit TfrmRashodNaklad(fb::Attachment &db, QWidget *parent = nullptr);
+    ~TfrmRashodNaklad() override;
+
+    void setLinks(RashodNakladLinks links) { links_ = std::move(links); }
+
+    // IInvoiceHandOff
+    void ReceiveDocument(int documentId) override;
+    // IStockLineSink: the stock screen's picks while its direction is the invoice.
+    void AddStockLine(int stockLineId, double quantity) override;
+    bool IsTabShown() const override { return isVisible(); }
+
+    void FormShow() override;
+    void FormHide() override;
+    void btnSaveNakladClick();
+    void btnReservedClick();
+    void edtClientNameButtonClick();
+    void SelectTypePay(QAction *item);
+    void DBGridEh1KeyPress(QKeyEvent *event);
+
+    // The document's TBL_CHECK.ID.
+    int Tag = 0;
+
+    // Controls.
+    QDateTimeEdit *edtDateDoc;
+    QLineEdit *edtNumDoc;
+    QLineEdit *edtClientName;
+    QToolButton *edtClientNameButton;
+    QToolButton *btnSaveNaklad;
+    QToolButton *btnReserved;
+    QToolButton *btnPrint;
+    QMenu *mnuPrint;
+    QToolButton *btnNoKKM;
+    QMenu *mnuTypePay;
+    grid::DataGrid *DBGridEh1;
+    QLineEdit *FloatingEdit = nullptr;
+    report::Report *frxReport1;
+
+    // Data.
+    fb::Transaction TrCheck;
+    fb::Dataset SQLHeader;
+    fb::Dataset SQLNakladLines;
+    fb::Statement SQLSave;
+    fb::Statement SQLReserve;
+    fb::Statement SQLAddLine;
+    fb::Statement SQLFindTovar;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildGridColumns();
+    void rebuildTypeMenu();
+    void openDocument();
+    void reopenLines();
+    // Runs a state change; false (and a message, and a fresh read) when the
+    // document was no longer open or held.
+    bool changeState(fb::Statement &statement);
+    void openFloatingEdit(const QString &text);
+    void removeFloatingEdit();
+    void floatingEditEnter();
+    void focusGrid();
+
+    RashodNakladLinks links_;
+    fb::DatasetModel linesModel_;
+    int clientId_ = 0;   // edtClientName's Tag
+    int typePayId_ = 0;  // btnNoKKM's Tag
+};
