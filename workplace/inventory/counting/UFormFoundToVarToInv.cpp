@@ -274,6 +274,8 @@ counting::FoundEntry TfrmFoundTovarToInv::entry() const
 void TfrmFoundTovarToInv::findName(bool tradeNames)
 {
     QLineEdit *target = tradeNames ? edtTradeName : edtFabrName;
+    if (!pickName_)
+        return;
     const std::optional<webservice::ServerName> picked = pickName_(tradeNames, target->text());
     if (!picked)
         return;

@@ -38,6 +38,7 @@ public:
     void prepareForText(const QString &text);
     // FIND_PRIHOD: the batch group is shown.
     void setFindPrihod(bool on) { findPrihod_ = on; }
+    void setPickName(PickName pickName) { pickName_ = std::move(pickName); }
     // Loads the lists and the fields (FormShow's work); call before showing.
     void load(const QList<SheetRow> &sheetRows);
 
