@@ -6,6 +6,7 @@
 #include "UFormFindTovar.h"
 #include "UFormSelClient.h"
 #include "UMainForm.h"
+#include "inventory/UFormInventarization.h"
 
 #include "data/db/UData.h"
 #include "data/ui/PrintMenu.h"
@@ -63,6 +64,14 @@ void linkPicker(TfrmMain &main, const DeskScreens &screens)
     screens.findTovar->setLinks(std::move(links));
 }
 
+void linkInventory(TfrmMain &main, const DeskScreens &screens)
+{
+    InventarizationLinks links;
+    links.canEdit = [] { return frmConfig && hasRight(frmConfig->CurrentUserRights, Right::EN_INVENTAR_EDIT); };
+    screens.inventarization->setLinks(std::move(links));
+    main.setWorkForm(tabs::Tab::Inventarization, screens.inventarization);
+}
+
 // Per tab: where the stock list's picks go and which control takes the focus.
 void tabOpened(const DeskScreens &screens, tabs::Tab tab)
 {
@@ -99,6 +108,8 @@ DeskScreens CreateDeskScreens(TfrmMain &main)
     linkPicker(main, screens);
     main.setWorkForm(tabs::Tab::Check, screens.check);
     main.setWorkForm(tabs::Tab::Assortiment, screens.assortiment);
+    screens.inventarization = new TfrmInventarization(data->DB);
+    linkInventory(main, screens);
 
     TfrmMain::ScreenHooks hooks;
     hooks.afterSnapshotFill = [screens] {

@@ -3,6 +3,7 @@
 class TfrmAssortiment;
 class TfrmCheck;
 class TfrmFindTovar;
+class TfrmInventarization;
 class TfrmMain;
 class TfrmSelClient;
 
@@ -15,6 +16,7 @@ struct DeskScreens
     TfrmAssortiment *assortiment = nullptr;
     TfrmFindTovar *findTovar = nullptr;
     TfrmSelClient *selClient = nullptr;
+    TfrmInventarization *inventarization = nullptr;
 };
 
 // Needs the main window's data module and the settings form; without them

@@ -74,7 +74,9 @@ QString SheetFilter::tradeNamesMacro() const
 {
     QString sql;
     for (int i = 0; i < words.size(); ++i)
-        sql += QStringLiteral(" and lower(T.TRADE_NAME) like cast(:%1 as varchar(1000)) escape '\\'").arg(wordParam(i));
+        sql += QStringLiteral(" and lower((select first 1 TN.TRADE_NAME from TBL_TRADE_NAME TN where TN.SERVER_ID = I.TRADE_NAME_ID))"
+                              " like cast(:%1 as varchar(1000)) escape '\\'")
+                   .arg(wordParam(i));
     return sql;
 }
 

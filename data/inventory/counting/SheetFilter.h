@@ -38,8 +38,8 @@ struct SheetFilter
 
     static SheetFilter build(const SheetFilterInput &input);
 
-    // Registers the named conditions (all off) on a sheet statement whose text holds
-    // @AND@ after its where clause and @ByTradeNames@ for the words.
+    // Registers the named conditions (all off) on a sheet statement (sheet alias I) whose
+    // text holds @AND@ after its where clause and @ByTradeNames@ for the words.
     static void addConditions(fb::SqlTemplate &sql);
     // Switches the conditions and sets the word macro.
     void apply(fb::SqlTemplate &sql) const;

@@ -103,3 +103,34 @@ TEST(SheetFilterRules, ConditionsOfTheInput)
     in.extraText = QStringLiteral("12.5");
     EXPECT_FALSE(SheetFilter::build(in).byPrice); // no integer
 }
+
+#include "data/inventory/counting/ScanDecision.h"
+
+TEST(ScanDecisionRules, EnterDecisionTree)
+{
+    struct Case { const char *buffer; SheetColumn column; EnterAction action; };
+    const Case cases[] = {
+        {"", SheetColumn::RealBalance, EnterAction::FocusFilterOrCountColumn},
+        {"4600000000015", SheetColumn::Ean13, EnterAction::WriteBarcodeIntoRow},
+        {"4600000000015", SheetColumn::RealBalance, EnterAction::LocateBarcode},
+        {"2000000123455", SheetColumn::TradeName, EnterAction::LocateBarcode},
+        {"46000001", SheetColumn::FabrName, EnterAction::LocateBarcode},  // 8 digits
+        {"12", SheetColumn::RealBalance, EnterAction::SaveTypedCell},
+        {"AB-1", SheetColumn::Series, EnterAction::SaveTypedCell},
+        {"460000000001", SheetColumn::Ean13, EnterAction::SaveTypedCell}, // 12 digits: no barcode
+        {"аспирин", SheetColumn::TradeName, EnterAction::FoundGoodsForName},
+        {"12", SheetColumn::CurBalance, EnterAction::FoundGoodsForName},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DecideEnter(QString::fromUtf8(c.buffer), c.column), c.action) << c.buffer;
+}
+
+TEST(ScanDecisionRules, CountOfAScan)
+{
+    EXPECT_EQ(CountOfScan(true, true, false, false), ScanCount::AddOne);
+    EXPECT_EQ(CountOfScan(true, true, true, false), ScanCount::Drop);   // quantity asked: not counted
+    EXPECT_EQ(CountOfScan(true, true, false, true), ScanCount::Drop);
+    EXPECT_EQ(CountOfScan(false, true, false, false), ScanCount::Drop); // not in the sheet: no dialog
+    EXPECT_EQ(CountOfScan(true, false, false, false), ScanCount::AskFoundGoods);
+    EXPECT_EQ(CountOfScan(false, false, true, true), ScanCount::AskFoundGoods);
+}
