@@ -134,3 +134,24 @@ TEST(ScanDecisionRules, CountOfAScan)
     EXPECT_EQ(CountOfScan(true, false, false, false), ScanCount::AskFoundGoods);
     EXPECT_EQ(CountOfScan(false, false, true, true), ScanCount::AskFoundGoods);
 }
+
+#include "data/inventory/counting/ScanBuffer.h"
+
+TEST(ScanBufferRules, SearchKeysAndBackspace)
+{
+    ScanBuffer b;
+    for (QChar c : QStringLiteral("46!00\t00ё0000015"))
+        b.type(c);
+    EXPECT_EQ(b.text(), QStringLiteral("4600000000015"));
+    b.backspace();
+    b.type(QChar(u'9'));
+    EXPECT_EQ(b.text(), QStringLiteral("4600000000019"));
+    for (QChar c : QStringLiteral(" %*,-./;\\AzАя"))
+        EXPECT_TRUE(IsSearchKeyChar(c)) << int(c.unicode());
+    for (QChar c : QStringLiteral("Ёё!#\r\n'\""))
+        EXPECT_FALSE(IsSearchKeyChar(c)) << int(c.unicode());
+    b.clear();
+    EXPECT_TRUE(b.isEmpty());
+    b.backspace();  // nothing to remove
+    EXPECT_TRUE(b.isEmpty());
+}
