@@ -15,6 +15,7 @@
 
 #include "data/reports/BackupDatabase.h"
 #include "data/ui/WidgetBackupView.h"
+#include "inventory/UFormInventarization.h"
 
 #include "data/db/UData.h"
 #include "data/ui/PrintMenu.h"
@@ -120,6 +121,7 @@ void docsTabOpened(TfrmDocs &docs)
     const CurrentUser user = frmConfig->currentUser();
     docs.ApplyRights(user.has(Right::EN_PRIHOD_VIEW), user.has(Right::EN_PRIHOD_EDIT), user.has(Right::EN_RASHOD_VIEW),
                      user.has(Right::EN_RASHOD_EDIT));
+}
 
 void linkInvoice(TfrmMain &main, const DeskScreens &screens)
 {
@@ -159,6 +161,14 @@ void linkRegisterReports(TfrmMain &main, DeskScreens &screens)
             main.sPageControl1Change(main.sPageControl1);
         }
     };
+}
+
+void linkInventory(TfrmMain &main, const DeskScreens &screens)
+{
+    InventarizationLinks links;
+    links.canEdit = [] { return frmConfig && hasRight(frmConfig->CurrentUserRights, Right::EN_INVENTAR_EDIT); };
+    screens.inventarization->setLinks(std::move(links));
+    main.setWorkForm(tabs::Tab::Inventarization, screens.inventarization);
 }
 
 // Per tab: where the stock list's picks go and which control takes the focus.
@@ -211,6 +221,8 @@ DeskScreens desk::createScreens(TfrmMain &main)
     main.setWorkForm(tabs::Tab::Check, screens.check);
     main.setWorkForm(tabs::Tab::Assortiment, screens.assortiment);
     main.setWorkForm(tabs::Tab::Naklad, screens.rashodNaklad);
+    screens.inventarization = new TfrmInventarization(data->DB);
+    linkInventory(main, screens);
 
     TfrmMain::ScreenHooks hooks;
     hooks.afterSnapshotFill = [screens] {

@@ -6,6 +6,7 @@ class TfrmCheck;
 class TfrmDocs;
 class TfrmFindTovar;
 class TfrmKKMOtch;
+class TfrmInventarization;
 class TfrmMain;
 class TfrmReserved;
 class TfrmPaysSum;
@@ -29,6 +30,7 @@ struct DeskScreens
     // The receipt's "Кассовые отчеты": the reports window, then the logout after a
     // Z report when a backup goes with it.
     std::function<void()> registerReports;
+    TfrmInventarization *inventarization = nullptr;
 };
 
 namespace desk {

@@ -1,0 +1,48 @@
+#include "data/inventory/counting/CountingRules.h"
+#include "data/text/TextUtils.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace counting {
+
+PortionFigures PortionOf(double realBalance, int fasovka)
+{
+    PortionFigures f;
+    if (fasovka <= 0)
+        return f;
+    f.totalUnits = int(std::llround(realBalance * fasovka));
+    f.wholePacks = f.totalUnits / fasovka;
+    f.remainingUnits = f.totalUnits - f.wholePacks * fasovka;
+    return f;
+}
+
+double QuantityOfPortion(int wholePacks, int units, int fasovka)
+{
+    if (fasovka <= 0)
+        return wholePacks;
+    return std::round((wholePacks + double(units) / fasovka) * 10000.0) / 10000.0;
+}
+
+int IntOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+bool FoundDataValid(const QString &priceRozn, const QString &packs, const QString &parts)
+{
+    return StrToFloatAnySep(priceRozn) > 0 && IntOr(packs, 0) + IntOr(parts, 0) > 0;
+}
+
+double FoundCountedQuantity(const QString &packs, const QString &parts, const QString &fasovka)
+{
+    const double whole = StrToFloatAnySep(packs);
+    const int size = IntOr(fasovka, 1);
+    if (size > 1)
+        return QuantityOfPortion(0, IntOr(parts, 0), size) + whole;
+    return whole;
+}
+
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+// What Enter in the stock-count grid does, from the scan buffer and the current column.
+namespace counting {
+
+enum class SheetColumn { TradeName, FabrName, CurBalance, RealBalance, PriceDistrib, PriceRozn, Ean13, Series,
+                         GDate, Fasovka };
+
+enum class EnterAction {
+    FocusFilterOrCountColumn, // empty buffer: REAL_BALANCE -> filter edit; EAN13 / PRICE_ROZN -> REAL_BALANCE
+    WriteBarcodeIntoRow,      // a barcode in the EAN13 column: the row's barcode, then REAL_BALANCE
+    SaveTypedCell,            // typed into a value cell: save, then TRADE_NAME (filter edit after REAL_BALANCE)
+    LocateBarcode,            // a barcode elsewhere: find its row, count it or ask for found goods
+    FoundGoodsForName,        // a text in a lookup column: found goods for the typed name
+};
+
+EnterAction DecideEnter(const QString &scanBuffer, SheetColumn column);
+
+// How a located row is counted by a scan.
+enum class ScanCount { AddOne, Drop, AskFoundGoods };
+ScanCount CountOfScan(bool rowFound, bool addIfFind, bool qntZapros, bool findPrihod);
+
+}

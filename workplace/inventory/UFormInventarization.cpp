@@ -1,0 +1,208 @@
+#include "UFormInventarization.h"
+
+#include "data/inventory/InventoryHeader.h"
+#include "data/inventory/InventorySql.h"
+#include "data/inventory/SheetReportDataset.h"
+#include "data/ui/PrintMenu.h"
+#include "data/ui/grid/GridLayouts.h"
+#include "platform/db/Error.h"
+#include "platform/db/Statement.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/report/Report.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Database errors of a handler go to the standard error box; anything else
+// that escapes it is shown by the handler guard.
+void reportingErrors(const std::function<void()> &handler)
+{
+    ui::guarded([&handler] {
+        try {
+            handler();
+        } catch (const fb::Error &e) {
+            ui::showUnderTitle(e.message(), ui::Icon::Error);
+        }
+    });
+}
+
+QToolButton *twoLineButton(QWidget *parent, const char *name, const QString &first, const QString &second)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(first + '\n' + second);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+}
+
+TfrmInventarization::TfrmInventarization(fb::Attachment &db, QWidget *parent)
+    : TWorkForm(parent), TrInv(db), db_(db), sheet_(db, TrInv)
+{
+    setObjectName(QStringLiteral("frmInventarization"));
+    setWindowTitle(QStringLiteral("Инвентаризация"));
+    buildControls();
+    buildGridColumns();
+    connect(&sheet_, &InventorySheet::changed, this, [this] { reportingErrors([this] { SQLGetSumm(); }); });
+}
+
+TfrmInventarization::~TfrmInventarization() = default;
+
+void TfrmInventarization::buildControls()
+{
+    auto *top = new QHBoxLayout;
+    btnStartInv = twoLineButton(this, "btnStartInv", QStringLiteral("Начать"), QStringLiteral("инвентаризацию"));
+    btnInvParams = twoLineButton(this, "btnInvParams", QStringLiteral("Параметры"), QStringLiteral("инвентаризации"));
+    btnEndInv = twoLineButton(this, "btnEndInv", QStringLiteral("Закончить"), QStringLiteral("инвентаризацию"));
+    auto *lblSelect = new QLabel(QStringLiteral("Выберите инвентаризацию"), this);
+    InvSelect = new QComboBox(this);
+    InvSelect->setObjectName(QStringLiteral("InvSelect"));
+    InvSelect->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    lblSumInv = new QLabel(QStringLiteral("0 000 000.00"), this);
+    lblSumInv->setObjectName(QStringLiteral("lblSumInv"));
+    mnuPrint = new QMenu(this);
+    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
+    btnPrint = new QToolButton(this);
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint->setText(QStringLiteral("Печать"));
+    btnPrint->setPopupMode(QToolButton::InstantPopup);
+    btnPrint->setMenu(mnuPrint);
+    top->addWidget(btnStartInv);
+    top->addWidget(btnInvParams);
+    top->addWidget(btnEndInv);
+    top->addWidget(lblSelect);
+    top->addWidget(InvSelect);
+    top->addStretch(1);
+    top->addWidget(lblSumInv);
+    top->addWidget(btnPrint);
+
+    filterBar = new QHBoxLayout;
+    mnuConfig = new QMenu(this);
+    mnuConfig->setObjectName(QStringLiteral("mnuConfig"));
+    frxReport1 = new report::Report(this);
+    frxReport1->setObjectName(QStringLiteral("frxReport1"));
+    frxReport1->setDataset(windowTitle(), std::make_shared<SheetReportDataset>(sheet_));
+    DBGridEh1 = new grid::DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setModel(&sheet_.model());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addLayout(filterBar);
+    layout->addWidget(DBGridEh1, 1);
+
+    btnStartInv->setVisible(false);
+    btnInvParams->setVisible(false);
+    btnEndInv->setVisible(false);
+    connect(InvSelect, qOverload<int>(&QComboBox::activated), this,
+            [this](int) { reportingErrors([this] { InvSelectCloseUp(); }); });
+}
+
+void TfrmInventarization::buildGridColumns()
+{
+    const auto column = [](const char *field, const char *title, int width = 64, bool readOnly = false) {
+        grid::Column c = grid::Column::readOnlyOf(field, title, width);
+        c.readOnly = readOnly;
+        return c;
+    };
+    grid::Column counted = column("REAL_BALANCE", "Баланс|по складу", 70);
+    counted.footer.kind = grid::FooterKind::Sum;
+    DBGridEh1->setColumns({column("TRADE_NAME", "Торговое наименование", 250, true),
+                           column("FABR_NAME", "Производитель", 150, true),
+                           column("CUR_BALANCE", "Баланс|по программе", 70), counted,
+                           column("PRICE_DISTRIB", "Цена|приходная", 70), column("PRICE_ROZN", "Цена|розничная", 70),
+                           column("EAN13", "Штрих-код внешний", 100), column("SERIES_TOVAR", "Серия", 80),
+                           column("GDATE", "Срок годности", 80, true), column("FASOVKA", "Фасовка", 60)});
+}
+
+// ---- show and hide ----
+
+void TfrmInventarization::FormShow()
+{
+    reportingErrors([this] { openScreen(); });
+}
+
+void TfrmInventarization::openScreen()
+{
+    if (gridLayoutsAvailable())
+        grid::showLayout(this, DBGridEh1, mnuConfig);
+    BuildPrintMenu(this, mnuPrint, QString());
+    TrInv.ensureStarted();
+    InventoryHeader header(db_, TrInv);
+    Tag = header.currentCount();
+    showButtons();
+    loadCountList();
+    InvSelect->setCurrentIndex(InvSelect->count() > 0 ? 0 : -1);
+    if (Tag == 0) {
+        sheet_.close();
+        sheet_.setWritable(false);
+        SQLGetSumm();
+        return;
+    }
+    header.addInv(Tag);
+    if (const auto stored = header.getInvParams(Tag))
+        options_ = *stored;
+    TrInv.commitRetaining();
+    InvSelectCloseUp();
+}
+
+void TfrmInventarization::FormHide()
+{
+    reportingErrors([this] {
+        if (TrInv.isActive())
+            TrInv.commitRetaining();
+        if (gridLayoutsAvailable())
+            grid::hideLayout(this, DBGridEh1);
+    });
+}
+
+bool TfrmInventarization::userCanEdit() const
+{
+    return !links_.canEdit || links_.canEdit();
+}
+
+void TfrmInventarization::showButtons()
+{
+    const bool edit = userCanEdit();
+    btnStartInv->setVisible(edit && Tag == 0);
+    btnInvParams->setVisible(edit && Tag != 0);
+    btnEndInv->setVisible(edit && Tag != 0);
+}
+
+void TfrmInventarization::loadCountList()
+{
+    InvSelect->clear();
+    TrInv.ensureStarted();
+    fb::Statement list(db_, TrInv, inventorysql::countList());
+    list.execute();
+    while (list.next())
+        InvSelect->addItem(list.value(1).toString().trimmed(), list.value(0).toInt());
+    list.close();
+}
+
+void TfrmInventarization::InvSelectCloseUp()
+{
+    const int chosen = InvSelect->currentIndex() >= 0 ? InvSelect->currentData().toInt() : 0;
+    sheet_.close();
+    // The working sheet is writable only while a count runs, for a user with the edit right.
+    sheet_.setWritable(Tag != 0 && userCanEdit());
+    sheet_.show(chosen);
+    btnEndInv->setEnabled(chosen == 0);
+}
+
+void TfrmInventarization::SQLGetSumm()
+{
+    const SheetTotals totals = sheet_.totals();
+    lblSumInv->setText(totals.sumText());
+    lblSumInv->setToolTip(totals.hintText());
+}

@@ -1,0 +1,87 @@
+#pragma once
+#include "data/inventory/InventoryOptions.h"
+#include "data/inventory/InventorySheet.h"
+#include "platform/db/Transaction.h"
+
+#include "workplace/main/WorkForm.h"
+
+#include <functional>
+
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QToolButton;
+namespace fb {
+class Attachment;
+}
+namespace grid {
+class DataGrid;
+}
+namespace report {
+class Report;
+}
+
+// What the stock-count screen uses of the rest of the program. The main window fills it.
+struct InventarizationLinks
+{
+    // The logged-in user may start, change and end a count (EN_INVENTAR_EDIT).
+    std::function<bool()> canEdit;
+};
+
+// The stock-count screen of the "Инвентаризация" tab: the running count's working
+// sheet or a closed count's archive, chosen in InvSelect.
+class TfrmInventarization final : public TWorkForm
+{
+    Q_OBJECT
+public:
+    explicit TfrmInventarization(fb::Attachment &db, QWidget *parent = nullptr);
+    ~TfrmInventarization() override;
+
+    void FormShow() override;
+    void FormHide() override;
+
+    void setLinks(InventarizationLinks links) { links_ = std::move(links); }
+
+    // Shows the count chosen in InvSelect (0: the working sheet).
+    void InvSelectCloseUp();
+    // Recomputes the totals label from the working sheet.
+    void SQLGetSumm();
+
+    // The running count's number (0: none), as read at the last show.
+    int Tag = 0;
+    // The running count's options as its header holds them.
+    const InventoryOptions &options() const { return options_; }
+    // Whether counting may write the sheet now: a count runs, the working sheet
+    // is shown and the user has the edit right.
+    bool sheetWritable() const { return !sheet_.isReadOnly(); }
+    InventorySheet &sheet() { return sheet_; }
+
+    QComboBox *InvSelect;
+    QToolButton *btnStartInv;
+    QToolButton *btnInvParams;
+    QToolButton *btnEndInv;
+    QLabel *lblSumInv;
+    QToolButton *btnPrint;
+    QMenu *mnuPrint;
+    QMenu *mnuConfig;
+    report::Report *frxReport1;      // templates see the sheet as "Инвентаризация"
+    grid::DataGrid *DBGridEh1;
+    // The row above the grid that holds the sheet's filter controls.
+    QHBoxLayout *filterBar;
+
+    fb::Transaction TrInv;
+
+private:
+    void buildControls();
+    void buildGridColumns();
+    void openScreen();
+    void loadCountList();
+    void showButtons();
+    bool userCanEdit() const;
+
+    fb::Attachment &db_;
+    InventarizationLinks links_;
+    InventorySheet sheet_;
+    InventoryOptions options_;
+};
