@@ -3,6 +3,10 @@
 class TfrmAssortiment;
 class TfrmCheck;
 class TfrmFindTovar;
+class TfrmListToPrint;
+class TfrmOtch;
+class TfrmProductMovement;
+class TfrmTovars;
 class TfrmMain;
 class TfrmSelClient;
 
@@ -15,6 +19,10 @@ struct DeskScreens
     TfrmAssortiment *assortiment = nullptr;
     TfrmFindTovar *findTovar = nullptr;
     TfrmSelClient *selClient = nullptr;
+    TfrmListToPrint *listToPrint = nullptr;
+    TfrmTovars *tovars = nullptr;
+    TfrmProductMovement *productMovement = nullptr;
+    TfrmOtch *otch = nullptr;
 };
 
 // Needs the main window's data module and the settings form; without them
