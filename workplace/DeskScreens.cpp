@@ -16,6 +16,11 @@
 #include "data/reports/BackupDatabase.h"
 #include "data/ui/WidgetBackupView.h"
 #include "inventory/UFormInventarization.h"
+#include "config/FileNameEdit.h"
+#include "kartoteka/UFormProductMovement.h"
+#include "kartoteka/UFormTovars.h"
+#include "printlist/UFormListToPrint.h"
+#include "reportspage/UFormOtch.h"
 
 #include "data/db/UData.h"
 #include "data/ui/PrintMenu.h"
@@ -171,6 +176,35 @@ void linkInventory(TfrmMain &main, const DeskScreens &screens)
     main.setWorkForm(tabs::Tab::Inventarization, screens.inventarization);
 }
 
+// The print list, the goods screen and the reports page.
+void linkPrintCard(TfrmMain &main, DeskScreens &screens)
+{
+    TmdData *data = main.data();
+    screens.listToPrint = new TfrmListToPrint(data->DB, data->Tr, &main);
+    ListToPrintLinks print;
+    TfrmConfig *config = frmConfig;
+    print.orgName = [config] { return config->edtNameOrg->text(); };
+    print.etiketkaTemplate = [config] { return config->edtFormEtiketka->text(); };
+    print.cennikTemplate = [config] { return config->edtFormCennik->text(); };
+    print.stelagTemplate = [config] { return config->edtFormStelag->text(); };
+    screens.listToPrint->setLinks(std::move(print));
+    TfrmListToPrint *list = screens.listToPrint;
+    screens.assortiment->links().showPrintList = [list] { list->ShowModal(); };
+
+    screens.productMovement = new TfrmProductMovement(&main);
+    screens.productMovement->setPlacement(main.settingsStore(), screens.findTovar->placementSection());
+    screens.tovars = new TfrmTovars(data->DB, screens.productMovement);
+    main.setWorkForm(tabs::Tab::Kartoteka, screens.tovars);
+
+    screens.otch = new TfrmOtch;
+    OtchLinks reports;
+    fb::Attachment *db = &data->DB;
+    reports.connection = [db] { return db->options(); };
+    reports.clientLibrary = config->edtDLLName->text();
+    screens.otch->setLinks(std::move(reports));
+    main.setWorkForm(tabs::Tab::Otch, screens.otch);
+}
+
 // Per tab: where the stock list's picks go and which control takes the focus.
 void tabOpened(const DeskScreens &screens, tabs::Tab tab)
 {
@@ -218,6 +252,7 @@ DeskScreens desk::createScreens(TfrmMain &main)
     linkHeldReceipts(main, screens);
     linkDocs(main, screens);
     linkInvoice(main, screens);
+    linkPrintCard(main, screens);
     main.setWorkForm(tabs::Tab::Check, screens.check);
     main.setWorkForm(tabs::Tab::Assortiment, screens.assortiment);
     main.setWorkForm(tabs::Tab::Naklad, screens.rashodNaklad);

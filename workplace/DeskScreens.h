@@ -7,6 +7,10 @@ class TfrmDocs;
 class TfrmFindTovar;
 class TfrmKKMOtch;
 class TfrmInventarization;
+class TfrmListToPrint;
+class TfrmOtch;
+class TfrmProductMovement;
+class TfrmTovars;
 class TfrmMain;
 class TfrmReserved;
 class TfrmPaysSum;
@@ -31,6 +35,10 @@ struct DeskScreens
     // Z report when a backup goes with it.
     std::function<void()> registerReports;
     TfrmInventarization *inventarization = nullptr;
+    TfrmListToPrint *listToPrint = nullptr;
+    TfrmTovars *tovars = nullptr;
+    TfrmProductMovement *productMovement = nullptr;
+    TfrmOtch *otch = nullptr;
 };
 
 namespace desk {

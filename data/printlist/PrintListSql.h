@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// Statements of the print queue TBL_NAMES_TO_PRINT.
+namespace PrintListSql {
+
+// Every queue row with its stock line, document, trade name and maker, the
+// internal barcode, and one copy to print (QNT = 1).
+QString List();
+// Empties the queue.
+QString Clear();
+
+} // namespace PrintListSql

@@ -1,0 +1,9 @@
+#include "PrintTemplatePath.h"
+#include "data/reports/TemplatesFolder.h"
+
+QString PrintTemplatePath(const QString &setting, const QString &templatesFolder)
+{
+    if (setting.contains(QLatin1Char('/')) || setting.contains(QLatin1Char('\\')))
+        return setting;
+    return reports::templatePath(templatesFolder, setting);
+}

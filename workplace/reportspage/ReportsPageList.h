@@ -1,0 +1,10 @@
+#pragma once
+#include <QStringList>
+
+inline const QString ReportsPagePrefix = QStringLiteral("Отчеты регистратора_");
+
+// The titles of the reports-page templates of a folder: files
+// "Отчеты регистратора_" + title + ".fr3", in the order the folder lists them.
+QStringList ReportsPageTitles(const QString &folder);
+// The template file of a title.
+QString ReportsPageFile(const QString &folder, const QString &title);
