@@ -9,7 +9,9 @@
 #include "inventory/UFormInventarization.h"
 
 #include "data/db/UData.h"
+#include "data/db/IOpeningProgress.h"
 #include "data/ui/PrintMenu.h"
+#include "data/webservice/EtalonNamesLoad.h"
 #include "data/ui/WidgetBackupView.h"
 #include "platform/db/Error.h"
 #include "platform/grid/DataGrid.h"
@@ -79,6 +81,8 @@ void linkInventory(TfrmMain &main, const DeskScreens &screens)
         BackupDatabase(prefix, connection, view);
     };
     links.userId = [] { return frmConfig ? frmConfig->CurrentUserId : 0; };
+    TmdData *data = main.data();
+    links.loadCatalogue = [data] { etalon::LoadEtalonNames(data->DB, openingprogress::current()); };
     links.closePeriodToYesterday = [] {
         frmConfig->dtNakladClosed->setDate(QDate::currentDate().addDays(-1));
         frmConfig->SaveSettings();
