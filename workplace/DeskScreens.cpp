@@ -23,11 +23,16 @@
 #include "reportspage/UFormOtch.h"
 
 #include "data/db/UData.h"
+#include "data/db/IOpeningProgress.h"
 #include "data/ui/PrintMenu.h"
+#include "data/webservice/EtalonNamesLoad.h"
+#include "data/ui/WidgetBackupView.h"
 #include "platform/db/Error.h"
 #include "platform/grid/DataGrid.h"
 
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QToolButton>
@@ -172,6 +177,22 @@ void linkInventory(TfrmMain &main, const DeskScreens &screens)
 {
     InventarizationLinks links;
     links.canEdit = [] { return frmConfig && hasRight(frmConfig->CurrentUserRights, Right::EN_INVENTAR_EDIT); };
+    links.backup = [&main](const QString &prefix) {
+        const DeskSettings settings = frmConfig->settings();
+        ConnectionParams connection{settings.dbName, settings.dbUser, settings.dbPassword, settings.dbCharset,
+                                    settings.dbClientLibrary};
+        WidgetBackupView view(&main, main.ProgressBar, [&main](const QString &text) { main.setStatusPanelText(0, text); });
+        BackupDatabase(prefix, connection, view);
+    };
+    links.userId = [] { return frmConfig ? frmConfig->CurrentUserId : 0; };
+    TmdData *data = main.data();
+    links.loadCatalogue = [data] { etalon::LoadEtalonNames(data->DB, openingprogress::current()); };
+    links.closePeriodToYesterday = [] {
+        frmConfig->dtNakladClosed->setDate(QDate::currentDate().addDays(-1));
+        frmConfig->SaveSettings();
+    };
+    TfrmAssortiment *stock = screens.assortiment;
+    links.recount = [stock] { stock->btnRecalcAssortimentClick(); };
     screens.inventarization->setLinks(std::move(links));
     main.setWorkForm(tabs::Tab::Inventarization, screens.inventarization);
 }

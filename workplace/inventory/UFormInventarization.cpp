@@ -1,18 +1,30 @@
 #include "UFormInventarization.h"
+#include "UFormEndInventarization.h"
+#include "UFormStartInventarization.h"
 
 #include "data/inventory/InventoryHeader.h"
 #include "data/inventory/InventorySql.h"
 #include "data/inventory/SheetReportDataset.h"
+#include "data/inventory/StockCountClose.h"
+#include "data/inventory/StockCountStart.h"
+#include "data/reports/BackupDatabase.h"
+#include "platform/sys/LongTaskGuard.h"
+#include "platform/ui/DialogRunner.h"
 #include "data/ui/PrintMenu.h"
 #include "data/ui/grid/GridLayouts.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridView.h"
 #include "platform/report/Report.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -46,7 +58,7 @@ QToolButton *twoLineButton(QWidget *parent, const char *name, const QString &fir
 }
 
 TfrmInventarization::TfrmInventarization(fb::Attachment &db, QWidget *parent)
-    : TWorkForm(parent), TrInv(db), db_(db), sheet_(db, TrInv)
+    : TWorkForm(parent), TrInv(db), db_(db), sheet_(db, TrInv), startDialog_(new TfrmStartInventarization(this))
 {
     setObjectName(QStringLiteral("frmInventarization"));
     setWindowTitle(QStringLiteral("Инвентаризация"));
@@ -106,6 +118,11 @@ void TfrmInventarization::buildControls()
     btnEndInv->setVisible(false);
     connect(InvSelect, qOverload<int>(&QComboBox::activated), this,
             [this](int) { reportingErrors([this] { InvSelectCloseUp(); }); });
+    connect(btnStartInv, &QToolButton::clicked, this, [this] { reportingErrors([this] { btnStartInvClick(); }); });
+    connect(btnInvParams, &QToolButton::clicked, this, [this] { reportingErrors([this] { btnInvParamsClick(); }); });
+    connect(btnEndInv, &QToolButton::clicked, this, [this] { reportingErrors([this] { btnEndInvClick(); }); });
+    connect(startDialog_->btnUpdateEtalonNames, &QPushButton::clicked, this,
+            [this] { reportingErrors([this] { btnUpdateEtalonNamesClick(); }); });
 }
 
 void TfrmInventarization::buildGridColumns()
@@ -150,8 +167,10 @@ void TfrmInventarization::openScreen()
         return;
     }
     header.addInv(Tag);
-    if (const auto stored = header.getInvParams(Tag))
+    if (const auto stored = header.getInvParams(Tag)) {
         options_ = *stored;
+        startDialog_->setOptions(options_);
+    }
     TrInv.commitRetaining();
     InvSelectCloseUp();
 }
@@ -205,4 +224,154 @@ void TfrmInventarization::SQLGetSumm()
     const SheetTotals totals = sheet_.totals();
     lblSumInv->setText(totals.sumText());
     lblSumInv->setToolTip(totals.hintText());
+}
+
+// ---- start, options, end ----
+
+namespace {
+
+void waitWithoutInput(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
+}
+
+}
+
+void TfrmInventarization::btnStartInvClick()
+{
+    if (!userCanEdit())
+        return;
+    startDialog_->prepareForStart();
+    if (ui::dialogs().run(*startDialog_) != QDialog::Accepted)
+        return;
+    LongTaskGuard guard;
+    if (!guard.acquired())
+        return;
+    setEnabled(false);
+    struct Reenable {
+        QWidget *w;
+        ~Reenable() { w->setEnabled(true); }
+    } reenable{this};
+    startCount();
+}
+
+void TfrmInventarization::startCount()
+{
+    const InventoryOptions chosen = startDialog_->options();
+    StockCountStartSteps steps;
+    const QString file = startDialog_->fileName();
+    if (links_.loadSpreadsheet)
+        steps.loadSpreadsheet = [this, file] { return links_.loadSpreadsheet(file); };
+    steps.waitBetweenTries = links_.waitBetweenTries ? links_.waitBetweenTries : [] { waitWithoutInput(15000); };
+    steps.loadCatalogue = links_.loadCatalogue;
+    if (links_.backup)
+        steps.backup = [this](int id) { links_.backup(BackupPrefixBeforeStockCount(id)); };
+    int started = 0;
+    sheet_.close();
+    const StockCountStartResult result =
+        StartStockCount(db_, TrInv, Tag, chosen, startDialog_->updateCatalogue(), steps, &started);
+    switch (result) {
+    case StockCountStartResult::Started:
+        break;
+    case StockCountStartResult::SpreadsheetGaveUp:
+        ui::showMessage(QStringLiteral("Ошибка"),
+                        QStringLiteral("Количество попыток загрузки данных превышено. Обратитесь в службу поддержки."),
+                        ui::Icon::Warning);
+        return;
+    case StockCountStartResult::CountChanged:
+        refreshAfterChange(QStringLiteral("Инвентаризация уже начата или завершена на другом рабочем месте. Список обновлён."));
+        return;
+    case StockCountStartResult::SheetNotEmpty:
+        refreshAfterChange(QStringLiteral("Инвентаризационная ведомость не пуста: новая инвентаризация не начата."));
+        return;
+    }
+    Tag = started;
+    options_ = chosen;
+    showButtons();
+    loadCountList();
+    InvSelect->setCurrentIndex(0);
+    InvSelectCloseUp();
+}
+
+void TfrmInventarization::refreshAfterChange(const QString &message)
+{
+    ui::showMessage(QStringLiteral("Инвентаризация"), message, ui::Icon::Warning);
+    openScreen();
+}
+
+void TfrmInventarization::btnInvParamsClick()
+{
+    if (!userCanEdit() || Tag == 0)
+        return;
+    startDialog_->prepareForParams();
+    InventoryHeader header(db_, TrInv);
+    if (ui::dialogs().run(*startDialog_) == QDialog::Accepted) {
+        options_ = startDialog_->options();
+        header.fillInvParams(Tag, options_);
+        TrInv.commitRetaining();
+    } else if (const auto stored = header.getInvParams(Tag)) {
+        options_ = *stored;
+        startDialog_->setOptions(options_);
+    }
+    selectTradeNameColumn();
+}
+
+void TfrmInventarization::selectTradeNameColumn()
+{
+    DBGridEh1->setFocus();
+    for (int c = DBGridEh1->columnCount() - 1; c >= 0; --c) {
+        if (DBGridEh1->column(c).fieldName == QLatin1String("TRADE_NAME")) {
+            const QModelIndex current = DBGridEh1->view()->currentIndex();
+            DBGridEh1->view()->setCurrentIndex(DBGridEh1->view()->model()->index(current.isValid() ? current.row() : 0, c));
+            break;
+        }
+    }
+}
+
+void TfrmInventarization::btnUpdateEtalonNamesClick()
+{
+    if (links_.loadCatalogue)
+        links_.loadCatalogue();
+}
+
+void TfrmInventarization::btnEndInvClick()
+{
+    if (!userCanEdit() || Tag == 0 || sheet_.isArchive())
+        return;
+    TfrmEndInventarization dialog(db_, this);
+    dialog.FormShow();
+    if (ui::dialogs().run(dialog) != QDialog::Accepted)
+        return;
+    if (dialog.Tag == 0
+        && ui::showMessage(QStringLiteral("Подтверждение"),
+                           QStringLiteral("Основание списания не выбрано: недостача не будет списана. Завершить инвентаризацию?"),
+                           ui::Icon::Question, ui::buttons::YesNo, ui::Button::No)
+               != ui::Button::Yes)
+        return;
+    LongTaskGuard guard;
+    if (!guard.acquired())
+        return;
+    const int basis = dialog.Tag;
+    std::function<void()> backup;
+    if (links_.backup)
+        backup = [this] { links_.backup(BackupPrefixAfterStockCount(QDateTime::currentDateTime())); };
+    sheet_.close();
+    const StockCountCloseResult result =
+        CloseStockCount(db_, TrInv, Tag, basis, links_.userId ? links_.userId() : 0, backup);
+    if (result == StockCountCloseResult::CountChanged) {
+        refreshAfterChange(QStringLiteral("Инвентаризация уже завершена на другом рабочем месте. Список обновлён."));
+        return;
+    }
+    if (result == StockCountCloseResult::Closed && links_.closePeriodToYesterday)
+        links_.closePeriodToYesterday();
+    if (links_.recount)
+        links_.recount();
+    openScreen();
+    if (result == StockCountCloseResult::Failed)
+        ui::showMessage(QStringLiteral("Ошибка"),
+                        QStringLiteral("Не удалось завершить инвентаризацию: она продолжается, ведомость не изменена."),
+                        ui::Icon::Error);
 }

@@ -27,7 +27,19 @@ struct InventarizationLinks
 {
     // The logged-in user may start, change and end a count (EN_INVENTAR_EDIT).
     std::function<bool()> canEdit;
+    // One backup of the database with this prefix (throws on failure).
+    std::function<void(const QString &prefix)> backup;
+    // One try of the spreadsheet load onto the sheet; true when it loaded.
+    std::function<bool(const QString &fileName)> loadSpreadsheet;
+    std::function<void()> loadCatalogue;
+    std::function<void()> waitBetweenTries;          // default: 15 s, no user input
+    std::function<int()> userId;
+    // After a successful close: the closed-period date := yesterday, settings saved.
+    std::function<void()> closePeriodToYesterday;
+    std::function<void()> recount;                   // the stock recount
 };
+
+class TfrmStartInventarization;
 
 // The stock-count screen of the "Инвентаризация" tab: the running count's working
 // sheet or a closed count's archive, chosen in InvSelect.
@@ -45,6 +57,10 @@ public:
 
     // Shows the count chosen in InvSelect (0: the working sheet).
     void InvSelectCloseUp();
+    void btnStartInvClick();
+    void btnInvParamsClick();
+    void btnEndInvClick();
+    void btnUpdateEtalonNamesClick();
     // Recomputes the totals label from the working sheet.
     void SQLGetSumm();
 
@@ -56,6 +72,8 @@ public:
     // is shown and the user has the edit right.
     bool sheetWritable() const { return !sheet_.isReadOnly(); }
     InventorySheet &sheet() { return sheet_; }
+    // The start dialog; its check boxes hold the count's options for counting.
+    TfrmStartInventarization *startDialog() const { return startDialog_; }
 
     QComboBox *InvSelect;
     QToolButton *btnStartInv;
@@ -79,9 +97,14 @@ private:
     void loadCountList();
     void showButtons();
     bool userCanEdit() const;
+    void startCount();
+    void endCount();
+    void refreshAfterChange(const QString &message);
+    void selectTradeNameColumn();
 
     fb::Attachment &db_;
     InventarizationLinks links_;
     InventorySheet sheet_;
     InventoryOptions options_;
+    TfrmStartInventarization *startDialog_;
 };

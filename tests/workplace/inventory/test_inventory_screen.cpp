@@ -1,8 +1,15 @@
 #include "tests/data/stock/fixture/StockFixture.h"
 #include "workplace/inventory/UFormInventarization.h"
+#include "workplace/inventory/UFormStartInventarization.h"
+#include "workplace/inventory/UFormEndInventarization.h"
 
 #include "platform/grid/DataGrid.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingMessageService.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +31,10 @@ protected:
         form = std::make_unique<TfrmInventarization>(db.attachment());
         InventarizationLinks links;
         links.canEdit = [this] { return canEdit; };
+        links.backup = [this](const QString &prefix) { backups.append(prefix); };
+        links.userId = [] { return 1; };
+        links.closePeriodToYesterday = [this] { ++periodClosed; };
+        links.recount = [this] { ++recounts; };
         form->setLinks(links);
         form->resize(900, 500);
     }
@@ -59,6 +70,10 @@ protected:
 
     StockDatabase db;
     ui::ScopedMessageFake messages;
+    ui::ScopedDialogFake dialogs;
+    QStringList backups;
+    int periodClosed = 0;
+    int recounts = 0;
     bool canEdit = true;
     std::unique_ptr<TfrmInventarization> form;
 };
@@ -140,4 +155,99 @@ TEST_F(InventoryScreen, WorkingSheetRowsAreWrittenAndCommitted)
     EXPECT_EQ(form->lblSumInv->text(), QStringLiteral("52.50"));
     EXPECT_EQ(db.database().scalar(QStringLiteral("select REAL_BALANCE from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = 2"))
                   .toString(), "2.5000");
+}
+
+TEST_F(InventoryScreen, StartFromStockThroughTheButtonAndOptionsKeptOverAShow)
+{
+    show();
+    dialogs.accept([](QDialog &d) {
+        auto &start = static_cast<TfrmStartInventarization &>(d);
+        start.rbFromBase->click();
+        start.cbAddFoundedTovar->setChecked(true);
+    });
+    form->btnStartInv->click();
+    EXPECT_EQ(dialogs.dialogs, QStringList{QStringLiteral("frmStartInventarization")});
+    EXPECT_GT(form->Tag, 0);
+    EXPECT_EQ(backups, QStringList{QStringLiteral("BeforeInv%1").arg(form->Tag)});
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Аспирин"), QStringLiteral("Бинт")}));
+    EXPECT_TRUE(form->sheetWritable());
+    EXPECT_FALSE(form->btnStartInv->isVisible());
+    EXPECT_TRUE(form->btnEndInv->isVisible());
+    EXPECT_TRUE(form->isEnabled());
+    form->startDialog()->cbAddFoundedTovar->setChecked(false);
+    form->FormHide();
+    form->FormShow();
+    EXPECT_TRUE(form->startDialog()->cbAddFoundedTovar->isChecked());
+    EXPECT_TRUE(form->options().addIfFind);
+}
+
+TEST_F(InventoryScreen, CancelledParametersRestoreTheStoredOptions)
+{
+    runningCount();
+    show();
+    dialogs.script({[](QDialog &d) {
+                        auto &start = static_cast<TfrmStartInventarization &>(d);
+                        EXPECT_FALSE(start.rbEmpty->isEnabled());
+                        start.cbZaprosQnt->setChecked(false);
+                    },
+                    QDialog::Rejected});
+    form->btnInvParams->click();
+    EXPECT_TRUE(form->startDialog()->cbZaprosQnt->isChecked());
+    dialogs.accept([](QDialog &d) { static_cast<TfrmStartInventarization &>(d).cbZaprosQnt->setChecked(false); });
+    form->btnInvParams->click();
+    EXPECT_EQ(db.database().scalar(QStringLiteral("select QNT_TOVARS_ZAPROS from TBL_INVENTARIZATION_LIST where ID = 5")).toInt(), 0);
+}
+
+TEST_F(InventoryScreen, CloseThroughTheButtonEmptiesTheSheetAndMovesTheLockDate)
+{
+    runningCount();
+    show();
+    dialogs.accept([](QDialog &d) { static_cast<TfrmEndInventarization &>(d).sBitBtn1->click(); });
+    form->btnEndInv->click();
+    ASSERT_EQ(dialogs.dialogs, QStringList{QStringLiteral("frmEndInventarization")});
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(backups[0].startsWith(QStringLiteral("AfterInv-")));
+    EXPECT_EQ(form->Tag, 0);
+    EXPECT_EQ(periodClosed, 1);
+    EXPECT_EQ(recounts, 1);
+    EXPECT_EQ(form->sheet().rowCount(), 0);
+    EXPECT_EQ(form->InvSelect->currentText(), QStringLiteral("Текущая инвентаризация"));
+    EXPECT_TRUE(form->btnStartInv->isVisible());
+    EXPECT_FALSE(form->btnEndInv->isVisible());
+    EXPECT_EQ(db.database().scalar(QStringLiteral("select count(*) from TBL_INVENTARIZATION_ARHIVE where INV_ID = 5")).toInt(), 2);
+}
+
+TEST_F(InventoryScreen, FailedCloseIsShownAndTheLockDateStays)
+{
+    runningCount();
+    exec(QStringLiteral("insert into TBL_INVENTARIZATION (PRIHOD_DOC_TOVAR, REAL_BALANCE, PRICE_ROZN) values (0, 1, -1)"));
+    show();
+    dialogs.accept([](QDialog &d) { static_cast<TfrmEndInventarization &>(d).sBitBtn1->click(); });
+    form->btnEndInv->click();
+    EXPECT_EQ(form->Tag, 5);
+    EXPECT_EQ(periodClosed, 0);
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.last().caption, QStringLiteral("Ошибка"));
+    EXPECT_EQ(form->sheet().rowCount(), 3);
+}
+
+TEST_F(InventoryScreen, CloseWithoutBasisAsksFirst)
+{
+    runningCount();
+    exec(QStringLiteral("update TBL_TYPES_PAY set USE_KKM = 1"));
+    show();
+    dialogs.accept([](QDialog &d) { static_cast<TfrmEndInventarization &>(d).sBitBtn1->click(); });
+    messages.answer(ui::Button::No);
+    form->btnEndInv->click();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("недостача не будет списана")));
+    EXPECT_TRUE(backups.isEmpty());
+    EXPECT_EQ(form->Tag, 5);
+}
+
+TEST_F(InventoryScreen, SourceExplanations)
+{
+    EXPECT_EQ(SourceInfoText(SheetSource::FromBase),
+              QStringLiteral("в данном режиме инвентаризационная \r\n ведомость будет заполнена из имеющихся \r\n остатков "));
+    EXPECT_TRUE(SourceInfoText(SheetSource::FromFile).contains(QStringLiteral("Вами файла")));
 }
