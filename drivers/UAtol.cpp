@@ -44,7 +44,7 @@ int TAtolFR::FindDevice(const QString &Port, int BaudRate)
     const int count = values.value(QStringLiteral("Count")).toInt();
     const int speedCode = AtolBaudRateCode(BaudRate);
     for (int i = count - 1; i >= 0; --i) {
-        const QString port = QStringLiteral("COM") + values.value(QStringLiteral("kkm::portNumber%1").arg(i));
+        const QString port = QStringLiteral("COM") + values.value(QStringLiteral("PortNumber%1").arg(i));
         bool speedOk = false;
         const int speed = values.value(QStringLiteral("BaudRate%1").arg(i)).toInt(&speedOk);
         if ((port == Port || port == alternative) && speedOk && speed == speedCode)

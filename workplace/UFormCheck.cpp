@@ -12,6 +12,7 @@
 #include "data/reports/TemplatesFolder.h"
 #include "IInvoiceHandOff.h"
 #include "portion/UFormSetFasovka.h"
+#include "platform/report/ReportWindows.h"
 #include "platform/report/Dataset.h"
 #include "data/receipt/PaymentRules.h"
 #include "data/receipt/QuantityRule.h"
@@ -762,11 +763,11 @@ void TfrmCheck::btnPrintCheckClick()
     PrepareItemisedReceipt(*frxCheck, reports::templatePath(values.dirForms, values.formTorgCheck), linesSnapshot(SQLCheckLines),
                            ItemisedValues(), values.printerName);
     if (values.previewTovCheck) {
-        frxCheck->showPreview(this);
+        report::showPreview(*frxCheck, this);
         return;
     }
     // Prepared anew, so the receipt printed is the one on the screen.
-    if (!frxCheck->prepare() || !frxCheck->print(false)) {
+    if (!frxCheck->prepare() || !report::print(*frxCheck, false)) {
         if (!frxCheck->lastError().isEmpty())
             showError(frxCheck->lastError());
     }
@@ -784,7 +785,7 @@ void TfrmCheck::btnPrintCheckMouseUp(Qt::MouseButton button)
         return;
     }
     TimerEditCheck->setProperty("Tag", 3);
-    frxCheck->design(this);
+    report::design(*frxCheck, this);
 }
 
 void TfrmCheck::TimerEditCheckTimer()

@@ -268,7 +268,7 @@ void TfrmInventarization::startCount()
     steps.waitBetweenTries = links_.waitBetweenTries ? links_.waitBetweenTries : [] { waitWithoutInput(15000); };
     steps.loadCatalogue = links_.loadCatalogue;
     if (links_.backup)
-        steps.backup = [this](int id) { links_.backup(BackupPrefixBeforeStockCount(id)); };
+        steps.backup = [this](int id) { links_.backup(backup::prefixBeforeStockCount(id)); };
     int started = 0;
     sheet_.close();
     const StockCountStartResult result =
@@ -357,7 +357,7 @@ void TfrmInventarization::btnEndInvClick()
     const int basis = dialog.Tag;
     std::function<void()> backup;
     if (links_.backup)
-        backup = [this] { links_.backup(BackupPrefixAfterStockCount(QDateTime::currentDateTime())); };
+        backup = [this] { links_.backup(backup::prefixAfterStockCount(QDateTime::currentDateTime())); };
     sheet_.close();
     const StockCountCloseResult result =
         CloseStockCount(db_, TrInv, Tag, basis, links_.userId ? links_.userId() : 0, backup);

@@ -2,6 +2,7 @@
 #include "data/printlist/PrintListSql.h"
 #include "data/printlist/PrintTemplatePath.h"
 #include "data/reports/TemplatesFolder.h"
+#include "platform/report/ReportWindows.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
@@ -173,7 +174,7 @@ void TfrmListToPrint::PrintBy(QToolButton *button)
         return;
     frxReport1->loadFromFile(path);
     FillPrintTable();
-    frxReport1->showPreview(this);
+    report::showPreview(*frxReport1, this);
 }
 
 void TfrmListToPrint::DesignBy(QToolButton *button)
@@ -183,7 +184,7 @@ void TfrmListToPrint::DesignBy(QToolButton *button)
         return;
     frxReport1->loadFromFile(path);
     FillPrintTable();
-    frxReport1->design(this);
+    report::design(*frxReport1, this);
 }
 
 bool TfrmListToPrint::eventFilter(QObject *watched, QEvent *event)

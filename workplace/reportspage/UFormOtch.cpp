@@ -2,6 +2,7 @@
 #include "ReportsPageList.h"
 #include "data/reports/ReportDbSource.h"
 #include "data/reports/TemplatesFolder.h"
+#include "platform/report/ReportWindows.h"
 #include "platform/report/PreviewWidget.h"
 #include "platform/report/Report.h"
 #include "platform/ui/HandlerGuard.h"
@@ -114,12 +115,12 @@ void TfrmOtch::lbOtchClick(const QString &title)
 
 void TfrmOtch::btnPrintClick()
 {
-    frxReport1->print(true);
+    report::print(*frxReport1, true);
 }
 
 void TfrmOtch::Design()
 {
-    frxReport1->design(this);
+    report::design(*frxReport1, this);
 }
 
 bool TfrmOtch::eventFilter(QObject *watched, QEvent *event)
