@@ -129,7 +129,7 @@ void TfrmTovars::buildSales()
     DBGridEhSales->setModel(&sales);
     DBGridEhSales->setColumns({col("TRADE_NAME", "Наименование|Торговое", 220),
                                col("FABR_NAME", "Наименование|Производителя", 140),
-                               col("QNT_SALE", "Количество|Проданное", 70), col("QNT_BALANCE", "Количество|На остатке", 70),
+                               col("QNT_SALE", "Количество|Проданное", 85), col("QNT_BALANCE", "Количество|На остатке", 85),
                                col("QNT_RESERVED", "Количество|В резерве", 70),
                                col("PRICE_WITH_DISCOUNT", "Цена продажи", 70), col("SUM_LINE", "Сумма продажи", 80),
                                dateCol("DT_CHECK", "Дата продажи"), col("NUM_CHECK", "Номер чека", 70)});
@@ -178,7 +178,7 @@ void TfrmTovars::buildKartoteka()
     DBGridEhKartoteka->setModel(&kartoteka);
     DBGridEhKartoteka->setColumns(
         {col("TRADE_NAME", "Наименование|Торговое", 220), col("FABR_NAME", "Наименование|Производителя", 140),
-         col("QNT_PRIHOD", "Количество|Приход", 70), col("QNT_BALANCE", "Количество|На остатке", 70),
+         col("QNT_PRIHOD", "Количество|Приход", 70), col("QNT_BALANCE", "Количество|На остатке", 85),
          col("QNT_RESERVED", "Количество|В резерве", 70), col("MIN_DISTR_PRICE", "Цена|Поставщика мин.", 80),
          col("MIN_ROZN_PRICE", "Цена|Розничная мин.", 80), dateCol("FIRST_PRIHOD", "Первый приход"),
          dateCol("LAST_PRIHOD", "Последний приход"), col("COUNT_PRIHOD", "Кол-во приходов", 70)});
