@@ -14,7 +14,6 @@
 #include "revenue/UFormPaysSum.h"
 
 #include "data/reports/BackupDatabase.h"
-#include "data/ui/WidgetBackupView.h"
 #include "inventory/UFormInventarization.h"
 #include "config/FileNameEdit.h"
 #include "kartoteka/UFormProductMovement.h"
@@ -26,7 +25,6 @@
 #include "data/db/IOpeningProgress.h"
 #include "data/ui/PrintMenu.h"
 #include "data/webservice/EtalonNamesLoad.h"
-#include "data/ui/WidgetBackupView.h"
 #include "platform/db/Error.h"
 #include "platform/grid/DataGrid.h"
 
@@ -156,13 +154,7 @@ void linkRegisterReports(TfrmMain &main, DeskScreens &screens)
 {
     KKMOtchLinks links;
     links.settings = [] { return frmConfig->settings(); };
-    links.backupDatabase = [&main] {
-        const DeskSettings settings = frmConfig->settings();
-        const ConnectionParams connection{settings.dbName, settings.dbUser, settings.dbPassword, settings.dbCharset,
-                                          settings.dbClientLibrary};
-        WidgetBackupView view(&main, main.ProgressBar, [&main](const QString &text) { main.setStatusPanelText(0, text); });
-        BackupDatabase(QStringLiteral("kvirondesk"), connection, view);
-    };
+    links.backupDatabase = [&main] { main.backupNow(backup::prefixAfterZReport()); };
     screens.kkmOtch->setLinks(std::move(links));
     TfrmKKMOtch *window = screens.kkmOtch;
     screens.registerReports = [&main, window] {
@@ -177,13 +169,7 @@ void linkInventory(TfrmMain &main, const DeskScreens &screens)
 {
     InventarizationLinks links;
     links.canEdit = [] { return frmConfig && hasRight(frmConfig->CurrentUserRights, Right::EN_INVENTAR_EDIT); };
-    links.backup = [&main](const QString &prefix) {
-        const DeskSettings settings = frmConfig->settings();
-        ConnectionParams connection{settings.dbName, settings.dbUser, settings.dbPassword, settings.dbCharset,
-                                    settings.dbClientLibrary};
-        WidgetBackupView view(&main, main.ProgressBar, [&main](const QString &text) { main.setStatusPanelText(0, text); });
-        BackupDatabase(prefix, connection, view);
-    };
+    links.backup = [&main](const QString &prefix) { main.backupNow(prefix); };
     links.userId = [] { return frmConfig ? frmConfig->CurrentUserId : 0; };
     TmdData *data = main.data();
     links.loadCatalogue = [data] { etalon::LoadEtalonNames(data->DB, openingprogress::current()); };

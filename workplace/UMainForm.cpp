@@ -332,7 +332,7 @@ void TfrmMain::FormCreate()
         };
         frmConfig->confirmUpdate = [this] { return !longTaskRunning() && confirmLeavingPrintedReceipt(); };
         frmConfig->attachDatabase(data_->DB);
-        frmConfig->onBackupNow = [this] { backupNow(); };
+        frmConfig->onBackupNow = [this] { backupNow(backup::prefixSettingsButton(ui::clock().now().time())); };
         frmConfig->onEditPayTypes = [] {
             if (!frmOsnov)
                 return;
@@ -916,13 +916,13 @@ void TfrmMain::portionByHotKey()
     }
 }
 
-void TfrmMain::backupNow()
+void TfrmMain::backupNow(const QString &prefix)
 {
     const DeskSettings settings = frmConfig->settings();
     ConnectionParams connection{settings.dbName, settings.dbUser, settings.dbPassword,
                                 settings.dbCharset, settings.dbClientLibrary};
     WidgetBackupView view(this, ProgressBar, [this](const QString &text) { setStatusPanelText(0, text); });
-    BackupDatabase(backup::prefixSettingsButton(ui::clock().now().time()), connection, view);
+    BackupDatabase(prefix, connection, view);
 }
 
 void TfrmMain::TimerObmenTimer()

@@ -75,6 +75,8 @@ public:
     };
     void setScreenHooks(ScreenHooks hooks) { hooks_ = std::move(hooks); }
     TWorkForm *workForm(tabs::Tab tab) const { return forms_[std::size_t(tab)]; }
+    // A backup of the database with the progress in the progress bar and panel 0.
+    void backupNow(const QString &prefix);
     // Hot-key actions that the work screens bind for themselves.
     hotkeys::ActionRegistry &actions() { return actions_; }
     TmdData *data() const { return data_.get(); }
@@ -129,7 +131,6 @@ private:
     void clearShortKeyStrip();
     void alignShortKeyStrip();
     void showHeldReceiptCount();
-    void backupNow();
     void performAction(const QString &action);
     void portionByHotKey();
     bool receiptOpen() const;

@@ -53,8 +53,9 @@ TEST_F(ExchangeTimer, KvironSyncWritableByOthersIsNotStarted)
         EXPECT_EQ(startup::SafeToStart(path), c.started);
         window->TimerObmenTimer();
         EXPECT_EQ(launcher.starts.size(), c.started ? 1 : 0) << int(c.permissions);
-        if (!c.started)
+        if (!c.started) {
             EXPECT_TRUE(window->statusPanelText(0).startsWith(QStringLiteral("Программа автообмена не запущена")));
+        }
     }
     EXPECT_TRUE(messages.shown.isEmpty());
 }
