@@ -12,7 +12,19 @@ QString numberText(double value)
     // Integral values up to 15 digits (barcodes among them) as plain digits.
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15)
         return QString::number(static_cast<qlonglong>(value));
-    return QString::number(value, 'g', 15);
+    QString text = QString::number(value, 'g', 15);
+    if (!text.contains(QLatin1Char('e')) || !std::isfinite(value))
+        return text;
+    // Never an exponent: the same 15 significant digits written out in full.
+    const int exponent = int(std::floor(std::log10(std::fabs(value))));
+    text = QString::number(value, 'f', qMax(0, 14 - exponent));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
 }
 
 XlsWorkbook::XlsWorkbook(const QString &path)

@@ -14,7 +14,7 @@ struct Cell
     bool isEmpty() const { return kind == Kind::Empty; }
 };
 
-// A number as engine text: "4601234567893", "12.5".
+// A number as engine text, never with an exponent: "4601234567893", "12.5", "0.0000001".
 QString numberText(double value);
 
 // An Excel 97-2003 workbook opened read-only through FreeXL; closed with the object.

@@ -62,7 +62,7 @@ TEST_F(Workbook, ReadsBackWhatTheTestWriterWrote)
         {2, 1, Cell::Kind::Empty, QString()},
         {2, 2, Cell::Kind::Text, QStringLiteral("2028-01-15")},
         {2, 3, Cell::Kind::Number, QStringLiteral("-0.25")},
-        {2, 4, Cell::Kind::Number, QStringLiteral("1e-07")},
+        {2, 4, Cell::Kind::Number, QStringLiteral("0.0000001")},
         {5, 0, Cell::Kind::Empty, QString()},     // below the sheet
         {0, 90, Cell::Kind::Empty, QString()},    // right of it
     };
@@ -84,7 +84,7 @@ TEST_F(Workbook, NumbersAsEngineText)
         const char *text;
     } cases[] = {
         {4601234567893.0, "4601234567893"}, {0.0, "0"}, {-3.0, "-3"}, {12.5, "12.5"},
-        {0.1 + 0.2, "0.3"}, {123456789012345.0, "123456789012345"}, {1e20, "1e+20"},
+        {0.1 + 0.2, "0.3"}, {123456789012345.0, "123456789012345"}, {1e20, "100000000000000000000"}, {1e-7, "0.0000001"}, {-2.5e-9, "-0.0000000025"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(xls::numberText(c.value).toStdString(), c.text) << c.value;
