@@ -15,6 +15,7 @@
 
 #include "data/reports/BackupDatabase.h"
 #include "inventory/UFormInventarization.h"
+#include "inventory/UFormStartInventarization.h"
 #include "config/FileNameEdit.h"
 #include "kartoteka/UFormProductMovement.h"
 #include "kartoteka/UFormTovars.h"
@@ -23,6 +24,7 @@
 
 #include "data/db/UData.h"
 #include "data/db/IOpeningProgress.h"
+#include "data/inventory/xls/InventoryFromXls.h"
 #include "data/ui/PrintMenu.h"
 #include "data/webservice/EtalonNamesLoad.h"
 #include "platform/db/Error.h"
@@ -172,7 +174,12 @@ void linkInventory(TfrmMain &main, const DeskScreens &screens)
     links.backup = [&main](const QString &prefix) { main.backupNow(prefix); };
     links.userId = [] { return frmConfig ? frmConfig->CurrentUserId : 0; };
     TmdData *data = main.data();
-    links.loadCatalogue = [data] { etalon::LoadEtalonNames(data->DB, openingprogress::current()); };
+    links.loadCatalogue = [data] {
+        RunWithCatalogueProgress([data] { etalon::LoadEtalonNames(data->DB, openingprogress::current()); });
+    };
+    links.loadSpreadsheet = [data, screen = screens.inventarization](const QString &file) {
+        return xls::LoadInventoryFromXLS(data->DB, screen->TrInv, data->Tr, file, openingprogress::current());
+    };
     links.closePeriodToYesterday = [] {
         frmConfig->dtNakladClosed->setDate(QDate::currentDate().addDays(-1));
         frmConfig->SaveSettings();

@@ -19,8 +19,10 @@ bool loadSpreadsheet(const StockCountStartSteps &steps)
         return false;
     for (int attempt = 1;; ++attempt) {
         call(steps.showAttempt, attempt);
-        if (steps.loadSpreadsheet())
+        if (steps.loadSpreadsheet()) {
+            call(steps.spreadsheetLoaded);
             return true;
+        }
         if (attempt == kSpreadsheetTries)
             return false;
         call(steps.showWaiting);

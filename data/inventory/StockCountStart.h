@@ -11,12 +11,15 @@ class Transaction;
 // What a start needs of the rest of the program. Empty hooks are skipped.
 struct StockCountStartSteps
 {
-    // One try of the spreadsheet load onto the sheet (in the sheet's transaction); true on success.
+    // One try of the spreadsheet load onto the sheet (in the sheet's transaction); true on
+    // success. An error it throws (a file that is no stock list) ends the tries at once.
     std::function<bool()> loadSpreadsheet;
     // Before try `attempt` (1-based) and while waiting between tries.
     std::function<void(int attempt)> showAttempt;
     std::function<void()> showWaiting;
     std::function<void()> waitBetweenTries;
+    // After the try that loaded.
+    std::function<void()> spreadsheetLoaded;
     std::function<void()> loadCatalogue;
     // The backup "BeforeInv" + count number.
     std::function<void(int countId)> backup;

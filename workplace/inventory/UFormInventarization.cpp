@@ -269,6 +269,8 @@ void TfrmInventarization::startCount()
     steps.loadCatalogue = links_.loadCatalogue;
     if (links_.backup)
         steps.backup = [this](int id) { links_.backup(backup::prefixBeforeStockCount(id)); };
+    StockCountStartProgress progress;
+    progress.attach(steps);
     int started = 0;
     sheet_.close();
     const StockCountStartResult result =

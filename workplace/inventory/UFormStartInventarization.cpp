@@ -1,6 +1,11 @@
 #include "UFormStartInventarization.h"
 
+#include "data/inventory/StockCountStart.h"
+#include "data/ui/UFormDBOpening.h"
 #include "platform/ui/HandlerGuard.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -162,4 +167,62 @@ bool TfrmStartInventarization::updateCatalogue() const
 void TfrmStartInventarization::showSourceInfo()
 {
     lblInfo->setText(SourceInfoText(options().source));
+}
+
+StockCountStartProgress::StockCountStartProgress() : window_(new TfrmDBOpening)
+{
+    // Freed here, never by a close.
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+StockCountStartProgress::~StockCountStartProgress()
+{
+    delete window_;
+}
+
+namespace {
+
+void showProgress(TfrmDBOpening &window, const QString &label)
+{
+    window.setInfo(label);
+    window.endSteps();
+    window.show();
+    // Its timer would hide it as soon as the main window is seen.
+    window.Timer1->stop();
+    window.repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}
+
+void StockCountStartProgress::show(const QString &label)
+{
+    showProgress(*window_, label);
+}
+
+void StockCountStartProgress::hide()
+{
+    window_->hide();
+}
+
+void StockCountStartProgress::attach(StockCountStartSteps &steps)
+{
+    steps.showAttempt = [this](int attempt) {
+        show(QStringLiteral("Загрузка данных из файла (попытка №%1)").arg(attempt));
+    };
+    steps.showWaiting = [this] { show(QStringLiteral("Ожидание добавления препаратов")); };
+    steps.spreadsheetLoaded = [this] { hide(); };
+}
+
+void RunWithCatalogueProgress(const std::function<void()> &load)
+{
+    const QString label = QStringLiteral("Загрузка эталонного справочника");
+    if (frmDBOpening) {
+        showProgress(*frmDBOpening, label);
+        load();
+        return;
+    }
+    StockCountStartProgress own;
+    own.show(label);
+    load();
 }
