@@ -193,3 +193,20 @@ TEST_F(StartFromFile, CatalogueReloadShowsItsProgress)
     EXPECT_EQ(seen, QStringList{QStringLiteral("Загрузка эталонного справочника")});
     EXPECT_EQ(frmDBOpening, nullptr);
 }
+
+// A value the sheet refuses halfway stops the start: its message is shown and the rows
+// already loaded go with the rolled-back sheet; the names stay in the catalogue.
+TEST_F(StartFromFile, ValueRefusedHalfwayLeavesNoSheetRows)
+{
+    XlsWriter w;
+    w.addRow(0, {QStringLiteral("TRADE_NAME"), QStringLiteral("GDATE")});
+    w.addRow(1, {QStringLiteral("Аспирин таб. №10"), QDate(2027, 5, 1)});
+    w.addRow(2, {QStringLiteral("Йод р-р 5%"), QStringLiteral("первое мая")});
+    startFrom(save(w));
+    EXPECT_EQ(seen, QStringList{kTry1});
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("первое мая"))) << messages.shown[0].text.toStdString();
+    EXPECT_EQ(frmDBOpening, nullptr);
+    expectNothingStarted();
+    EXPECT_EQ(tradeName(1001), QStringLiteral("Аспирин таб. №10"));
+}
