@@ -98,10 +98,8 @@ StockListSheet StockListSheet::read(const QString &fileName)
     QHash<QString, unsigned> valueAt;
     StockListSheet list;
     for (const QString &name : valueColumns()) {
-        if (const auto c = findColumn(book, name, kValueColumnsFrom)) {
+        if (const auto c = findColumn(book, name, kValueColumnsFrom))
             valueAt.insert(name, *c);
-            list.columnsFound.append(name);
-        }
     }
     check();
     for (unsigned r = 1;; ++r) {

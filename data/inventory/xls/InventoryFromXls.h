@@ -28,7 +28,6 @@ public:
 class StockListSheet
 {
 public:
-    class Reader;
     // Reads the whole list; throws SpreadsheetError.
     static StockListSheet read(const QString &fileName);
 
@@ -37,7 +36,6 @@ public:
     QStringList fabrNames;          // one per row, empty without a FABR_NAME column
     // Per row the engine text of the columns the list has (absent: no such column).
     QList<QHash<QString, QString>> values;
-    QStringList columnsFound;       // which of the value columns the header has
 };
 
 // The value columns a row may carry, in the order they are set.

@@ -32,7 +32,10 @@ protected:
         form = std::make_unique<TfrmInventarization>(db.attachment());
         InventarizationLinks links;
         links.canEdit = [] { return true; };
-        links.backup = [this](const QString &prefix) { backups.append(prefix); };
+        links.backup = [this](const QString &prefix) {
+            backups.append(prefix);
+            windowShownAtBackup = frmDBOpening && frmDBOpening->isVisible();
+        };
         links.userId = [] { return 1; };
         links.loadSpreadsheet = [this](const QString &file) {
             // What the progress window shows as each try begins.
@@ -98,6 +101,7 @@ protected:
     QStringList seen;
     int waits = 0;
     int namesArriveAfterWaits = -1;
+    bool windowShownAtBackup = true;
 };
 
 const QString kTry1 = QStringLiteral("Загрузка данных из файла (попытка №1)");
@@ -115,7 +119,8 @@ TEST_F(StartFromFile, SheetComesFromTheSpreadsheet)
     EXPECT_EQ(sheet(), QStringLiteral("1001|501|2.0000|2.0000|-|-|-|-|-|- ; 1003|0|1.5000|1.5000|-|-|-|-|-|-"));
     EXPECT_EQ(integer(QStringLiteral("select TYPE_LIST_TOVARS from TBL_INVENTARIZATION_LIST where ID = %1").arg(form->Tag)), 0);
     EXPECT_EQ(seen, QStringList{kTry1});
-    EXPECT_EQ(frmDBOpening, nullptr);   // the window is freed after the start
+    EXPECT_FALSE(windowShownAtBackup);  // hidden once the spreadsheet loaded
+    EXPECT_EQ(frmDBOpening, nullptr);   // and freed after the start
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
     EXPECT_FALSE(form->btnStartInv->isVisible());
 }
