@@ -361,3 +361,65 @@ TEST_F(HotKeyActions, OfTwoActionsOnOneKeyTheFirstByNameActs)
 }
 
 }
+
+#include "data/settings/SettingsStore.h"
+#include "workplace/reserved/UFormReserved.h"
+
+#include <QSplitter>
+#include <QTabBar>
+
+namespace {
+
+// The held list's lines panel keeps the height the cashier dragged it to, across
+// leaving the tab and a restart of the program.
+class HeldListHeight : public HotKeyActions
+{
+protected:
+    TfrmReserved &openHeldList()
+    {
+        startAndLogin("1");
+        window->resize(1024, 700);
+        press(keyOf(QStringLiteral("Режим \"Резерв\"")));
+        EXPECT_EQ(active(), Tab::Reservation);
+        return *screens.reserved;
+    }
+    static void expandByClick(TfrmReserved &list)
+    {
+        QTabBar *tab = list.sPageControl2->tabBar();
+        QTest::mouseClick(tab, Qt::LeftButton, {}, tab->tabRect(0).center());
+    }
+};
+
+TEST_F(HeldListHeight, DraggedHeightIsReadBackAfterARestart)
+{
+    TfrmReserved *list = &openHeldList();
+    ASSERT_TRUE(list->linesCollapsed());
+    expandByClick(*list);
+    ASSERT_FALSE(list->linesCollapsed());
+    EXPECT_EQ(list->sPageControl2->height(), 250);
+
+    // Drag the splitter 80 pixels up.
+    QWidget *handle = list->sSplitter1->handle(1);
+    const QPoint from = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, from - QPoint(0, 80));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from - QPoint(0, 80));
+    const int dragged = list->sPageControl2->height();
+    EXPECT_EQ(dragged, 330);
+    EXPECT_EQ(list->sSplitter1->property("Tag").toInt(), dragged);
+
+    // Leaving the tab stores it; the next showing starts collapsed with it.
+    press(keyOf(QStringLiteral("Режим \"Чек\"")));
+    ASSERT_EQ(active(), Tab::Check);
+    window.reset();
+
+    list = &openHeldList();
+    EXPECT_EQ(window->settingsStore()->GetParam(QStringLiteral("Reserved_KASSA1"), QStringLiteral("Высота списка товаров"),
+                                                QString()), QString::number(dragged));
+    EXPECT_TRUE(list->linesCollapsed());
+    EXPECT_EQ(list->sSplitter1->property("Tag").toInt(), dragged);
+    expandByClick(*list);
+    EXPECT_EQ(list->sPageControl2->height(), dragged);
+}
+
+}
