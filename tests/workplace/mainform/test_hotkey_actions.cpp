@@ -9,10 +9,14 @@
 #include "workplace/UMainForm.h"
 #include "workplace/USelectHotKeys.h"
 #include "workplace/hotkeys/HotKeyEdit.h"
+#include "platform/db/Dataset.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -349,6 +353,67 @@ TEST_F(HotKeyActions, ReceiptKeysDoNothingWithoutTheReceiptTab)
     press(keyOf(QStringLiteral("Режим \"Настройки\"")));
     EXPECT_EQ(active(), Tab::Config);
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join("|").toStdString();
+}
+
+// A key captured in the settings form works at once, before the form is saved.
+TEST_F(HotKeyActions, KeyChangedInTheSettingsFormWorksAtOnce)
+{
+    startAndLogin("1");
+    const QString stock = QStringLiteral("Режим \"Остатки\"");
+    const int row = frmConfig->SQLHotKeys()->find(QStringLiteral("NAME_ACTION"), stock);
+    frmConfig->DBGridEh3->setCurrentRow(frmConfig->DBGridEh3->gridModel()->rowOfSourceRow(row));
+    dialogs.accept([](QDialog &dialog) {
+        QTest::keyClick(dialog.findChild<THotKeyEdit *>(QStringLiteral("HotKey1")), Qt::Key_F10);
+    });
+    frmConfig->DBGridEh3Columns1EditButtons0Click();
+    ASSERT_EQ(dialogs.dialogs, QStringList{QStringLiteral("frmSelectHotKeys")});
+    window->switchToTab(Tab::Check);
+    press(plain(Qt::Key_F2));
+    EXPECT_FALSE(window->HotKeyHandled);
+    EXPECT_EQ(active(), Tab::Check);
+    press(plain(Qt::Key_F10));
+    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_EQ(active(), Tab::Assortiment);
+}
+
+// "Очистить чек", "Кассовые отчеты" and "Печать товарного чека" only name the
+// hints under their buttons; their keys are taken and run nothing.
+TEST_F(HotKeyActions, HintOnlyNamesShowTheirKeysAndRunNothing)
+{
+    const std::pair<const char *, Key> hintOnly[] = {
+        {"Очистить чек", letter('L', 46, Qt::ControlModifier)},
+        {"Кассовые отчеты", letter('K', 45, Qt::ControlModifier)},
+        {"Печать товарного чека", letter('P', 33, Qt::ControlModifier)},
+    };
+    for (const auto &[action, key] : hintOnly) {
+        const auto [code, name] = captured(key);
+        execute(QStringLiteral("insert into TBL_SHORT_KEYS (NAME_ACTION, CODE_KEY, NAME_KEY) values ('%1', %2, '%3')")
+                    .arg(QString::fromUtf8(action), QString::number(code), name));
+    }
+    startAndLogin("1");
+    ASSERT_EQ(active(), Tab::Check) << messages.texts().join("|").toStdString();
+    TfrmCheck *check = screens.check;
+    EXPECT_EQ(check->lblDelLinesCheck->text(), QStringLiteral("Ctrl+L"));
+    EXPECT_EQ(check->lblShortKeyXZOtch->text(), QStringLiteral("Ctrl+K"));
+    EXPECT_EQ(check->lblPrintCheck->text(), QStringLiteral("Ctrl+P"));
+    EXPECT_EQ(check->lblOtchAboutPays->text(), QStringLiteral("Ctrl+O"));
+    EXPECT_EQ(check->lblReserved->text(), QStringLiteral("Ctrl+H"));
+    EXPECT_EQ(check->lblShorkKeyPay->text(), QStringLiteral("F12"));
+    EXPECT_EQ(check->lblDevBtns->text(), QStringLiteral("F9"));
+    EXPECT_EQ(check->lblNal->text(), QStringLiteral("Наличных (F5)"));
+
+    check->AddStockLine(9001, 1);
+    const int id = check->Tag;
+    ASSERT_GT(id, 0);
+    dialogs.dialogs.clear();
+    for (const auto &[action, key] : hintOnly) {
+        SCOPED_TRACE(action);
+        press(key);
+        EXPECT_TRUE(window->HotKeyHandled);
+        EXPECT_EQ(check->Tag, id);
+        EXPECT_EQ(lineCount(id), 1);
+        EXPECT_TRUE(dialogs.dialogs.isEmpty());
+    }
 }
 
 // Two actions on one key: the one first by name acts.
