@@ -74,6 +74,7 @@ TfrmReserved::TfrmReserved(fb::Attachment &db, QWidget *parent)
     sPageControl2->addTab(DBGridEh2, QStringLiteral("Данные о товарах"));
     sPageControl2->setTabsClosable(true);
     sPageControl2->tabBar()->installEventFilter(this);
+    sPageControl2->installEventFilter(this);   // resizes of the open panel are its height
     sSplitter1 = ui::named<QSplitter>("sSplitter1", Qt::Vertical, this);
     sSplitter1->addWidget(DBGridEh1);
     sSplitter1->addWidget(sPageControl2);
@@ -240,6 +241,9 @@ bool TfrmReserved::eventFilter(QObject *watched, QEvent *event)
     if (watched == sPageControl2->tabBar() && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && linesCollapsed()) {
         ui::guarded([this] { expandLines(); });
+    } else if (watched == sPageControl2 && event->type() == QEvent::Resize && !linesCollapsed()
+               && sPageControl2->isVisible()) {
+        storeLinesHeight(sPageControl2->height());
     }
     return TWorkForm::eventFilter(watched, event);
 }
