@@ -416,6 +416,28 @@ TEST_F(HotKeyActions, HintOnlyNamesShowTheirKeysAndRunNothing)
     }
 }
 
+// An action a screen binds for itself runs by its key while it may run; its key
+// is taken either way.
+TEST_F(HotKeyActions, BoundActionRunsByItsKeyWhileItMayRun)
+{
+    execute("insert into TBL_SHORT_KEYS (NAME_ACTION, CODE_KEY, NAME_KEY) values ('Действие экрана', 16458, 'Ctrl+J')");
+    startAndLogin("1");
+    bool allowed = false;
+    int runs = 0;
+    window->actions().bind(QStringLiteral("Действие экрана"), {[&allowed] { return allowed; }, [&runs] { ++runs; }});
+    const Key ctrlJ = letter('J', 44, Qt::ControlModifier);
+    press(ctrlJ);
+    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_EQ(runs, 0);
+    allowed = true;
+    press(ctrlJ);
+    EXPECT_EQ(runs, 1);
+    // A key nobody stored stays a plain key.
+    press(letter('Q', 24, Qt::ControlModifier));
+    EXPECT_FALSE(window->HotKeyHandled);
+    EXPECT_EQ(runs, 1);
+}
+
 // Two actions on one key: the one first by name acts.
 TEST_F(HotKeyActions, OfTwoActionsOnOneKeyTheFirstByNameActs)
 {
