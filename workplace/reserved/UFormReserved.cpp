@@ -223,6 +223,7 @@ void TfrmReserved::collapseLines()
     // Without its grid the panel shrinks to its tab.
     collapsed_ = true;
     DBGridEh2->hide();
+    sPageControl2->setMaximumHeight(collapsedHeight());
     const int total = std::max(sSplitter1->height(), collapsedHeight() + 1);
     sSplitter1->setSizes({total - collapsedHeight(), collapsedHeight()});
 }
@@ -230,6 +231,7 @@ void TfrmReserved::collapseLines()
 void TfrmReserved::expandLines()
 {
     collapsed_ = false;
+    sPageControl2->setMaximumHeight(QWIDGETSIZE_MAX);
     DBGridEh2->show();
     const int height = sSplitter1->property("Tag").toInt();
     const int total = std::max(sSplitter1->height(), height + 1);

@@ -284,7 +284,8 @@ TEST_F(HeldReceipts, LinesPanelOpensOnClickAndKeepsItsHeight)
     EXPECT_TRUE(list.linesCollapsed());
 }
 
-// A resize of the open panel is its new height; the collapsed panel records nothing.
+// A resize of the open panel is its new height; the collapsed panel records nothing
+// and is no taller than its tab.
 TEST_F(HeldReceipts, ResizingTheOpenPanelRecordsItsHeight)
 {
     Workstation other(db, settings, user, payTypeIds);
@@ -292,6 +293,9 @@ TEST_F(HeldReceipts, ResizingTheOpenPanelRecordsItsHeight)
     list.resize(800, 600);
     list.show();
     list.FormShow();
+    QCoreApplication::processEvents();
+    const int tabHeight = list.sPageControl2->tabBar()->sizeHint().height();
+    EXPECT_EQ(list.sPageControl2->height(), tabHeight);
     list.expandLines();
     QCoreApplication::processEvents();
     ASSERT_EQ(list.sPageControl2->height(), 250);
@@ -307,6 +311,7 @@ TEST_F(HeldReceipts, ResizingTheOpenPanelRecordsItsHeight)
     list.resize(800, 700);
     QCoreApplication::processEvents();
     EXPECT_EQ(list.sSplitter1->property("Tag").toInt(), squeezed);
+    EXPECT_EQ(list.sPageControl2->height(), tabHeight);
     list.expandLines();
     QCoreApplication::processEvents();
     EXPECT_EQ(list.sPageControl2->height(), squeezed);
