@@ -97,6 +97,7 @@ public:
     using DeskStart::dialogs;
     using DeskStart::messages;
     using DeskStart::scalarOf;
+    using DeskStart::window;
 
 protected:
     void SetUp() override
@@ -186,6 +187,13 @@ TEST_F(HotKeyActions, EachActionByItsKeyOnTheTabItNeeds)
         {"Режим \"Документы\"", Tab::Check, false, {}, onTab(Tab::Docs)},
         {"Режим \"Инвентаризация\"", Tab::Check, false, {}, onTab(Tab::Inventarization)},
         {"Режим \"Настройки\"", Tab::Check, false, {}, onTab(Tab::Config)},
+        // Leaving the invoice by a key asks nothing; its tab hides as it does.
+        {"Режим \"Остатки\"", Tab::Naklad, false, {},
+         [](HotKeyActions &t, const Seen &) {
+             EXPECT_EQ(t.active(), Tab::Assortiment);
+             EXPECT_TRUE(t.dialogs.dialogs.isEmpty());
+             EXPECT_FALSE(t.window->isTabVisible(Tab::Naklad));
+         }},
         // The defects tab is never visible: the key is taken, nothing changes.
         {"Режим \"Дефектура\"", Tab::Docs, false, {}, onTab(Tab::Docs)},
         {"Экспорт данных немедленно", Tab::Assortiment, true, {},
