@@ -74,6 +74,7 @@ TfrmReserved::TfrmReserved(fb::Attachment &db, QWidget *parent)
     sPageControl2->addTab(DBGridEh2, QStringLiteral("Данные о товарах"));
     sPageControl2->setTabsClosable(true);
     sPageControl2->tabBar()->installEventFilter(this);
+    sPageControl2->installEventFilter(this);   // resizes of the open panel are its height
     sSplitter1 = ui::named<QSplitter>("sSplitter1", Qt::Vertical, this);
     sSplitter1->addWidget(DBGridEh1);
     sSplitter1->addWidget(sPageControl2);
@@ -222,6 +223,7 @@ void TfrmReserved::collapseLines()
     // Without its grid the panel shrinks to its tab.
     collapsed_ = true;
     DBGridEh2->hide();
+    sPageControl2->setMaximumHeight(collapsedHeight());
     const int total = std::max(sSplitter1->height(), collapsedHeight() + 1);
     sSplitter1->setSizes({total - collapsedHeight(), collapsedHeight()});
 }
@@ -229,6 +231,7 @@ void TfrmReserved::collapseLines()
 void TfrmReserved::expandLines()
 {
     collapsed_ = false;
+    sPageControl2->setMaximumHeight(QWIDGETSIZE_MAX);
     DBGridEh2->show();
     const int height = sSplitter1->property("Tag").toInt();
     const int total = std::max(sSplitter1->height(), height + 1);
@@ -240,6 +243,9 @@ bool TfrmReserved::eventFilter(QObject *watched, QEvent *event)
     if (watched == sPageControl2->tabBar() && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && linesCollapsed()) {
         ui::guarded([this] { expandLines(); });
+    } else if (watched == sPageControl2 && event->type() == QEvent::Resize && !linesCollapsed()
+               && sPageControl2->isVisible()) {
+        storeLinesHeight(sPageControl2->height());
     }
     return TWorkForm::eventFilter(watched, event);
 }

@@ -9,9 +9,11 @@
 #include "workplace/IInvoiceHandOff.h"
 #include "workplace/reserved/UFormReserved.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -280,6 +282,39 @@ TEST_F(HeldReceipts, LinesPanelOpensOnClickAndKeepsItsHeight)
     EXPECT_FALSE(list.linesCollapsed());
     list.sPageControl2->tabCloseRequested(0);
     EXPECT_TRUE(list.linesCollapsed());
+}
+
+// A resize of the open panel is its new height; the collapsed panel records nothing
+// and is no taller than its tab.
+TEST_F(HeldReceipts, ResizingTheOpenPanelRecordsItsHeight)
+{
+    Workstation other(db, settings, user, payTypeIds);
+    TfrmReserved &list = *other.reserved;
+    list.resize(800, 600);
+    list.show();
+    list.FormShow();
+    QCoreApplication::processEvents();
+    const int tabHeight = list.sPageControl2->tabBar()->sizeHint().height();
+    EXPECT_EQ(list.sPageControl2->height(), tabHeight);
+    list.expandLines();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list.sPageControl2->height(), 250);
+
+    list.resize(800, 220);
+    QCoreApplication::processEvents();
+    const int squeezed = list.sPageControl2->height();
+    EXPECT_LT(squeezed, 250);
+    EXPECT_GE(squeezed, list.sPageControl2->tabBar()->sizeHint().height());
+    EXPECT_EQ(list.sSplitter1->property("Tag").toInt(), squeezed);
+
+    list.collapseLines();
+    list.resize(800, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.sSplitter1->property("Tag").toInt(), squeezed);
+    EXPECT_EQ(list.sPageControl2->height(), tabHeight);
+    list.expandLines();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.sPageControl2->height(), squeezed);
 }
 
 }

@@ -120,4 +120,35 @@ TEST_F(ItemisedReceipt, DesignerOpensAtTheFourthRightClick)
     EXPECT_EQ(dialogs.dialogs.size(), 2);
 }
 
+// The same counter driven by the mouse: right-button clicks on the button itself,
+// with the real one-second timer between them.
+TEST_F(ItemisedReceipt, FourRightClicksOnTheButtonOpenTheDesigner)
+{
+    check->show();
+    check->AddStockLine(1001, 1);
+    // A left click prints (the preview) and does not count.
+    QTest::mouseClick(check->btnPrintCheck, Qt::LeftButton);
+    ASSERT_EQ(dialogs.dialogs.size(), 1);
+    EXPECT_NE(dialogs.dialogs.front(), QStringLiteral("frmDesigner"));
+    EXPECT_EQ(check->TimerEditCheck->property("Tag").toInt(), 3);
+    dialogs.dialogs.clear();
+
+    const auto rightClick = [this] { QTest::mouseClick(check->btnPrintCheck, Qt::RightButton); };
+    for (int i = 0; i < 3; ++i)
+        rightClick();
+    EXPECT_TRUE(dialogs.dialogs.isEmpty()) << "no preview either";
+    rightClick();
+    EXPECT_EQ(dialogs.dialogs, QStringList{QStringLiteral("frmDesigner")});
+
+    // More than a second between clicks: the count starts again.
+    rightClick();
+    rightClick();
+    rightClick();
+    QTest::qWait(1300);
+    EXPECT_EQ(check->TimerEditCheck->property("Tag").toInt(), 3);
+    rightClick();
+    EXPECT_EQ(dialogs.dialogs.size(), 1);
+
+}
+
 }
