@@ -6,6 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/RecordingMessageService.h"
 #include "tests/support/schema/SchemaDatabase.h"
+#include "SyncFixture.h"
 
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -26,29 +27,12 @@ bool forcedWritesOf(const QString &path)
     return forced.executeScalar().toInt() == 1;
 }
 
-// A user who may read and write everything but does not own the database: the
-// engine refuses this user the switch to forced writes.
-void grantEverythingTo(dbtest::TestDatabase &db, const QString &user)
-{
-    QStringList grants;
-    for (const QVariantList &row : db.rows(QStringLiteral(
-             "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
-        grants << QStringLiteral("grant all on %1 to %2").arg(row.first().toString(), user);
-    for (const QVariantList &row : db.rows(QStringLiteral(
-             "select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
-        grants << QStringLiteral("grant usage on generator %1 to %2").arg(row.first().toString(), user);
-    for (const QVariantList &row : db.rows(QStringLiteral(
-             "select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
-        grants << QStringLiteral("grant execute on procedure %1 to %2").arg(row.first().toString(), user);
-    db.execute(grants);
-}
-
 class ForcedWritesRefused : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        grantEverythingTo(db, kClerk);
+        synctest::grantEverythingTo(db, kClerk);
         ASSERT_FALSE(forcedWritesOf(db.path()));
     }
     ui::ScopedMessageFake messages;

@@ -1,4 +1,5 @@
 #include "FakeWebService.h"
+#include "SyncFixture.h"
 
 #include "data/settings/SettingsDocument.h"
 #include "data/settings/SettingsStore.h"
@@ -175,7 +176,8 @@ class SyncOnDisplay : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString tool = XSession::missing({QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("xwininfo")});
+        const QString tool = XSession::missing(
+            {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("xwininfo"), QStringLiteral("xprop")});
         if (!tool.isEmpty())
             GTEST_SKIP() << tool.toStdString() << " is not installed: no virtual X display to start the program on";
         ASSERT_TRUE(session.start()) << "no free display for Xvfb";
@@ -228,6 +230,16 @@ protected:
         return {};
     }
     bool dialogShown(qint64 pid) const { return !dialog(pid).isEmpty(); }
+    // A shown window of the program whose window type names `type`.
+    bool shownOfType(qint64 pid, const QString &type) const
+    {
+        for (const QString &id : session.windowsOf(pid))
+            if (session.info(id).viewable &&
+                session.run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE")})
+                    .contains(type))
+                return true;
+        return false;
+    }
     // Shown and holding the keyboard focus (its activation has come through).
     bool dialogActive(qint64 pid) const
     {
@@ -351,6 +363,21 @@ TEST_F(SyncInNotificationArea, IconMenuAndOneInstance)
     ASSERT_TRUE(XSession::waitFor([&] { return sync->state() == QProcess::NotRunning; }, 10000));
     EXPECT_EQ(sync->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(sync->exitCode(), 0);
+}
+
+// The database user may not switch forced writes on: the start tells it in the
+// tray's balloon, opens no box, and the cycle runs over the connection.
+TEST_F(SyncInNotificationArea, RefusedForcedWritesAreATrayMessageNotABox)
+{
+    synctest::grantEverythingTo(db, QStringLiteral("KASSIR"));
+    QProcess *sync = startSync({QStringLiteral("DBUser=KASSIR")});
+    const qint64 pid = sync->processId();
+    ASSERT_TRUE(XSession::waitFor([&] { return !dockedIcons().isEmpty(); }, 10000));
+    EXPECT_TRUE(XSession::waitFor([&] { return shownOfType(pid, QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP")); }, 5000))
+        << "no balloon from the icon";
+    waitForCycles(1);
+    EXPECT_FALSE(shownOfType(pid, QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")));
+    EXPECT_FALSE(dialogShown(pid));
 }
 
 // A plain display without a notification area: no icon, the cycle runs, and a
