@@ -248,10 +248,10 @@ protected:
                session.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() == id;
     }
 
-    XSession session;
     FakeWebService service;
     dbtest::TestDatabase db = schematest::templateCopy();
     QTemporaryDir programDir;
+    XSession session;   // last: its programs end before the files and the service go
 };
 
 class SyncInNotificationArea : public SyncOnDisplay
