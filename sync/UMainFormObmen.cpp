@@ -197,6 +197,8 @@ void TfrmConfig::FormCreate()
     mnn_ = std::make_unique<MnnBatch>(data_->DB());
     importer_ = std::make_unique<invoice::InvoiceImporter>(data_->DB(), *this);
     net::setProxySettings(this);
+    // The connection works on without forced writes; nobody may be at the screen.
+    data_->data().onForcedWritesFailure = [this](const QString &text) { warn(text); };
     if (!data_->store().startProblem().isEmpty())
         cycleFailed(data_->store().startProblem());
     const QString problem = data_->tryOpen();
@@ -301,10 +303,15 @@ void TfrmConfig::cycleBody()
     }
 }
 
-void TfrmConfig::cycleFailed(const QString &message)
+void TfrmConfig::warn(const QString &message)
 {
     AddLog(QStringLiteral("Ошибка: ") + message);
     tray_->showMessage(kTitle, message);
+}
+
+void TfrmConfig::cycleFailed(const QString &message)
+{
+    warn(message);
     unshownError_ = message;
     if (isVisible() && !boxShown_) {
         // One box while the dialog is open; the log keeps the rest.

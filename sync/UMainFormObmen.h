@@ -93,6 +93,8 @@ private:
     void FormCreate();
     void cycleBody();
     void cycleFailed(const QString &message);
+    // A log line and one tray message, never a box.
+    void warn(const QString &message);
     void showControls(const ExchangeSettings &settings);
     ExchangeSettings controlsSettings() const;
     // ImportProgress

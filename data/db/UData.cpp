@@ -178,10 +178,12 @@ void TmdData::ensureForcedWrites()
         switcher.connect(options);
         switcher.disconnect();
     } catch (const fb::Error &error) {
-        ui::showMessage(QStringLiteral("Ошибка"),
-                        QStringLiteral("Не удалось включить принудительную запись на диск для базы данных ")
-                            + options.database + QStringLiteral(":\r\n") + error.message(),
-                        ui::Icon::Warning);
+        const QString text = QStringLiteral("Не удалось включить принудительную запись на диск для базы данных ")
+                             + options.database + QStringLiteral(":\r\n") + error.message();
+        if (onForcedWritesFailure)
+            onForcedWritesFailure(text);
+        else
+            ui::showMessage(QStringLiteral("Ошибка"), text, ui::Icon::Warning);
     }
 }
 

@@ -52,6 +52,10 @@ public:
     std::optional<UserParams> SQLGetUserParams(const QString &password);
     std::function<void(const std::optional<UserParams> &)> onUserParams;
 
+    // Takes the text of a failed switch to forced writes in place of its box
+    // (a program without a user at the screen logs it).
+    std::function<void(const QString &)> onForcedWritesFailure;
+
     // Set by the start-up when the database could not be opened and the
     // connection settings were lost (see IConnectionSettings): nothing was
     // created; the main window shows ConnectionSettingsMissingText with the
@@ -91,7 +95,8 @@ private:
     void showInfo(const QString &text);
     // Forced writes are on for every database the program works on: checked at every
     // open and switched on when off (a first start may have ended before its switch).
-    // A failure to switch is shown; the connection stays usable.
+    // A failure to switch is shown (or handed to onForcedWritesFailure); the
+    // connection stays usable.
     void ensureForcedWrites();
     bool forcedWritesOn();
 

@@ -55,4 +55,19 @@ void seedExchangeData(dbtest::TestDatabase &db)
     });
 }
 
+void grantEverythingTo(dbtest::TestDatabase &db, const QString &user)
+{
+    QStringList grants;
+    for (const QVariantList &row : db.rows(QStringLiteral(
+             "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
+        grants << QStringLiteral("grant all on %1 to %2").arg(row.first().toString(), user);
+    for (const QVariantList &row : db.rows(QStringLiteral(
+             "select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
+        grants << QStringLiteral("grant usage on generator %1 to %2").arg(row.first().toString(), user);
+    for (const QVariantList &row : db.rows(QStringLiteral(
+             "select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
+        grants << QStringLiteral("grant execute on procedure %1 to %2").arg(row.first().toString(), user);
+    db.execute(grants);
+}
+
 }

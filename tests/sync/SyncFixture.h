@@ -19,4 +19,8 @@ void disableRules(dbtest::TestDatabase &db);
 // day before; receipt 11 without a date.
 void seedExchangeData(dbtest::TestDatabase &db);
 
+// A user who may read and write everything but does not own the database: the
+// engine refuses this user the switch to forced writes.
+void grantEverythingTo(dbtest::TestDatabase &db, const QString &user);
+
 }
