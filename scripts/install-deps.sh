@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   fonts-liberation2 poppler-utils
   cups printer-driver-cups-pdf
-  trayer
+  xvfb xdotool x11-utils trayer
 )
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq "${PACKAGES[@]}"
