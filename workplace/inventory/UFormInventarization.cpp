@@ -150,13 +150,13 @@ void TfrmInventarization::buildGridColumns()
         c.readOnly = readOnly;
         return c;
     };
-    grid::Column counted = column("REAL_BALANCE", "Баланс|по складу", 70);
+    grid::Column counted = column("REAL_BALANCE", "Баланс|по складу", 85);
     counted.footer.kind = grid::FooterKind::Sum;
     DBGridEh1->setColumns({column("TRADE_NAME", "Торговое наименование", 250, true),
                            column("FABR_NAME", "Производитель", 150, true),
-                           column("CUR_BALANCE", "Баланс|по программе", 70), counted,
+                           column("CUR_BALANCE", "Баланс|по программе", 100), counted,
                            column("PRICE_DISTRIB", "Цена|приходная", 70), column("PRICE_ROZN", "Цена|розничная", 70),
-                           column("EAN13", "Штрих-код внешний", 100), column("SERIES_TOVAR", "Серия", 80),
+                           column("EAN13", "Штрих-код внешний", 115), column("SERIES_TOVAR", "Серия", 80),
                            column("GDATE", "Срок годности", 80, true), column("FASOVKA", "Фасовка", 60)});
 }
 
