@@ -7,6 +7,9 @@
 #include "workplace/inventory/counting/UFormFoundToVarToInv.h"
 #include "workplace/portion/UFormSetFasovka.h"
 
+#include "FakeWebService.h"
+#include "data/net/NetTimeouts.h"
+#include "data/net/WebServiceAddress.h"
 #include "data/webservice/BarcodeVariants.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridFooter.h"
@@ -146,6 +149,7 @@ protected:
     }
 
     StockDatabase db;
+    fakews::FakeWebService service;
     ui::ScopedMessageFake messages;
     ui::ScopedDialogFake dialogs;
     ui::ScopedBeeperFake beeper;
@@ -438,6 +442,30 @@ TEST_F(CountingScreen, ScanDuringAWebServiceWaitIsHeldBackNotLost)
     EXPECT_EQ(lookups, 1);
     EXPECT_EQ(barcodes, (QStringList{QString::fromLatin1(kUnknown), QString::fromLatin1(kAspirin)}));
     EXPECT_TRUE(form->scanBuffer().isEmpty());
+}
+
+TEST_F(CountingScreen, ScanDuringAStalledServiceIsHeldBackNotLost)
+{
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(service.listen());
+    net::setWebServiceAddress(service.address());
+    const QString script = fakews::FakeWebService::scriptPath(QStringLiteral("get_list_by_ean13.php"));
+    service.setStall(script, 900);
+    const net::ScopedTimeoutCap cap(300ms);
+    show(false);
+    form->setLoadVariants(webservice::LoadVariantsByBarcode);
+    QStringList barcodes;
+    for (int i = 0; i < 2; ++i)
+        dialogs.script({[&barcodes](QDialog &d) { barcodes.append(static_cast<TfrmFoundTovarToInv &>(d).edtEAN13->text()); },
+                        QDialog::Rejected});
+    // The scan arrives while the request waits for its time-out.
+    QTimer::singleShot(100, grid(), [this] { scan(kAspirin); });
+    scan(kUnknown);
+    EXPECT_EQ(service.requestsTo(script).size(), 1);
+    EXPECT_EQ(barcodes, (QStringList{QString::fromLatin1(kUnknown), QString::fromLatin1(kAspirin)}));
+    EXPECT_TRUE(form->scanBuffer().isEmpty());
+    // The stalled connection ends before the service goes.
+    QTest::qWait(1000);
 }
 
 TEST_F(CountingScreen, TwoLevelTitlesAndTheCountedSumInTheFooter)
