@@ -36,7 +36,7 @@ protected:
         seedStockLine();   // 9001 "Анальгин", 10 packs, 4600000000015
         addLine(9002, "Бинт", 3, "'4600000000022'");
         addLine(9003, "Бинт", 2, "'4600000000022'");
-        addLine(9004, "Йод", 5, "null");
+        addLine(9004, "Йод", 5, "null", 10);
         start();
         new TfrmEditTableProperties(window.get());
         screens = desk::createScreens(*window);
@@ -46,13 +46,13 @@ protected:
         QTest::keyClicks(window->edtPassword, "77");
         QTest::mouseClick(window->btnEnter, Qt::LeftButton);
     }
-    void addLine(int id, const char *name, int qnt, const char *ean)
+    void addLine(int id, const char *name, int qnt, const char *ean, int fasovka = 1)
     {
         execute(QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (%1, %1, '%2')")
                     .arg(id).arg(QString::fromUtf8(name)));
         execute(QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT,"
-                               " PRICE_DISTR, PRICE_ROZN, FASOVKA, EAN13) values (%1, 9001, %1, 9001, %2, 10, 20, 1, %3)")
-                    .arg(id).arg(qnt).arg(QString::fromLatin1(ean)));
+                               " PRICE_DISTR, PRICE_ROZN, FASOVKA, EAN13) values (%1, 9001, %1, 9001, %2, 10, 20, %4, %3)")
+                    .arg(id).arg(qnt).arg(QString::fromLatin1(ean)).arg(fasovka));
     }
     void clickTab(Tab tab)
     {
@@ -174,6 +174,18 @@ TEST_F(CountingSession, CountedByKeysAndClosedWithWriteOffsAndSurpluses)
     press(Qt::Key_Escape);
     EXPECT_EQ(count().sheet().rowCount(), 4);
 
+    // The main window's portion hot key: 3 packs of 10 become 35 units.
+    select(9004, "TRADE_NAME");
+    dialogs.accept([](QDialog &d) {
+        auto *units = d.findChild<QLineEdit *>(QStringLiteral("edtFasovka"));
+        ASSERT_NE(units, nullptr);
+        EXPECT_EQ(units->text(), QStringLiteral("30"));
+        units->setText(QStringLiteral("35"));
+    });
+    press(Qt::Key_F9);
+    EXPECT_EQ(dialogs.dialogs.last(), QStringLiteral("frmSetFasovka"));
+    EXPECT_DOUBLE_EQ(counted(9004), 3.5);
+
     // A quantity being typed is saved when the tab is left.
     select(9001, "REAL_BALANCE");
     type(QStringLiteral("4"));
@@ -183,14 +195,14 @@ TEST_F(CountingSession, CountedByKeysAndClosedWithWriteOffsAndSurpluses)
     clickTab(Tab::Inventarization);
     EXPECT_TRUE(count().options().addIfFind);
 
-    // The close: 10 → 4 and 5 → 3 written off, 3 → 5 posted as a surplus, 2 = 2 untouched.
+    // The close: 10 → 4 and 5 → 3.5 written off, 3 → 5 posted as a surplus, 2 = 2 untouched.
     dialogs.accept([](QDialog &d) { static_cast<TfrmEndInventarization &>(d).sBitBtn1->click(); });
     count().btnEndInv->click();
     EXPECT_EQ(count().Tag, 0);
     EXPECT_EQ(scalarOf("select count(*) from TBL_INVENTARIZATION").toInt(), 0);
     EXPECT_DOUBLE_EQ(bookAfter(9001), 4);
     EXPECT_DOUBLE_EQ(bookAfter(9003), 2);
-    EXPECT_DOUBLE_EQ(bookAfter(9004), 3);
+    EXPECT_DOUBLE_EQ(bookAfter(9004), 3.5);
     EXPECT_EQ(scalarOf("select STATE_CHECK || '/' || POSITIONS_IN_CHECK from TBL_CHECK").toString(), "3/2");
     EXPECT_EQ(scalarOf("select count(*) || '/' || min(DISTRIB_NAME) from TBL_PRIHOD_DOC where ID < 0").toString(),
               QStringLiteral("1/Оприходование"));
