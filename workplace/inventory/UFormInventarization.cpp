@@ -7,6 +7,17 @@
 #include "data/inventory/SheetReportDataset.h"
 #include "data/inventory/StockCountClose.h"
 #include "data/inventory/StockCountStart.h"
+#include "data/inventory/counting/CountingRules.h"
+#include "data/inventory/counting/SheetFilter.h"
+#include "data/inventory/counting/SheetRows.h"
+#include "data/text/TextUtils.h"
+#include "data/webservice/BarcodeVariants.h"
+#include "platform/grid/GridModel.h"
+#include "workplace/inventory/counting/CheckedSheetModel.h"
+#include "workplace/inventory/counting/CountingKeys.h"
+#include "workplace/inventory/counting/FoundGoodsProcedure.h"
+#include "workplace/inventory/counting/SheetFilterBar.h"
+#include "workplace/portion/UFormSetFasovka.h"
 #include "data/reports/BackupDatabase.h"
 #include "platform/sys/LongTaskGuard.h"
 #include "platform/ui/DialogRunner.h"
@@ -25,7 +36,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QAction>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -58,12 +71,15 @@ QToolButton *twoLineButton(QWidget *parent, const char *name, const QString &fir
 }
 
 TfrmInventarization::TfrmInventarization(fb::Attachment &db, QWidget *parent)
-    : TWorkForm(parent), TrInv(db), db_(db), sheet_(db, TrInv), startDialog_(new TfrmStartInventarization(this))
+    : TWorkForm(parent), TrInv(db), db_(db), sheet_(db, TrInv), startDialog_(new TfrmStartInventarization(this)),
+      checkedModel_(new CheckedSheetModel(this))
 {
     setObjectName(QStringLiteral("frmInventarization"));
     setWindowTitle(QStringLiteral("Инвентаризация"));
+    checkedModel_->setSourceModel(&sheet_.model());
     buildControls();
     buildGridColumns();
+    buildCounting();
     connect(&sheet_, &InventorySheet::changed, this, [this] { reportingErrors([this] { SQLGetSumm(); }); });
 }
 
@@ -105,7 +121,9 @@ void TfrmInventarization::buildControls()
     frxReport1->setDataset(windowTitle(), std::make_shared<SheetReportDataset>(sheet_));
     DBGridEh1 = new grid::DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setModel(&sheet_.model());
+    DBGridEh1->setModel(checkedModel_);
+    filter = new SheetFilterBar(this);
+    filterBar->addWidget(filter, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -132,13 +150,13 @@ void TfrmInventarization::buildGridColumns()
         c.readOnly = readOnly;
         return c;
     };
-    grid::Column counted = column("REAL_BALANCE", "Баланс|по складу", 70);
+    grid::Column counted = column("REAL_BALANCE", "Баланс|по складу", 85);
     counted.footer.kind = grid::FooterKind::Sum;
     DBGridEh1->setColumns({column("TRADE_NAME", "Торговое наименование", 250, true),
                            column("FABR_NAME", "Производитель", 150, true),
-                           column("CUR_BALANCE", "Баланс|по программе", 70), counted,
+                           column("CUR_BALANCE", "Баланс|по программе", 100), counted,
                            column("PRICE_DISTRIB", "Цена|приходная", 70), column("PRICE_ROZN", "Цена|розничная", 70),
-                           column("EAN13", "Штрих-код внешний", 100), column("SERIES_TOVAR", "Серия", 80),
+                           column("EAN13", "Штрих-код внешний", 115), column("SERIES_TOVAR", "Серия", 80),
                            column("GDATE", "Срок годности", 80, true), column("FASOVKA", "Фасовка", 60)});
 }
 
@@ -178,6 +196,7 @@ void TfrmInventarization::openScreen()
 void TfrmInventarization::FormHide()
 {
     reportingErrors([this] {
+        saveEditedRow();
         if (TrInv.isActive())
             TrInv.commitRetaining();
         if (gridLayoutsAvailable())
@@ -356,6 +375,8 @@ void TfrmInventarization::btnEndInvClick()
     LongTaskGuard guard;
     if (!guard.acquired())
         return;
+    // The row being edited goes into the sheet before the sheet is archived.
+    saveEditedRow();
     const int basis = dialog.Tag;
     std::function<void()> backup;
     if (links_.backup)
@@ -376,4 +397,185 @@ void TfrmInventarization::btnEndInvClick()
         ui::showMessage(QStringLiteral("Ошибка"),
                         QStringLiteral("Не удалось завершить инвентаризацию: она продолжается, ведомость не изменена."),
                         ui::Icon::Error);
+}
+
+// ---- counting ----
+
+void TfrmInventarization::buildCounting()
+{
+    counting::SheetFilter::addConditions(sheet_.select());
+    CountingHooks hooks;
+    hooks.options = [this] { return options_; };
+    hooks.foundGoods = [this](const QString &text, bool barcode) { runFoundGoods(text, barcode); };
+    hooks.focusFilter = [this] { filter->focusFilter(); };
+    keys_ = new CountingKeys(DBGridEh1, sheet_, std::move(hooks), this);
+    connect(checkedModel_, &CheckedSheetModel::scanFieldChanged, this, [this] { keys_->clearScanBuffer(); });
+    connect(filter, &SheetFilterBar::filterRequested, this, [this] { reportingErrors([this] { Timer1Timer(); }); });
+    connect(filter, &SheetFilterBar::filterEntered, this, [this] { reportingErrors([this] { edtFilterEntered(); }); });
+    connect(filter->btnUpdateList, &QToolButton::clicked, this, [this] { reportingErrors([this] { btnUpdateListClick(); }); });
+    connect(filter->sSpeedButton1, &QToolButton::clicked, this, [this] { reportingErrors([this] { sSpeedButton1Click(); }); });
+    connect(filter->sSpeedButton3, &QToolButton::clicked, this, [this] { reportingErrors([this] { sSpeedButton3Click(); }); });
+    Action1 = new QAction(QStringLiteral("Ввести фасованное количество"), this);
+    Action1->setObjectName(QStringLiteral("Action1"));
+    connect(Action1, &QAction::triggered, this, [this] { reportingErrors([this] { Action1Execute(); }); });
+}
+
+const QString &TfrmInventarization::scanBuffer() const
+{
+    return keys_->scanBuffer();
+}
+
+void TfrmInventarization::saveEditedRow()
+{
+    if (keys_)
+        keys_->saveEdit();
+}
+
+qint64 TfrmInventarization::currentRowId() const
+{
+    const int row = DBGridEh1->currentSourceRow();
+    if (!sheet_.isOpen() || row < 0 || row >= sheet_.rowCount())
+        return 0;
+    return sheet_.value(row, QStringLiteral("ID")).toLongLong();
+}
+
+void TfrmInventarization::selectCell(int sheetRow, const QString &field)
+{
+    const int column = std::max(0, DBGridEh1->columnOfField(field));
+    const int row = DBGridEh1->gridModel()->rowOfSourceRow(sheetRow);
+    DBGridEh1->view()->setCurrentIndex(DBGridEh1->view()->model()->index(row, column));
+}
+
+void TfrmInventarization::reopenLocating(qint64 id)
+{
+    if (!sheet_.isOpen())
+        return;
+    const QModelIndex current = DBGridEh1->view()->currentIndex();
+    const QString field =
+        current.isValid() ? DBGridEh1->column(current.column()).fieldName : QStringLiteral("TRADE_NAME");
+    DBGridEh1->setUpdatesEnabled(false);
+    struct Resume {
+        QWidget *w;
+        ~Resume() { w->setUpdatesEnabled(true); }
+    } resume{DBGridEh1};
+    sheet_.close();
+    sheet_.show(sheet_.shownCount());
+    const int row = id != 0 ? sheet_.rowOfId(id) : -1;
+    if (row >= 0)
+        selectCell(row, field);
+}
+
+void TfrmInventarization::Timer1Timer()
+{
+    filter->Timer1.stop();
+    const qint64 id = currentRowId();
+    const counting::SheetFilter conditions = counting::SheetFilter::build(filter->input());
+    conditions.apply(sheet_.select());
+    const QVariantMap params = conditions.params();
+    for (auto it = params.begin(); it != params.end(); ++it)
+        sheet_.setParam(it.key(), it.value());
+    reopenLocating(id);
+}
+
+void TfrmInventarization::edtFilterEntered()
+{
+    const QString text = filter->edtFilter->text().trimmed();
+    const bool barcode = IsBarcode(text);
+    const int rows = sheet_.isOpen() ? sheet_.rowCount() : 0;
+    if (rows == 1 && barcode && options_.addIfFind) {
+        if (sheet_.isReadOnly())
+            return;
+        sheet_.refreshRow(0);
+        sheet_.updateRow(0, {{QStringLiteral("REAL_BALANCE"), sheet_.value(0, QStringLiteral("REAL_BALANCE")).toDouble() + 1}});
+        sheet_.refreshRow(0);
+        filter->edtFilter->selectAll();
+        return;
+    }
+    if (rows == 0 && options_.addIfFind) {
+        filter->edtFilter->selectAll();
+        return;
+    }
+    DBGridEh1->view()->setFocus();
+    const int current = std::max(0, DBGridEh1->currentSourceRow());
+    const QString field = barcode && rows == 0 ? QStringLiteral("TRADE_NAME") : QStringLiteral("REAL_BALANCE");
+    if (rows > 0)
+        selectCell(std::min(current, rows - 1), field);
+}
+
+void TfrmInventarization::btnUpdateListClick()
+{
+    const qint64 id = currentRowId();
+    const int row = DBGridEh1->currentSourceRow();
+    if (id != 0 && row >= 0)
+        sheet_.refreshRow(row);
+    reopenLocating(id);
+    keys_->clearScanBuffer();
+}
+
+void TfrmInventarization::setAllCounted(bool toBook)
+{
+    if (Tag == 0 || !userCanEdit())
+        return;
+    const QString question = toBook
+        ? QStringLiteral("Программа установит остаток по складу равным остатку по базе данных. Вы согласны?")
+        : QStringLiteral("Программа установит остаток по складу равным нулю. Вы согласны?");
+    if (ui::showMessage(QStringLiteral("Подтверждение"), question, ui::Icon::Question, ui::buttons::YesNo, ui::Button::No)
+        != ui::Button::Yes)
+        return;
+    if (ui::showMessage(QStringLiteral("Подтверждение"), QStringLiteral("Возможно набранный остаток требуется оставить?"),
+                        ui::Icon::Question, ui::buttons::YesNo, ui::Button::Yes)
+        != ui::Button::No)
+        return;
+    saveEditedRow();
+    try {
+        counting::SheetRows(db_, TrInv).setAllRealBalance(toBook);
+    } catch (const fb::Error &) {
+        // The refresh below shows what the database holds.
+        TrInv.rollbackRetaining();
+    }
+    btnUpdateListClick();
+}
+
+void TfrmInventarization::sSpeedButton1Click() { setAllCounted(false); }
+
+void TfrmInventarization::sSpeedButton3Click() { setAllCounted(true); }
+
+void TfrmInventarization::Action1Execute()
+{
+    const int row = DBGridEh1->currentSourceRow();
+    if (sheet_.isReadOnly() || !sheet_.isOpen() || row < 0 || row >= sheet_.rowCount())
+        return;
+    const int fasovka = sheet_.value(row, QStringLiteral("FASOVKA")).toInt();
+    if (fasovka <= 1)
+        return;
+    saveEditedRow();
+    const counting::PortionFigures figures =
+        counting::PortionOf(sheet_.value(row, QStringLiteral("REAL_BALANCE")).toDouble(), fasovka);
+    const auto split = AskPortion(this, sheet_.value(row, QStringLiteral("TRADE_NAME")).toString(),
+                                  sheet_.value(row, QStringLiteral("FABR_NAME")).toString(), figures.totalUnits, fasovka);
+    if (!split)
+        return;
+    try {
+        sheet_.updateRow(row, {{QStringLiteral("REAL_BALANCE"),
+                                counting::QuantityOfPortion(split->wholePacks, split->restUnits, fasovka)}});
+    } catch (const fb::Error &) {
+        // A refused save leaves the row as the database holds it.
+    }
+    sheet_.refreshRow(row);
+    filter->focusFilter();
+}
+
+void TfrmInventarization::runFoundGoods(const QString &text, bool barcode)
+{
+    if (sheet_.isReadOnly() || !sheet_.isOpen())
+        return;
+    FoundGoodsProcedure procedure(db_, TrInv, ui::dialogs(), this, loadVariants_);
+    FoundGoodsProcedure::Options options;
+    options.addIfFind = options_.addIfFind;
+    options.findPrihod = options_.findPrihod;
+    qint64 id = 0;
+    const counting::FoundOutcome outcome =
+        barcode ? procedure.runForBarcode(text, options, &id) : procedure.runForText(text, options, &id);
+    if (outcome == counting::FoundOutcome::Updated || outcome == counting::FoundOutcome::Added)
+        reopenLocating(id);
 }

@@ -7,6 +7,9 @@
 
 #include <functional>
 
+class CheckedSheetModel;
+class CountingKeys;
+class QAction;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -17,6 +20,9 @@ class Attachment;
 }
 namespace grid {
 class DataGrid;
+}
+namespace webservice {
+struct EanVariant;
 }
 namespace report {
 class Report;
@@ -39,6 +45,7 @@ struct InventarizationLinks
     std::function<void()> recount;                   // the stock recount
 };
 
+class SheetFilterBar;
 class TfrmStartInventarization;
 
 // The stock-count screen of the "Инвентаризация" tab: the running count's working
@@ -64,6 +71,23 @@ public:
     // Recomputes the totals label from the working sheet.
     void SQLGetSumm();
 
+    // Counting.
+    void Timer1Timer();              // the sheet filter
+    void edtFilterEntered();         // Enter in the filter edit, after the filter
+    void btnUpdateListClick();
+    void sSpeedButton1Click();       // "С=0"
+    void sSpeedButton3Click();       // "С=П"
+    void Action1Execute();           // the counted quantity in units of the pack
+    // Writes an open cell editor of the grid into the sheet.
+    void saveEditedRow();
+    const QString &scanBuffer() const;
+    CountingKeys &countingKeys() { return *keys_; }
+    // The web service's variants of a barcode (tests give their own).
+    void setLoadVariants(std::function<QList<webservice::EanVariant>(const QString &)> load)
+    {
+        loadVariants_ = std::move(load);
+    }
+
     // The running count's number (0: none), as read at the last show.
     int Tag = 0;
     // The running count's options as its header holds them.
@@ -87,6 +111,8 @@ public:
     grid::DataGrid *DBGridEh1;
     // The row above the grid that holds the sheet's filter controls.
     QHBoxLayout *filterBar;
+    SheetFilterBar *filter;
+    QAction *Action1;               // "Ввести фасованное количество"
 
     fb::Transaction TrInv;
 
@@ -101,10 +127,20 @@ private:
     void endCount();
     void refreshAfterChange(const QString &message);
     void selectTradeNameColumn();
+    void buildCounting();
+    void runFoundGoods(const QString &text, bool barcode);
+    void setAllCounted(bool toBook);
+    // Reopens the shown sheet (when it is open) and makes the row of `id` current again.
+    void reopenLocating(qint64 id);
+    qint64 currentRowId() const;
+    void selectCell(int sheetRow, const QString &field);
 
     fb::Attachment &db_;
     InventarizationLinks links_;
     InventorySheet sheet_;
     InventoryOptions options_;
     TfrmStartInventarization *startDialog_;
+    CheckedSheetModel *checkedModel_;
+    CountingKeys *keys_ = nullptr;
+    std::function<QList<webservice::EanVariant>(const QString &)> loadVariants_;
 };

@@ -80,14 +80,22 @@ QString SheetFilter::tradeNamesMacro() const
     return sql;
 }
 
+QVariantMap SheetFilter::params() const
+{
+    QVariantMap p{{QStringLiteral("EAN13"), ean13},
+                  {QStringLiteral("PRICE_FILTER"), priceFilter},
+                  {QStringLiteral("SERIES_TOVAR"), stock::containsLikePattern(series.toLower())},
+                  {QStringLiteral("PRIHOD_DOC_TOVAR"), prihodDocTovar}};
+    for (int i = 0; i < words.size(); ++i)
+        p.insert(wordParam(i), stock::containsLikePattern(words[i]));
+    return p;
+}
+
 void SheetFilter::bind(fb::Statement &statement) const
 {
-    setIfPresent(statement, QStringLiteral("EAN13"), ean13);
-    setIfPresent(statement, QStringLiteral("PRICE_FILTER"), priceFilter);
-    setIfPresent(statement, QStringLiteral("SERIES_TOVAR"), stock::containsLikePattern(series.toLower()));
-    setIfPresent(statement, QStringLiteral("PRIHOD_DOC_TOVAR"), prihodDocTovar);
-    for (int i = 0; i < words.size(); ++i)
-        statement.setParam(wordParam(i), stock::containsLikePattern(words[i]));
+    const QVariantMap all = params();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        setIfPresent(statement, it.key(), it.value());
 }
 
 QStringList SheetFilterWords(const QString &text)

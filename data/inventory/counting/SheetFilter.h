@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 namespace fb {
 class SqlTemplate;
@@ -43,6 +44,8 @@ struct SheetFilter
     static void addConditions(fb::SqlTemplate &sql);
     // Switches the conditions and sets the word macro.
     void apply(fb::SqlTemplate &sql) const;
+    // The parameters by name (EAN13, PRICE_FILTER, SERIES_TOVAR, PRIHOD_DOC_TOVAR, WORDn).
+    QVariantMap params() const;
     // Binds the parameters the expanded statement has.
     void bind(fb::Statement &statement) const;
     // The word conditions, each "and lower(...) like :WORDn escape".

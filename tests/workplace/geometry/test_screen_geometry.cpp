@@ -6,6 +6,7 @@
 #include "workplace/UFormConfig.h"
 #include "workplace/UMainForm.h"
 #include "workplace/main/WorkForm.h"
+#include "workplace/inventory/UFormInventarization.h"
 #include "workplace/kkmreports/UFormOtch.h"
 #include "workplace/naklad/UFormRashodNakl.h"
 #include "workplace/revenue/UFormPaysSum.h"
@@ -16,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -147,6 +149,30 @@ TEST_P(ScreenGeometry, InvoiceAndReportWindowsFit)
     QApplication::processEvents();
     found << misfits(screens.paysSum, QStringLiteral("Выручка"));
     screens.paysSum->hide();
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}
+
+// The stock-count tab while a count runs: its buttons, the filter row and the sheet.
+TEST_P(ScreenGeometry, RunningStockCountFits)
+{
+    const Size &size = GetParam();
+    addUser(11, "Ревизор", "77", rightsOf({Right::EN_INVENTAR_VIEW, Right::EN_INVENTAR_EDIT}));
+    seedStockLine();
+    execute("insert into TBL_INVENTARIZATION (PRIHOD_DOC_TOVAR) values (9001)");
+    scalarOf("select gen_id(CUR_INVENTARIZATION, 3) from RDB$DATABASE");
+    start();
+    new TfrmEditTableProperties(window.get());
+    const DeskScreens screens = desk::createScreens(*window);
+    window->show();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(size.width, size.height);
+    login("77");
+    window->switchToTab(Tab::Inventarization);
+    QApplication::processEvents();
+    ASSERT_TRUE(screens.inventarization->btnEndInv->isVisible());
+    // As on the receipt tab, offscreen at 700 pixels the hot-key row gets zero height.
+    const QStringList found = misfits(window.get(), QStringLiteral("Инвентаризация"),
+                                      size.height < 768 ? window->tcShortKeys->parentWidget() : nullptr);
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
