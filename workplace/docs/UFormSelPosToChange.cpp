@@ -11,10 +11,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
+constexpr int kTradeNameColumn = 6;
 constexpr int kNewPrihodIdColumn = 8;
 
 void reportingErrors(const std::function<void()> &handler)
@@ -113,8 +115,37 @@ void TfrmPosToChangeToDelete::showRows()
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             DBGridEh1->setItem(i, c, item);
         }
+        DBGridEh1->setCellWidget(i, kTradeNameColumn, pickCell(i, r.newTradeName));
     }
     filling_ = false;
+}
+
+QWidget *TfrmPosToChangeToDelete::pickCell(int row, const QString &name)
+{
+    auto *cell = new QWidget;
+    cell->setAutoFillBackground(true);
+    auto *line = new QHBoxLayout(cell);
+    line->setContentsMargins(2, 0, 0, 0);
+    line->setSpacing(2);
+    line->addWidget(new QLabel(name, cell), 1);
+    auto *button = new QToolButton(cell);
+    button->setObjectName(QStringLiteral("btnPickReplacement"));
+    button->setText(QStringLiteral("..."));
+    line->addWidget(button);
+    connect(button, &QToolButton::clicked, this,
+            [this, row] { reportingErrors([this, row] { DBGridEh1Columns6EditButtons0Click(row); }); });
+    return cell;
+}
+
+void TfrmPosToChangeToDelete::DBGridEh1Columns6EditButtons0Click(int row)
+{
+    if (row < 0 || row >= positions_.rows().size() || !pickStockLine)
+        return;
+    const int picked = pickStockLine(fb::DatasetModel::displayText(positions_.rows().at(row).priceWithDiscount));
+    if (picked <= 0)
+        return;
+    positions_.setNewPrihodId(row, picked);
+    showRows();
 }
 
 void TfrmPosToChangeToDelete::newPrihodIdChanged(int row, int column)
