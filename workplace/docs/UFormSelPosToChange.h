@@ -23,6 +23,7 @@ public:
     std::function<int(const QString &text)> pickStockLine;
 
     void FormShow();
+    QSize sizeHint() const override;
     void btnUpdateClick();
     void sBitBtn1Click();
     // The button of the replacement-name column: a replacement picked for the row.
