@@ -122,6 +122,17 @@ void linkDocs(TfrmMain &main, const DeskScreens &screens)
     links.showHeldReceipts = [&main] { main.switchToTab(tabs::Tab::Reservation); };
     links.canEditPrihod = [] { return frmConfig->currentUser().has(Right::EN_PRIHOD_EDIT); };
     links.canEditRashod = [] { return frmConfig->currentUser().has(Right::EN_RASHOD_EDIT); };
+    // The stock screen searches the text (without its Enter pick, which would add
+    // the line to the receipt); the picker chooses from that list.
+    links.pickStockLine = [stock, picker = screens.findTovar](const QString &text) {
+        stock->edtFindByName->setText(text);
+        stock->TimerFindTimer();
+        picker->Prepare(text, stock->list());
+        picker->ShowModal();
+        return picker->SelectedQuantity > 0 ? picker->SelectedStockLineId : 0;
+    };
+    links.settingsStore = main.settingsStore();
+    links.computerName = main.ComputerName;
     screens.docs->setLinks(std::move(links));
     main.setWorkForm(tabs::Tab::Docs, screens.docs);
 }

@@ -757,20 +757,25 @@ report::DatasetPtr linesSnapshot(const fb::Dataset &lines)
 
 }
 
-void TfrmCheck::btnPrintCheckClick()
+void desk::printItemisedReceipt(report::Report &report, const ReceiptSettings &settings, report::DatasetPtr lines,
+                                const ItemisedReceiptValues &values, QWidget *parent)
 {
-    const ReceiptSettings values = settings();
-    PrepareItemisedReceipt(*frxCheck, reports::templatePath(values.dirForms, values.formTorgCheck), linesSnapshot(SQLCheckLines),
-                           ItemisedValues(), values.printerName);
-    if (values.previewTovCheck) {
-        report::showPreview(*frxCheck, this);
+    PrepareItemisedReceipt(report, reports::templatePath(settings.dirForms, settings.formTorgCheck), std::move(lines),
+                           values, settings.printerName);
+    if (settings.previewTovCheck) {
+        report::showPreview(report, parent);
         return;
     }
     // Prepared anew, so the receipt printed is the one on the screen.
-    if (!frxCheck->prepare() || !report::print(*frxCheck, false)) {
-        if (!frxCheck->lastError().isEmpty())
-            showError(frxCheck->lastError());
+    if (!report.prepare() || !report::print(report, false)) {
+        if (!report.lastError().isEmpty())
+            showError(report.lastError());
     }
+}
+
+void TfrmCheck::btnPrintCheckClick()
+{
+    desk::printItemisedReceipt(*frxCheck, settings(), linesSnapshot(SQLCheckLines), ItemisedValues(), this);
 }
 
 void TfrmCheck::btnPrintCheckMouseUp(Qt::MouseButton button)

@@ -273,4 +273,10 @@ void searchStockForReceipt(TfrmAssortiment &stock, const QString &text);
 // (CheckLinks::settings, CheckLinks::user and CheckLinks::payTypeIds).
 void linkSettingsView(CheckLinks &links, const ISettingsView &view);
 
+// The itemised receipt of the settings' template with these lines and values: shown
+// in the preview when the settings ask for it, otherwise prepared anew and printed;
+// a failure is shown as "Ошибка".
+void printItemisedReceipt(report::Report &report, const ReceiptSettings &settings, report::DatasetPtr lines,
+                          const ItemisedReceiptValues &values, QWidget *parent);
+
 }

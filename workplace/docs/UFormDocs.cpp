@@ -1,11 +1,19 @@
 #include "UFormDocs.h"
+#include "LinesPanel.h"
 #include "ManualInvoiceLoad.h"
 #include "UFormSelPosToChange.h"
 #include "data/receipt/ReceiptReturn.h"
+#include "data/revenue/DatasetReportRows.h"
+#include "data/settings/SettingsStore.h"
+#include "data/ui/PrintMenu.h"
+#include "data/ui/grid/GridLayouts.h"
+#include "platform/report/Report.h"
+#include "workplace/UFormCheck.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
+#include "platform/ui/DialogRunner.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 
@@ -19,11 +27,17 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 const QDate kNoDate(1900, 1, 1);
+const QString kHeightKey = QStringLiteral("Высота списка товаров");
+const QString kDistribKey = QStringLiteral("Выбранный поставщик");
+const QString kUserKey = QStringLiteral("Выбранный пользователь");
+const QString kTypePayKey = QStringLiteral("Вид оплаты");
+constexpr int kDefaultHeight = 250;
 
 void reportingErrors(const std::function<void()> &handler)
 {
@@ -103,6 +117,48 @@ QWidget *filterPage(QTabWidget *bar, const QString &title, const QList<QWidget *
 
 QLabel *label(const char *text) { return new QLabel(QString::fromUtf8(text)); }
 
+QMenu *menu(const char *name, QWidget *parent)
+{
+    auto *m = new QMenu(parent);
+    m->setObjectName(QString::fromLatin1(name));
+    return m;
+}
+
+// A "Печать" button opening a print menu.
+QToolButton *printButton(const char *name, QMenu *printMenu, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(QStringLiteral("Печать"));
+    button->setMenu(printMenu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+// The lines panel height as stored: the default when it is not a number.
+int heightOf(const QString &text)
+{
+    bool ok = false;
+    const int height = text.trimmed().toInt(&ok);
+    return ok && height > 0 ? height : kDefaultHeight;
+}
+
+// Writes what an open cell editor of the grid holds and closes it.
+void postPendingEdit(grid::DataGrid *grid)
+{
+    QAbstractItemView *view = grid->view();
+    const QModelIndex index = view->currentIndex();
+    if (!index.isValid())
+        return;
+    QWidget *editor = view->indexWidget(index);
+    QAbstractItemDelegate *delegate = view->itemDelegateForIndex(index);
+    if (!editor || !delegate)
+        return;
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 }
 
 TfrmDocs::TfrmDocs(fb::Attachment &db, QWidget *parent)
@@ -135,12 +191,24 @@ TfrmDocs::TfrmDocs(fb::Attachment &db, QWidget *parent)
     sPageControl1->addTab(tsRashodDocs, QStringLiteral("Расходные документы"));
     sPageControl1->addTab(tsInOrder, QStringLiteral("Приходные ордера"));
     sPageControl1->addTab(tsOutOrder, QStringLiteral("Расходные ордера"));
+    mnuConfigPrihodDocs = menu("mnuConfigPrihodDocs", this);
+    mnuConfigPrihodTovars = menu("mnuConfigPrihodTovars", this);
+    mnuConfigRashodDocs = menu("mnuConfigRashodDocs", this);
+    mnuConfigRashodTovars = menu("mnuConfigRashodTovars", this);
+    frxCheck = new report::Report(this);
+    frxCheck->setObjectName(QStringLiteral("frxCheck"));
+    setUpReport();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(sPageControl1);
     buildColumns();
 
-    connect(sPageControl1, &QTabWidget::currentChanged, this, [this] { reportingErrors([this] { ApplyDocsFilters(); }); });
+    connect(sPageControl1, &QTabWidget::currentChanged, this, [this] {
+        reportingErrors([this] {
+            PostOrders();
+            ApplyDocsFilters();
+        });
+    });
     creating_ = false;
 }
 
@@ -166,18 +234,21 @@ QWidget *TfrmDocs::buildPrihodPage()
     filterPage(sPrihodDocFilter, QStringLiteral("Загрузка"), {btnLoadPrihodNakl});
     for (int i = 0; i < sPrihodDocFilter->count(); ++i)
         setFilterClose(sPrihodDocFilter, i, false);
+    mnuPrintPrihod = menu("mnuPrintPrihod", page);
+    btnPrintPrihod = printButton("btnPrintPrihod", mnuPrintPrihod, page);
+    sPrihodDocFilter->setCornerWidget(btnPrintPrihod, Qt::TopRightCorner);
 
     DBGridEhPrihodDocs = dataGrid("DBGridEhPrihodDocs", prihodModel_, page);
     DBGridEhPrihodTovars = dataGrid("DBGridEhPrihodTovars", prihodTovarsModel_, page);
     spgPrihodTovars = linesPanel("spgPrihodTovars", DBGridEhPrihodTovars, page);
-    auto *split = new QSplitter(Qt::Vertical, page);
-    split->addWidget(DBGridEhPrihodDocs);
-    split->addWidget(spgPrihodTovars);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
+    sSplitterPrihod = new QSplitter(Qt::Vertical, page);
+    sSplitterPrihod->setObjectName(QStringLiteral("sSplitterPrihod"));
+    sSplitterPrihod->addWidget(DBGridEhPrihodDocs);
+    sSplitterPrihod->addWidget(spgPrihodTovars);
+    prihodLines = new LinesPanel(sSplitterPrihod, spgPrihodTovars, DBGridEhPrihodTovars);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(sPrihodDocFilter);
-    layout->addWidget(split, 1);
+    layout->addWidget(sSplitterPrihod, 1);
 
     mnuPopupPrihodDocs = new QMenu(page);
     mnuPopupPrihodDocs->setObjectName(QStringLiteral("mnuPopupPrihodDocs"));
@@ -224,18 +295,30 @@ QWidget *TfrmDocs::buildRashodPage()
     filterPage(sRashodDocFilter, QStringLiteral("Возврат"), {btnReturn});
     for (int i = 0; i < sRashodDocFilter->count(); ++i)
         setFilterClose(sRashodDocFilter, i, false);
+    mnuPrintRashod = menu("mnuPrintRashod", this);
+    btnPrintRashod = printButton("btnPrintRashod", mnuPrintRashod, page);
+    sSpeedButton1 = new QToolButton(page);
+    sSpeedButton1->setObjectName(QStringLiteral("sSpeedButton1"));
+    sSpeedButton1->setText(QStringLiteral("Печать товарного чека"));
+    auto *corner = new QWidget(page);
+    auto *cornerRow = new QHBoxLayout(corner);
+    cornerRow->setContentsMargins(0, 0, 0, 0);
+    cornerRow->addWidget(sSpeedButton1);
+    cornerRow->addWidget(btnPrintRashod);
+    sRashodDocFilter->setCornerWidget(corner, Qt::TopRightCorner);
+    connect(sSpeedButton1, &QToolButton::clicked, this, [this] { reportingErrors([this] { sSpeedButton1Click(); }); });
 
     DBGridEhRashodDocs = dataGrid("DBGridEhRashodDocs", rashodModel_, page);
     DBGridEhRashodTovars = dataGrid("DBGridEhRashodTovars", rashodTovarsModel_, page);
     spgRashodTovars = linesPanel("spgRashodTovars", DBGridEhRashodTovars, page);
-    auto *split = new QSplitter(Qt::Vertical, page);
-    split->addWidget(DBGridEhRashodDocs);
-    split->addWidget(spgRashodTovars);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
+    sSplitterRashod = new QSplitter(Qt::Vertical, page);
+    sSplitterRashod->setObjectName(QStringLiteral("sSplitterRashod"));
+    sSplitterRashod->addWidget(DBGridEhRashodDocs);
+    sSplitterRashod->addWidget(spgRashodTovars);
+    rashodLines = new LinesPanel(sSplitterRashod, spgRashodTovars, DBGridEhRashodTovars);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(sRashodDocFilter);
-    layout->addWidget(split, 1);
+    layout->addWidget(sSplitterRashod, 1);
 
     mnuCheckList = new QMenu(page);
     mnuCheckList->setObjectName(QStringLiteral("mnuCheckList"));
@@ -278,10 +361,13 @@ QWidget *TfrmDocs::buildOrderPage(grid::DataGrid *&grid, fb::Dataset &orders, fb
     connect(add, &QPushButton::clicked, this, [this, &orders] {
         reportingErrors([&orders] { orders.appendRow({{QStringLiteral("DATA_ORDER"), QDate::currentDate()}}); });
     });
+    QToolButton *&print = inOrder ? btnPrintInOrder : btnPrintOutOrder;
+    print = printButton(inOrder ? "btnPrintInOrder" : "btnPrintOutOrder", mnuPrintRashod, page);
     auto *layout = new QVBoxLayout(page);
     auto *row = new QHBoxLayout;
     row->addWidget(add);
     row->addStretch(1);
+    row->addWidget(print);
     layout->addLayout(row);
     layout->addWidget(grid, 1);
     return page;
@@ -336,6 +422,30 @@ void TfrmDocs::ApplyRights(bool prihodView, bool prihodEdit, bool rashodView, bo
                                               : QAbstractItemView::NoEditTriggers);
 }
 
+QString TfrmDocs::prihodSection() const { return QStringLiteral("Prihod_") + links_.computerName; }
+
+QString TfrmDocs::rashodSection() const { return QStringLiteral("Rashod_") + links_.computerName; }
+
+QString TfrmDocs::stored(const QString &section, const QString &key, const QString &fallback) const
+{
+    return links_.settingsStore ? links_.settingsStore->GetParam(section, key, fallback) : fallback;
+}
+
+void TfrmDocs::store(const QString &section, const QString &key, const QString &value) const
+{
+    if (links_.settingsStore)
+        links_.settingsStore->SetParam(section, key, value);
+}
+
+void TfrmDocs::setUpReport()
+{
+    frxCheck->clearDatasets();
+    frxCheck->setDataset(QStringLiteral("Приходные документы"), std::make_shared<DatasetReportRows>(SQLPrihodDocs));
+    frxCheck->setDataset(QStringLiteral("Расходные документы"), std::make_shared<DatasetReportRows>(SQLRashodDocs));
+    frxCheck->setDataset(kItemisedReceiptDataset, std::make_shared<DatasetReportRows>(SQLRashodTovars));
+    frxCheck->setVariableHandler([this](const QString &name, QVariant &value) { return frxCheckGetValue(name, value); });
+}
+
 void TfrmDocs::fillChoices()
 {
     const auto fill = [this](QComboBox *box, const QString &sql, bool withIds, const QVariant &keep) {
@@ -348,17 +458,39 @@ void TfrmDocs::fillChoices()
         const int at = box->findData(keep);
         box->setCurrentIndex(at >= 0 ? at : 0);
     };
-    const QVariant distrib = edtPrihodDistribList->currentData().isValid() ? edtPrihodDistribList->currentData()
-                                                                          : QVariant(docssql::kAllDistribs);
-    fill(edtPrihodDistribList, docssql::prihodDistribList(), false, distrib);
-    fill(edtUserList, docssql::userList(), true, edtUserList->currentData().isValid() ? edtUserList->currentData() : QVariant(-1));
-    fill(edtTypePay, docssql::typeCheckList(), true, edtTypePay->currentData().isValid() ? edtTypePay->currentData() : QVariant(-1));
+    // The stored choice, or the one shown when no settings store is linked.
+    const auto choice = [this](QComboBox *box, const QString &section, const QString &key, const QString &fallback) {
+        return stored(section, key, box->currentData().isValid() ? box->currentData().toString() : fallback);
+    };
+    fill(edtPrihodDistribList, docssql::prihodDistribList(), false,
+         choice(edtPrihodDistribList, prihodSection(), kDistribKey, docssql::kAllDistribs));
+    fill(edtUserList, docssql::userList(), true,
+         choice(edtUserList, rashodSection(), kUserKey, QStringLiteral("-1")).toInt());
+    fill(edtTypePay, docssql::typeCheckList(), true,
+         choice(edtTypePay, rashodSection(), kTypePayKey, QStringLiteral("-1")).toInt());
 }
 
 void TfrmDocs::FormShow()
 {
+    const bool layouts = gridLayoutsAvailable();
+    if (layouts) {
+        grid::showLayout(this, DBGridEhPrihodDocs, mnuConfigPrihodDocs);
+        grid::showLayout(this, DBGridEhPrihodTovars, mnuConfigPrihodTovars);
+    }
+    BuildPrintMenu(this, mnuPrintPrihod, QStringLiteral("_Приходные"));
+    TrPrihodDocs.ensureStarted();
     SQLPrihodDocs.open();
+    prihodLines->setRememberedHeight(heightOf(stored(prihodSection(), kHeightKey, QString::number(prihodLines->rememberedHeight()))));
+    prihodLines->collapse();
+    if (layouts) {
+        grid::showLayout(this, DBGridEhRashodDocs, mnuConfigRashodDocs);
+        grid::showLayout(this, DBGridEhRashodTovars, mnuConfigRashodTovars);
+    }
+    BuildPrintMenu(this, mnuPrintRashod, QStringLiteral("_Расходные"));
+    TrRashodDocs.ensureStarted();
     SQLRashodDocs.open();
+    rashodLines->setRememberedHeight(heightOf(stored(rashodSection(), kHeightKey, QString::number(rashodLines->rememberedHeight()))));
+    rashodLines->collapse();
     fillChoices();
     SQLInOrders.open();
     SQLOutOrders.open();
@@ -367,10 +499,67 @@ void TfrmDocs::FormShow()
 
 void TfrmDocs::FormHide()
 {
+    const bool layouts = gridLayoutsAvailable();
+    if (layouts) {
+        grid::hideLayout(this, DBGridEhPrihodDocs);
+        grid::hideLayout(this, DBGridEhPrihodTovars);
+    }
     if (TrPrihodDocs.isActive())
         TrPrihodDocs.commitRetaining();
+    store(prihodSection(), kHeightKey, QString::number(prihodLines->rememberedHeight()));
+    store(prihodSection(), kDistribKey, edtPrihodDistribList->currentData().toString());
+    store(rashodSection(), kHeightKey, QString::number(rashodLines->rememberedHeight()));
+    store(rashodSection(), kUserKey, QString::number(edtUserList->currentData().isValid() ? edtUserList->currentData().toInt() : -1));
+    store(rashodSection(), kTypePayKey, QString::number(edtTypePay->currentData().isValid() ? edtTypePay->currentData().toInt() : -1));
+    if (layouts) {
+        grid::hideLayout(this, DBGridEhRashodDocs);
+        grid::hideLayout(this, DBGridEhRashodTovars);
+    }
+    PostOrders();
     if (TrRashodDocs.isActive())
         TrRashodDocs.commitRetaining();
+}
+
+void TfrmDocs::PostOrders()
+{
+    postPendingEdit(DBGridEh1);
+    postPendingEdit(DBGridEh2);
+}
+
+bool TfrmDocs::frxCheckGetValue(const QString &name, QVariant &value) const
+{
+    static const QStringList answered = {QStringLiteral("Наименование организации"), QStringLiteral("Адрес аптеки"),
+                                         QStringLiteral("Телефоны организации"), QStringLiteral("ИНН организации"),
+                                         QStringLiteral("Фармацевт"), QStringLiteral("Номер товарного чека")};
+    if (!answered.contains(name))
+        return false;
+    return ItemisedReceiptVariable(itemisedValues(), name, value);
+}
+
+ReceiptSettings TfrmDocs::receiptSettings() const { return links_.settings ? links_.settings() : ReceiptSettings{}; }
+
+ItemisedReceiptValues TfrmDocs::itemisedValues() const
+{
+    const ReceiptSettings settings = receiptSettings();
+    ItemisedReceiptValues values;
+    values.nameOrg = settings.nameOrg;
+    values.pointAddress = settings.pointAddress;
+    values.phoneOrg = settings.phoneOrg;
+    values.inn = settings.inn;
+    const int row = currentRow(DBGridEhRashodDocs);
+    if (SQLRashodDocs.isOpen() && row >= 0 && row < SQLRashodDocs.rowCount()) {
+        values.checkId = SQLRashodDocs.value(row, QStringLiteral("ID")).toInt();
+        values.userName = SQLRashodDocs.value(row, QStringLiteral("NAME_USER")).toString().trimmed();
+    }
+    return values;
+}
+
+void TfrmDocs::sSpeedButton1Click()
+{
+    desk::printItemisedReceipt(*frxCheck, receiptSettings(), std::make_shared<DatasetReportRows>(SQLRashodTovars),
+                               itemisedValues(), this);
+    // The journal's own datasets and variables for the print menus again.
+    setUpReport();
 }
 
 void TfrmDocs::setFilterClose(QTabWidget *bar, int page, bool shown)
@@ -474,7 +663,7 @@ void TfrmDocs::btnReturnClick()
     }
     TrRashodDocs.commitRetaining(); // the return locks the row in a transaction of its own
     ReceiptReturn doReturn(db_, refunded_);
-    const ReturnResult result = doReturn.run(id, links_.settings ? links_.settings() : ReceiptSettings{}, links_.registers);
+    const ReturnResult result = doReturn.run(id, receiptSettings(), links_.registers);
     const QString text = ReturnResultText(result, id);
     if (!text.isEmpty()) {
         const bool notice = result.kind == ReturnResult::RegisterOff || result.kind == ReturnResult::NoRegisterNumber
@@ -522,8 +711,9 @@ void TfrmDocs::N1Click()
         TfrmPosToChangeToDelete dialog(db_, this);
         dialog.Tag = id;
         dialog.recount = links_.recount;
+        dialog.pickStockLine = links_.pickStockLine;
         dialog.FormShow();
-        dialog.exec();
+        ui::runModal(dialog);
     }
     if (deleted && links_.recount)
         links_.recount();

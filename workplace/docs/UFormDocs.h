@@ -1,6 +1,7 @@
 #pragma once
 #include "data/docs/DocsSql.h"
 #include "data/receipt/FiscalRegister.h"
+#include "data/receipt/ItemisedReceipt.h"
 #include "data/receipt/PrintedReceipt.h"
 #include "data/receipt/ReceiptSettings.h"
 #include "platform/db/Dataset.h"
@@ -10,13 +11,20 @@
 
 #include <functional>
 
+class LinesPanel;
 class QComboBox;
 class QDateEdit;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
+class QToolButton;
+class SettingsStore;
 namespace grid {
 class DataGrid;
+}
+namespace report {
+class Report;
 }
 
 // What the journal uses of the rest of the program.
@@ -28,6 +36,11 @@ struct DocsLinks
     std::function<void()> showHeldReceipts; // to the held-receipts tab
     std::function<bool()> canEditRashod;    // EN_RASHOD_EDIT
     std::function<bool()> canEditPrihod;    // EN_PRIHOD_EDIT
+    // The goods picker opened on the stock screen's search for a text: the chosen
+    // stock line, 0 when nothing was chosen.
+    std::function<int(const QString &text)> pickStockLine;
+    SettingsStore *settingsStore = nullptr; // "Prihod_"/"Rashod_" + computer name
+    QString computerName;
 };
 
 // The documents journal of the "Документы" tab.
@@ -49,6 +62,11 @@ public:
     void MenuItem1Click();   // delete the current outgoing document
     void N1Click();          // delete the current incoming document
     void btnLoadPrihodNaklClick();
+    void sSpeedButton1Click();   // "Печать товарного чека"
+    // Pending edits of the two order lists are written.
+    void PostOrders();
+    // The value of a report variable of this screen's templates.
+    bool frxCheckGetValue(const QString &name, QVariant &value) const;
 
     QTabWidget *sPageControl1;
     QWidget *tsPrihodDocs, *tsRashodDocs, *tsInOrder, *tsOutOrder;
@@ -56,10 +74,16 @@ public:
     QDateEdit *edtPrihodFrom, *edtPrihodTo, *edtRashodFrom, *edtRashodTo;
     QComboBox *edtPrihodDistribList, *edtUserList, *edtTypePay;
     QPushButton *btnLoadPrihodNakl, *btnReturn, *btnUpdatePrihod, *btnUpdateRashod;
+    QToolButton *btnPrintPrihod, *btnPrintRashod, *btnPrintInOrder, *btnPrintOutOrder, *sSpeedButton1;
     QTabWidget *spgPrihodTovars, *spgRashodTovars;
+    QSplitter *sSplitterPrihod, *sSplitterRashod;
+    LinesPanel *prihodLines, *rashodLines;
     grid::DataGrid *DBGridEhPrihodDocs, *DBGridEhPrihodTovars, *DBGridEhRashodDocs, *DBGridEhRashodTovars;
     grid::DataGrid *DBGridEh1, *DBGridEh2;
     QMenu *mnuPopupPrihodDocs, *mnuCheckList;
+    QMenu *mnuPrintPrihod, *mnuPrintRashod;   // "_Приходные"; "_Расходные", shared with the order pages
+    QMenu *mnuConfigPrihodDocs, *mnuConfigPrihodTovars, *mnuConfigRashodDocs, *mnuConfigRashodTovars;
+    report::Report *frxCheck;
 
     fb::Transaction TrPrihodDocs, TrRashodDocs, TrInOrders, TrOutOrders;
     fb::Dataset SQLPrihodDocs, SQLPrihodTovars, SQLRashodDocs, SQLRashodTovars, SQLInOrders, SQLOutOrders;
@@ -69,7 +93,14 @@ private:
     QWidget *buildRashodPage();
     QWidget *buildOrderPage(grid::DataGrid *&grid, fb::Dataset &orders, fb::DatasetModel *&model, bool inOrder);
     void buildColumns();
+    void setUpReport();
     void fillChoices();
+    QString prihodSection() const;
+    QString rashodSection() const;
+    ReceiptSettings receiptSettings() const;
+    ItemisedReceiptValues itemisedValues() const;
+    QString stored(const QString &section, const QString &key, const QString &fallback) const;
+    void store(const QString &section, const QString &key, const QString &value) const;
     void setFilterClose(QTabWidget *bar, int page, bool shown);
     void filterPageClosed(QTabWidget *bar, int page);
     void prihodScrolled();

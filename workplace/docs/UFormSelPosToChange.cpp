@@ -6,15 +6,18 @@
 #include "platform/ui/MessageService.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
+constexpr int kTradeNameColumn = 6;
 constexpr int kNewPrihodIdColumn = 8;
 
 void reportingErrors(const std::function<void()> &handler)
@@ -43,11 +46,15 @@ TfrmPosToChangeToDelete::TfrmPosToChangeToDelete(fb::Attachment &db, QWidget *pa
     sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
     DBGridEh1 = new QTableWidget(0, 9, this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setHorizontalHeaderLabels(
-        {QStringLiteral("Продано|Дата"), QStringLiteral("Продано|Наименование"), QStringLiteral("Продано|Производитель"),
-         QStringLiteral("Продано|Кол-во"), QStringLiteral("Продано|Цена"), QStringLiteral("Продано|ID продажи"),
-         QStringLiteral("Заменить на|Наименование"), QStringLiteral("Заменить на|Производитель"),
-         QStringLiteral("Заменить на|ID прихода")});
+    // Two-level titles: the group above its column.
+    QStringList titles = {QStringLiteral("Продано|Дата"), QStringLiteral("Продано|Наименование"),
+                          QStringLiteral("Продано|Производитель"), QStringLiteral("Продано|Кол-во"),
+                          QStringLiteral("Продано|Цена"), QStringLiteral("Продано|ID продажи"),
+                          QStringLiteral("Заменить на|Наименование"), QStringLiteral("Заменить на|Производитель"),
+                          QStringLiteral("Заменить на|ID прихода")};
+    for (QString &title : titles)
+        title.replace(QLatin1Char('|'), QLatin1Char('\n'));
+    DBGridEh1->setHorizontalHeaderLabels(titles);
     DBGridEh1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Документ"), this));
@@ -72,16 +79,22 @@ TfrmPosToChangeToDelete::TfrmPosToChangeToDelete(fb::Attachment &db, QWidget *pa
             [this](int row, int column) { reportingErrors([this, row, column] { newPrihodIdChanged(row, column); }); });
 }
 
+QSize TfrmPosToChangeToDelete::sizeHint() const { return QSize(960, 420); }
+
 void TfrmPosToChangeToDelete::FormShow()
 {
     filling_ = true;
     cbSelDoc->clear();
     fb::Statement docs(TrToDelete.attachment(), TrToDelete,
-                       QStringLiteral("select ID, trim(NUM_DOC) || ' от ' || coalesce(DATA_DOC, '') || ' (' || "
-                                      "coalesce(DISTRIB_NAME, '') || ')' from TBL_PRIHOD_DOC order by DATA_DOC, ID"));
+                       QStringLiteral("select ID, trim(NUM_DOC), DATA_DOC, coalesce(DISTRIB_NAME, '') "
+                                      "from TBL_PRIHOD_DOC order by DATA_DOC, ID"));
     docs.execute();
-    while (docs.next())
-        cbSelDoc->addItem(docs.value(1).toString(), docs.value(0));
+    while (docs.next()) {
+        const QString text = docs.value(1).toString() + QStringLiteral(" от ")
+                             + docs.value(2).toDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" (")
+                             + docs.value(3).toString() + QLatin1Char(')');
+        cbSelDoc->addItem(text, docs.value(0));
+    }
     docs.close();
     cbSelDoc->setCurrentIndex(cbSelDoc->findData(Tag));
     filling_ = false;
@@ -113,8 +126,37 @@ void TfrmPosToChangeToDelete::showRows()
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             DBGridEh1->setItem(i, c, item);
         }
+        DBGridEh1->setCellWidget(i, kTradeNameColumn, pickCell(i, r.newTradeName));
     }
     filling_ = false;
+}
+
+QWidget *TfrmPosToChangeToDelete::pickCell(int row, const QString &name)
+{
+    auto *cell = new QWidget;
+    cell->setAutoFillBackground(true);
+    auto *line = new QHBoxLayout(cell);
+    line->setContentsMargins(2, 0, 0, 0);
+    line->setSpacing(2);
+    line->addWidget(new QLabel(name, cell), 1);
+    auto *button = new QToolButton(cell);
+    button->setObjectName(QStringLiteral("btnPickReplacement"));
+    button->setText(QStringLiteral("..."));
+    line->addWidget(button);
+    connect(button, &QToolButton::clicked, this,
+            [this, row] { reportingErrors([this, row] { DBGridEh1Columns6EditButtons0Click(row); }); });
+    return cell;
+}
+
+void TfrmPosToChangeToDelete::DBGridEh1Columns6EditButtons0Click(int row)
+{
+    if (row < 0 || row >= positions_.rows().size() || !pickStockLine)
+        return;
+    const int picked = pickStockLine(fb::DatasetModel::displayText(positions_.rows().at(row).priceWithDiscount));
+    if (picked <= 0)
+        return;
+    positions_.setNewPrihodId(row, picked);
+    showRows();
 }
 
 void TfrmPosToChangeToDelete::newPrihodIdChanged(int row, int column)

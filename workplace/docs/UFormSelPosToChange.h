@@ -19,10 +19,15 @@ public:
 
     int Tag = 0;                           // the document to delete
     std::function<void()> recount;         // run after the deletion
+    // The goods picker for a search text: the chosen stock line, 0 for none.
+    std::function<int(const QString &text)> pickStockLine;
 
     void FormShow();
+    QSize sizeHint() const override;
     void btnUpdateClick();
     void sBitBtn1Click();
+    // The button of the replacement-name column: a replacement picked for the row.
+    void DBGridEh1Columns6EditButtons0Click(int row);
 
     QComboBox *cbSelDoc;
     QPushButton *btnUpdate, *sBitBtn1;
@@ -31,6 +36,7 @@ public:
 
 private:
     void showRows();
+    QWidget *pickCell(int row, const QString &name);
     void newPrihodIdChanged(int row, int column);
 
     PositionsToChange positions_;

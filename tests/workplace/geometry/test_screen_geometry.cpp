@@ -10,6 +10,8 @@
 #include "workplace/kkmreports/UFormOtch.h"
 #include "workplace/naklad/UFormRashodNakl.h"
 #include "workplace/revenue/UFormPaysSum.h"
+#include "workplace/docs/LinesPanel.h"
+#include "workplace/docs/UFormDocs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -173,6 +175,43 @@ TEST_P(ScreenGeometry, RunningStockCountFits)
     // As on the receipt tab, offscreen at 700 pixels the hot-key row gets zero height.
     const QStringList found = misfits(window.get(), QStringLiteral("Инвентаризация"),
                                       size.height < 768 ? window->tcShortKeys->parentWidget() : nullptr);
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}
+
+
+// Every page of the documents journal, with its lines panel expanded.
+TEST_P(ScreenGeometry, DocumentsJournalPagesFit)
+{
+    const Size &size = GetParam();
+    start();
+    new TfrmEditTableProperties(window.get());
+    const DeskScreens screens = desk::createScreens(*window);
+    window->show();
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(size.width, size.height);
+    login("1");
+    window->switchToTab(Tab::Docs);
+    QApplication::processEvents();
+    ASSERT_EQ(window->activeTab(), Tab::Docs);
+    TfrmDocs *docs = screens.docs;
+    QStringList found;
+    for (int page = 0; page < docs->sPageControl1->count(); ++page) {
+        docs->sPageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        const QString where = QStringLiteral("Документы/") + docs->sPageControl1->tabText(page);
+        found << misfits(window.get(), where, window->tcShortKeys->parentWidget());
+        for (QTabWidget *bar : {docs->sPrihodDocFilter, docs->sRashodDocFilter})
+            if (bar->isVisible())
+                found << tabCaptionMisfits(bar->tabBar(), where);
+    }
+    for (LinesPanel *lines : {docs->prihodLines, docs->rashodLines}) {
+        docs->sPageControl1->setCurrentIndex(lines == docs->prihodLines ? 0 : 1);
+        lines->expand();
+        QApplication::processEvents();
+        found << misfits(window.get(), QStringLiteral("Документы/строки"), window->tcShortKeys->parentWidget());
+    }
+    found << tabCaptionMisfits(docs->sPageControl1->tabBar(), QStringLiteral("Документы"));
+    found.removeDuplicates();
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
