@@ -437,4 +437,56 @@ TEST_F(KKMReports, AtolGetsEachReportsCallsInOrder)
     EXPECT_FALSE(atolDevice().shiftOpened);
 }
 
+// The emulated Shtrih-M register with an open shift: the window's calls, the
+// device's calls and the printed tape, in order. Lines are trimmed and padded to
+// the register's width (18 wide, 36 otherwise).
+TEST_F(KKMReports, ShtrihGetsEachReportsCallsInOrder)
+{
+    using namespace automation::emulators;
+    settings.typeKKM = 1;
+    settings.extendedZOtch = true;
+    seedToday(shtrihDevice().serialNumber);
+    shtrihDevice().shiftOpened = true;
+    const QStringList open{"DriverConnect COM1 115200 5 = 1"};
+    const QStringList shown = open + QStringList{"GetSumRegistration = 0", "DriverDisconnect = 1"};
+    QStringList deviceShown{"Connect", "GetECRStatus"};
+    for (int i = 0; i < 16; ++i)
+        deviceShown << "GetCashReg";
+    deviceShown << "Disconnect" << "Connect" << "GetECRStatus";
+    QStringList zCalls{"PrintReportWithCleaning", "GetShortECRStatus", "FeedDocument", "PrintWideString", "GetECRStatus"};
+    for (int i = 0; i < 10; ++i)
+        zCalls << "PrintString";
+    zCalls << "FeedDocument";
+    QStringList zTape{"СУТОЧНЫЙ ОТЧЕТ С ГАШЕНИЕМ", "", "", "", "@    Информация    "};
+    for (const char *line : {"Кассир", "Безналом", "Возврат", "Оплата - 30,00", "Кассир", "Наличными", "Оплачено",
+                             "Оплата - 150,50", "Скидка - 10,00", "Общая скидка - 10,00"})
+        zTape << QString::fromUtf8(line).leftJustified(36);
+    zTape << "" << "" << "";
+    const struct
+    {
+        const char *name;
+        int tag;
+        QStringList window, device, tape;
+    } cases[] = {
+        {"x", 1, {"XOtchet"}, {"PrintReportWithoutCleaning", "GetShortECRStatus"}, {"СУТОЧНЫЙ ОТЧЕТ БЕЗ ГАШЕНИЯ"}},
+        {"z", 2,
+         QStringList{"ZOtchet", "FeedLines 3", "PrintLine Информация|2|1 = 0", "GetKKMNumber = 0012345678"}
+             + infoLines(" = 0") + QStringList{"FeedLines 3"},
+         zCalls, zTape},
+        {"sections", 3, {"SectionOtchet"}, {"PrintDepartmentReport", "GetShortECRStatus"}, {"ОТЧЕТ ПО СЕКЦИЯМ"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        shtrihDevice().journal().clear();
+        shtrihDevice().tape.clear();
+        run([&] { buttonOf(c.tag)->click(); });
+        EXPECT_EQ(kind, c.tag);
+        EXPECT_EQ(journal, (shown + open + QStringList{"StartWork"} + c.window + QStringList{"EndWork", "DriverDisconnect = 1"}));
+        EXPECT_EQ(shtrihDevice().journal().calls(), (deviceShown + c.device + QStringList{"Beep", "Disconnect"}));
+        EXPECT_EQ(shtrihDevice().tape, c.tape);
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+    }
+    EXPECT_FALSE(shtrihDevice().shiftOpened);
+}
 }
