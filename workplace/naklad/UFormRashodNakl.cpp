@@ -157,7 +157,7 @@ void TfrmRashodNaklad::buildGridColumns()
                            gnvls,
                            column("QNT_BALANCE", "Остаток", 60, true),
                            column("QNT_RESERVED", "Резерв", 60, true),
-                           column("FASOVKA", "Фасовка", 50, true)});
+                           column("FASOVKA", "Фасовка", 60, true)});
 }
 
 // ---- the document ----

@@ -24,7 +24,7 @@
 #include <iostream>
 #include <string>
 
-TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion45)
+TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion46)
 {
     {
         TmdData data(settings);
@@ -32,7 +32,7 @@ TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion45)
         data.DataModuleCreate();
         EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Zizudivezur.fdb"))));
         EXPECT_TRUE(data.isConnected());
-        EXPECT_EQ(data.SQLGetDBVersionTag, 45);
+        EXPECT_EQ(data.SQLGetDBVersionTag, 46);
         // Step 36's index, which step 32 made already, is passed over without a box.
         expectNoMessage();
         // Built without waiting for the disk, the new database then keeps every write safe.
@@ -43,7 +43,7 @@ TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion45)
     messages.shown.clear();
     TmdData again(settings);
     again.DataModuleCreate();
-    EXPECT_EQ(again.SQLGetDBVersionTag, 45);
+    EXPECT_EQ(again.SQLGetDBVersionTag, 46);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -62,7 +62,7 @@ struct InterruptedStart
 TEST_F(DataModule, InterruptedFirstStartGetsForcedWritesAtTheNextOpen)
 {
     const InterruptedStart cases[] = {
-        {"after the creation script", 5}, {"during the upgrade", 20}, {"after the upgrade", 45}};
+        {"after the creation script", 5}, {"during the upgrade", 20}, {"after the upgrade", 46}};
     for (const InterruptedStart &c : cases) {
         SCOPED_TRACE(c.name);
         messages.shown.clear();
@@ -79,7 +79,7 @@ TEST_F(DataModule, InterruptedFirstStartGetsForcedWritesAtTheNextOpen)
         {
             TmdData data(settings);
             data.DataModuleCreate();
-            EXPECT_EQ(data.SQLGetDBVersionTag, 45);
+            EXPECT_EQ(data.SQLGetDBVersionTag, 46);
             fb::Statement forced(data.DB, data.Tr, QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE"));
             EXPECT_EQ(forced.executeScalar().toInt(), 1);
         }
@@ -106,7 +106,7 @@ TEST_F(DataModule, CreationCopesWithQuotesInUserAndPassword)
     settings.params.password = QStringLiteral("pa'ss");
     TmdData data(settings);
     data.DataModuleCreate();
-    EXPECT_EQ(data.SQLGetDBVersionTag, 45);
+    EXPECT_EQ(data.SQLGetDBVersionTag, 46);
 }
 
 TEST_F(DataModule, OlderDatabaseIsUpgradedOnce)
@@ -115,13 +115,13 @@ TEST_F(DataModule, OlderDatabaseIsUpgradedOnce)
     {
         TmdData data(settings);
         data.DataModuleCreate();
-        EXPECT_EQ(data.SQLGetDBVersionTag, 45);
+        EXPECT_EQ(data.SQLGetDBVersionTag, 46);
         expectNoMessage();
     }
     messages.shown.clear();
     TmdData again(settings);
     again.DataModuleCreate();
-    EXPECT_EQ(again.SQLGetDBVersionTag, 45);
+    EXPECT_EQ(again.SQLGetDBVersionTag, 46);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -138,14 +138,14 @@ TEST_F(DataModule, OtherStatementErrorsStillShowTheBox)
     }
     TmdData data(settings);
     data.DataModuleCreate();
-    EXPECT_EQ(data.SQLGetDBVersionTag, 45);
+    EXPECT_EQ(data.SQLGetDBVersionTag, 46);
     expectOneStatementErrorBox(QStringLiteral("TBL_CLIENTS_IDX2"), QStringLiteral("CREATE INDEX TBL_CLIENTS_IDX2 ON TBL_CLIENTS"));
 }
 
 TEST_F(DataModule, NewerDatabaseIsLeftAloneAfterTheBarWentThroughTheScript)
 {
-    placeDatabaseAt(45);
-    setSequenceOf(settings.params.dbName, QStringLiteral("BASE_VERSION"), 46);
+    placeDatabaseAt(46);
+    setSequenceOf(settings.params.dbName, QStringLiteral("BASE_VERSION"), 47);
     auto *window = new TfrmDBOpening;
     int maximum = 0;
     int steps = 0;
@@ -155,7 +155,7 @@ TEST_F(DataModule, NewerDatabaseIsLeftAloneAfterTheBarWentThroughTheScript)
     });
     TmdData data(settings);
     data.DataModuleCreate();
-    EXPECT_EQ(data.SQLGetDBVersionTag, 46);
+    EXPECT_EQ(data.SQLGetDBVersionTag, 47);
     EXPECT_TRUE(messages.shown.isEmpty());
     const int lines = int(dbscripts::upgradeScript().split(QLatin1Char('\n')).size());
     EXPECT_EQ(maximum, lines);
@@ -233,7 +233,7 @@ TEST_F(DataModule, FailingServicesStepSkipsTheDatabase)
 
 TEST_F(DataModule, SharedStatements)
 {
-    placeDatabaseAt(45);
+    placeDatabaseAt(46);
     TmdData data(settings);
     data.openDB();
     const struct {
@@ -304,7 +304,7 @@ TEST(DataModuleChild, HoldsAConnection)
 
 TEST_F(DataModule, AfterConnectResetsTheLockOnlyForTheSoleAttachment)
 {
-    placeDatabaseAt(45);
+    placeDatabaseAt(46);
     const QString path = settings.params.dbName;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -350,15 +350,15 @@ TEST(UpgradeScript, HasTheStepsInOrder)
     const QStringList lines = dbscripts::upgradeScript().split(QLatin1Char('\n'));
     EXPECT_TRUE(lines.first().isEmpty());
     int previous = -1;
-    for (int version = 1; version <= 44; ++version) {
+    for (int version = 1; version <= 45; ++version) {
         const int at = int(lines.indexOf(dbscripts::upgradeMarker(version)));
         ASSERT_GT(at, previous) << version;
         previous = at;
     }
     EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(1)), 1);
     EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(5)), 5);
-    EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(45)), -1);
-    EXPECT_EQ(dbscripts::upgradeScript().count(QStringLiteral("ALTER SEQUENCE BASE_VERSION RESTART WITH ")), 40);
+    EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(46)), -1);
+    EXPECT_EQ(dbscripts::upgradeScript().count(QStringLiteral("ALTER SEQUENCE BASE_VERSION RESTART WITH ")), 41);
 }
 
 TEST(ProgressWindow, LooksAndHidesAsSpecified)

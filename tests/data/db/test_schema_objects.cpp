@@ -14,11 +14,11 @@ struct ObjectCount
 
 }
 
-TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion45)
+TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion46)
 {
     dbtest::TestDatabase db = schematest::templateCopy();
     const ObjectCount counts[] = {
-        {"version", "select gen_id(BASE_VERSION, 0) from RDB$DATABASE", 45},
+        {"version", "select gen_id(BASE_VERSION, 0) from RDB$DATABASE", 46},
         {"tables", "select count(*) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null", 25},
         {"sequences", "select count(*) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0", 27},
         {"triggers", "select count(*) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0", 41},
@@ -57,4 +57,28 @@ TEST(SchemaObjects, SeedRowsAfterTheUpgrade)
     EXPECT_EQ(db.scalar(QStringLiteral("select list(WITH_KKM_PAY || WITHOUT_KKM_PAY || coalesce(EN_INVENTAR_EDIT, 0) || coalesce(EN_NAKLAD_VIEW, 0))"
                                        " from TBL_USERS")).toString(),
               QStringLiteral("1000,1000"));
+}
+
+// The receipts by date and the stock-count sheet by stock line are looked up through
+// indexes of their own; the sheet's barcode index stays.
+TEST(SchemaObjects, LookupIndexesOfReceiptDatesAndSheetRows)
+{
+    dbtest::TestDatabase db = schematest::templateCopy();
+    const struct
+    {
+        const char *index, *table, *column;
+    } cases[] = {
+        {"TBL_CHECK_IDX1", "TBL_CHECK", "DT_CHECK"},
+        {"TBL_INVENTARIZATION_IDX1", "TBL_INVENTARIZATION", "EAN13"},
+        {"TBL_INVENTARIZATION_IDX3", "TBL_INVENTARIZATION", "PRIHOD_DOC_TOVAR"},
+    };
+    for (const auto &c : cases) {
+        const QString sql = QStringLiteral("select trim(i.RDB$RELATION_NAME) || ':' || list(trim(s.RDB$FIELD_NAME)) || ':'"
+                                           " || coalesce(i.RDB$INDEX_INACTIVE, 0) from RDB$INDICES i"
+                                           " join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME"
+                                           " where i.RDB$INDEX_NAME = '%1' group by i.RDB$RELATION_NAME, i.RDB$INDEX_INACTIVE")
+                                .arg(QString::fromLatin1(c.index));
+        EXPECT_EQ(db.scalar(sql).toString(), QStringLiteral("%1:%2:0").arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column)))
+            << c.index;
+    }
 }

@@ -49,6 +49,17 @@ protected:
     // hand-off does and received by the invoice.
     int handOffReceipt()
     {
+        const int id = scanOnePack();
+        if (id == 0)
+            return 0;
+        screens.check->Tag = 0;
+        screens.check->TrCheck.commit();
+        screens.rashodNaklad->ReceiveDocument(id);
+        return id;
+    }
+    // One pack scanned on the receipt screen by real keys.
+    int scanOnePack()
+    {
         auto *view = screens.check->DBGridEh1->view();
         view->setFocus();
         QTest::keyClicks(view, "4");
@@ -56,11 +67,12 @@ protected:
             return 0;
         QTest::keyClicks(screens.check->FloatingEdit, "600000000015");
         QTest::keyClick(screens.check->FloatingEdit, Qt::Key_Return);
-        const int id = screens.check->Tag;
-        screens.check->Tag = 0;
-        screens.check->TrCheck.commit();
-        screens.rashodNaklad->ReceiveDocument(id);
-        return id;
+        return screens.check->Tag;
+    }
+    QVariant cellOf(int row, const char *fieldName, int role = Qt::DisplayRole)
+    {
+        grid::DataGrid *grid = screens.rashodNaklad->DBGridEh1;
+        return grid->gridModel()->index(row, grid->columnOfField(QString::fromLatin1(fieldName))).data(role);
     }
     void setQuantity(const QString &quantity)
     {
@@ -194,6 +206,40 @@ TEST_F(NakladDesk, SavingWithoutATypeAsksFirst)
     screens.rashodNaklad->btnSaveNaklad->click();
     EXPECT_EQ(field("STATE_CHECK", id).toInt(), 3);
     EXPECT_EQ(field("TYPE_PAY", id).toInt(), 0);
+}
+
+// The receipt screen's own "В накладную" button hands the receipt over: the tab
+// changes to the invoice, which shows the receipt's line and saves it closed.
+TEST_F(NakladDesk, ReceiptButtonHandsTheReceiptToTheInvoice)
+{
+    const int id = scanOnePack();
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(screens.check->btnToNaklad->isEnabled());
+    EXPECT_EQ(screens.check->btnToNaklad->toolTip(), "Перейти в накладную");
+    QTest::mouseClick(screens.check->btnToNaklad, Qt::LeftButton);
+
+    EXPECT_EQ(activeTab(), "Накладная");
+    EXPECT_TRUE(screens.rashodNaklad->isVisible());
+    EXPECT_FALSE(screens.check->isVisible());
+    EXPECT_EQ(screens.check->Tag, 0);
+    EXPECT_EQ(screens.rashodNaklad->Tag, id);
+    EXPECT_EQ(screens.rashodNaklad->edtNumDoc->text(), QString::number(id));
+    ASSERT_EQ(screens.rashodNaklad->DBGridEh1->gridModel()->rowCount(), 1);
+    EXPECT_EQ(cellOf(0, "TRADE_NAME").toString(), "Анальгин");
+    EXPECT_DOUBLE_EQ(cellOf(0, "QNT_SALE", Qt::EditRole).toDouble(), 1);
+    EXPECT_EQ(field("STATE_CHECK", id).toInt(), 1);
+    EXPECT_TRUE(field("DT_CHECK", id).isNull());
+
+    chooseType("Списание");
+    QTest::mouseClick(screens.rashodNaklad->btnSaveNaklad, Qt::LeftButton);
+    EXPECT_EQ(field("STATE_CHECK", id).toInt(), 3);
+    EXPECT_EQ(field("TYPE_PAY", id).toInt(), 3);
+    EXPECT_FALSE(field("DT_CHECK", id).isNull());
+    EXPECT_DOUBLE_EQ(scalarOf(QStringLiteral("select sum(QNT_SALE) from TBL_CHECK_LINES where CHECK_ID = %1").arg(id)).toDouble(), 1);
+    EXPECT_DOUBLE_EQ(stock("QNT_BALANCE"), 9);
+    EXPECT_DOUBLE_EQ(stock("QNT_RESERVED"), 0);
+    EXPECT_EQ(activeTab(), "Чек кассы");
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
 }
 
 }
