@@ -178,7 +178,6 @@ TEST_P(ScreenGeometry, RunningStockCountFits)
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
-
 // Every page of the documents journal, with its lines panel expanded.
 TEST_P(ScreenGeometry, DocumentsJournalPagesFit)
 {

@@ -123,8 +123,9 @@ TEST_F(CountingSession, CountedByKeysAndClosedWithWriteOffsAndSurpluses)
         messages.answer(ui::Button::Yes);
         messages.answer(ui::Button::No);
         button->click();
-        if (button == count().filter->sSpeedButton3)
+        if (button == count().filter->sSpeedButton3) {
             EXPECT_DOUBLE_EQ(counted(9001), 10);
+        }
     }
     EXPECT_DOUBLE_EQ(scalarOf("select sum(REAL_BALANCE) from TBL_INVENTARIZATION").toDouble(), 0);
 

@@ -308,7 +308,6 @@ struct RegisterReportCase
     int tag;
     QStringList report; // the calls between StartWork and EndWork
 };
-void PrintTo(const RegisterReportCase &c, std::ostream *os) { *os << c.name; }
 
 // The test register through the window: every call it gets, in order, and what
 // it answers. Its register number is the disk's, reversed (12345 -> 54321).

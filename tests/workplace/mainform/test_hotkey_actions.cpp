@@ -263,9 +263,9 @@ TEST_F(HotKeyActions, EachActionByItsKeyOnTheTabItNeeds)
          }},
         // The import button runs only while it is enabled.
         {"Импорт данных немедленно", Tab::Check, false,
-         [](HotKeyActions &t, const Seen &) { frmConfig->btnImportExecute->setEnabled(false); }, onTab(Tab::Check)},
+         [](HotKeyActions &, const Seen &) { frmConfig->btnImportExecute->setEnabled(false); }, onTab(Tab::Check)},
         {"Импорт данных немедленно", Tab::Check, false,
-         [](HotKeyActions &t, const Seen &) { frmConfig->btnImportExecute->setEnabled(true); }, onTab(Tab::Check)},
+         [](HotKeyActions &, const Seen &) { frmConfig->btnImportExecute->setEnabled(true); }, onTab(Tab::Check)},
     };
 
     int expectedImports = 0;
