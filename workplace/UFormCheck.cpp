@@ -725,12 +725,7 @@ void TfrmCheck::btnToNakladClick()
 
 ItemisedReceiptValues TfrmCheck::ItemisedValues() const
 {
-    const ReceiptSettings values = settings();
-    ItemisedReceiptValues receipt;
-    receipt.nameOrg = values.nameOrg;
-    receipt.pointAddress = values.pointAddress;
-    receipt.phoneOrg = values.phoneOrg;
-    receipt.inn = values.inn;
+    ItemisedReceiptValues receipt = ItemisedReceiptHeader(settings());
     receipt.cash = edtNal->text();
     receipt.discountSum = lblSumDiscount->text();
     receipt.change = lblSdacha->text();

@@ -4,6 +4,16 @@
 
 #include <QFileInfo>
 
+ItemisedReceiptValues ItemisedReceiptHeader(const ReceiptSettings &settings)
+{
+    ItemisedReceiptValues values;
+    values.nameOrg = settings.nameOrg;
+    values.pointAddress = settings.pointAddress;
+    values.phoneOrg = settings.phoneOrg;
+    values.inn = settings.inn;
+    return values;
+}
+
 bool ItemisedReceiptVariable(const ItemisedReceiptValues &values, const QString &name, QVariant &value)
 {
     const std::pair<const char16_t *, QString> texts[] = {

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/receipt/ReceiptSettings.h"
 #include "platform/report/Dataset.h"
 
 #include <QString>
@@ -23,6 +24,9 @@ struct ItemisedReceiptValues
     int checkId = 0;        // "Номер товарного чека"
     QString userName;       // "Фармацевт"
 };
+
+// The organisation's values of the settings; the rest left to the caller.
+ItemisedReceiptValues ItemisedReceiptHeader(const ReceiptSettings &settings);
 
 inline const QString kItemisedReceiptDataset = QStringLiteral("Товары в чеке");
 

@@ -540,12 +540,7 @@ ReceiptSettings TfrmDocs::receiptSettings() const { return links_.settings ? lin
 
 ItemisedReceiptValues TfrmDocs::itemisedValues() const
 {
-    const ReceiptSettings settings = receiptSettings();
-    ItemisedReceiptValues values;
-    values.nameOrg = settings.nameOrg;
-    values.pointAddress = settings.pointAddress;
-    values.phoneOrg = settings.phoneOrg;
-    values.inn = settings.inn;
+    ItemisedReceiptValues values = ItemisedReceiptHeader(receiptSettings());
     const int row = currentRow(DBGridEhRashodDocs);
     if (SQLRashodDocs.isOpen() && row >= 0 && row < SQLRashodDocs.rowCount()) {
         values.checkId = SQLRashodDocs.value(row, QStringLiteral("ID")).toInt();

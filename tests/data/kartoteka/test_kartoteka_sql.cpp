@@ -158,8 +158,9 @@ TEST_F(KartotekaSqlTest, SalesJournalRowsBoundsAndEndedGoods)
     for (const QVariantMap &row : every) {
         if (row.value(QStringLiteral("TRADE_NAME")) == QStringLiteral("Бинт")) {
             EXPECT_DOUBLE_EQ(row.value(QStringLiteral("QNT_BALANCE")).toDouble(), 0);
-            if (row.value(QStringLiteral("QNT_SALE")).toDouble() == 0.5)
+            if (row.value(QStringLiteral("QNT_SALE")).toDouble() == 0.5) {
                 EXPECT_DOUBLE_EQ(row.value(QStringLiteral("SUM_LINE")).toDouble(), 10.08);  // 10.075 away from zero
+            }
         }
         if (row.value(QStringLiteral("NUM_CHECK")).toInt() == 1 && row.value(QStringLiteral("TRADE_NAME")) == QStringLiteral("Аспирин")) {
             EXPECT_DOUBLE_EQ(row.value(QStringLiteral("QNT_BALANCE")).toDouble(), 3);

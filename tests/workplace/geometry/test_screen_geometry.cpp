@@ -33,7 +33,21 @@ struct Size
 };
 void PrintTo(const Size &s, std::ostream *os) { *os << s.name; }
 
-class ScreenGeometry : public DeskStart, public ::testing::WithParamInterface<Size> {};
+class ScreenGeometry : public DeskStart, public ::testing::WithParamInterface<Size>
+{
+protected:
+    // The main window with every screen, shown unmaximised at the case's size.
+    DeskScreens showAtSize()
+    {
+        start();
+        new TfrmEditTableProperties(window.get());
+        const DeskScreens screens = desk::createScreens(*window);
+        window->show();
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(GetParam().width, GetParam().height);
+        return screens;
+    }
+};
 
 // What does not fit in the visible part of `root`, one line per control.
 QStringList misfits(QWidget *root, const QString &where, const QWidget *skipped = nullptr)
@@ -76,12 +90,7 @@ QStringList tabCaptionMisfits(QTabBar *bar, const QString &where)
 TEST_P(ScreenGeometry, EveryScreenFits)
 {
     const Size &size = GetParam();
-    start();
-    new TfrmEditTableProperties(window.get());
-    desk::createScreens(*window);
-    window->show();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(size.width, size.height);
+    showAtSize();
     login("1");
     ASSERT_TRUE(window->isTabVisible(Tab::Config));
     QStringList found;
@@ -130,12 +139,7 @@ TEST_P(ScreenGeometry, EveryScreenFits)
 TEST_P(ScreenGeometry, InvoiceAndReportWindowsFit)
 {
     const Size &size = GetParam();
-    start();
-    new TfrmEditTableProperties(window.get());
-    const DeskScreens screens = desk::createScreens(*window);
-    window->show();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(size.width, size.height);
+    const DeskScreens screens = showAtSize();
     login("1");
     execute("insert into TBL_CHECK (ID, USER_ID) values (5001, 1)");
     screens.rashodNaklad->ReceiveDocument(5001);
@@ -162,12 +166,7 @@ TEST_P(ScreenGeometry, RunningStockCountFits)
     seedStockLine();
     execute("insert into TBL_INVENTARIZATION (PRIHOD_DOC_TOVAR) values (9001)");
     scalarOf("select gen_id(CUR_INVENTARIZATION, 3) from RDB$DATABASE");
-    start();
-    new TfrmEditTableProperties(window.get());
-    const DeskScreens screens = desk::createScreens(*window);
-    window->show();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(size.width, size.height);
+    const DeskScreens screens = showAtSize();
     login("77");
     window->switchToTab(Tab::Inventarization);
     QApplication::processEvents();
@@ -181,13 +180,7 @@ TEST_P(ScreenGeometry, RunningStockCountFits)
 // Every page of the documents journal, with its lines panel expanded.
 TEST_P(ScreenGeometry, DocumentsJournalPagesFit)
 {
-    const Size &size = GetParam();
-    start();
-    new TfrmEditTableProperties(window.get());
-    const DeskScreens screens = desk::createScreens(*window);
-    window->show();
-    window->setWindowState(Qt::WindowNoState);
-    window->resize(size.width, size.height);
+    const DeskScreens screens = showAtSize();
     login("1");
     window->switchToTab(Tab::Docs);
     QApplication::processEvents();

@@ -1,5 +1,6 @@
 // Counting on the stock-count screen: real key events into the sheet grid and its
 // cell editors, the filter row and its buttons, over a seeded database.
+#include "tests/workplace/support/FocusedKeys.h"
 #include "tests/data/stock/fixture/StockFixture.h"
 #include "workplace/inventory/UFormInventarization.h"
 #include "workplace/inventory/counting/CountingKeys.h"
@@ -41,6 +42,8 @@ using stocktest::StockDatabase;
 using stocktest::StockLineSeed;
 
 namespace {
+
+using namespace focusedkeys;
 
 constexpr const char *kAspirin = "4600000000015";
 constexpr const char *kBandage = "4600000000022";
@@ -102,21 +105,6 @@ protected:
         return form->DBGridEh1->column(grid()->currentIndex().column()).fieldName;
     }
     // Keys go where the keyboard sends them: the focused widget.
-    static QWidget *focused() { return QApplication::focusWidget(); }
-    void type(const QString &text)
-    {
-        for (QChar c : text)
-            if (c.unicode() < 128)
-                QTest::keyClicks(focused(), QString(c));
-            else
-                QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-    void press(Qt::Key key) { QTest::keyClick(focused(), key); }
-    void scan(const char *code)
-    {
-        type(QString::fromLatin1(code));
-        press(Qt::Key_Return);
-    }
     double counted(int stockLine)
     {
         return db.database()

@@ -1,5 +1,6 @@
 // A stock count on the real main window: started, counted with real key events in the
 // sheet grid and the filter row, left and re-entered through the tab bar, and closed.
+#include "tests/workplace/support/FocusedKeys.h"
 #include "tests/workplace/mainform/DeskStart.h"
 #include "data/ui/grid/UEditTableProperties.h"
 #include "platform/grid/DataGrid.h"
@@ -24,6 +25,8 @@
 #include <QToolButton>
 
 namespace {
+
+using namespace focusedkeys;
 
 using tabs::Tab;
 
@@ -68,22 +71,6 @@ protected:
         ASSERT_GE(row, 0) << line;
         grid()->setCurrentIndex(grid()->model()->index(count().DBGridEh1->gridModel()->rowOfSourceRow(row),
                                                        count().DBGridEh1->columnOfField(QString::fromLatin1(field))));
-    }
-    static QWidget *focused() { return QApplication::focusWidget(); }
-    void type(const QString &text)
-    {
-        for (QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClicks(focused(), QString(c));
-            else
-                QTest::sendKeyEvent(QTest::Click, focused(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
-    void press(Qt::Key key) { QTest::keyClick(focused(), key); }
-    void scan(const char *code)
-    {
-        type(QString::fromLatin1(code));
-        press(Qt::Key_Return);
     }
     double counted(int line)
     {
