@@ -47,18 +47,20 @@ SyncTray::SyncTray(QObject *parent) : QObject(parent)
     animation_.setInterval(kFrameMs);
     connect(&animation_, &QTimer::timeout, this, &SyncTray::nextFrame);
 
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        icon_ = new QSystemTrayIcon(frames_.first(), this);
-        icon_->setObjectName(QStringLiteral("RxTrayIcon1"));
-        icon_->setToolTip(QStringLiteral("Параметры обмена"));
-        icon_->setContextMenu(&PopupMenu1);
-        connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::DoubleClick)
-                ui::guarded([this] { N1->trigger(); });
-        });
-        icon_->show();
-    }
+    // Made whether or not a notification area exists now: one that starts later
+    // (a session's panel after the program) gets the icon docked when it appears.
+    icon_ = new QSystemTrayIcon(frames_.first(), this);
+    icon_->setObjectName(QStringLiteral("RxTrayIcon1"));
+    icon_->setToolTip(QStringLiteral("Параметры обмена"));
+    icon_->setContextMenu(&PopupMenu1);
+    connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            ui::guarded([this] { N1->trigger(); });
+    });
+    icon_->show();
 }
+
+bool SyncTray::hasIcon() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 SyncTray::~SyncTray() = default;
 
@@ -72,19 +74,17 @@ void SyncTray::stopAnimation()
 {
     animation_.stop();
     frame_ = 0;
-    if (icon_)
-        icon_->setIcon(frames_.first());
+    icon_->setIcon(frames_.first());
 }
 
 void SyncTray::nextFrame()
 {
     frame_ = (frame_ + 1) % int(frames_.size());
-    if (icon_)
-        icon_->setIcon(frames_[frame_]);
+    icon_->setIcon(frames_[frame_]);
 }
 
 void SyncTray::showMessage(const QString &title, const QString &text)
 {
-    if (icon_)
+    if (hasIcon())
         icon_->showMessage(title, text, QSystemTrayIcon::Warning);
 }

@@ -9,8 +9,8 @@
 class QSystemTrayIcon;
 
 // The notification-area icon with its menu and its animation (600 ms a frame
-// while a cycle runs). Where no notification area exists there is no icon;
-// the menu's actions still exist for the other ways in.
+// while a cycle runs). Where no notification area exists nothing is shown
+// until one appears; the menu's actions still exist for the other ways in.
 class SyncTray : public QObject
 {
     Q_OBJECT
@@ -20,7 +20,8 @@ public:
     explicit SyncTray(QObject *parent = nullptr);
     ~SyncTray() override;
 
-    bool hasIcon() const { return icon_ != nullptr; }
+    // A notification area exists and holds the icon.
+    bool hasIcon() const;
     void startAnimation();
     void stopAnimation();
     bool animating() const { return animation_.isActive(); }
@@ -36,7 +37,7 @@ public:
 private:
     void nextFrame();
 
-    QSystemTrayIcon *icon_ = nullptr;
+    QSystemTrayIcon *icon_;
     QList<QIcon> frames_;
     int frame_ = 0;
     QTimer animation_;

@@ -254,7 +254,8 @@ protected:
     XSession session;   // last: its programs end before the files and the service go
 };
 
-class SyncInNotificationArea : public SyncOnDisplay
+// A display on which a notification-area host (a panel) can be started.
+class SyncWithPanel : public SyncOnDisplay
 {
 protected:
     void SetUp() override
@@ -265,6 +266,10 @@ protected:
         const QString tool = XSession::missing({QStringLiteral("trayer")});
         if (!tool.isEmpty())
             GTEST_SKIP() << "no notification-area host (" << tool.toStdString() << ") is installed";
+    }
+
+    void startPanel()
+    {
         session.launch(QStringLiteral("trayer"),
                        {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"), QStringLiteral("right"),
                         QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
@@ -323,6 +328,17 @@ protected:
     QString panel;
 };
 
+class SyncInNotificationArea : public SyncWithPanel
+{
+protected:
+    void SetUp() override
+    {
+        SyncWithPanel::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            startPanel();
+    }
+};
+
 TEST_F(SyncInNotificationArea, IconMenuAndOneInstance)
 {
     QProcess *sync = startSync();
@@ -363,6 +379,26 @@ TEST_F(SyncInNotificationArea, IconMenuAndOneInstance)
     ASSERT_TRUE(XSession::waitFor([&] { return sync->state() == QProcess::NotRunning; }, 10000));
     EXPECT_EQ(sync->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(sync->exitCode(), 0);
+}
+
+// A panel started after the program (a session's autostart racing its
+// desktop): the icon docks when the notification area appears, and its menu works.
+TEST_F(SyncWithPanel, IconDocksInANotificationAreaThatComesLater)
+{
+    QProcess *sync = startSync();
+    const qint64 pid = sync->processId();
+    waitForCycles(1);
+    for (const QString &id : session.windowsOf(pid))
+        EXPECT_FALSE(session.info(id).viewable) << "window " << id.toStdString() << " shown";
+
+    ASSERT_NO_FATAL_FAILURE(startPanel());
+    QStringList icons;
+    ASSERT_TRUE(XSession::waitFor([&] { return !(icons = dockedIcons()).isEmpty(); }, 10000))
+        << "no icon in the notification area that came later";
+    EXPECT_EQ(icons.size(), 1);
+    choose(pid, icons.first(), 1);
+    waitForCycles(2);
+    EXPECT_EQ(posts(kStockRoute), 2);
 }
 
 // The database user may not switch forced writes on: the start tells it in the
