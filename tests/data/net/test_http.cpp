@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -276,4 +278,20 @@ TEST(WebServiceAddress, EnvironmentOverridesTheBuildDefault)
     EXPECT_EQ(net::webServiceUrl("client_scripts/version9/a.php"), "http://127.0.0.1:5/client_scripts/version9/a.php");
     net::setWebServiceAddress({});
     EXPECT_EQ(net::webServiceAddress(), "10.1.2.3:8080");
+}
+
+// The service goes while a stalled request still holds its connection open
+// (a test that ends mid-wait): it closes it and ends cleanly.
+TEST(FakeService, GoesWithAStalledConnectionOpen)
+{
+    auto service = std::make_unique<fakews::FakeWebService>();
+    ASSERT_TRUE(service->listen());
+    service->setStall(kMnn, -1);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, service->port());
+    ASSERT_TRUE(client.waitForConnected(5000));
+    client.write("GET " + kMnn.toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service->requests().isEmpty(); }, 5000));
+    service.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
 }

@@ -18,7 +18,16 @@ FakeWebService::FakeWebService(QString fixtureDir, QObject *parent)
     connect(&server_, &QTcpServer::newConnection, this, &FakeWebService::onNewConnection);
 }
 
-FakeWebService::~FakeWebService() = default;
+// Open connections are dropped first, while the buffers their handlers use
+// still exist (a socket going with the server signals its disconnection).
+FakeWebService::~FakeWebService()
+{
+    server_.close();
+    for (QTcpSocket *socket : server_.findChildren<QTcpSocket *>()) {
+        socket->disconnect(this);
+        socket->abort();
+    }
+}
 
 bool FakeWebService::listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
 quint16 FakeWebService::port() const { return server_.serverPort(); }
