@@ -36,7 +36,7 @@ std::optional<QByteArray> getArchive(const QString &url)
 std::optional<QStringList> postNames(const char *script, const QString &field, const QByteArray &names)
 {
     QByteArray reply;
-    if (!PostMultipart(scriptUrl(script), field, QStringLiteral("names.txt"), names, {}, reply))
+    if (!PostMultipart(scriptUrl(script), field, QStringLiteral("names.txt"), names, {}, reply, net::kNameListTimeout))
         return std::nullopt;
     return net::splitReplyLines(reply);
 }
