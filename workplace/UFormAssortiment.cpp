@@ -15,6 +15,8 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/report/Report.h"
+#include "platform/ui/MenuButton.h"
+#include "platform/ui/NamedWidget.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/HandlerGuard.h"
@@ -118,10 +120,8 @@ void TfrmAssortiment::buildControls()
     lblSumOstat->setObjectName(QStringLiteral("lblSumOstat"));
     mnuPrint = new QMenu(this);
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
-    btnPrint = new QToolButton(this);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint = ui::named<ui::MenuButton>("btnPrint", this);
     btnPrint->setText(QStringLiteral("Печать"));
-    btnPrint->setPopupMode(QToolButton::InstantPopup);
     btnPrint->setMenu(mnuPrint);
     top->addWidget(lblDirect);
     top->addWidget(cmbDirect);

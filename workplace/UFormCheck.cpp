@@ -26,6 +26,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/sys/LongTaskGuard.h"
 #include "platform/sys/Money.h"
+#include "platform/ui/MenuButton.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NamedWidget.h"
@@ -48,9 +49,10 @@ namespace {
 
 const QString kTagProperty = QStringLiteral("Tag");
 
-QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
+template <class Button = QToolButton>
+Button *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
 {
-    auto *button = ui::named<QToolButton>(name, parent);
+    auto *button = ui::named<Button>(name, parent);
     button->setText(text);
     button->setToolTip(hint);
     return button;
@@ -197,11 +199,10 @@ void TfrmCheck::buildControls()
     }
     mnuTypePay = new QMenu(this);
     mnuTypePay->setObjectName(QStringLiteral("mnuTypePay"));
-    btnNoKKM = makeButton(pnlTypePays, "btnNoKKM", QStringLiteral("Без ККМ"));
+    btnNoKKM = makeButton<ui::MenuButton>(pnlTypePays, "btnNoKKM", QStringLiteral("Без ККМ"));
     btnNoKKM->setCheckable(true);
     btnNoKKM->setMinimumWidth(kNoKKMButtonWidth);
     btnNoKKM->setMenu(mnuTypePay);
-    btnNoKKM->setPopupMode(QToolButton::InstantPopup);
     typeGroup_->addButton(btnNoKKM);
     typeRow->addWidget(btnNoKKM);
     lblSummCheck = makeLabel(this, "lblSummCheck");
@@ -246,9 +247,9 @@ QHBoxLayout *TfrmCheck::buildButtonBand()
     btnPrintCheck->installEventFilter(this);   // right-button releases: the designer counter
     mnuPrint = new QMenu(this);
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
-    btnPrintNaklad = makeButton(this, "btnPrintNaklad", QStringLiteral("Печатать"), QStringLiteral("Печать товарного чека"));
+    btnPrintNaklad = makeButton<ui::MenuButton>(this, "btnPrintNaklad", QStringLiteral("Печатать"),
+                                                QStringLiteral("Печать товарного чека"));
     btnPrintNaklad->setMenu(mnuPrint);
-    btnPrintNaklad->setPopupMode(QToolButton::InstantPopup);
     btnPrintNaklad->setVisible(false);
     cell(btnPay, &lblShorkKeyPay, "lblShorkKeyPay");
     cell(btnPayOtch, &lblOtchAboutPays, "lblOtchAboutPays");
@@ -300,11 +301,11 @@ void TfrmCheck::buildGridColumns()
     grid::Column gnvls = column("GNVLS", "ЖНВЛС", 20, true);
     gnvls.checkBoxes = true;
     gnvls.verticalTitle = true;
-    grid::Column fasovka = column("FASOVKA", "Фасовка", 50, true);
+    grid::Column fasovka = column("FASOVKA", "Фасовка", 60, true);
     fasovka.alignment = Qt::AlignCenter;
     DBGridEh1->setColumns({column("TRADE_NAME", "Наименование", 250, true),
                            column("FABR_NAME", "Производитель", 150, true),
-                           column("QNT_SALE", "Кол-во|упаковок", 60, false),
+                           column("QNT_SALE", "Кол-во|упаковок", 70, false),
                            portion,
                            column("PRICE_SALE", "Цена продажи", 70, true, money),
                            column("SUM_LINE", "Сумма", 70, true, money),

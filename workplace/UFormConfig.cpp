@@ -661,8 +661,8 @@ void TfrmConfig::buildUsersGrid()
                              QStringLiteral("Расход"), QStringLiteral("Инвентаризация"), QStringLiteral("Накладная")};
     const QStringList fields{"EN_CHECK", "EN_PRIHOD", "EN_CONFIG", "EN_RASHOD", "EN_INVENTAR", "EN_NAKLAD"};
     for (qsizetype i = 0; i < groups.size(); ++i) {
-        columns << column(fields[i] + "_VIEW", QStringLiteral("Права|%1|Смотреть").arg(groups[i]), 60, true)
-                << column(fields[i] + "_EDIT", QStringLiteral("Права|%1|Изменять").arg(groups[i]), 60, true);
+        columns << column(fields[i] + "_VIEW", QStringLiteral("Права|%1|Смотреть").arg(groups[i]), 70, true)
+                << column(fields[i] + "_EDIT", QStringLiteral("Права|%1|Изменять").arg(groups[i]), 70, true);
     }
     DBGridEh1->setColumns(columns);
 }
@@ -672,12 +672,12 @@ void TfrmConfig::buildDiscountsGrid()
     DBGridEh2 = gridIn(grpDiscounts, "DBGridEh2");
     static_cast<QVBoxLayout *>(grpDiscounts->layout())->insertWidget(0, DBGridEh2, 1);
     DBGridEh2->setModel(discountsModel_.get());
-    QList<grid::Column> columns{column("IS_ACTIVE_DISOUNT", QStringLiteral("Активная"), 60, true),
+    QList<grid::Column> columns{column("IS_ACTIVE_DISOUNT", QStringLiteral("Активная"), 70, true),
                                 column("PROC_DISCOUNT", QStringLiteral("Признак процентной скидки"), 80, true),
                                 column("SUM_DISCOUNT", QStringLiteral("Признак суммовой скидки"), 80, true),
                                 column("TIME_DISCOUNT", QStringLiteral("Временная скидка|Признак"), 60, true),
                                 column("TIME_DISCOUNT_START", QStringLiteral("Временная скидка|Начало"), 70),
-                                column("TIME_DISCOUNT_END", QStringLiteral("Временная скидка|Окончание"), 70)};
+                                column("TIME_DISCOUNT_END", QStringLiteral("Временная скидка|Окончание"), 80)};
     const QStringList days{"Пнд.", "Втр.", "Срд.", "Чтв.", "Птн.", "Сбт.", "Вск."};
     for (qsizetype i = 0; i < days.size(); ++i)
         columns << column(QStringLiteral("DAY_%1_DISCOUNT").arg(i + 1),

@@ -13,6 +13,8 @@
 #include "platform/db/Statement.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
+#include "platform/ui/MenuButton.h"
+#include "platform/ui/NamedWidget.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
@@ -127,11 +129,9 @@ QMenu *menu(const char *name, QWidget *parent)
 // A "Печать" button opening a print menu.
 QToolButton *printButton(const char *name, QMenu *printMenu, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
+    auto *button = ui::named<ui::MenuButton>(name, parent);
     button->setText(QStringLiteral("Печать"));
     button->setMenu(printMenu);
-    button->setPopupMode(QToolButton::InstantPopup);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
 }
@@ -382,11 +382,11 @@ void TfrmDocs::buildColumns()
                                     column("SUM_ROZN", "Сумма накладной", 100, false, "0.00")});
     DBGridEhPrihodTovars->setColumns(
         {column("TRADE_NAME", "Наименование", 250, true), column("FABR_NAME", "Производитель", 150, true),
-         column("GDATE", "Срок годности", 80, true), column("FASOVKA", "Фасовка", 60), column("GNVLS", "ЖНВЛС", 50),
+         column("GDATE", "Срок годности", 80, true), column("FASOVKA", "Фасовка", 60), column("GNVLS", "ЖНВЛС", 60),
          column("SERIES_TOVAR", "Серия"), column("QNT", "Количество|прихода"),
          column("QNT_BALANCE", "Количество|текущее"), column("QNT_RESERVED", "Количество|в резерве"),
-         column("PRICE_DISTR", "Цена|поставщика"), column("PRICE_ROZN", "Цена|розничная"),
-         column("SUM_DISTRIB", "Сумма|по поставщику", 80, true, "0.00"),
+         column("PRICE_DISTR", "Цена|поставщика", 90), column("PRICE_ROZN", "Цена|розничная"),
+         column("SUM_DISTRIB", "Сумма|по поставщику", 90, true, "0.00"),
          column("SUM_ROZN", "Сумма|розничная", 80, true, "0.00"),
          column("SUM_BALANCE", "Сумма|на остатке", 80, true, "0.00"),
          column("SUM_RESERVED", "Сумма|резерва", 80, true, "0.00"), column("EAN13", "Штрих-код", 100),

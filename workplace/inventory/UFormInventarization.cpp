@@ -20,6 +20,8 @@
 #include "workplace/portion/UFormSetFasovka.h"
 #include "data/reports/BackupDatabase.h"
 #include "platform/sys/LongTaskGuard.h"
+#include "platform/ui/MenuButton.h"
+#include "platform/ui/NamedWidget.h"
 #include "platform/ui/DialogRunner.h"
 #include "data/ui/PrintMenu.h"
 #include "data/ui/grid/GridLayouts.h"
@@ -99,10 +101,8 @@ void TfrmInventarization::buildControls()
     lblSumInv->setObjectName(QStringLiteral("lblSumInv"));
     mnuPrint = new QMenu(this);
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
-    btnPrint = new QToolButton(this);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnPrint = ui::named<ui::MenuButton>("btnPrint", this);
     btnPrint->setText(QStringLiteral("Печать"));
-    btnPrint->setPopupMode(QToolButton::InstantPopup);
     btnPrint->setMenu(mnuPrint);
     top->addWidget(btnStartInv);
     top->addWidget(btnInvParams);
@@ -155,7 +155,7 @@ void TfrmInventarization::buildGridColumns()
     DBGridEh1->setColumns({column("TRADE_NAME", "Торговое наименование", 250, true),
                            column("FABR_NAME", "Производитель", 150, true),
                            column("CUR_BALANCE", "Баланс|по программе", 100), counted,
-                           column("PRICE_DISTRIB", "Цена|приходная", 70), column("PRICE_ROZN", "Цена|розничная", 70),
+                           column("PRICE_DISTRIB", "Цена|приходная", 80), column("PRICE_ROZN", "Цена|розничная", 70),
                            column("EAN13", "Штрих-код внешний", 115), column("SERIES_TOVAR", "Серия", 80),
                            column("GDATE", "Срок годности", 80, true), column("FASOVKA", "Фасовка", 60)});
 }

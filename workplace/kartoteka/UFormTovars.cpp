@@ -7,6 +7,8 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/report/Report.h"
+#include "platform/ui/MenuButton.h"
+#include "platform/ui/NamedWidget.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/HandlerGuard.h"
 
@@ -40,10 +42,8 @@ QDateEdit *dateEdit(QWidget *parent, const char *name)
 
 QToolButton *printButton(QWidget *parent, const char *name, QMenu *menu)
 {
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto *b = ui::named<ui::MenuButton>(name, parent);
     b->setText(QStringLiteral("Печать"));
-    b->setPopupMode(QToolButton::InstantPopup);
     b->setMenu(menu);
     return b;
 }
@@ -179,7 +179,7 @@ void TfrmTovars::buildKartoteka()
     DBGridEhKartoteka->setColumns(
         {col("TRADE_NAME", "Наименование|Торговое", 220), col("FABR_NAME", "Наименование|Производителя", 140),
          col("QNT_PRIHOD", "Количество|Приход", 70), col("QNT_BALANCE", "Количество|На остатке", 85),
-         col("QNT_RESERVED", "Количество|В резерве", 70), col("MIN_DISTR_PRICE", "Цена|Поставщика мин.", 80),
+         col("QNT_RESERVED", "Количество|В резерве", 70), col("MIN_DISTR_PRICE", "Цена|Поставщика мин.", 90),
          col("MIN_ROZN_PRICE", "Цена|Розничная мин.", 80), dateCol("FIRST_PRIHOD", "Первый приход"),
          dateCol("LAST_PRIHOD", "Последний приход"), col("COUNT_PRIHOD", "Кол-во приходов", 70)});
     auto *layout = new QVBoxLayout(tsKartoteka);

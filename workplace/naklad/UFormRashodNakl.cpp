@@ -11,6 +11,7 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/report/Report.h"
+#include "platform/ui/MenuButton.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NamedWidget.h"
@@ -30,9 +31,10 @@ namespace {
 
 const QString kNameField = QStringLiteral("TRADE_NAME");
 
-QToolButton *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
+template <class Button = QToolButton>
+Button *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
 {
-    auto *button = ui::named<QToolButton>(name, parent);
+    auto *button = ui::named<Button>(name, parent);
     button->setText(text);
     button->setToolTip(hint);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -93,14 +95,12 @@ void TfrmRashodNaklad::buildControls()
     btnReserved = makeButton(this, "btnReserved", QStringLiteral("Отложить"), QStringLiteral("Отложить товар"));
     connect(btnReserved, &QToolButton::clicked, this, ui::guard([this] { btnReservedClick(); }));
     mnuPrint = ui::named<QMenu>("mnuPrint", this);
-    btnPrint = makeButton(this, "btnPrint", QStringLiteral("Печать"));
+    btnPrint = makeButton<ui::MenuButton>(this, "btnPrint", QStringLiteral("Печать"));
     btnPrint->setMenu(mnuPrint);
-    btnPrint->setPopupMode(QToolButton::InstantPopup);
     mnuTypePay = ui::named<QMenu>("mnuTypePay", this);
-    btnNoKKM = makeButton(this, "btnNoKKM", QStringLiteral("Выберите тип списания"));
+    btnNoKKM = makeButton<ui::MenuButton>(this, "btnNoKKM", QStringLiteral("Выберите тип списания"));
     btnNoKKM->setCheckable(true);
     btnNoKKM->setMenu(mnuTypePay);
-    btnNoKKM->setPopupMode(QToolButton::InstantPopup);
     btnNoKKM->setProperty("Tag", 0);
     connect(mnuTypePay, &QMenu::triggered, this, [this](QAction *item) { ui::guarded([this, item] { SelectTypePay(item); }); });
 
@@ -147,7 +147,7 @@ void TfrmRashodNaklad::buildGridColumns()
     gnvls.verticalTitle = true;
     DBGridEh1->setColumns({column("TRADE_NAME", "Наименование", 250, true),
                            column("FABR_NAME", "Производитель", 150, true),
-                           column("QNT_SALE", "Кол-во|упаковок", 60, false),
+                           column("QNT_SALE", "Кол-во|упаковок", 70, false),
                            column("PRICE_SALE", "Цена продажи", 70, true, money),
                            column("SUM_LINE", "Сумма", 70, true, money),
                            column("DISCOUNT_PROC", "Скидка|%", 50, false),

@@ -79,9 +79,9 @@ void TfrmListToPrint::buildControls()
     distribData.displayFormat = QStringLiteral("dd.mm.yyyy");
     grid::Column gdate = column("GDATE", "Срок годности", 80);
     gdate.displayFormat = QStringLiteral("dd.mm.yyyy");
-    DBGridEh1->setColumns({column("QNT", "Кол-во этикеток", 60), column("TRADE_NAME", "Торговое", 220),
+    DBGridEh1->setColumns({column("QNT", "Кол-во этикеток", 70), column("TRADE_NAME", "Торговое", 220),
                            column("FABR_NAME", "Производитель", 140), column("PRICE_ROZN", "Цена розн.", 70),
-                           column("EAN_EXTERNAL", "Штрих-код|Производителя", 100),
+                           column("EAN_EXTERNAL", "Штрих-код|Производителя", 110),
                            column("EAN_INTERNAL", "Штрих-код|Внутренний", 100),
                            column("DISTRIB_NAME", "Поставщик", 120), column("DISTRIB_DOC", "Накладная|Номер", 70),
                            distribData, column("SERIES_TOVAR", "Серия", 80), gdate});

@@ -5,6 +5,7 @@
 #include "data/ui/grid/GridLayouts.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/report/Report.h"
+#include "platform/ui/MenuButton.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/HandlerGuard.h"
@@ -40,10 +41,9 @@ TfrmPaysSum::TfrmPaysSum(fb::Attachment &db, QWidget *parent)
     cbByTypePay = ui::named<QCheckBox>("cbByTypePay", QStringLiteral("По видам оплат"), this);
     mnuPrint = ui::named<QMenu>("mnuPrint", this);
     mnuConfig = ui::named<QMenu>("mnuConfig", this);
-    btnPrint = ui::named<QToolButton>("btnPrint", this);
+    btnPrint = ui::named<ui::MenuButton>("btnPrint", this);
     btnPrint->setText(QStringLiteral("Печатать"));
     btnPrint->setMenu(mnuPrint);
-    btnPrint->setPopupMode(QToolButton::InstantPopup);
     DBGridEh1 = ui::named<grid::DataGrid>("DBGridEh1", this);
     DBGridEh1->setModel(&paysModel_);
     DBGridEh1->setSettingsMenu(mnuConfig);

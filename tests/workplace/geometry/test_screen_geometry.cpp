@@ -12,6 +12,8 @@
 #include "workplace/revenue/UFormPaysSum.h"
 #include "workplace/docs/LinesPanel.h"
 #include "workplace/docs/UFormDocs.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridHeader.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -204,6 +206,39 @@ TEST_P(ScreenGeometry, DocumentsJournalPagesFit)
     }
     found << tabCaptionMisfits(docs->sPageControl1->tabBar(), QStringLiteral("Документы"));
     found.removeDuplicates();
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
+}
+
+// The grids' default column widths: each word of a column's own title row fits
+// its cell (the header wraps at blanks and elides the rest).
+class GridTitles : public DeskStart {};
+
+// The screen a grid stands on, by its class name.
+QString screenOf(const QWidget *w)
+{
+    for (; w; w = w->parentWidget())
+        if (QString::fromLatin1(w->metaObject()->className()).startsWith(QLatin1String("Tfrm")))
+            return QString::fromLatin1(w->metaObject()->className());
+    return {};
+}
+
+TEST_F(GridTitles, EveryWordFitsItsColumn)
+{
+    start();
+    new TfrmEditTableProperties(window.get());
+    desk::createScreens(*window);
+    QStringList found;
+    for (const grid::DataGrid *grid : window->findChildren<grid::DataGrid *>()) {
+        const QFontMetrics metrics(grid->titles()->font());
+        for (const grid::Column &column : grid->columns()) {
+            if (!column.visible || column.verticalTitle)
+                continue;
+            for (const QString &word : column.title.section('|', -1).split(' ', Qt::SkipEmptyParts))
+                if (metrics.horizontalAdvance(word) > column.width - 4)
+                    found << QStringLiteral("%1/%2/%3 \"%4\" in %5, needs %6").arg(screenOf(grid), grid->objectName(), column.fieldName, word)
+                                 .arg(column.width).arg(metrics.horizontalAdvance(word) + 4);
+        }
+    }
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 

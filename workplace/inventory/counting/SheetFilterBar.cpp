@@ -1,5 +1,7 @@
 #include "workplace/inventory/counting/SheetFilterBar.h"
 
+#include "platform/ui/MenuButton.h"
+#include "platform/ui/NamedWidget.h"
 #include "platform/ui/HandlerGuard.h"
 
 #include <QComboBox>
@@ -12,10 +14,10 @@
 
 namespace {
 
-QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
+template <class Button = QToolButton>
+Button *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
 {
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
+    auto *button = ui::named<Button>(name, parent);
     button->setText(text);
     button->setToolTip(hint);
     return button;
@@ -37,7 +39,7 @@ SheetFilterBar::SheetFilterBar(QWidget *parent) : QWidget(parent)
     cbTypeDopFilter->addItems({QStringLiteral("цене розн."), QStringLiteral("серии")});
     btnClearFilter = toolButton(this, "btnClearFilter", QStringLiteral("X"), QStringLiteral("Очистить строку фильтра"));
     btnUpdateList = toolButton(this, "btnUpdateList", QStringLiteral("Обновить"), QStringLiteral("Обновить текущий список"));
-    sbCalcedView = toolButton(this, "sbCalcedView", QStringLiteral("Все позиции"), QStringLiteral("Введенные"));
+    sbCalcedView = toolButton<ui::MenuButton>(this, "sbCalcedView", QStringLiteral("Все позиции"), QStringLiteral("Введенные"));
     mnuCalcedView = new QMenu(this);
     mnuCalcedView->setObjectName(QStringLiteral("mnuCalcedView"));
     for (int tag = 0; tag < 3; ++tag) {
@@ -46,7 +48,6 @@ SheetFilterBar::SheetFilterBar(QWidget *parent) : QWidget(parent)
         connect(item, &QAction::triggered, this, ui::guard([this, tag] { ChangeTypeView(tag); }));
     }
     sbCalcedView->setMenu(mnuCalcedView);
-    sbCalcedView->setPopupMode(QToolButton::InstantPopup);
     sSpeedButton1 = toolButton(this, "sSpeedButton1", QStringLiteral("С=0"), QString());
     sSpeedButton3 = toolButton(this, "sSpeedButton3", QStringLiteral("С=П"), QString());
 
