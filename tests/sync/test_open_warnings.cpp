@@ -16,16 +16,7 @@ namespace {
 
 const QString kClerk = QStringLiteral("KASSIR");
 
-bool forcedWritesOf(const QString &path)
-{
-    fb::Attachment db(dbtest::client());
-    fb::ConnectOptions options;
-    options.database = path;
-    db.connect(options);
-    fb::Transaction tr(db);
-    fb::Statement forced(db, tr, QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE"));
-    return forced.executeScalar().toInt() == 1;
-}
+using dbtest::forcedWritesOf;
 
 class ForcedWritesRefused : public ::testing::Test
 {

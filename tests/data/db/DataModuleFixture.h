@@ -48,17 +48,7 @@ protected:
         set.executeScalar();
         tr.commit();
     }
-    // Forced writes of the database file, as a new attachment reads them.
-    static bool forcedWritesOf(const QString &path)
-    {
-        fb::Attachment db(dbtest::client());
-        fb::ConnectOptions options;
-        options.database = path;
-        db.connect(options);
-        fb::Transaction tr(db);
-        fb::Statement forced(db, tr, QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE"));
-        return forced.executeScalar().toInt() == 1;
-    }
+    static bool forcedWritesOf(const QString &path) { return dbtest::forcedWritesOf(path); }
     // A database of the given version at the configured path.
     void placeDatabaseAt(int version)
     {

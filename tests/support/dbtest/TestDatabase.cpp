@@ -13,6 +13,17 @@ fb::Client &client()
     return fb::Client::load(QStringLiteral("libfbclient.so.2"));
 }
 
+bool forcedWritesOf(const QString &path)
+{
+    fb::Attachment db(client());
+    fb::ConnectOptions options;
+    options.database = path;
+    db.connect(options);
+    fb::Transaction tr(db);
+    fb::Statement forced(db, tr, QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE"));
+    return forced.executeScalar().toInt() == 1;
+}
+
 TestDatabase::TestDatabase(const QString &fileName, const QString &copyOf)
     : attachment_(client())
 {

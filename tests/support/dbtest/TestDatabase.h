@@ -11,6 +11,9 @@ namespace dbtest {
 // The client every test uses (libfbclient.so.2 through the private engine root).
 fb::Client &client();
 
+// Forced writes of the database file `path`, as a new attachment reads them.
+bool forcedWritesOf(const QString &path);
+
 // A database of a test in its own temporary folder, connected as SYSDBA through the
 // embedded engine; removed with the folder. Without `copyOf` a new empty database
 // (WIN1251, dialect 3, page size 4096), else a copy of that file.
