@@ -1,6 +1,7 @@
 #include "Attachment.h"
 #include "AttachmentDependent.h"
 #include "EngineRoot.h"
+#include "OpenAttachments.h"
 #include "ParameterBlock.h"
 #include "SignalKeeper.h"
 #include <QFile>
@@ -77,6 +78,8 @@ void Attachment::create(const CreateOptions &options)
 void Attachment::adopt(Firebird::IAttachment *handle, const ConnectOptions &options, LockFolderGuard guard)
 {
     handle_.reset(handle);
+    if (handle_)
+        OpenAttachments::opened(this);
     guard_ = std::move(guard);
     options_ = options;
     ++generation_;
@@ -103,6 +106,7 @@ void Attachment::disconnect()
         return;
     releaseDependents();
     handle_.endOrDrop([this](Firebird::IAttachment *attachment) { attachment->detach(&status_); });
+    OpenAttachments::closed(this);
     guard_.release();
 }
 
@@ -111,6 +115,7 @@ void Attachment::dropDatabase()
     handle();
     releaseDependents();
     handle_.end([this](Firebird::IAttachment *attachment) { attachment->dropDatabase(&status_); });
+    OpenAttachments::closed(this);
     if (guard_.held())
         QFile::remove(LockFolderGuard::guardFilePath(options_.database));
     guard_.release();

@@ -6,6 +6,7 @@
 //   --print-lock-folder    first prints the lock folder of its engine
 //   --no-signal-handler    (--hold) leaves SIGTERM and SIGINT their default action
 //   --busy-start           (--hold) runs a nested event loop for 2 s before the main one
+//   --exit-connected       after the insert's commit, calls exit(4) still connected
 // Prints "ready" once connected and "closed" once disconnected; errors go to stderr
 // with exit code 1.
 #include "platform/db/Attachment.h"
@@ -17,6 +18,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -42,6 +44,7 @@ int main(int argc, char **argv)
     const bool hold = take("--hold");
     const bool signalHandler = !take("--no-signal-handler");
     const bool busyStart = take("--busy-start");
+    const bool exitConnected = take("--exit-connected");
     if (args.size() != (hold ? 1 : 2)) {
         std::fprintf(stderr, "usage: kv_db_peer [options] <database> <id> | [options] --hold <database>\n");
         return 2;
@@ -71,6 +74,10 @@ int main(int argc, char **argv)
             insert.setParam("ID", args[1].toInt());
             insert.execute();
             tr.commit();
+            if (exitConnected) { // as the toolkit does when the display goes away
+                say("committed");
+                std::exit(4);
+            }
         }
         db.disconnect();
         say("closed");

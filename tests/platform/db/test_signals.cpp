@@ -60,4 +60,30 @@ TEST_F(TerminationSignal, ClientLibraryDoesNotKeepTheProcessAlive)
     EXPECT_EQ(peer.process.exitStatus(), QProcess::CrashExit); // the default action
 }
 
+// exit() while still connected (the toolkit's way out when the display goes):
+// the process ends at once, without the engine's shutdown, having detached, so no
+// lock of it is left for the others to wait on; what it committed stays.
+TEST_F(TerminationSignal, ExitWhileConnectedDetachesAndKeepsTheCommittedRow)
+{
+    {
+        Transaction tr(db.attachment());
+        Statement(db.attachment(), tr, "create table T (ID integer)").execute();
+        tr.commit();
+    }
+    PeerProcess peer({"--exit-connected", db.path(), "7"});
+    ASSERT_TRUE(peer.finish(10000)) << "still running after exit()";
+    EXPECT_EQ(peer.lines(), (QStringList{"ready", "committed"})) << peer.errorText().toStdString();
+    EXPECT_EQ(peer.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(peer.process.exitCode(), EXIT_FAILURE);
+    EXPECT_EQ(otherAttachments(), 0);
+
+    Transaction tr(db.attachment());
+    EXPECT_EQ(Statement(db.attachment(), tr, "select list(ID) from T").executeScalar().toString(), "7");
+    Statement(db.attachment(), tr, "insert into T (ID) values (8)").execute();
+    tr.commit();
+    PeerProcess next({db.path(), "9"});
+    ASSERT_TRUE(next.finish()) << next.errorText().toStdString();
+    EXPECT_TRUE(next.succeeded()) << next.errorText().toStdString();
+}
+
 } // namespace
