@@ -37,7 +37,7 @@ public:
 private:
     void nextFrame();
 
-    QSystemTrayIcon *icon_;
+    QSystemTrayIcon *icon_ = nullptr;
     QList<QIcon> frames_;
     int frame_ = 0;
     QTimer animation_;
