@@ -265,17 +265,19 @@ TEST(HeldCountPicture, ByCount)
         EXPECT_EQ(held_receipts::HeldCountPicture(count), picture) << count;
 }
 
+// The held list shown on its own at 800x600, as the tab shows it.
+void showList(TfrmReserved &list)
+{
+    list.resize(800, 600);
+    list.show();
+    list.FormShow();
 }
-
-namespace {
 
 TEST_F(HeldReceipts, LinesPanelOpensOnClickAndKeepsItsHeight)
 {
     Workstation other(db, settings, user, payTypeIds);
     TfrmReserved &list = *other.reserved;
-    list.resize(800, 600);
-    list.show();
-    list.FormShow();
+    showList(list);
     EXPECT_TRUE(list.linesCollapsed());
     EXPECT_EQ(list.sSplitter1->property("Tag").toInt(), 250);
     list.expandLines();
@@ -290,9 +292,7 @@ TEST_F(HeldReceipts, ResizingTheOpenPanelRecordsItsHeight)
 {
     Workstation other(db, settings, user, payTypeIds);
     TfrmReserved &list = *other.reserved;
-    list.resize(800, 600);
-    list.show();
-    list.FormShow();
+    showList(list);
     QCoreApplication::processEvents();
     const int tabHeight = list.sPageControl2->tabBar()->sizeHint().height();
     EXPECT_EQ(list.sPageControl2->height(), tabHeight);
