@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-liberation2 poppler-utils
   cups printer-driver-cups-pdf
   xvfb xdotool x11-utils trayer
+  ccache
 )
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq "${PACKAGES[@]}"
