@@ -6,6 +6,7 @@
 #include "tests/support/schema/SchemaDatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -312,6 +313,11 @@ protected:
             }
             return false;
         };
+        // Two presses of one button closer than the double-click interval (400 ms by
+        // default) reach the icon as a double click, which opens no menu.
+        if (lastClick_.isValid() && lastClick_.elapsed() < kPastDoubleClickMs)
+            QTest::qWait(int(kPastDoubleClickMs - lastClick_.elapsed()));
+        lastClick_.start();
         session.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), icon,
                                                 QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("click"),
                                                 QStringLiteral("3")});
@@ -326,6 +332,8 @@ protected:
     }
 
     QString panel;
+    static constexpr qint64 kPastDoubleClickMs = 600;
+    QElapsedTimer lastClick_;
 };
 
 class SyncInNotificationArea : public SyncWithPanel
