@@ -93,7 +93,8 @@ TEST_F(ImportFixture, PointCodeMustMatchExactly)
     EXPECT_EQ(runDesk().imported, 0);
 }
 
-// The document date, read dd.MM.yyyy or yyyy-MM-dd, against the closed period 10.03.2026.
+// The document date against the closed period 10.03.2026: a date the store takes is the
+// date tested; one the store cannot read fails the file, which stays.
 TEST_F(ImportFixture, ClosedPeriodAndDocumentDates)
 {
     const struct
@@ -110,6 +111,12 @@ TEST_F(ImportFixture, ClosedPeriodAndDocumentDates)
         {nullptr, true, false, QVariant()},
         {"", true, false, QVariant()},
         {"32.13.2026", false, true, {}},
+        {"2026-03-10T00:00:00", false, false, {}},
+        {"2026-03-10T23:59:59+03:00", false, false, {}},
+        {"2026-03-11T00:00:00", true, false, QDate(2026, 3, 11)},
+        {"2026-03-11 08:30", true, false, QDate(2026, 3, 11)},
+        {"1.3.2026", false, false, {}},
+        {"10.03.2026 00:00:00", false, true, {}},
     };
     int id = 100;
     for (const auto &c : cases) {
