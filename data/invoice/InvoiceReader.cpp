@@ -141,7 +141,7 @@ private:
             }
         } else if (part_ == Part::Lines && depth_ == 3) {
             line_ = FieldSet();
-        } else if ((part_ == Part::Header && depth_ == 3) || (part_ == Part::Lines && depth_ == 4)) {
+        } else if ((part_ == Part::Header && depth_ == 3) || (part_ == Part::Lines && depth_ == 4 && onLine_)) {
             fieldDepth_ = depth_;
             fieldName_ = name.toString();
             fieldText_.clear();
