@@ -5,6 +5,7 @@
 #include "data/invoice/ImportPolicy.h"
 #include "data/invoice/InvoiceDocument.h"
 #include "data/invoice/InvoiceImporter.h"
+#include "data/invoice/ImportProgress.h"
 #include "platform/sys/CodePage.h"
 #include "tests/support/schema/SchemaDatabase.h"
 
@@ -25,16 +26,22 @@ namespace {
 
 constexpr int kLines = 100000;
 
-class NoProgress final : public invoice::ImportProgress
+// The importer tells the header once the first pass has checked the whole file.
+class PassClock final : public invoice::ImportProgress
 {
 public:
-    void loading(const QString &) override {}
+    explicit PassClock(const QElapsedTimer &timer) : timer_(timer) {}
+    void loading(const QString &) override { checkedMs = timer_.elapsed(); }
     void loaded(const QString &) override {}
     void failed(const QList<invoice::ImportFailure> &failures) override
     {
-        for (const auto &failure : failures)
-            std::fprintf(stderr, "%s: %s\n", qPrintable(failure.fileName), qPrintable(failure.error));
+        std::fprintf(stderr, "%s\n", qPrintable(invoice::failuresText(failures)));
     }
+
+    qint64 checkedMs = 0;
+
+private:
+    const QElapsedTimer &timer_;
 };
 
 // Written a line at a time, so that the parent's memory stays small too.
@@ -65,21 +72,24 @@ long peakKb()
     return usage.ru_maxrss;
 }
 
-// One case in this process: prints "<peak before> <peak after> <lines> <ms>".
+// One case in this process: prints "<peak before> <peak after> <lines> <ms> <ms of the check>".
 int runCase(const QString &kind, const QString &path)
 {
     long before = 0;
     qint64 lines = 0;
+    qint64 checkedMs = 0;
     QElapsedTimer timer;
     if (kind == QLatin1String("import")) {
         dbtest::TestDatabase db = schematest::templateCopy();
         QTemporaryDir folder;
         QFile::copy(path, QDir(folder.path()).filePath(QStringLiteral("nakl_big.xml")));
-        NoProgress progress;
-        invoice::InvoiceImporter importer(db.attachment(), progress);
+        PassClock clock(timer);
+        invoice::InvoiceImporter importer(db.attachment(), clock);
         before = peakKb();
         timer.start();
-        lines = importer.run(folder.path(), invoice::ImportPolicy::desk("1", QDate(2001, 1, 1))).imported * qint64(kLines);
+        lines = importer.run(folder.path(), invoice::ImportPolicy::desk("1", QDate(2001, 1, 1))).imported
+            * qint64(kLines);
+        checkedMs = clock.checkedMs;
     } else if (kind == QLatin1String("stream")) {
         before = peakKb();
         timer.start();
@@ -91,7 +101,8 @@ int runCase(const QString &kind, const QString &path)
         timer.start();
         lines = invoice::readInvoiceFile(path).document.lines.size();
     }
-    std::printf("%ld %ld %lld %lld\n", before, peakKb(), qlonglong(lines), qlonglong(timer.elapsed()));
+    std::printf("%ld %ld %lld %lld %lld\n", before, peakKb(), qlonglong(lines), qlonglong(timer.elapsed()),
+                qlonglong(checkedMs));
     return 0;
 }
 
@@ -127,11 +138,14 @@ int main(int argc, char **argv)
             continue;
         }
         long before = 0, after = 0;
-        long long lines = 0, ms = 0;
-        std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld %lld %lld", &before, &after, &lines, &ms);
+        long long lines = 0, ms = 0, checkedMs = 0;
+        std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld %lld %lld %lld", &before, &after, &lines, &ms,
+                    &checkedMs);
         const double addedMb = double(after - before) / 1024;
         std::printf("%-45s %7lld lines in %6lld ms; peak %6.1f MB, %6.1f MB above the start (%.2f x the file)\n",
                     c.what, lines, ms, double(after) / 1024, addedMb, addedMb / fileMb);
+        if (checkedMs > 0)
+            std::printf("%-45s the whole file checked in %lld ms before the first row\n", "", checkedMs);
     }
     return 0;
 }

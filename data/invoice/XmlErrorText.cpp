@@ -33,7 +33,8 @@ constexpr Translation kTranslations[] = {
     {"Reference to unparsed entity '%1'.", "ссылка на неразбираемую сущность «%1»"},
     {"Reference to external entity '%1' in attribute value.", "ссылка на внешнюю сущность «%1» в значении атрибута"},
     {"Self-referencing entity detected.", "сущность ссылается сама на себя"},
-    {"Entity expands to more characters than the entity expansion limit.", "сущность раскрывается в слишком длинный текст"},
+    {"Entity expands to more characters than the entity expansion limit.",
+     "сущность раскрывается в слишком длинный текст"},
     {"NDATA in parameter entity declaration.", "NDATA в объявлении параметрической сущности"},
     {"Sequence ']]>' not allowed in content.", "последовательность «]]>» недопустима в тексте"},
     {"Namespace prefix '%1' not declared", "префикс пространства имен «%1» не объявлен"},
@@ -55,7 +56,8 @@ constexpr Translation kTranslations[] = {
 QRegularExpression patternOf(const char *english)
 {
     QString pattern = QRegularExpression::escape(QString::fromLatin1(english));
-    pattern.replace(QStringLiteral("\\%1"), QStringLiteral("(.*)")).replace(QStringLiteral("\\%2"), QStringLiteral("(.*)"));
+    for (const QString &arg : {QStringLiteral("\\%1"), QStringLiteral("\\%2")})
+        pattern.replace(arg, QStringLiteral("(.*)"));
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
 }
 

@@ -1,5 +1,6 @@
 #include "ImportFixture.h"
 #include "LockedPath.h"
+#include "platform/sys/CodePage.h"
 
 #include <QDir>
 #include <QFile>
@@ -265,6 +266,21 @@ TEST_F(ImportFixture, SyncPolicy)
     EXPECT_EQ(db.rows("select ID, TRADE_NAME_ID, FABR_NAME_ID from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 81"),
               (QList<QVariantList>{{730001, 7401, 0}}));
     EXPECT_EQ(db.scalar("select count(*) from TBL_FABR_NAME where FABR_NAME = 'Нет'").toInt(), 0);
+}
+
+// The file is read as a stream in two passes: a header after the lines is found all the same.
+TEST_F(ImportFixture, HeaderAfterTheLines)
+{
+    writeFile("nakl_late.xml", sys::toWindows1251(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?><Накладная PointID=\"101\"><Строки>"
+        "<Строка><TRADE_NAME_ID>7501</TRADE_NAME_ID><ID>740001</ID><QNT>3</QNT></Строка>"
+        "<Строка><TRADE_NAME_ID>7502</TRADE_NAME_ID><ID>740002</ID><QNT>4</QNT></Строка></Строки>"
+        "<Заголовок><ID>91</ID><DATA_DOC>01.02.2026</DATA_DOC></Заголовок></Накладная>")));
+    EXPECT_EQ(runDesk().imported, 1);
+    EXPECT_EQ(db.rows("select ID, PRIHOD_DOC_ID, cast(QNT as integer) from TBL_PRIHOD_DOC_LINES where ID in (740001, 740002)"
+                      " order by ID"),
+              (QList<QVariantList>{{740001, 91, 3}, {740002, 91, 4}}));
+    EXPECT_EQ(db.scalar("select DATA_DOC from TBL_PRIHOD_DOC where ID = 91").toDate(), QDate(2026, 2, 1));
 }
 
 }
