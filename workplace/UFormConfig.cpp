@@ -592,9 +592,11 @@ void TfrmConfig::btnSaveClick()
     if (!canEdit())
         return;
     commitPendingGridEdits();
-    SaveSettings();
+    const bool saved = SaveSettings();
     if (trConfig_ && trConfig_->isActive())
         trConfig_->commitRetaining();
+    if (saved)
+        emit settingsSaved();
 }
 
 void TfrmConfig::commitPendingGridEdits()

@@ -182,6 +182,10 @@ public:
     QPushButton *btnSave;
     QTimer *TimerImportExport;
 
+signals:
+    // "Сохранить" wrote every setting.
+    void settingsSaved();
+
 private:
     void buildMainParams();
     void buildData();

@@ -1,5 +1,6 @@
 #include "data/invoice/FieldValues.h"
 #include "data/text/TextUtils.h"
+#include "platform/db/ValueCodec.h"
 
 namespace invoice {
 
@@ -22,13 +23,14 @@ int integerOf(const QString &text)
 
 std::optional<QDate> dateOf(const QString &text)
 {
+    // The database's own reading first, so a date the store takes is the date tested here.
+    QDate date = fb::dateFromText(text);
     const QString trimmed = text.trimmed();
     for (const QString &format : {QStringLiteral("d.M.yyyy"), QStringLiteral("yyyy-M-d")}) {
-        const QDate date = QDate::fromString(trimmed, format);
-        if (date.isValid())
-            return date;
+        if (!date.isValid())
+            date = QDate::fromString(trimmed, format);
     }
-    return std::nullopt;
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
 QVariant dateParam(const QString &text)

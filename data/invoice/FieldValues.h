@@ -13,7 +13,8 @@ QVariant textParam(const QString &text);
 double numberOf(const QString &text);
 // Whole number; 0 when the text is no whole number ("1.0" included).
 int integerOf(const QString &text);
-// A date written dd.MM.yyyy or yyyy-MM-dd, whatever the locale; nothing otherwise.
+// A date as the database reads one (yyyy-MM-dd with or without a time after it, dd.MM.yyyy),
+// or written d.M.yyyy or yyyy-M-d, whatever the locale; nothing otherwise.
 std::optional<QDate> dateOf(const QString &text);
 // Date column: the date when the text reads as one, NULL when empty, else the text
 // itself (the database converts it or fails).

@@ -1,10 +1,9 @@
 #include "data/invoice/InvoiceDocument.h"
-#include "platform/sys/CodePage.h"
+#include "data/invoice/InvoiceReader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QXmlStreamReader>
 
 namespace invoice {
 
@@ -28,181 +27,64 @@ QString FieldSet::text(const QString &name, const QString &defaultValue) const
     return find(name).value_or(defaultValue);
 }
 
-namespace {
-
-// The text with its declaration removed, decoded as the declaration says.
-QString decode(const QByteArray &bytes)
+QString fileTooLargeText()
 {
-    static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));
-    QByteArray body = bytes;
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body.remove(0, 3);
-    const auto match = declaration.match(QString::fromLatin1(body.left(200)));
-    const bool utf8 = match.hasMatch()
-        && match.captured().contains(QStringLiteral("utf-8"), Qt::CaseInsensitive);
-    QString text = utf8 ? QString::fromUtf8(body) : sys::fromWindows1251(body);
-    return text.remove(declaration);
+    return QStringLiteral("файл больше %1 МБ").arg(kMaxInvoiceFileSize / (1024 * 1024));
 }
 
-// A tree of the elements with their direct text, built from the stream.
-struct Node
+namespace {
+
+ReadResult withLines(const std::function<ReadResult(const LineHandler &)> &read)
 {
-    QString name;
-    QString text;
-    QList<Node> children;
-
-    const Node *child(const QString &childName) const
-    {
-        for (const Node &c : children)
-            if (c.name.compare(childName, Qt::CaseInsensitive) == 0)
-                return &c;
-        return nullptr;
-    }
-};
-
-class StrictReader
-{
-public:
-    explicit StrictReader(const QString &text) : reader_(text) {}
-
-    // The root element and its PointID; an error text when the document is refused or broken.
-    std::optional<Node> readRoot(QString &pointId)
-    {
-        while (!reader_.atEnd()) {
-            const auto token = reader_.readNext();
-            if (!checkToken(token))
-                return std::nullopt;
-            if (token == QXmlStreamReader::StartElement) {
-                pointId = reader_.attributes().value(QStringLiteral("PointID")).toString();
-                auto root = readElement(1);
-                if (!root)
-                    return std::nullopt;
-                // What follows the root must be well-formed too.
-                while (!reader_.atEnd())
-                    if (!checkToken(reader_.readNext()))
-                        return std::nullopt;
-                return root;
-            }
-        }
-        if (!reader_.hasError())
-            malformed_ = QStringLiteral("нет корневого элемента");
-        else
-            malformed_ = reader_.errorString();
-        return std::nullopt;
-    }
-
-    QString refused() const { return refused_; }
-    QString malformed() const { return malformed_; }
-
-private:
-    bool checkToken(QXmlStreamReader::TokenType token)
-    {
-        if (token == QXmlStreamReader::DTD) {
-            refused_ = QStringLiteral("файл содержит определение типа документа (DTD)");
-            return false;
-        }
-        if (token == QXmlStreamReader::EntityReference) {
-            refused_ = QStringLiteral("файл содержит ссылку на сущность");
-            return false;
-        }
-        if (token == QXmlStreamReader::Invalid) {
-            malformed_ = reader_.errorString() + QStringLiteral(" (строка %1)").arg(reader_.lineNumber());
-            return false;
-        }
-        return true;
-    }
-
-    std::optional<Node> readElement(int depth)
-    {
-        if (depth > kMaxInvoiceDepth) {
-            refused_ = QStringLiteral("вложенность элементов больше %1").arg(kMaxInvoiceDepth);
-            return std::nullopt;
-        }
-        Node node;
-        node.name = reader_.name().toString();
-        while (true) {
-            const auto token = reader_.readNext();
-            if (!checkToken(token))
-                return std::nullopt;
-            if (token == QXmlStreamReader::StartElement) {
-                auto child = readElement(depth + 1);
-                if (!child)
-                    return std::nullopt;
-                node.children.append(std::move(*child));
-            } else if (token == QXmlStreamReader::Characters) {
-                node.text += reader_.text();
-            } else if (token == QXmlStreamReader::EndElement) {
-                return node;
-            } else if (reader_.atEnd()) {
-                malformed_ = QStringLiteral("файл оборван");
-                return std::nullopt;
-            }
-        }
-    }
-
-    QXmlStreamReader reader_;
-    QString refused_;
-    QString malformed_;
-};
-
-FieldSet fieldsOf(const Node &record)
-{
-    FieldSet fields;
-    for (const Node &field : record.children)
-        fields.add(field.name, field.text);
-    return fields;
+    QList<FieldSet> lines;
+    ReadResult result = read([&lines](const FieldSet &line) { lines.append(line); });
+    result.document.lines = std::move(lines);
+    return result;
 }
 
 }
 
 ReadResult parseInvoice(const QByteArray &bytes)
 {
-    ReadResult result;
-    StrictReader reader(decode(bytes));
-    QString pointId;
-    const std::optional<Node> root = reader.readRoot(pointId);
-    if (!root) {
-        result.status = reader.refused().isEmpty() ? ReadResult::Status::Malformed : ReadResult::Status::Refused;
-        result.error = reader.refused().isEmpty() ? reader.malformed() : reader.refused();
-        return result;
-    }
-    const Node *header = root->child(QStringLiteral("Заголовок"));
-    const Node *lines = root->child(QStringLiteral("Строки"));
-    if (!header || !lines) {
-        result.status = ReadResult::Status::NotInvoice;
-        return result;
-    }
-    result.status = ReadResult::Status::Invoice;
-    result.document.pointId = pointId;
-    result.document.header = fieldsOf(*header);
-    for (const Node &line : lines->children)
-        result.document.lines.append(fieldsOf(line));
-    return result;
+    return withLines([&bytes](const LineHandler &onLine) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const TextEncoding encoding = encodingOf(buffer);
+        return readInvoice(buffer, encoding, kMaxInvoiceFileSize, onLine);
+    });
 }
 
-ReadResult readInvoiceFile(const QString &path)
+InvoiceFile::InvoiceFile(QString path) : path_(std::move(path)) {}
+
+ReadResult InvoiceFile::readHeader() const
+{
+    return readLines({});
+}
+
+ReadResult InvoiceFile::readLines(const std::function<void(const FieldSet &line)> &onLine) const
 {
     ReadResult result;
-    const QFileInfo info(path);
-    if (info.size() > kMaxInvoiceFileSize) {
+    if (QFileInfo(path_).size() > kMaxInvoiceFileSize) {
         result.status = ReadResult::Status::Refused;
-        result.error = QStringLiteral("файл больше %1 МБ").arg(kMaxInvoiceFileSize / (1024 * 1024));
+        result.error = fileTooLargeText();
         return result;
     }
-    QFile file(path);
+    QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
         result.status = ReadResult::Status::Unreadable;
         result.error = file.errorString();
         return result;
     }
-    // Read no more than the cap even if the file grew after the check.
-    const QByteArray bytes = file.read(kMaxInvoiceFileSize + 1);
-    if (bytes.size() > kMaxInvoiceFileSize) {
-        result.status = ReadResult::Status::Refused;
-        result.error = QStringLiteral("файл больше %1 МБ").arg(kMaxInvoiceFileSize / (1024 * 1024));
-        return result;
-    }
-    return parseInvoice(bytes);
+    // The reader stops at the cap even if the file grew after the check.
+    const TextEncoding encoding = encodingOf(file);
+    return readInvoice(file, encoding, kMaxInvoiceFileSize, onLine);
+}
+
+ReadResult readInvoiceFile(const QString &path)
+{
+    const InvoiceFile file(path);
+    return withLines([&file](const LineHandler &onLine) { return file.readLines(onLine); });
 }
 
 }

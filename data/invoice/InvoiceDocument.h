@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace invoice {
@@ -31,25 +32,48 @@ struct InvoiceDocument
 inline constexpr qint64 kMaxInvoiceFileSize = 50LL * 1024 * 1024;
 inline constexpr int kMaxInvoiceDepth = 64;
 
+// "файл больше 50 МБ"
+QString fileTooLargeText();
+
 struct ReadResult
 {
     enum class Status {
         Invoice,     // document holds the file
         NotInvoice,  // well-formed, but no "Заголовок" or no "Строки"
-        Malformed,   // not well-formed XML (a truncated file, one still being written)
+        Malformed,   // not well-formed XML, or bytes that are no text in their encoding
         Refused,     // a DTD, an entity, too deep or too large: never read
         Unreadable,  // the file system refused it
     };
     Status status = Status::Malformed;
+    // Malformed: the bytes end before the document does (a file still being written).
+    bool truncated = false;
     InvoiceDocument document;
-    QString error;
+    QString error;   // in Russian
 };
 
-// Parses the bytes of an invoice file: Windows-1251 unless its declaration names UTF-8;
-// no DTD, no entity references, at most kMaxInvoiceDepth levels.
+// Parses the bytes of an invoice file, lines included. Text as the byte-order mark or the
+// declaration says; without either, UTF-8, or Windows-1251 when the bytes are no UTF-8.
+// No DTD, no entity references, at most kMaxInvoiceDepth levels.
 ReadResult parseInvoice(const QByteArray &bytes);
 
-// Reads and parses a file; a file over kMaxInvoiceFileSize is refused unread.
+// An invoice file, read as a stream in two passes so that a large file is never held in
+// memory: the first checks all of it and keeps the header, the second hands on the lines.
+// A file over kMaxInvoiceFileSize is refused unread.
+class InvoiceFile
+{
+public:
+    explicit InvoiceFile(QString path);
+
+    // The whole file checked; PointID and the header read, the lines left out.
+    ReadResult readHeader() const;
+    // The file read again, each line handed to onLine as it is read.
+    ReadResult readLines(const std::function<void(const FieldSet &line)> &onLine) const;
+
+private:
+    QString path_;
+};
+
+// Reads and parses a file, lines included.
 ReadResult readInvoiceFile(const QString &path);
 
 }

@@ -100,19 +100,10 @@ InvoiceImporter::Outcome InvoiceImporter::importFile(const QString &path, const 
     if (undeletable_.contains(key))
         return Outcome::Skipped;
 
-    const ReadResult read = readInvoiceFile(path);
-    switch (read.status) {
-    case ReadResult::Status::Invoice:
-        break;
-    case ReadResult::Status::Refused:
-    case ReadResult::Status::Unreadable:
-        result.failures.append({info.fileName(), read.error});
-        return Outcome::Failed;
-    case ReadResult::Status::NotInvoice:
-    case ReadResult::Status::Malformed:
-        // Not (yet) an invoice of this format: it stays for the next run.
-        return Outcome::Skipped;
-    }
+    const InvoiceFile file(path);
+    const ReadResult read = file.readHeader();
+    if (const auto unread = outcomeOfUnread(read, info, result))
+        return *unread;
     const InvoiceDocument &document = read.document;
     if (document.pointId != policy.pointCode)
         return Outcome::Skipped;
@@ -129,7 +120,13 @@ InvoiceImporter::Outcome InvoiceImporter::importFile(const QString &path, const 
 
     try {
         tr_.start();
-        store(document, policy);
+        const QVariant documentId = storeHeader(document.header);
+        // The lines go to the database as they are read.
+        const ReadResult again = file.readLines([&](const FieldSet &line) { storeLine(line, documentId, policy); });
+        if (const auto unread = outcomeOfUnread(again, info, result)) {
+            tr_.rollback();
+            return *unread;
+        }
         tr_.commit();
     } catch (const std::exception &error) {
         if (tr_.isActive())
@@ -140,6 +137,28 @@ InvoiceImporter::Outcome InvoiceImporter::importFile(const QString &path, const 
     }
     removeFile(path, key, result);
     return Outcome::Imported;
+}
+
+std::optional<InvoiceImporter::Outcome> InvoiceImporter::outcomeOfUnread(const ReadResult &read, const QFileInfo &info,
+                                                                         RunResult &result)
+{
+    switch (read.status) {
+    case ReadResult::Status::Invoice:
+        return std::nullopt;
+    case ReadResult::Status::NotInvoice:
+        // Not an invoice of this format: it stays for the next run.
+        return Outcome::Skipped;
+    case ReadResult::Status::Malformed:
+        // A file cut short may still be being written: it waits for the next run.
+        if (read.truncated)
+            return Outcome::Skipped;
+        break;
+    case ReadResult::Status::Refused:
+    case ReadResult::Status::Unreadable:
+        break;
+    }
+    result.failures.append({info.fileName(), read.error});
+    return Outcome::Failed;
 }
 
 bool InvoiceImporter::removeFile(const QString &path, const QString &key, RunResult &result)
@@ -154,9 +173,8 @@ bool InvoiceImporter::removeFile(const QString &path, const QString &key, RunRes
     return false;
 }
 
-void InvoiceImporter::store(const InvoiceDocument &document, const ImportPolicy &policy)
+QVariant InvoiceImporter::storeHeader(const FieldSet &header)
 {
-    const FieldSet &header = document.header;
     const QString documentId = header.text(QStringLiteral("ID"), QStringLiteral("0"));
     const auto text = [&header](const char *name) { return textParam(header.text(QString::fromLatin1(name))); };
     const auto number = [&header](const char *name) {
@@ -175,9 +193,7 @@ void InvoiceImporter::store(const InvoiceDocument &document, const ImportPolicy 
     doc.setParam(QStringLiteral("SUM_NDS"), number("NAKLAD_SUM_NDS"));
     doc.setParam(QStringLiteral("DISTRIB_INN"), text("INN_DISTRIB"));
     doc.execute();
-
-    for (const FieldSet &line : document.lines)
-        storeLine(line, textParam(documentId), policy);
+    return textParam(documentId);
 }
 
 void InvoiceImporter::storeName(fb::Statement &withName, fb::Statement &idOnly, const QVariant &serverId,

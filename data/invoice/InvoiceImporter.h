@@ -4,12 +4,14 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
+#include <QFileInfo>
 #include <QSet>
+#include <optional>
 #include <functional>
 
 namespace invoice {
 
-struct InvoiceDocument;
+struct ReadResult;
 class FieldSet;
 
 // What one run did.
@@ -24,6 +26,10 @@ struct RunResult
 // transaction, committed after all its statements; on an error it is rolled back, the
 // file stays and is reported, and the run goes on with the next file. A file that cannot
 // be deleted after its import is reported once and left alone for the importer's life.
+// A file that cannot be read (not well-formed, bytes that are no text in their encoding,
+// refused) is reported and stays; one cut short waits silently, as one still being written.
+// A file is read twice as a stream (checked, then its lines stored as they come), so a
+// large invoice is never held in memory.
 class InvoiceImporter
 {
 public:
@@ -38,9 +44,13 @@ public:
     void finishRun(const RunResult &result, const ImportPolicy &policy);
 
 private:
-    void store(const InvoiceDocument &document, const ImportPolicy &policy);
     enum class Outcome { Skipped, Imported, Closed, Failed };
     Outcome importFile(const QString &path, const ImportPolicy &policy, RunResult &result);
+    // What becomes of a file that did not read as an invoice (a failure is reported); nothing
+    // for an invoice.
+    static std::optional<Outcome> outcomeOfUnread(const ReadResult &read, const QFileInfo &info, RunResult &result);
+    // The document's row; its id for the lines.
+    QVariant storeHeader(const FieldSet &header);
     void storeLine(const FieldSet &line, const QVariant &documentId, const ImportPolicy &policy);
     void storeName(fb::Statement &withName, fb::Statement &idOnly, const QVariant &serverId,
                    const QString &nameField, const FieldSet &line, bool withCountry);

@@ -7,6 +7,14 @@
 #include <limits>
 
 namespace fb {
+
+QDate dateFromText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const QDate date = QDate::fromString(trimmed, Qt::ISODate);
+    return date.isValid() ? date : QDate::fromString(trimmed, QStringLiteral("dd.MM.yyyy"));
+}
+
 namespace {
 
 constexpr int julianDayOfIscZero = 2400001; // 17.11.1858
@@ -76,12 +84,8 @@ QDate toDate(const FieldInfo &field, const QVariant &value)
     QDate date;
     if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
         date = value.toDate();
-    else if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString().trimmed();
-        date = QDate::fromString(text, Qt::ISODate);
-        if (!date.isValid())
-            date = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
-    }
+    else if (value.typeId() == QMetaType::QString)
+        date = dateFromText(value.toString());
     if (!date.isValid())
         badValue(field, value, "датой");
     return date;

@@ -1,11 +1,16 @@
 #pragma once
 #include "MessageLayout.h"
+#include <QDate>
 #include <QVariant>
 
 namespace fb {
 
 class Attachment;
 class Transaction;
+
+// The date of a text as a DATE parameter reads it: yyyy-MM-dd (whatever follows it, such as
+// a time, is ignored) or dd.MM.yyyy; an invalid date otherwise.
+QDate dateFromText(const QString &text);
 
 // Moves values between QVariant and an engine message buffer, by the field's type:
 //   SMALLINT/INTEGER <-> int, BIGINT <-> qlonglong, NUMERIC/DECIMAL <-> fb::Decimal (exact),

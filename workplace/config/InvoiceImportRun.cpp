@@ -6,6 +6,7 @@
 #include "platform/sys/LongTaskGuard.h"
 #include "platform/ui/MessageService.h"
 
+#include <QDir>
 #include <QPushButton>
 
 InvoiceImportRun::InvoiceImportRun(TfrmConfig &config, fb::Attachment &db, Links links)
@@ -26,9 +27,28 @@ void InvoiceImportRun::timerTurn()
     runOnce(false);
 }
 
+void InvoiceImportRun::settingsSaved()
+{
+    folderExists(config_.settings().dirImport, true);
+}
+
+bool InvoiceImportRun::folderExists(const QString &folder, bool tellAgain)
+{
+    if (folder.trimmed().isEmpty() || QDir(folder).exists()) {
+        missingTold_.clear();
+        return true;
+    }
+    if ((tellAgain || missingTold_ != folder) && links_.status)
+        links_.status(QStringLiteral("Каталог импорта не найден: ") + QDir::toNativeSeparators(folder));
+    missingTold_ = folder;
+    return false;
+}
+
 void InvoiceImportRun::runOnce(bool userStarted)
 {
     const DeskSettings settings = config_.settings();
+    if (!folderExists(settings.dirImport, userStarted))
+        return;
     const invoice::ImportPolicy policy = invoice::ImportPolicy::desk(settings.pointCode, settings.startDataWork);
     invoice::RunResult result;
     {
@@ -72,6 +92,7 @@ InvoiceImportRun &desk::installInvoiceImport(TfrmConfig &config, fb::Attachment 
     auto *run = new InvoiceImportRun(config, db, std::move(links));
     config.onImportNow = [run] { run->importNow(); };
     config.onImportTimer = [run] { run->timerTurn(); };
+    QObject::connect(&config, &TfrmConfig::settingsSaved, run, &InvoiceImportRun::settingsSaved);
     return *run;
 }
 

@@ -15,7 +15,8 @@ class Attachment;
 // period: progress in the main window's status bar, a recount after a run that loaded
 // something. A run holds the long-task guard; a timer turn is skipped while another long
 // task or a transfer runs. Failures are shown in one box per run; the timer's runs do not
-// show again a failure already shown in this session.
+// show again a failure already shown in this session. A folder set that does not exist is
+// told in the status bar, by the timer once while it stays missing.
 class InvoiceImportRun final : public QObject, private invoice::ImportProgress
 {
 public:
@@ -31,8 +32,13 @@ public:
     void importNow();
     // A turn of TimerImportExport.
     void timerTurn();
+    // The settings form saved: a folder set that does not exist is told in the status bar.
+    void settingsSaved();
 
 private:
+    // False when a folder is set and does not exist; the status bar tells it once while it
+    // stays missing, again when tellAgain.
+    bool folderExists(const QString &folder, bool tellAgain);
     void runOnce(bool userStarted);
     void loading(const QString &text) override;
     void loaded(const QString &text) override;
@@ -43,6 +49,7 @@ private:
     invoice::InvoiceImporter importer_;
     bool userStarted_ = false;
     QSet<QString> shownFailures_;
+    QString missingTold_;   // the missing folder the status bar told
 };
 
 namespace desk {

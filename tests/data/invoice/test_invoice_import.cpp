@@ -1,5 +1,6 @@
 #include "ImportFixture.h"
 #include "LockedPath.h"
+#include "platform/sys/CodePage.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,8 @@ TEST_F(ImportFixture, PointCodeMustMatchExactly)
     EXPECT_EQ(runDesk().imported, 0);
 }
 
-// The document date, read dd.MM.yyyy or yyyy-MM-dd, against the closed period 10.03.2026.
+// The document date against the closed period 10.03.2026: a date the store takes is the
+// date tested; one the store cannot read fails the file, which stays.
 TEST_F(ImportFixture, ClosedPeriodAndDocumentDates)
 {
     const struct
@@ -110,6 +112,12 @@ TEST_F(ImportFixture, ClosedPeriodAndDocumentDates)
         {nullptr, true, false, QVariant()},
         {"", true, false, QVariant()},
         {"32.13.2026", false, true, {}},
+        {"2026-03-10T00:00:00", false, false, {}},
+        {"2026-03-10T23:59:59+03:00", false, false, {}},
+        {"2026-03-11T00:00:00", true, false, QDate(2026, 3, 11)},
+        {"2026-03-11 08:30", true, false, QDate(2026, 3, 11)},
+        {"1.3.2026", false, false, {}},
+        {"10.03.2026 00:00:00", false, true, {}},
     };
     int id = 100;
     for (const auto &c : cases) {
@@ -258,6 +266,21 @@ TEST_F(ImportFixture, SyncPolicy)
     EXPECT_EQ(db.rows("select ID, TRADE_NAME_ID, FABR_NAME_ID from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 81"),
               (QList<QVariantList>{{730001, 7401, 0}}));
     EXPECT_EQ(db.scalar("select count(*) from TBL_FABR_NAME where FABR_NAME = 'Нет'").toInt(), 0);
+}
+
+// The file is read as a stream in two passes: a header after the lines is found all the same.
+TEST_F(ImportFixture, HeaderAfterTheLines)
+{
+    writeFile("nakl_late.xml", sys::toWindows1251(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?><Накладная PointID=\"101\"><Строки>"
+        "<Строка><TRADE_NAME_ID>7501</TRADE_NAME_ID><ID>740001</ID><QNT>3</QNT></Строка>"
+        "<Строка><TRADE_NAME_ID>7502</TRADE_NAME_ID><ID>740002</ID><QNT>4</QNT></Строка></Строки>"
+        "<Заголовок><ID>91</ID><DATA_DOC>01.02.2026</DATA_DOC></Заголовок></Накладная>")));
+    EXPECT_EQ(runDesk().imported, 1);
+    EXPECT_EQ(db.rows("select ID, PRIHOD_DOC_ID, cast(QNT as integer) from TBL_PRIHOD_DOC_LINES where ID in (740001, 740002)"
+                      " order by ID"),
+              (QList<QVariantList>{{740001, 91, 3}, {740002, 91, 4}}));
+    EXPECT_EQ(db.scalar("select DATA_DOC from TBL_PRIHOD_DOC where ID = 91").toDate(), QDate(2026, 2, 1));
 }
 
 }

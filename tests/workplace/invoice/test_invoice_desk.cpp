@@ -194,4 +194,63 @@ TEST_F(InvoiceDesk, LoadMnnButtonStoresAnswersWithProgressAndIgnoresASecondTask)
     EXPECT_FALSE(LongTaskGuard::isRunning());
 }
 
+QString missingFolderText(const QString &folder)
+{
+    return QStringLiteral("Каталог импорта не найден: ") + folder;
+}
+
+TEST_F(InvoiceDesk, TimerTellsAMissingFolderOnceWhileItIsMissing)
+{
+    startAndLogin();
+    const QString missing = folder.filePath("обмен/import");
+    frmConfig->edtDirImport->setText(missing);
+    speedUpTimer();
+    ASSERT_TRUE(waitFor([&] { return window->statusPanelText(0) == missingFolderText(missing); }))
+        << window->statusPanelText(0).toStdString();
+    EXPECT_FALSE(QDir(missing).exists());
+
+    // Later turns do not say it again.
+    window->setStatusPanelText(0, "другое");
+    QTest::qWait(300);
+    EXPECT_EQ(window->statusPanelText(0), "другое");
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join("|").toStdString();
+
+    // The user's button says it again.
+    frmConfig->btnImportExecute->click();
+    EXPECT_EQ(window->statusPanelText(0), missingFolderText(missing));
+
+    // The folder made, the invoice in it is imported; gone again, it is told again.
+    ASSERT_TRUE(QDir().mkpath(missing));
+    ASSERT_TRUE(QFile::copy(testenv::fixture("invoices/nakl_good.xml"), QDir(missing).filePath("nakl_good.xml")));
+    ASSERT_TRUE(waitFor([this] { return window->statusPanelText(0) == "Загружено 1 накладных"; }))
+        << window->statusPanelText(0).toStdString();
+    ASSERT_TRUE(QDir(missing).removeRecursively());
+    ASSERT_TRUE(waitFor([&] { return window->statusPanelText(0) == missingFolderText(missing); }))
+        << window->statusPanelText(0).toStdString();
+    frmConfig->TimerImportExport->setInterval(60000);
+}
+
+TEST_F(InvoiceDesk, SavingAFolderThatDoesNotExistTellsIt)
+{
+    startAndLogin();
+    frmConfig->TimerImportExport->stop();
+    const QString missing = folder.filePath("нет такой");
+    const struct
+    {
+        QString folder;
+        QString told;
+    } saves[] = {
+        {importDir, QString()},
+        {missing, missingFolderText(missing)},
+        {missing, missingFolderText(missing)},   // each save tells it
+        {QString(), QString()},                  // no folder set: nothing to tell
+    };
+    for (const auto &save : saves) {
+        window->setStatusPanelText(0, QString());
+        frmConfig->edtDirImport->setText(save.folder);
+        frmConfig->btnSave->click();
+        EXPECT_EQ(window->statusPanelText(0), save.told) << save.folder.toStdString();
+    }
+}
+
 }
