@@ -80,6 +80,31 @@ QList<SavedKey> savedKeys(const QString &computer, const ExchangeSettings &s)
 
 }
 
+namespace {
+
+template <class T>
+void keepEdit(T &out, const T &base, const T &edited)
+{
+    if (!(edited == base))
+        out = edited;
+}
+
+}
+
+ExchangeSettings withEdits(const ExchangeSettings &fresh, const ExchangeSettings &base, const ExchangeSettings &edited)
+{
+    ExchangeSettings s = fresh;
+    keepEdit(s.pointCode, base.pointCode, edited.pointCode);
+    keepEdit(s.startDataWork, base.startDataWork, edited.startDataWork);
+    keepEdit(s.timeoutPeriod, base.timeoutPeriod, edited.timeoutPeriod);
+    keepEdit(s.dirImport, base.dirImport, edited.dirImport);
+    keepEdit(s.updateMNN, base.updateMNN, edited.updateMNN);
+    keepEdit(s.uploadOstatki, base.uploadOstatki, edited.uploadOstatki);
+    keepEdit(s.uploadSales, base.uploadSales, edited.uploadSales);
+    keepEdit(s.countSalesDay, base.countSalesDay, edited.countSalesDay);
+    return s;
+}
+
 bool saveExchangeSettings(SettingsStore &store, const QString &computer, const ExchangeSettings &s,
                           const ExchangeSettings *since)
 {

@@ -33,5 +33,8 @@ ExchangeSettings loadExchangeSettings(const SettingsStore &store, const QString 
 bool saveExchangeSettings(SettingsStore &store, const QString &computerName, const ExchangeSettings &settings,
                           const ExchangeSettings *since = nullptr);
 
+// `fresh` with each saved value that `edited` changed from `base` taken from `edited`.
+ExchangeSettings withEdits(const ExchangeSettings &fresh, const ExchangeSettings &base, const ExchangeSettings &edited);
+
 // "dd.MM.yyyy" whatever the locale; 01.01.2001 when unreadable.
 QDate parseStartDataWork(const QString &text);

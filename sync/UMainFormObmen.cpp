@@ -258,7 +258,15 @@ ExchangeSettings TfrmConfig::controlsSettings() const
 
 void TfrmConfig::LoadSettings()
 {
-    reloadControls();
+    if (settingsLoaded_ && isVisible()) {
+        // The open dialog keeps what its user changed; the rest is read again.
+        const ExchangeSettings loaded = stored_;
+        const ExchangeSettings edited = controlsSettings();
+        stored_ = loadExchangeSettings(data_->store(), ComputerName);
+        showControls(withEdits(stored_, loaded, edited));
+    } else {
+        reloadControls();
+    }
     writeSettings(nullptr);
 }
 

@@ -272,6 +272,23 @@ TEST_F(Cycle, TheDialogWritesBackOnlyWhatItsUserChanged)
     EXPECT_EQ(stored(QStringLiteral("Params"), closed), QStringLiteral("14.12.2026"));
     EXPECT_EQ(stored(QStringLiteral("Обмен_") + kComputer, QStringLiteral("Период_выгружаемых_продаж")),
               QStringLiteral("5"));
+
+    // "Проверить немедленно" with the dialog open: the cycle reads KvironDesk's
+    // new date, keeps the code being typed and uploads with it.
+    form->N2Click();
+    form->edtPointCode->selectAll();
+    QTest::keyClicks(form->edtPointCode, QStringLiteral("404"));
+    deskWrites(closed, QStringLiteral("15.12.2026"));
+    service.clearRequests();
+    form->N1Click();
+    EXPECT_EQ(form->edtPointCode->text(), QStringLiteral("404"));
+    EXPECT_EQ(form->dtNakladClosed->date(), QDate(2026, 12, 15));
+    ASSERT_EQ(service.requestsTo(kStockRoute).size(), 1);
+    EXPECT_EQ(service.requestsTo(kStockRoute).first().queryValue("PointID"), QByteArray("404"));
+    deskWrites(closed, QStringLiteral("16.12.2026"));
+    form->hide();
+    EXPECT_EQ(stored(QStringLiteral("Params"), point), QStringLiteral("404"));
+    EXPECT_EQ(stored(QStringLiteral("Params"), closed), QStringLiteral("16.12.2026"));
 }
 
 TEST_F(Cycle, ABrokenConnectionIsOpenedAgainByTheNextCycle)
