@@ -246,6 +246,12 @@ TEST_F(Cycle, TheDialogWritesBackOnlyWhatItsUserChanged)
     };
     const QString point = QStringLiteral("Код_торгового_зала");
     const QString closed = QStringLiteral("Start_Data_Work");
+    const auto expectStored = [&](const QString &code, const QString &date) {
+        EXPECT_EQ(stored(QStringLiteral("Params"), point), code);
+        EXPECT_EQ(stored(QStringLiteral("Params"), closed), date);
+        EXPECT_EQ(stored(QStringLiteral("Обмен_") + kComputer, QStringLiteral("Период_выгружаемых_продаж")),
+                  QStringLiteral("5"));
+    };
     deskWrites(point, QStringLiteral("101"));
     deskWrites(closed, QStringLiteral("05.12.2026"));
 
@@ -256,10 +262,7 @@ TEST_F(Cycle, TheDialogWritesBackOnlyWhatItsUserChanged)
     deskWrites(closed, QStringLiteral("10.12.2026"));
     form->edtCountSalesDay->setValue(5);
     form->hide();
-    EXPECT_EQ(stored(QStringLiteral("Params"), point), QStringLiteral("202"));
-    EXPECT_EQ(stored(QStringLiteral("Params"), closed), QStringLiteral("10.12.2026"));
-    EXPECT_EQ(stored(QStringLiteral("Обмен_") + kComputer, QStringLiteral("Период_выгружаемых_продаж")),
-              QStringLiteral("5"));
+    expectStored(QStringLiteral("202"), QStringLiteral("10.12.2026"));
 
     // What the user types is written; the date KvironDesk moved meanwhile stays.
     form->N2Click();
@@ -268,10 +271,7 @@ TEST_F(Cycle, TheDialogWritesBackOnlyWhatItsUserChanged)
     QTest::keyClicks(form->edtPointCode, QStringLiteral("303"));
     deskWrites(closed, QStringLiteral("14.12.2026"));
     form->hide();
-    EXPECT_EQ(stored(QStringLiteral("Params"), point), QStringLiteral("303"));
-    EXPECT_EQ(stored(QStringLiteral("Params"), closed), QStringLiteral("14.12.2026"));
-    EXPECT_EQ(stored(QStringLiteral("Обмен_") + kComputer, QStringLiteral("Период_выгружаемых_продаж")),
-              QStringLiteral("5"));
+    expectStored(QStringLiteral("303"), QStringLiteral("14.12.2026"));
 
     // "Проверить немедленно" with the dialog open: the cycle reads KvironDesk's
     // new date, keeps the code being typed and uploads with it.
@@ -287,8 +287,7 @@ TEST_F(Cycle, TheDialogWritesBackOnlyWhatItsUserChanged)
     EXPECT_EQ(service.requestsTo(kStockRoute).first().queryValue("PointID"), QByteArray("404"));
     deskWrites(closed, QStringLiteral("16.12.2026"));
     form->hide();
-    EXPECT_EQ(stored(QStringLiteral("Params"), point), QStringLiteral("404"));
-    EXPECT_EQ(stored(QStringLiteral("Params"), closed), QStringLiteral("16.12.2026"));
+    expectStored(QStringLiteral("404"), QStringLiteral("16.12.2026"));
 }
 
 TEST_F(Cycle, ABrokenConnectionIsOpenedAgainByTheNextCycle)
