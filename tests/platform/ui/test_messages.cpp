@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QProcess>
 #include <QTranslator>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -192,6 +193,16 @@ TEST(QtTranslations, StandardButtonsAndFileDialogsAreRussian)
 
     QCoreApplication::removeTranslator(translator);
     delete translator;
+}
+
+// The application object of both programs loads them itself.
+TEST(QtTranslations, TheProgramsApplicationLoadsThem)
+{
+    QProcess app;
+    app.start(QStringLiteral(KV_GUARDED_APP), QStringList());
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(app.readAllStandardOutput()), QStringLiteral("Да|Нет|Отмена"));
 }
 
 }
