@@ -7,6 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 PACKAGES=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev libqt6serialport6-dev
+  qt6-translations-l10n
   libfbclient2 firebird3.0-server-core firebird-dev firebird3.0-utils firebird3.0-server
   libquazip1-qt6-dev libfreexl-dev libzint-dev libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev

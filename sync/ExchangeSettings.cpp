@@ -1,6 +1,7 @@
 #include "sync/ExchangeSettings.h"
 #include "data/settings/SettingsStore.h"
 
+#include <QList>
 #include <algorithm>
 
 namespace {
@@ -54,17 +55,66 @@ ExchangeSettings loadExchangeSettings(const SettingsStore &store, const QString 
     return s;
 }
 
-bool saveExchangeSettings(SettingsStore &store, const QString &computer, const ExchangeSettings &s)
+namespace {
+
+struct SavedKey
+{
+    QString section;
+    QString key;
+    QString value;
+};
+
+// The saved keys in their order.
+QList<SavedKey> savedKeys(const QString &computer, const ExchangeSettings &s)
 {
     const QString own = obmen(computer);
+    return {{kParams, QStringLiteral("Код_торгового_зала"), s.pointCode},
+            {kParams, QStringLiteral("Start_Data_Work"), s.startDataWork.toString(kDateFormat)},
+            {own, QStringLiteral("Обмен_каждые_мин"), QString::number(s.timeoutPeriod)},
+            {own, QStringLiteral("Каталог_импорта_Автообмен"), s.dirImport},
+            {own, QStringLiteral("Загрузка_МНН"), flag(s.updateMNN)},
+            {own, QStringLiteral("Выгрузка_остатков"), flag(s.uploadOstatki)},
+            {own, QStringLiteral("Выгрузка_продаж"), flag(s.uploadSales)},
+            {own, QStringLiteral("Период_выгружаемых_продаж"), QString::number(s.countSalesDay)}};
+}
+
+}
+
+namespace {
+
+template <class T>
+void keepEdit(T &out, const T &base, const T &edited)
+{
+    if (!(edited == base))
+        out = edited;
+}
+
+}
+
+ExchangeSettings withEdits(const ExchangeSettings &fresh, const ExchangeSettings &base, const ExchangeSettings &edited)
+{
+    ExchangeSettings s = fresh;
+    keepEdit(s.pointCode, base.pointCode, edited.pointCode);
+    keepEdit(s.startDataWork, base.startDataWork, edited.startDataWork);
+    keepEdit(s.timeoutPeriod, base.timeoutPeriod, edited.timeoutPeriod);
+    keepEdit(s.dirImport, base.dirImport, edited.dirImport);
+    keepEdit(s.updateMNN, base.updateMNN, edited.updateMNN);
+    keepEdit(s.uploadOstatki, base.uploadOstatki, edited.uploadOstatki);
+    keepEdit(s.uploadSales, base.uploadSales, edited.uploadSales);
+    keepEdit(s.countSalesDay, base.countSalesDay, edited.countSalesDay);
+    return s;
+}
+
+bool saveExchangeSettings(SettingsStore &store, const QString &computer, const ExchangeSettings &s,
+                          const ExchangeSettings *since)
+{
+    const QList<SavedKey> keys = savedKeys(computer, s);
+    const QList<SavedKey> before = since ? savedKeys(computer, *since) : QList<SavedKey>();
     bool ok = true;
-    ok &= store.SetParam(kParams, QStringLiteral("Код_торгового_зала"), s.pointCode);
-    ok &= store.SetParam(kParams, QStringLiteral("Start_Data_Work"), s.startDataWork.toString(kDateFormat));
-    ok &= store.SetParam(own, QStringLiteral("Обмен_каждые_мин"), QString::number(s.timeoutPeriod));
-    ok &= store.SetParam(own, QStringLiteral("Каталог_импорта_Автообмен"), s.dirImport);
-    ok &= store.SetParam(own, QStringLiteral("Загрузка_МНН"), flag(s.updateMNN));
-    ok &= store.SetParam(own, QStringLiteral("Выгрузка_остатков"), flag(s.uploadOstatki));
-    ok &= store.SetParam(own, QStringLiteral("Выгрузка_продаж"), flag(s.uploadSales));
-    ok &= store.SetParam(own, QStringLiteral("Период_выгружаемых_продаж"), QString::number(s.countSalesDay));
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (since && keys[i].value == before[i].value)
+            continue;
+        ok &= store.SetParam(keys[i].section, keys[i].key, keys[i].value);
+    }
     return ok;
 }

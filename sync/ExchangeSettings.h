@@ -27,9 +27,14 @@ struct ExchangeSettings
 // Reads the settings in their table order; unreadable values fall back to the
 // defaults. The computer name is the suffix of the per-workstation sections.
 ExchangeSettings loadExchangeSettings(const SettingsStore &store, const QString &computerName);
-// Writes the saved keys in their order. False (the store's lastError) when a
-// write was refused; the remaining keys are still written.
-bool saveExchangeSettings(SettingsStore &store, const QString &computerName, const ExchangeSettings &settings);
+// Writes the saved keys in their order; given `since`, only those whose value
+// differs from it. False (the store's lastError) when a write was refused; the
+// remaining keys are still written.
+bool saveExchangeSettings(SettingsStore &store, const QString &computerName, const ExchangeSettings &settings,
+                          const ExchangeSettings *since = nullptr);
+
+// `fresh` with each saved value that `edited` changed from `base` taken from `edited`.
+ExchangeSettings withEdits(const ExchangeSettings &fresh, const ExchangeSettings &base, const ExchangeSettings &edited);
 
 // "dd.MM.yyyy" whatever the locale; 01.01.2001 when unreadable.
 QDate parseStartDataWork(const QString &text);

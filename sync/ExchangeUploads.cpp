@@ -36,12 +36,13 @@ QString dayText(const QDate &day) { return day.toString(QStringLiteral("dd.MM.yy
 
 }
 
-ExchangeUploads::ExchangeUploads(fb::Attachment &db, fb::Transaction &tr, Log log)
+ExchangeUploads::ExchangeUploads(fb::Attachment &db, fb::Transaction &tr, Log log, Log refused)
     : SQLGetOstatki(db, tr, QString::fromUtf8(sync_sql::kGetOstatki), fb::Statement::Parameters::None),
       SQLGetSales(db, tr, QString::fromUtf8(sync_sql::kGetSales)),
       SQLCountSales(db, tr, QString::fromUtf8(sync_sql::kCountSales)),
       tr_(tr),
-      log_(std::move(log))
+      log_(std::move(log)),
+      refused_(std::move(refused))
 {
 }
 
@@ -89,13 +90,24 @@ QByteArray ExchangeUploads::salesText(const QDate &day)
     return upload::uploadText(lines);
 }
 
+void ExchangeUploads::posted(bool done, net::ExchangeFailure failure, const QString &doneText,
+                             const QString &failedText)
+{
+    if (done)
+        log_(doneText);
+    else if (failure == net::ExchangeFailure::Refused && refused_)
+        refused_(failedText);
+    else
+        throw UploadFailed(failedText.toStdString());
+}
+
 void ExchangeUploads::UploadStock(const QString &computerId, const QString &pointCode)
 {
     log_(QStringLiteral("Выгрузка остатков на сервер"));
     const QByteArray zipped = upload::ZipStream(stockText(pointCode), QStringLiteral("OstatokData.txt"));
-    if (!webservice::SaveStockList(computerId, pointCode, zipped))
-        throw UploadFailed("не удалось выгрузить остатки на сервер");
-    log_(QStringLiteral("Выгружены остатки"));
+    net::ExchangeFailure failure = net::ExchangeFailure::None;
+    const bool done = webservice::SaveStockList(computerId, pointCode, zipped, &failure);
+    posted(done, failure, QStringLiteral("Выгружены остатки"), QStringLiteral("не удалось выгрузить остатки на сервер"));
 }
 
 void ExchangeUploads::UploadSales(const QDate &day, const QString &computerId, const QString &pointCode)
@@ -103,7 +115,8 @@ void ExchangeUploads::UploadSales(const QDate &day, const QString &computerId, c
     log_(QStringLiteral("Выгрузка продаж от ") + dayText(day) + QStringLiteral(" на сервер"));
     const int count = countSales(day);
     const QByteArray zipped = upload::ZipStream(salesText(day), QStringLiteral("SalesData.txt"));
-    if (!webservice::SaveSalesList(computerId, count, day, pointCode, zipped))
-        throw UploadFailed(("не удалось выгрузить продажи от " + dayText(day) + " на сервер").toStdString());
-    log_(QStringLiteral("Выгружены продажи на ") + dayText(day));
+    net::ExchangeFailure failure = net::ExchangeFailure::None;
+    const bool done = webservice::SaveSalesList(computerId, count, day, pointCode, zipped, &failure);
+    posted(done, failure, QStringLiteral("Выгружены продажи на ") + dayText(day),
+           QStringLiteral("не удалось выгрузить продажи от ") + dayText(day) + QStringLiteral(" на сервер"));
 }

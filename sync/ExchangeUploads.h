@@ -1,4 +1,5 @@
 #pragma once
+#include "data/net/ExchangeFailure.h"
 #include "platform/db/Statement.h"
 
 #include <QDate>
@@ -11,7 +12,8 @@ class Attachment;
 class Transaction;
 }
 
-// An upload whose exchange failed (no reply, time-out, non-2xx status).
+// An upload that could not reach the web service (no connection, time-out):
+// the cycle ends.
 class UploadFailed : public std::runtime_error
 {
 public:
@@ -24,9 +26,13 @@ class ExchangeUploads
 {
 public:
     using Log = std::function<void(const QString &)>;
-    ExchangeUploads(fb::Attachment &db, fb::Transaction &tr, Log log);
+    // refused: told the text of an upload that the service refused (an error
+    // status, a broken reply), so the cycle can go on with the next upload;
+    // without it such an upload throws UploadFailed as well.
+    ExchangeUploads(fb::Attachment &db, fb::Transaction &tr, Log log, Log refused = {});
 
-    // Throws fb::Error on a database error, UploadFailed when the post failed.
+    // Throws fb::Error on a database error, UploadFailed when the service
+    // could not be reached (or refused the upload and nobody is told).
     void UploadStock(const QString &computerId, const QString &pointCode);
     void UploadSales(const QDate &day, const QString &computerId, const QString &pointCode);
 
@@ -40,8 +46,12 @@ public:
     fb::Statement SQLCountSales;
 
 private:
+    // Logs the end of a post that completed; otherwise refuses or throws.
+    void posted(bool done, net::ExchangeFailure failure, const QString &doneText, const QString &failedText);
+
     fb::Transaction &tr_;
     Log log_;
+    Log refused_;
 };
 
 namespace sync_sql {

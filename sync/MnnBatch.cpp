@@ -1,4 +1,5 @@
 #include "sync/MnnBatch.h"
+#include "data/webservice/WebServiceRequests.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -39,6 +40,15 @@ void readNames(fb::Statement &list, int count, const QVariant &last, QList<Name>
 
 }
 
+MnnAnswer askMnn(const QString &tradeName)
+{
+    net::ExchangeFailure failure = net::ExchangeFailure::None;
+    const auto lines = webservice::GetMnnByTradeName(tradeName, &failure);
+    if (!lines)
+        return {QString(), failure == net::ExchangeFailure::Unreachable};
+    return mnn::mnnFromReply(*lines);
+}
+
 MnnBatch::MnnBatch(fb::Attachment &db, Lookup lookup) : db_(db), lookup_(std::move(lookup)) {}
 
 int MnnBatch::LoadMNN(int limit, const mnn::LoadProgress &progress, const std::function<bool()> &stop)
@@ -64,12 +74,21 @@ int MnnBatch::LoadMNN(int limit, const mnn::LoadProgress &progress, const std::f
         readNames(SQLGetListUpTo, wanted - int(names.size()), last_, names);
 
     int stored = 0;
+    int unanswered = 0;
+    gaveUp_ = false;
     for (const Name &name : names) {
         if (stop && stop())
             break;
         if (progress.asking)
             progress.asking(name.tradeName);
-        const QString found = lookup_(name.tradeName);
+        const MnnAnswer answer = lookup_(name.tradeName);
+        if (answer.unanswered && ++unanswered >= kMaxUnansweredInARow) {
+            gaveUp_ = true;
+            break;
+        }
+        if (!answer.unanswered)
+            unanswered = 0;
+        const QString &found = answer.mnn;
         if (!found.isEmpty() && found.size() <= kMaxStoredLength) {
             try {
                 SQLSetMNN.setParam(QStringLiteral("SERVER_ID"), name.serverId);
@@ -81,7 +100,8 @@ int MnnBatch::LoadMNN(int limit, const mnn::LoadProgress &progress, const std::f
                 TrLoadMNN.rollbackRetaining();
             }
         }
-        last_ = name.serverId;
+        if (!answer.unanswered)
+            last_ = name.serverId;
         if (progress.stepped)
             progress.stepped();
     }

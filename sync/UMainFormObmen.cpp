@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <limits>
 
 TfrmConfig *frmConfig = nullptr;
@@ -63,6 +64,8 @@ TfrmConfig::TfrmConfig(Options options, QWidget *parent) : QWidget(parent), opti
     connect(cycle_.get(), &ExchangeCycle::failed, this, &TfrmConfig::cycleFailed);
     connect(cycle_.get(), &ExchangeCycle::cycleFinished, this, [this] {
         tray_->stopAnimation();
+        if (!cycleRefusal_.isEmpty())
+            tell(std::exchange(cycleRefusal_, QString()));
         if (quitPending_)
             emit quitRequested();
     });
@@ -193,7 +196,13 @@ void TfrmConfig::FormCreate()
     ComputerName = options_.computerName.left(50);
     ComputerId = options_.computerId;
     data_ = std::make_unique<TSyncDataModule>(options_.programDir, ComputerName, options_.cmdLineParams);
-    uploads_ = std::make_unique<ExchangeUploads>(data_->DB(), data_->Tr(), [this](const QString &t) { AddLog(t); });
+    uploads_ = std::make_unique<ExchangeUploads>(
+        data_->DB(), data_->Tr(), [this](const QString &t) { AddLog(t); },
+        [this](const QString &t) {
+            AddLog(QStringLiteral("Ошибка: ") + t);
+            if (cycleRefusal_.isEmpty())
+                cycleRefusal_ = t;
+        });
     mnn_ = std::make_unique<MnnBatch>(data_->DB());
     importer_ = std::make_unique<invoice::InvoiceImporter>(data_->DB(), *this);
     net::setProxySettings(this);
@@ -249,18 +258,40 @@ ExchangeSettings TfrmConfig::controlsSettings() const
 
 void TfrmConfig::LoadSettings()
 {
-    showControls(loadExchangeSettings(data_->store(), ComputerName));
+    if (settingsLoaded_ && isVisible()) {
+        // The open dialog keeps what its user changed; the rest is read again.
+        const ExchangeSettings loaded = stored_;
+        const ExchangeSettings edited = controlsSettings();
+        stored_ = loadExchangeSettings(data_->store(), ComputerName);
+        showControls(withEdits(stored_, loaded, edited));
+    } else {
+        reloadControls();
+    }
+    writeSettings(nullptr);
+}
+
+void TfrmConfig::reloadControls()
+{
+    stored_ = loadExchangeSettings(data_->store(), ComputerName);
+    showControls(stored_);
     settingsLoaded_ = true;
-    SaveSettings();
 }
 
 void TfrmConfig::SaveSettings()
+{
+    // Only what the user changed: the other keys may have newer values from KvironDesk.
+    writeSettings(&stored_);
+}
+
+void TfrmConfig::writeSettings(const ExchangeSettings *since)
 {
     // Controls that never got the stored values would write their defaults over them.
     if (!data_ || saving_ || !settingsLoaded_)
         return;
     saving_ = true;
-    const bool ok = saveExchangeSettings(data_->store(), ComputerName, controlsSettings());
+    const ExchangeSettings shown = controlsSettings();
+    const bool ok = saveExchangeSettings(data_->store(), ComputerName, shown, since);
+    stored_ = shown;
     saving_ = false;
     if (!ok)
         AddLog(QStringLiteral("Ошибка: ") + data_->store().lastError());
@@ -270,6 +301,7 @@ void TfrmConfig::AddLog(const QString &text) { log_->AddLog(text); }
 
 void TfrmConfig::cycleBody()
 {
+    cycleRefusal_.clear();
     data_->ensureOpen();
     LoadSettings();
     const QString id = QString::number(ComputerId);
@@ -295,6 +327,8 @@ void TfrmConfig::cycleBody()
             throw;
         }
         lblInfo->clear();
+        if (mnn_->gaveUp())
+            AddLog(QStringLiteral("Ошибка: сервер не ответил на запросы МНН; загрузка МНН продолжится при следующем обмене"));
     }
     if (cbUploadSales->isChecked()) {
         const QDate today = QDate::currentDate();
@@ -311,7 +345,14 @@ void TfrmConfig::warn(const QString &message)
 
 void TfrmConfig::cycleFailed(const QString &message)
 {
-    warn(message);
+    AddLog(QStringLiteral("Ошибка: ") + message);
+    cycleRefusal_.clear();   // the failure is told in its place
+    tell(message);
+}
+
+void TfrmConfig::tell(const QString &message)
+{
+    tray_->showMessage(kTitle, message);
     unshownError_ = message;
     if (isVisible() && !boxShown_) {
         // One box while the dialog is open; the log keeps the rest.
@@ -362,6 +403,8 @@ void TfrmConfig::hideEvent(QHideEvent *event)
 void TfrmConfig::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (data_ && !event->spontaneous())
+        ui::guarded([this] { reloadControls(); });
     if (!unshownError_.isEmpty() && !boxShown_) {
         const QString message = unshownError_;
         unshownError_.clear();

@@ -44,7 +44,9 @@ public:
     QString ComputerName;
     int ComputerId = -1;
 
+    // Loads every setting into the controls, then writes them all back.
     void LoadSettings();
+    // Writes the saved keys whose control changed since they were loaded.
     void SaveSettings();
     void AddLog(const QString &text);
     void N1Click();
@@ -93,9 +95,14 @@ private:
     void FormCreate();
     void cycleBody();
     void cycleFailed(const QString &message);
+    // The tray message, and one box while the dialog is open or at its next opening.
+    void tell(const QString &message);
     // A log line and one tray message, never a box.
     void warn(const QString &message);
     void showControls(const ExchangeSettings &settings);
+    void reloadControls();
+    // The saved keys, all of them or those that differ from `since`.
+    void writeSettings(const ExchangeSettings *since);
     ExchangeSettings controlsSettings() const;
     // ImportProgress
     void loading(const QString &text) override;
@@ -114,9 +121,11 @@ private:
     bool TimerImportNaklad = true;   // no import running
     bool quitPending_ = false;
     QString unshownError_;           // the last failure, for one box when the dialog opens
+    QString cycleRefusal_;           // the first upload of this cycle that the service refused
     bool boxShown_ = false;          // a box was shown since the dialog opened
     bool saving_ = false;
     bool settingsLoaded_ = false;
+    ExchangeSettings stored_;        // what the controls were loaded with or last wrote
 };
 
 extern TfrmConfig *frmConfig;

@@ -30,9 +30,10 @@ public:
     // The five values through the usual lookup order (command line, settings
     // table, settings document), each falling back to its default.
     virtual ConnectionParams connectionParams() = 0;
-    // False when the settings could not be read and the database name stands
-    // on its default (settings file lost, no usable backup): no database may
-    // then be created, the real one may be elsewhere.
+    // False when the database name stands on its default although the real
+    // one may be elsewhere (settings file lost with no usable backup, or a
+    // file naming only other computers' databases): no database may then be
+    // created.
     virtual bool allowsDatabaseCreation() { return true; }
 };
 

@@ -62,9 +62,9 @@ public:
     // settings form's connection fields.
     bool ConnectionSettingsMissing = false;
     static inline const QString ConnectionSettingsMissingText = QStringLiteral(
-        "Не удалось прочитать настройки подключения к базе данных (файлы regparams.xml и regparams.bak"
-        " отсутствуют или повреждены). Новая база данных не создана: укажите расположение базы данных"
-        " в настройках подключения.");
+        "Не удалось прочитать настройки подключения к базе данных этого компьютера (файлы regparams.xml и"
+        " regparams.bak отсутствуют, повреждены или не содержат его раздела). Новая база данных не создана:"
+        " укажите расположение базы данных в настройках подключения.");
 
     fb::Attachment DB;
     fb::Transaction Tr;

@@ -38,9 +38,11 @@ QList<std::pair<QByteArray, QByteArray>> headersFor(const Request &request, cons
 // closes: nothing is ever sent again on its own (an upload must not arrive
 // twice). No reply, a broken or oversized reply, a non-2xx status (a
 // redirect included) or the time-out fail the exchange.
-std::optional<QByteArray> exchange(const Request &request, std::chrono::milliseconds timeout, qint64 maxBytes)
+std::optional<QByteArray> exchange(const Request &request, std::chrono::milliseconds timeout, qint64 maxBytes,
+                                   ExchangeFailure &failure)
 {
     TransferGuard guard;
+    failure = ExchangeFailure::Unreachable;
     const QUrl url(request.url);
     if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty())
         return std::nullopt;
@@ -62,8 +64,16 @@ std::optional<QByteArray> exchange(const Request &request, std::chrono::millisec
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] { socket.write(bytes); });
+    bool connected = false;
+    bool timedOut = false;
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] {
+        connected = true;
+        socket.write(bytes);
+    });
     QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
         state = reader.add(socket.readAll());
         if (state != HttpReplyReader::State::Incomplete)
@@ -86,22 +96,35 @@ std::optional<QByteArray> exchange(const Request &request, std::chrono::millisec
         socket.connectToHost(url.host(), port);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     socket.abort();
-    if (state != HttpReplyReader::State::Complete || reader.status() < 200 || reader.status() > 299)
+    if (state != HttpReplyReader::State::Complete || reader.status() < 200 || reader.status() > 299) {
+        // A time-out counts as no connection, even after the request went out.
+        failure = connected && !timedOut ? ExchangeFailure::Refused : ExchangeFailure::Unreachable;
         return std::nullopt;
+    }
+    failure = ExchangeFailure::None;
     return reader.body();
 }
 
 }
 
-std::optional<QByteArray> httpGet(const QString &url, std::chrono::milliseconds timeout, qint64 maxBytes)
+std::optional<QByteArray> httpGet(const QString &url, std::chrono::milliseconds timeout, qint64 maxBytes,
+                                  ExchangeFailure *failure)
 {
-    return exchange({"GET", url, {}, {}, false}, timeout, maxBytes);
+    ExchangeFailure kind;
+    auto body = exchange({"GET", url, {}, {}, false}, timeout, maxBytes, kind);
+    if (failure)
+        *failure = kind;
+    return body;
 }
 
 std::optional<QByteArray> httpPost(const QString &url, const QByteArray &contentType, const QByteArray &body,
-                                   std::chrono::milliseconds timeout, qint64 maxBytes)
+                                   std::chrono::milliseconds timeout, qint64 maxBytes, ExchangeFailure *failure)
 {
-    return exchange({"POST", url, contentType, body, true}, timeout, maxBytes);
+    ExchangeFailure kind;
+    auto reply = exchange({"POST", url, contentType, body, true}, timeout, maxBytes, kind);
+    if (failure)
+        *failure = kind;
+    return reply;
 }
 
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/net/ExchangeFailure.h"
 #include "data/net/NetTimeouts.h"
 #include <QByteArray>
 #include <QString>
@@ -14,10 +15,11 @@ inline constexpr qint64 kArchiveReplyMaxBytes = 256 * 1024 * 1024;
 // sent exactly once. The wait runs a local event loop that excludes user
 // input and holds a TransferGuard. Answers the reply body when the exchange
 // completed with a 2xx status; nothing on no reply, a broken reply, a body
-// above maxBytes, a non-2xx status or a time-out.
+// above maxBytes, a non-2xx status or a time-out; `failure` then says which kind.
 std::optional<QByteArray> httpGet(const QString &url, std::chrono::milliseconds timeout,
-                                  qint64 maxBytes = kTextReplyMaxBytes);
+                                  qint64 maxBytes = kTextReplyMaxBytes, ExchangeFailure *failure = nullptr);
 std::optional<QByteArray> httpPost(const QString &url, const QByteArray &contentType, const QByteArray &body,
-                                   std::chrono::milliseconds timeout, qint64 maxBytes = kTextReplyMaxBytes);
+                                   std::chrono::milliseconds timeout, qint64 maxBytes = kTextReplyMaxBytes,
+                                   ExchangeFailure *failure = nullptr);
 
 }

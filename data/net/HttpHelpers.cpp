@@ -16,9 +16,10 @@ QStringList net::splitReplyLines(const QByteArray &body)
     return lines;
 }
 
-bool DownloadLines(const QString &url, QStringList &lines, std::chrono::milliseconds timeout)
+bool DownloadLines(const QString &url, QStringList &lines, std::chrono::milliseconds timeout,
+                   net::ExchangeFailure *failure)
 {
-    const auto body = net::httpGet(url, timeout);
+    const auto body = net::httpGet(url, timeout, net::kTextReplyMaxBytes, failure);
     if (!body)
         return false;
     lines = net::splitReplyLines(*body);
@@ -35,11 +36,12 @@ bool DownloadStream(const QString &url, QIODevice &target, std::chrono::millisec
 
 bool PostMultipart(const QString &url, const QString &fieldName, const QString &fileName,
                    const QByteArray &data, const QStringList &fields, QByteArray &response,
-                   std::chrono::milliseconds timeout)
+                   std::chrono::milliseconds timeout, net::ExchangeFailure *failure)
 {
     const QByteArray boundary = net::newMultipartBoundary();
     const auto body = net::httpPost(url, net::multipartContentType(boundary),
-                                    net::multipartBody(boundary, fieldName, fileName, data, fields), timeout);
+                                    net::multipartBody(boundary, fieldName, fileName, data, fields), timeout,
+                                    net::kTextReplyMaxBytes, failure);
     response = body.value_or(QByteArray());
     return body.has_value();
 }

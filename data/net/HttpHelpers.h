@@ -1,4 +1,5 @@
 #pragma once
+#include "data/net/ExchangeFailure.h"
 #include "data/net/NetTimeouts.h"
 #include <QByteArray>
 #include <QIODevice>
@@ -11,8 +12,10 @@
 // leaves the outputs as they were.
 
 // GET url; on success lines := the Windows-1251 body split into lines.
+// `failure` (when given) says how an exchange failed.
 bool DownloadLines(const QString &url, QStringList &lines,
-                   std::chrono::milliseconds timeout = net::kSmallRequestTimeout);
+                   std::chrono::milliseconds timeout = net::kSmallRequestTimeout,
+                   net::ExchangeFailure *failure = nullptr);
 
 // GET url; on success the whole body is written into target at its position.
 bool DownloadStream(const QString &url, QIODevice &target,
@@ -22,7 +25,8 @@ bool DownloadStream(const QString &url, QIODevice &target,
 // reply body, empty when the exchange failed.
 bool PostMultipart(const QString &url, const QString &fieldName, const QString &fileName,
                    const QByteArray &data, const QStringList &fields, QByteArray &response,
-                   std::chrono::milliseconds timeout = net::kArchiveTransferTimeout);
+                   std::chrono::milliseconds timeout = net::kArchiveTransferTimeout,
+                   net::ExchangeFailure *failure = nullptr);
 
 namespace net {
 

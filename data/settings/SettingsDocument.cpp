@@ -83,6 +83,14 @@ QByteArray SettingsDocument::serialize() const
     return sys::toWindows1251(text);
 }
 
+QStringList SettingsDocument::sectionNames() const
+{
+    QStringList names;
+    for (const XmlElement &section : root_.children)
+        names << section.name;
+    return names;
+}
+
 std::optional<QString> SettingsDocument::value(const QString &section, const QString &key) const
 {
     const XmlElement *s = root_.child(section);

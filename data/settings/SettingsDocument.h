@@ -2,6 +2,7 @@
 #include "data/settings/XmlTree.h"
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Root names of the settings document.
@@ -23,6 +24,8 @@ public:
     void setRootName(const QString &name) { root_.name = name; }
     QString rootName() const { return root_.name; }
 
+    // The names of the sections, in their order.
+    QStringList sectionNames() const;
     // The key's text, or nothing when the section or key is missing.
     std::optional<QString> value(const QString &section, const QString &key) const;
     // Sets the text; an element found in another letter case takes the given name.

@@ -62,6 +62,8 @@ public:
     static QString storedName(const QString &name);
 
     QString computerName() const { return options_.computerName; }
+    // The sections of the settings document, in their order.
+    QStringList sectionNames() const { return document_.sectionNames(); }
     const SettingsFile &file() const { return file_; }
 
 private:

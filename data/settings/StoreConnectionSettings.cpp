@@ -1,6 +1,8 @@
 #include "data/settings/StoreConnectionSettings.h"
 #include "data/settings/SettingsStore.h"
 
+#include <algorithm>
+
 StoreConnectionSettings::StoreConnectionSettings(const SettingsStore &store, QString programDir)
     : store_(store), programDir_(std::move(programDir))
 {
@@ -17,17 +19,29 @@ ConnectionParams StoreConnectionSettings::connectionParams()
             store_.GetParam(section, QStringLiteral("DBDLLName"), d.clientLibrary)};
 }
 
+bool StoreConnectionSettings::namesAnyDatabase() const
+{
+    const QStringList sections = store_.sectionNames();
+    return std::any_of(sections.cbegin(), sections.cend(), [this](const QString &section) {
+        return section.startsWith(QLatin1String("DBParams"), Qt::CaseInsensitive)
+            && store_.hasValue(section, QStringLiteral("DBName"));
+    });
+}
+
 bool StoreConnectionSettings::allowsDatabaseCreation()
 {
+    if (store_.hasValue("DBParams_" + store_.computerName(), QStringLiteral("DBName")))
+        return true;
     switch (store_.startSource()) {
     case SettingsFile::Source::FirstStart:
-    case SettingsFile::Source::File:
         return true;
+    case SettingsFile::Source::File:
+        return !namesAnyDatabase();
     case SettingsFile::Source::Backup:
     case SettingsFile::Source::Defaults:
         break;
     }
-    return store_.hasValue("DBParams_" + store_.computerName(), QStringLiteral("DBName"));
+    return false;
 }
 
 net::ProxyConfig StoreProxySettings::proxyConfig() const

@@ -10,11 +10,16 @@ class StoreConnectionSettings final : public IConnectionSettings {
 public:
     StoreConnectionSettings(const SettingsStore &store, QString programDir);
     ConnectionParams connectionParams() override;
-    // A first start, an intact regparams.xml, or a database name given (on
-    // the command line, or in the backup the settings came from).
+    // A database name given for this computer (on the command line, or in
+    // the file or backup the settings came from), or a first start: no file,
+    // or an intact regparams.xml that names no database for any computer. A
+    // file with only other computers' connections (a renamed computer, a
+    // copied program folder) makes none.
     bool allowsDatabaseCreation() override;
 
 private:
+    bool namesAnyDatabase() const;
+
     const SettingsStore &store_;
     QString programDir_;
 };

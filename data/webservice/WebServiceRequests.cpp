@@ -20,10 +20,10 @@ QString scriptUrl(const char *script, const Query &query = {})
     return url;
 }
 
-std::optional<QStringList> getLines(const QString &url)
+std::optional<QStringList> getLines(const QString &url, net::ExchangeFailure *failure = nullptr)
 {
     QStringList lines;
-    if (!DownloadLines(url, lines))
+    if (!DownloadLines(url, lines, net::kSmallRequestTimeout, failure))
         return std::nullopt;
     return lines;
 }
@@ -41,10 +41,10 @@ std::optional<QStringList> postNames(const char *script, const QString &field, c
     return net::splitReplyLines(reply);
 }
 
-bool postUpload(const QString &url, const QString &part, const QByteArray &zipped)
+bool postUpload(const QString &url, const QString &part, const QByteArray &zipped, net::ExchangeFailure *failure)
 {
     QByteArray reply;
-    return PostMultipart(url, part, part, zipped, {}, reply);
+    return PostMultipart(url, part, part, zipped, {}, reply, net::kArchiveTransferTimeout, failure);
 }
 
 }
@@ -60,9 +60,9 @@ std::optional<QStringList> FindTradeNameList(const QString &searchText)
                               {{"user_code", "DESK"}, {"trade_name", PercentEncode(searchText)}}));
 }
 
-std::optional<QStringList> GetMnnByTradeName(const QString &tradeName)
+std::optional<QStringList> GetMnnByTradeName(const QString &tradeName, net::ExchangeFailure *failure)
 {
-    return getLines(scriptUrl("get_mnn_by_tn.php", {{"tn", PercentEncode(tradeName)}}));
+    return getLines(scriptUrl("get_mnn_by_tn.php", {{"tn", PercentEncode(tradeName)}}), failure);
 }
 
 std::optional<QByteArray> LoadEtalonNames() { return getArchive(scriptUrl("zizudivezur_load_etalon_names.php")); }
@@ -82,16 +82,17 @@ std::optional<QStringList> GetFabrNameListId(const QByteArray &fabrNames)
     return postNames("get_fabr_name_list_id.php", QStringLiteral("FabrNameList"), fabrNames);
 }
 
-bool SaveStockList(const QString &compId, const QString &pointId, const QByteArray &zippedStock)
+bool SaveStockList(const QString &compId, const QString &pointId, const QByteArray &zippedStock,
+                   net::ExchangeFailure *failure)
 {
     const QString url = scriptUrl("kvd_save_ostatki_list.php", {{"CompID", text::encodeQueryValue(compId)},
                                                                 {"zipped", "1"},
                                                                 {"PointID", text::encodeQueryValue(pointId)}});
-    return postUpload(url, QStringLiteral("OstatokData"), zippedStock);
+    return postUpload(url, QStringLiteral("OstatokData"), zippedStock, failure);
 }
 
 bool SaveSalesList(const QString &compId, int countSales, QDate day, const QString &pointId,
-                   const QByteArray &zippedSales)
+                   const QByteArray &zippedSales, net::ExchangeFailure *failure)
 {
     const QString url = scriptUrl("kvd_save_sales_list.php",
                                   {{"CompID", text::encodeQueryValue(compId)},
@@ -99,7 +100,7 @@ bool SaveSalesList(const QString &compId, int countSales, QDate day, const QStri
                                    {"count_sales", QString::number(countSales)},
                                    {"data_sale", day.toString(QStringLiteral("yyyy-MM-dd"))},
                                    {"PointID", text::encodeQueryValue(pointId)}});
-    return postUpload(url, QStringLiteral("SalesData"), zippedSales);
+    return postUpload(url, QStringLiteral("SalesData"), zippedSales, failure);
 }
 
 std::optional<QStringList> GetUpdateDescriptor()

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/net/ExchangeFailure.h"
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -18,8 +19,9 @@ inline constexpr const char *kUpdateArchivePath = "/downloads/Zizudivezur/Kviron
 std::optional<QStringList> GetListByEan13(const QString &ean13);
 // Name search (the caller trims the text): ServerNameLine lines.
 std::optional<QStringList> FindTradeNameList(const QString &searchText);
-// MNN of a trade name: the first line is the MNN.
-std::optional<QStringList> GetMnnByTradeName(const QString &tradeName);
+// MNN of a trade name: the first line is the MNN. `failure` (when given) says
+// how an exchange failed.
+std::optional<QStringList> GetMnnByTradeName(const QString &tradeName, net::ExchangeFailure *failure = nullptr);
 // Reference catalogue: a zip archive holding "etalon_names.xml".
 std::optional<QByteArray> LoadEtalonNames();
 
@@ -29,9 +31,10 @@ std::optional<QStringList> GetTradeNameListId(const QByteArray &tradeNames);
 std::optional<QStringList> GetFabrNameListId(const QByteArray &fabrNames);
 
 // Zipped uploads; true when the exchange completed (the reply is not read).
-bool SaveStockList(const QString &compId, const QString &pointId, const QByteArray &zippedStock);
+bool SaveStockList(const QString &compId, const QString &pointId, const QByteArray &zippedStock,
+                   net::ExchangeFailure *failure = nullptr);
 bool SaveSalesList(const QString &compId, int countSales, QDate day, const QString &pointId,
-                   const QByteArray &zippedSales);
+                   const QByteArray &zippedSales, net::ExchangeFailure *failure = nullptr);
 
 // Self-update: Name=Value lines, and the zip archive holding "KvironDesk.exe".
 std::optional<QStringList> GetUpdateDescriptor();

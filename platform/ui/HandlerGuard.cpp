@@ -1,6 +1,7 @@
 #include "HandlerGuard.h"
 #include "MessageService.h"
 #include "QtMessageService.h"
+#include "QtTranslations.h"
 
 namespace ui {
 
@@ -35,6 +36,7 @@ void showEscapedError()
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    installQtTranslations();
     installWidgetMessages();
 }
 

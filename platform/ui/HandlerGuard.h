@@ -34,7 +34,8 @@ auto guard(F handler)
 class GuardedApplication : public QApplication
 {
 public:
-    // Also makes the message boxes real ones (installWidgetMessages()).
+    // Also loads Qt's Russian texts (installQtTranslations()) and makes the
+    // message boxes real ones (installWidgetMessages()).
     GuardedApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };

@@ -10,6 +10,10 @@
 #include "platform/ui/RecordingMessageService.h"
 
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTcpServer>
+#include <QTest>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -89,24 +93,67 @@ TEST_F(Cycle, UploadsInOrderAndRearms)
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
+// The sales of the default three days, each sent or refused.
+QStringList salesLog(bool refused)
+{
+    QStringList lines;
+    for (int k = 0; k < 3; ++k) {
+        const QString day = QDate::currentDate().addDays(-k).toString("dd.MM.yyyy");
+        lines << QStringLiteral("Выгрузка продаж от ") + day + QStringLiteral(" на сервер")
+              << (refused ? QStringLiteral("Ошибка: не удалось выгрузить продажи от ") + day + QStringLiteral(" на сервер")
+                          : QStringLiteral("Выгружены продажи на ") + day);
+    }
+    return lines;
+}
+
+// An address on loopback where nothing listens.
+QString closedAddress()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("127.0.0.1:%1").arg(port);
+}
+
+// A script that answers with an error is logged and the cycle goes on; only a
+// service that cannot be reached (no connection, no reply in time) ends it.
 TEST_F(Cycle, FailedExchangesAreLoggedWithoutABoxAndRearmed)
 {
-    enum class Fault { Status500, Stall, Close };
-    for (Fault fault : {Fault::Status500, Fault::Stall, Fault::Close}) {
+    enum class Fault { Status500, Close, SalesStatus500, Stall, NoConnection };
+    const QStringList stockSent{QStringLiteral("Выгрузка остатков на сервер"), QStringLiteral("Выгружены остатки")};
+    const QStringList stockFailed{QStringLiteral("Выгрузка остатков на сервер"),
+                                  QStringLiteral("Ошибка: не удалось выгрузить остатки на сервер")};
+    const struct
+    {
+        Fault fault;
+        QStringList log;
+        int salesPosts;
+    } cases[] = {
+        {Fault::Status500, stockFailed + salesLog(false), 3},
+        {Fault::Close, stockFailed + salesLog(false), 3},
+        {Fault::SalesStatus500, stockSent + salesLog(true), 3},
+        {Fault::Stall, stockFailed, 0},
+        {Fault::NoConnection, stockFailed, 0},
+    };
+    for (const auto &c : cases) {
         service.resetRoutes();
-        if (fault == Fault::Status500)
+        if (c.fault == Fault::Status500)
             service.setStatus(kStockRoute, 500);
-        else if (fault == Fault::Stall)
+        else if (c.fault == Fault::Close)
+            service.setCloseWithoutReply(kStockRoute);
+        else if (c.fault == Fault::SalesStatus500)
+            service.setStatus(kSalesRoute, 500);
+        else if (c.fault == Fault::Stall)
             service.setStall(kStockRoute, -1);
         else
-            service.setCloseWithoutReply(kStockRoute);
+            net::setWebServiceAddress(closedAddress());
         form->lbLog->clear();
         service.clearRequests();
         form->N1Click();
-        EXPECT_EQ(logTexts(), (QStringList{QStringLiteral("Выгрузка остатков на сервер"),
-                                           QStringLiteral("Ошибка: не удалось выгрузить остатки на сервер")}))
-            << int(fault);
-        EXPECT_TRUE(service.requestsTo(kSalesRoute).isEmpty());
+        net::setWebServiceAddress(service.address());
+        EXPECT_EQ(logTexts(), c.log) << int(c.fault);
+        EXPECT_EQ(service.requestsTo(kSalesRoute).size(), c.salesPosts) << int(c.fault);
         EXPECT_TRUE(form->cycle().timer().isActive());
         EXPECT_FALSE(form->cycle().running());
     }
@@ -116,6 +163,7 @@ TEST_F(Cycle, FailedExchangesAreLoggedWithoutABoxAndRearmed)
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.shown.size(), 1);
     // Failing again while it is open: still the one box.
+    service.setStatus(kStockRoute, 500);
     form->N1Click();
     EXPECT_EQ(messages.shown.size(), 1);
     form->hide();
@@ -127,6 +175,119 @@ TEST_F(Cycle, FailedExchangesAreLoggedWithoutABoxAndRearmed)
     QCoreApplication::processEvents();
     EXPECT_EQ(messages.shown.size(), 2);
     form->hide();
+}
+
+// A stalled MNN script: two time-outs in a row end the MNN step, the sales still
+// go out, and the next cycle asks those names first.
+TEST_F(Cycle, TwoMnnTimeOutsInARowEndTheMnnStep)
+{
+    const net::ScopedTimeoutCap shortWait{400ms};
+    const QString mnnRoute = FakeWebService::scriptPath(QStringLiteral("get_mnn_by_tn.php"));
+    const QString gaveUp =
+        QStringLiteral("Ошибка: сервер не ответил на запросы МНН; загрузка МНН продолжится при следующем обмене");
+    QStringList names{QStringLiteral("delete from TBL_TRADE_NAME")};
+    for (int id = 1; id <= 5; ++id)
+        names << QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (%1, 'N%1')").arg(id);
+    db.execute(names);
+    setOwn(QStringLiteral("Загрузка_МНН"), QStringLiteral("1"));
+    setOwn(QStringLiteral("Выгрузка_остатков"), QStringLiteral("0"));
+    service.setReply(mnnRoute, {200, QByteArray()});   // answered, but no MNN: every name stays to ask
+    std::vector<bool> stalls;   // per MNN request; answered beyond the list
+    int asked = 0;
+    QObject::connect(&service, &FakeWebService::requestRecorded, form.get(), [&] {
+        if (!service.requests().last().target.startsWith(mnnRoute.toUtf8()))
+            return;
+        const bool stall = asked < int(stalls.size()) && stalls[size_t(asked)];
+        service.route(mnnRoute).stallMs = stall ? -1 : 0;
+        ++asked;
+    });
+    const auto firstAsked = [&] {
+        const QList<fakews::RecordedRequest> requests = service.requestsTo(mnnRoute);
+        return requests.isEmpty() ? QByteArray() : requests.first().queryValue("tn").value_or(QByteArray());
+    };
+    const struct
+    {
+        std::vector<bool> stalls;
+        int requests;
+        bool ended;
+        QByteArray first;   // the name asked first
+    } cases[] = {
+        {{true, true, true}, 2, true, "N1"},
+        {{true, true}, 2, true, "N1"},   // the next cycle starts again with the unanswered names
+        {{true, false, true, true}, 4, true, "N1"},
+        {{true, false, true, false, false}, 5, false, "N3"},   // after the last name answered
+    };
+    for (const auto &c : cases) {
+        stalls = c.stalls;
+        asked = 0;
+        service.clearRequests();
+        form->lbLog->clear();
+        form->N1Click();
+        EXPECT_EQ(service.requestsTo(mnnRoute).size(), c.requests);
+        EXPECT_EQ(firstAsked(), c.first);
+        EXPECT_EQ(logTexts().contains(gaveUp), c.ended) << logTexts().join('\n').toStdString();
+        EXPECT_EQ(service.requestsTo(kSalesRoute).size(), 3);
+    }
+}
+
+// KvironDesk changes the shared settings over its own attachment while the
+// dialog is hidden and while it is open: the dialog shows the new values and
+// writes back only what its user changed.
+TEST_F(Cycle, TheDialogWritesBackOnlyWhatItsUserChanged)
+{
+    const auto deskWrites = [&](const QString &key, const QString &value) {
+        db.execute(QStringLiteral("update or insert into TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME, VALUE_PARAM)"
+                                  " values ('Params', '%1', '%2') matching (ITEM_NAME, PARAM_NAME)")
+                       .arg(key, value));
+    };
+    const auto stored = [&](const QString &section, const QString &key) {
+        return db.scalar(QStringLiteral("select VALUE_PARAM from TBL_PROG_PARAMS where ITEM_NAME = '%1'"
+                                        " and PARAM_NAME = '%2'").arg(section, key)).toString();
+    };
+    const QString point = QStringLiteral("Код_торгового_зала");
+    const QString closed = QStringLiteral("Start_Data_Work");
+    const auto expectStored = [&](const QString &code, const QString &date) {
+        EXPECT_EQ(stored(QStringLiteral("Params"), point), code);
+        EXPECT_EQ(stored(QStringLiteral("Params"), closed), date);
+        EXPECT_EQ(stored(QStringLiteral("Обмен_") + kComputer, QStringLiteral("Период_выгружаемых_продаж")),
+                  QStringLiteral("5"));
+    };
+    deskWrites(point, QStringLiteral("101"));
+    deskWrites(closed, QStringLiteral("05.12.2026"));
+
+    form->N2Click();
+    EXPECT_EQ(form->edtPointCode->text(), QStringLiteral("101"));
+    EXPECT_EQ(form->dtNakladClosed->date(), QDate(2026, 12, 5));
+    deskWrites(point, QStringLiteral("202"));
+    deskWrites(closed, QStringLiteral("10.12.2026"));
+    form->edtCountSalesDay->setValue(5);
+    form->hide();
+    expectStored(QStringLiteral("202"), QStringLiteral("10.12.2026"));
+
+    // What the user types is written; the date KvironDesk moved meanwhile stays.
+    form->N2Click();
+    EXPECT_EQ(form->edtPointCode->text(), QStringLiteral("202"));
+    form->edtPointCode->selectAll();
+    QTest::keyClicks(form->edtPointCode, QStringLiteral("303"));
+    deskWrites(closed, QStringLiteral("14.12.2026"));
+    form->hide();
+    expectStored(QStringLiteral("303"), QStringLiteral("14.12.2026"));
+
+    // "Проверить немедленно" with the dialog open: the cycle reads KvironDesk's
+    // new date, keeps the code being typed and uploads with it.
+    form->N2Click();
+    form->edtPointCode->selectAll();
+    QTest::keyClicks(form->edtPointCode, QStringLiteral("404"));
+    deskWrites(closed, QStringLiteral("15.12.2026"));
+    service.clearRequests();
+    form->N1Click();
+    EXPECT_EQ(form->edtPointCode->text(), QStringLiteral("404"));
+    EXPECT_EQ(form->dtNakladClosed->date(), QDate(2026, 12, 15));
+    ASSERT_EQ(service.requestsTo(kStockRoute).size(), 1);
+    EXPECT_EQ(service.requestsTo(kStockRoute).first().queryValue("PointID"), QByteArray("404"));
+    deskWrites(closed, QStringLiteral("16.12.2026"));
+    form->hide();
+    expectStored(QStringLiteral("404"), QStringLiteral("16.12.2026"));
 }
 
 TEST_F(Cycle, ABrokenConnectionIsOpenedAgainByTheNextCycle)

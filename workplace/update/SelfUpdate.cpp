@@ -6,7 +6,10 @@
 #include "platform/ui/MessageService.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QFile>
+#include <algorithm>
 #include <sodium.h>
 #include <unistd.h>
 
@@ -117,20 +120,81 @@ bool signatureValid(const QByteArray &data, const QByteArray &signature, const Q
            == 0;
 }
 
+QByteArray signedContent(const QString &version, const QByteArray &archive)
+{
+    return "KvironDesk " + version.toLatin1() + '\n'
+           + QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
+}
+
+std::optional<QString> signedVersion(const QByteArray &archive, const QByteArray &signatureFile,
+                                     const QByteArray &key)
+{
+    const QByteArray signature = signatureFile.left(crypto_sign_BYTES);
+    const QByteArray version = signatureFile.mid(crypto_sign_BYTES);
+    static const QRegularExpression versionForm(QStringLiteral("^\\d{1,9}(\\.\\d{1,9}){0,3}$"));
+    if (!versionForm.match(QString::fromLatin1(version)).hasMatch())
+        return std::nullopt;
+    if (!signatureValid(signedContent(QString::fromLatin1(version), archive), signature, key))
+        return std::nullopt;
+    return QString::fromLatin1(version);
+}
+
+bool versionAbove(const QString &offered, const QString &running)
+{
+    const QStringList a = offered.split(QLatin1Char('.'));
+    const QStringList b = running.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        bool okA = true, okB = true;
+        const qlonglong x = i < a.size() ? a[i].toLongLong(&okA) : 0;
+        const qlonglong y = i < b.size() ? b[i].toLongLong(&okB) : 0;
+        if (!okA || !okB)
+            return false;
+        if (x != y)
+            return x > y;
+    }
+    return false;
+}
+
+QString notDownloadedText()
+{
+    return QStringLiteral("Не удалось загрузить обновление с сервера. Программа осталась прежней.");
+}
+
+QString noProgramText()
+{
+    return QStringLiteral("Обновление не установлено: в архиве обновления нет программы или она повреждена. "
+                          "Программа осталась прежней.");
+}
+
+QString notNewerText(const QString &offered)
+{
+    return QStringLiteral("Обновление не установлено: версия %1 в архиве обновления не новее установленной %2. "
+                          "Программа осталась прежней.")
+        .arg(offered, runningVersionText());
+}
+
 Outcome downloadAndInstall(const QString &programFolder)
 {
     const auto archive = download(QString::fromLatin1(kArchivePath));
-    if (!archive || archive->size() <= kMinArchiveSize)
+    if (!archive || archive->size() <= kMinArchiveSize) {
+        ui::showUnderTitle(notDownloadedText(), ui::Icon::Error);
         return Outcome::NotDownloaded;
+    }
     const auto signature = download(QString::fromLatin1(kSignaturePath));
-    if (!signature || !signatureValid(*archive, *signature, publicKey())) {
+    const auto version = signature ? signedVersion(*archive, *signature, publicKey()) : std::nullopt;
+    if (!version) {
         ui::showUnderTitle(rejectedText(), ui::Icon::Error);
         return Outcome::Rejected;
+    }
+    if (!versionAbove(*version, runningVersionText())) {
+        ui::showUnderTitle(notNewerText(*version), ui::Icon::Error);
+        return Outcome::NotNewer;
     }
     QByteArray program;
     try {
         program = sys::readZipEntry(*archive, QString::fromLatin1(kProgramFile), kMaxProgramSize);
     } catch (const sys::ZipError &) {
+        ui::showUnderTitle(noProgramText(), ui::Icon::Error);
         return Outcome::NoEntry;
     }
     return install(programFolder, program);

@@ -2,11 +2,17 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // KvironDesk's own update from the web service: the descriptor "ver.ini" says
 // whether another version is on offer; the archive "KvironDesk.zip" holds the new
 // program as its entry "KvironDesk" and is accepted only with a valid Ed25519
 // signature, published beside it as "KvironDesk.zip.sig".
+//
+// KvironDesk.zip.sig: the 64-byte detached signature, then the version of the
+// archive's program as ASCII text ("1.0.0.2"). The signature covers
+// signedContent(version, archive), so a replayed older archive names its own,
+// older version, and only a version above the running one is installed.
 namespace selfupdate {
 
 inline constexpr const char *kProgramFile = "KvironDesk";
@@ -52,10 +58,27 @@ QString rejectedText();
 // True when `signature` is a valid detached Ed25519 signature of `data` under `key`.
 bool signatureValid(const QByteArray &data, const QByteArray &signature, const QByteArray &key);
 
+// What the signature of an update covers: "KvironDesk " + version + LF + the
+// lower-case hex SHA-256 of the archive.
+QByteArray signedContent(const QString &version, const QByteArray &archive);
+// The version that a signature file names for `archive`, when its signature is
+// valid under `key`; nothing otherwise.
+std::optional<QString> signedVersion(const QByteArray &archive, const QByteArray &signatureFile,
+                                     const QByteArray &key);
+// True when both are dotted whole numbers and `offered` is above `running`
+// (missing parts count as 0).
+bool versionAbove(const QString &offered, const QString &running);
+
+// Shown when a download fails, an archive holds no program, or its version is not newer.
+QString notDownloadedText();
+QString noProgramText();
+QString notNewerText(const QString &offered);
+
 enum class Outcome {
-    NotDownloaded,     // no reply, or 10000 bytes or less
+    NotDownloaded,     // no reply, or 10000 bytes or less; notDownloadedText() was shown
     Rejected,          // no valid signature; rejectedText() was shown
-    NoEntry,           // no program entry, or a damaged or oversized one
+    NotNewer,          // the signed version is not above the running one; notNewerText() was shown
+    NoEntry,           // no program entry, or a damaged or oversized one; noProgramText() was shown
     OldNotDeletable,   // "Не могу удалить старую версию файла!" was shown
     InstallFailed,     // writing or renaming failed; shown in an error box
     Installed,         // "Обновление получено. Запустите программу заново!" was shown

@@ -12,10 +12,10 @@ namespace {
 
 const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"Windows-1251\" ?>\r\n";
 
-QByteArray settingsWith(const QString &dbName)
+QByteArray settingsWith(const QString &dbName, const QByteArray &computer = "PC1")
 {
-    return kDeclaration + "<Davuvezaduz><DBParams_PC1><DBName>" + sys::toWindows1251(dbName)
-        + "</DBName></DBParams_PC1></Davuvezaduz>\r\n";
+    return kDeclaration + "<Davuvezaduz><DBParams_" + computer + "><DBName>" + sys::toWindows1251(dbName)
+        + "</DBName></DBParams_" + computer + "></Davuvezaduz>\r\n";
 }
 
 QByteArray nestedDeep(int levels)
@@ -24,7 +24,8 @@ QByteArray nestedDeep(int levels)
 }
 
 // The states a settings file can be found in.
-enum class State { Missing, Good, Damaged, Deep, Unreadable, RootOnly };
+// OtherComputer: intact, with the database of another computer only (this one renamed).
+enum class State { Missing, Good, Damaged, Deep, Unreadable, RootOnly, OtherComputer };
 
 void place(const QString &path, State state, const QString &dbName)
 {
@@ -42,6 +43,8 @@ void place(const QString &path, State state, const QString &dbName)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     if (state == State::Good)
         file.write(settingsWith(dbName));
+    else if (state == State::OtherComputer)
+        file.write(settingsWith(dbName, "PC0"));
     else if (state == State::Damaged)
         file.write(kDeclaration + "<Davuvezaduz><DBParams_PC1><DBName>");
     else if (state == State::Deep)
@@ -75,6 +78,8 @@ TEST(SettingsStart, SourcesOfEveryFileState)
         {"first start", State::Missing, State::Missing, Source::FirstStart, "", true, ""},
         {"intact file", State::Good, State::Missing, Source::File, "/srv/xml.fdb", true, ""},
         {"intact file without a name", State::RootOnly, State::Good, Source::File, "", true, ""},
+        {"another computer's section only", State::OtherComputer, State::Missing, Source::File, "", false, ""},
+        {"missing, backup of another computer", State::Missing, State::OtherComputer, Source::Backup, "", false, "восстановлены"},
         {"missing, good backup", State::Missing, State::Good, Source::Backup, "/srv/bak.fdb", true, "восстановлены из regparams.bak"},
         {"missing, damaged backup", State::Missing, State::Damaged, Source::Defaults, "", false, "не найден"},
         {"missing, backup without a name", State::Missing, State::RootOnly, Source::Backup, "", false, "восстановлены"},
@@ -148,11 +153,12 @@ TEST(SettingsStart, LostSettingsCreateNoDatabase)
         {"missing, damaged backup", State::Missing, State::Damaged},
         {"60,000 levels", State::Deep, State::Missing},
         {"missing, backup without a name", State::Missing, State::RootOnly},
+        {"another computer's section only", State::OtherComputer, State::Missing},
     };
     for (const auto &c : cases) {
         QTemporaryDir dir;
-        place(dir.filePath(QStringLiteral("regparams.xml")), c.xml, {});
-        place(dir.filePath(QStringLiteral("regparams.bak")), c.bak, {});
+        place(dir.filePath(QStringLiteral("regparams.xml")), c.xml, QStringLiteral("/srv/xml.fdb"));
+        place(dir.filePath(QStringLiteral("regparams.bak")), c.bak, QStringLiteral("/srv/bak.fdb"));
         ui::ScopedMessageFake messages;
         SettingsStore store({dir.path(), kDeskSettingsRoot, "PC1", {}, nullptr});
         StoreConnectionSettings connection(store, dir.path());

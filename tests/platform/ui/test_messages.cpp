@@ -1,7 +1,12 @@
 #include "platform/ui/QtMessageService.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/ui/RecordingMessageService.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QProcess>
+#include <QTranslator>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -146,6 +151,58 @@ TEST(QtMessageService, TextInputAnswersTheTextOrNothing)
 
     onModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
     EXPECT_EQ(service.askText("Код", "Введите код", "1"), std::nullopt);
+}
+
+}
+
+namespace {
+
+QString withoutMnemonic(QString text) { return text.remove(QLatin1Char('&')); }
+
+// Qt's own texts read in Russian: the real question box's standard buttons and
+// the buttons of a file dialog.
+TEST(QtTranslations, StandardButtonsAndFileDialogsAreRussian)
+{
+    QTranslator *translator = ui::installQtTranslations();
+    ASSERT_NE(translator, nullptr) << "qtbase_ru is not installed";
+    ui::QtMessageService service;
+    QStringList texts;
+    onModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        for (auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+            texts << withoutMnemonic(box->button(button)->text());
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(service.show({"Вопрос", Icon::Question, "Сохранить?", ui::buttons::YesNoCancel, Button::Yes}),
+              Button::No);
+    EXPECT_EQ(texts, (QStringList{"Да", "Нет", "Отмена"}));
+
+    QStringList fileButtons;
+    onModal([&](QWidget *modal) {
+        auto *buttons = modal->findChild<QDialogButtonBox *>();
+        ASSERT_NE(buttons, nullptr);
+        for (QAbstractButton *button : buttons->buttons())
+            fileButtons << withoutMnemonic(button->text());
+        qobject_cast<QDialog *>(modal)->reject();
+    });
+    QFileDialog::getOpenFileName(nullptr, QStringLiteral("Файл"), QString(), QString(), nullptr,
+                                 QFileDialog::DontUseNativeDialog);
+    EXPECT_TRUE(fileButtons.contains(QStringLiteral("Отмена"))) << fileButtons.join(", ").toStdString();
+    EXPECT_TRUE(fileButtons.contains(QStringLiteral("Открыть"))) << fileButtons.join(", ").toStdString();
+
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
+
+// The application object of both programs loads them itself.
+TEST(QtTranslations, TheProgramsApplicationLoadsThem)
+{
+    QProcess app;
+    app.start(QStringLiteral(KV_GUARDED_APP), QStringList());
+    ASSERT_TRUE(app.waitForFinished(30000));
+    EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(app.readAllStandardOutput()), QStringLiteral("Да|Нет|Отмена"));
 }
 
 }

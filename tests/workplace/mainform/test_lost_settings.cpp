@@ -19,6 +19,9 @@
 namespace {
 
 const QByteArray kDamaged = "<?xml version=\"1.0\" encoding=\"Windows-1251\" ?>\r\n<Davuvezaduz><DBParams_KASSA1><DBName>";
+// Intact, but written when this computer (KASSA1) was still named KASSA0.
+const QByteArray kRenamed = "<?xml version=\"1.0\" encoding=\"Windows-1251\" ?>\r\n<Davuvezaduz><DBParams_KASSA0>"
+                            "<DBName>/srv/apteka/Apteka.fdb</DBName></DBParams_KASSA0></Davuvezaduz>\r\n";
 
 // Settings files that give no connection settings.
 struct LostCase
@@ -118,7 +121,8 @@ TEST_P(LostSettings, AskForTheDatabaseAndCreateNone)
 
 INSTANTIATE_TEST_SUITE_P(Files, LostSettings, ::testing::Values(
     LostCase{"DamagedNoBackup", kDamaged.constData(), nullptr},
-    LostCase{"MissingDamagedBackup", nullptr, kDamaged.constData()}),
+    LostCase{"MissingDamagedBackup", nullptr, kDamaged.constData()},
+    LostCase{"RenamedComputer", kRenamed.constData(), nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
 }

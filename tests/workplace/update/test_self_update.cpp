@@ -3,6 +3,7 @@
 #include "workplace/update/SelfUpdate.h"
 
 #include "FakeWebService.h"
+#include "data/net/NetTimeouts.h"
 #include "data/net/WebServiceAddress.h"
 #include "platform/sys/ZipWriter.h"
 #include "platform/ui/RecordingMessageService.h"
@@ -23,6 +24,7 @@ using testfiles::put;
 const QString kVerIni = QStringLiteral("/downloads/Zizudivezur/ver.ini");
 const QString kArchive = QString::fromLatin1(selfupdate::kArchivePath);
 const QString kSignature = QString::fromLatin1(selfupdate::kSignaturePath);
+const QByteArray kNewer = "1.0.0.2";   // above the running 1.0.0.1
 
 // The web service on loopback, with this test's own signing key pair.
 class UpdateTest : public ::testing::Test
@@ -43,6 +45,11 @@ protected:
         selfupdate::setPublicKey(previousKey_);
     }
 
+    // The signature file of an archive whose program has `version`.
+    QByteArray signatureFile(const QByteArray &archive, const QByteArray &version = kNewer) const
+    {
+        return sign(selfupdate::signedContent(QString::fromLatin1(version), archive)) + version;
+    }
     QByteArray sign(const QByteArray &data) const
     {
         QByteArray signature(crypto_sign_BYTES, '\0');
@@ -126,7 +133,13 @@ QByteArray randomBytes(int size)
 }
 
 
-enum class Archive { TooSmall, Unsigned, Tampered, WithoutEntry, OversizedEntry, Good };
+enum class Archive {
+    TooSmall, Unsigned, Tampered, WithoutEntry, OversizedEntry, Good,
+    // signed for an older or the same version, for the bytes alone, or with a newer version text put on an older signature
+    Older, SameVersion, BytesOnly, VersionSwapped,
+    // the download fails
+    OverLimit, EndlessChunks, Stall, ServerError,
+};
 
 struct ArchiveCase
 {
@@ -134,6 +147,7 @@ struct ArchiveCase
     Archive archive;
     selfupdate::Outcome outcome;
     bool installed;
+    QString (*message)();   // the error shown when nothing is installed
 };
 void PrintTo(const ArchiveCase &c, std::ostream *os) { *os << c.name; }
 
@@ -141,13 +155,15 @@ class ArchiveTable : public UpdateTest, public ::testing::WithParamInterface<Arc
 
 TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
 {
+    using namespace std::chrono_literals;
+    const net::ScopedTimeoutCap cap(500ms);
     const ArchiveCase &c = GetParam();
     const QByteArray program = randomBytes(40000);
     const QByteArray archive = sys::zipSingleEntry("KvironDesk", program);
     switch (c.archive) {
     case Archive::TooSmall: {
         const QByteArray small = sys::zipSingleEntry("KvironDesk", "tiny");
-        serveArchive(small, sign(small));
+        serveArchive(small, signatureFile(small));
         break;
     }
     case Archive::Unsigned:
@@ -156,22 +172,48 @@ TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
     case Archive::Tampered: {
         QByteArray changed = archive;
         changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x01);
-        serveArchive(changed, sign(archive));
+        serveArchive(changed, signatureFile(archive));
         break;
     }
     case Archive::WithoutEntry: {
         const QByteArray other = sys::zipSingleEntry("KvironDesk.exe", program);
-        serveArchive(other, sign(other));
+        serveArchive(other, signatureFile(other));
         break;
     }
     case Archive::OversizedEntry: {
         QByteArray huge(int(selfupdate::kMaxProgramSize + 1), '\0');
         const QByteArray big = sys::zipSingleEntry("KvironDesk", huge);
-        serveArchive(big, sign(big));
+        serveArchive(big, signatureFile(big));
         break;
     }
     case Archive::Good:
+        serveArchive(archive, signatureFile(archive));
+        break;
+    case Archive::Older:
+        serveArchive(archive, signatureFile(archive, "1.0.0.0"));
+        break;
+    case Archive::SameVersion:
+        serveArchive(archive, signatureFile(archive, KVIRON_VERSION));
+        break;
+    case Archive::BytesOnly:
         serveArchive(archive, sign(archive));
+        break;
+    case Archive::VersionSwapped:
+        serveArchive(archive, signatureFile(archive, "0.9.0.0").left(crypto_sign_BYTES) + kNewer);
+        break;
+    case Archive::OverLimit:
+        service_.setRawReply(kArchive, "HTTP/1.1 200 OK\r\nContent-Length: 300000000\r\n\r\n" + archive);
+        break;
+    case Archive::EndlessChunks:
+        // Chunk after chunk, and the connection ends before the last one.
+        service_.setRawReply(kArchive, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                           + QByteArray("4000\r\n" + QByteArray(0x4000, 'z') + "\r\n").repeated(8));
+        break;
+    case Archive::Stall:
+        service_.setStall(kArchive, -1);
+        break;
+    case Archive::ServerError:
+        service_.setStatus(kArchive, 503);
         break;
     }
 
@@ -191,26 +233,48 @@ TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
     } else {
         EXPECT_EQ(contentOf(dir.filePath("KvironDesk")), QByteArray("running program"));
         EXPECT_EQ(contentOf(dir.filePath("KvironDesk.old")), QByteArray("previous program"));
-        if (c.outcome == selfupdate::Outcome::Rejected) {
-            // A refusal for the signature is said, not silent.
-            ASSERT_EQ(messages_.shown.size(), 1);
-            EXPECT_EQ(messages_.shown[0].text, selfupdate::rejectedText());
-            EXPECT_EQ(messages_.shown[0].icon, ui::Icon::Error);
-        } else {
-            EXPECT_TRUE(messages_.shown.isEmpty());
-        }
+        // A refusal is said, never silent.
+        ASSERT_EQ(messages_.shown.size(), 1);
+        EXPECT_EQ(messages_.shown[0].text, c.message());
+        EXPECT_EQ(messages_.shown[0].icon, ui::Icon::Error);
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("KvironDesk.new")));
 }
 
+QString olderText() { return selfupdate::notNewerText("1.0.0.0"); }
+QString sameText() { return selfupdate::notNewerText(KVIRON_VERSION); }
+
 INSTANTIATE_TEST_SUITE_P(Archives, ArchiveTable, ::testing::Values(
-    ArchiveCase{"TooSmall", Archive::TooSmall, selfupdate::Outcome::NotDownloaded, false},
-    ArchiveCase{"Unsigned", Archive::Unsigned, selfupdate::Outcome::Rejected, false},
-    ArchiveCase{"Tampered", Archive::Tampered, selfupdate::Outcome::Rejected, false},
-    ArchiveCase{"WithoutEntry", Archive::WithoutEntry, selfupdate::Outcome::NoEntry, false},
-    ArchiveCase{"OversizedEntry", Archive::OversizedEntry, selfupdate::Outcome::NoEntry, false},
-    ArchiveCase{"Good", Archive::Good, selfupdate::Outcome::Installed, true}),
+    ArchiveCase{"TooSmall", Archive::TooSmall, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText},
+    ArchiveCase{"Unsigned", Archive::Unsigned, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText},
+    ArchiveCase{"Tampered", Archive::Tampered, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText},
+    ArchiveCase{"WithoutEntry", Archive::WithoutEntry, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText},
+    ArchiveCase{"OversizedEntry", Archive::OversizedEntry, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText},
+    ArchiveCase{"Good", Archive::Good, selfupdate::Outcome::Installed, true, nullptr},
+    ArchiveCase{"Older", Archive::Older, selfupdate::Outcome::NotNewer, false, olderText},
+    ArchiveCase{"SameVersion", Archive::SameVersion, selfupdate::Outcome::NotNewer, false, sameText},
+    ArchiveCase{"BytesOnly", Archive::BytesOnly, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText},
+    ArchiveCase{"VersionSwapped", Archive::VersionSwapped, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText},
+    ArchiveCase{"OverLimit", Archive::OverLimit, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText},
+    ArchiveCase{"EndlessChunks", Archive::EndlessChunks, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText},
+    ArchiveCase{"Stall", Archive::Stall, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText},
+    ArchiveCase{"ServerError", Archive::ServerError, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(UpdateVersions, OnlyAHigherDottedNumberIsAbove)
+{
+    const struct
+    {
+        const char *offered, *running;
+        bool above;
+    } cases[] = {
+        {"1.0.0.2", "1.0.0.1", true}, {"1.0.0.10", "1.0.0.9", true}, {"2", "1.9.9.9", true},
+        {"1.0.0.1", "1.0.0.1", false}, {"1.0", "1.0.0.0", false}, {"0.9.9.9", "1.0.0.0", false},
+        {"1.0.0.x", "1.0.0.1", false}, {"", "1.0.0.1", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(selfupdate::versionAbove(c.offered, c.running), c.above) << c.offered << " / " << c.running;
+}
 
 TEST_F(UpdateTest, ServiceDownInstallsNothing)
 {
@@ -220,13 +284,13 @@ TEST_F(UpdateTest, ServiceDownInstallsNothing)
     EXPECT_EQ(selfupdate::downloadAndInstall(dir.path()), selfupdate::Outcome::NotDownloaded);
     EXPECT_EQ(contentOf(dir.filePath("KvironDesk")), QByteArray("running program"));
     EXPECT_TRUE(service_.requestsTo(kSignature).isEmpty());
-    EXPECT_TRUE(messages_.shown.isEmpty());
+    EXPECT_EQ(messages_.texts(), QStringList{selfupdate::notDownloadedText()});
 }
 
 TEST_F(UpdateTest, WithoutBuiltInKeyNothingIsAccepted)
 {
     const QByteArray archive = sys::zipSingleEntry("KvironDesk", randomBytes(40000));
-    serveArchive(archive, sign(archive));
+    serveArchive(archive, signatureFile(archive));
     selfupdate::setPublicKey({});
     QTemporaryDir dir;
     EXPECT_FALSE(selfupdate::updateCheckable());
