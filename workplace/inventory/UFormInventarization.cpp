@@ -263,6 +263,8 @@ void TfrmInventarization::btnStartInvClick()
 {
     if (!userCanEdit())
         return;
+    if (offerUnclosedCount())
+        return;
     startDialog_->prepareForStart();
     if (ui::dialogs().run(*startDialog_) != QDialog::Accepted)
         return;
@@ -275,6 +277,29 @@ void TfrmInventarization::btnStartInvClick()
         ~Reenable() { w->setEnabled(true); }
     } reenable{this};
     startCount();
+}
+
+bool TfrmInventarization::offerUnclosedCount()
+{
+    TrInv.ensureStarted();
+    InventoryHeader header(db_, TrInv);
+    const auto unclosed = header.unclosedCount();
+    if (!unclosed)
+        return false;
+    const QString question =
+        QStringLiteral("Завершение инвентаризации от %1 было прервано, ведомость не изменена. Продолжить эту инвентаризацию?")
+            .arg(unclosed->started.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    if (ui::showMessage(QStringLiteral("Подтверждение"), question, ui::Icon::Question, ui::buttons::YesNo, ui::Button::Yes)
+        != ui::Button::Yes)
+        return true;
+    const bool resumed = header.resumeCount(unclosed->countId);
+    TrInv.commitRetaining();
+    if (!resumed) {
+        refreshAfterChange(QStringLiteral("Инвентаризация уже начата или завершена на другом рабочем месте. Список обновлён."));
+        return true;
+    }
+    openScreen();
+    return true;
 }
 
 void TfrmInventarization::startCount()

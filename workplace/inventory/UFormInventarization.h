@@ -123,6 +123,8 @@ private:
     void loadCountList();
     void showButtons();
     bool userCanEdit() const;
+    // A count whose close was cut short is offered to run again; true when one was found.
+    bool offerUnclosedCount();
     void startCount();
     void endCount();
     void refreshAfterChange(const QString &message);
