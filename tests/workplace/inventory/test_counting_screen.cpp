@@ -227,11 +227,12 @@ TEST_F(CountingScreen, ValuesAboveTenMillionAreRefusedWithABeep)
     type(QStringLiteral("4"));
     press(Qt::Key_Return);
     // Enter in the book-quantity cell asks for found goods; the cell is left by Down there.
+    // Eight digits alone would be a scan, so the values carry a fraction.
     struct Entry { const char *field; const char *typed; const char *stored; int beeps; Qt::Key leave; };
-    for (const Entry &e : {Entry{"REAL_BALANCE", "10000001", "4.0000", 1, Qt::Key_Return},
-                           Entry{"PRICE_ROZN", "46000000", "5.00", 2, Qt::Key_Return},
+    for (const Entry &e : {Entry{"REAL_BALANCE", "10000001.0", "4.0000", 1, Qt::Key_Return},
+                           Entry{"PRICE_ROZN", "46000000.0", "5.00", 2, Qt::Key_Return},
                            Entry{"CUR_BALANCE", "10000000.5", "3.0000", 3, Qt::Key_Down},
-                           Entry{"REAL_BALANCE", "10000000", "10000000.0000", 3, Qt::Key_Return}}) {
+                           Entry{"REAL_BALANCE", "10000000.0", "10000000.0000", 3, Qt::Key_Return}}) {
         grid()->setFocus();
         select(2, e.field);
         QTest::keyClick(grid(), Qt::Key_F2);
@@ -282,6 +283,23 @@ TEST_F(CountingScreen, BarcodeIntoTheBarcodeCellAndASeriesBeforeAScan)
     EXPECT_EQ(currentField(), QStringLiteral("TRADE_NAME"));
     scan("4600000000046");
     EXPECT_DOUBLE_EQ(counted(4), 1.0000);
+}
+
+// A scan while a value cell is current opens its editor with the first digit; the
+// scan is counted and the cell keeps its value.
+TEST_F(CountingScreen, ScanIntoAnEditedCellCountsTheCodeAndLeavesTheCell)
+{
+    show(true);
+    struct Case { int line; const char *field; const char *code; const char *kept; double aspirin; };
+    for (const Case &c : {Case{4, "SERIES_TOVAR", kAspirin, "S1", 1}, Case{2, "REAL_BALANCE", kAspirin, "0.0000", 2},
+                          Case{3, "PRICE_ROZN", kAspirin, "6.00", 3}, Case{2, "REAL_BALANCE", "00012344", "0.0000", 3}}) {
+        grid()->setFocus();
+        select(c.line, c.field);
+        scan(c.code);
+        EXPECT_EQ(sheetValue(c.line, c.field), QString::fromLatin1(c.kept)) << c.field << " " << c.code;
+        EXPECT_DOUBLE_EQ(counted(1), c.aspirin) << c.field;
+        EXPECT_TRUE(form->scanBuffer().isEmpty());
+    }
 }
 
 TEST_F(CountingScreen, LeavingTheGridSavesTheRowBeingEdited)

@@ -232,8 +232,9 @@ void CountingKeys::enter()
         }
         return;
     case counting::EnterAction::LocateBarcode:
-        selectField(kTradeName);
+        // Leaving the cell first would write the code into it.
         abandonEdit();
+        selectField(kTradeName);
         locateAndCount(scan);
         refreshCurrent();
         return;
