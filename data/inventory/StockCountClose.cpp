@@ -45,6 +45,11 @@ StockCountCloseResult CloseStockCount(fb::Attachment &db, fb::Transaction &trInv
         trInv.rollbackRetaining();
         return StockCountCloseResult::Failed;
     }
+    // The procedure found the count ended elsewhere and left the sheet to that close.
+    if (header.sheetRowCount() != 0) {
+        trInv.rollbackRetaining();
+        return StockCountCloseResult::CountChanged;
+    }
     trInv.commitRetaining();
     return StockCountCloseResult::Closed;
 }

@@ -1,6 +1,7 @@
-// A stock-count close killed in a real child process, and the next start of the
-// program on the same database. The workstations share it through the loopback server,
-// whose sequences outlive a killed attachment as they do in a pharmacy.
+// A stock-count close across workstations and crashes: closes killed in a real child
+// process, then the next start of the program; two closes at once in both orders. The
+// workstations share the database through the loopback server, whose sequences outlive
+// a killed attachment as they do in a pharmacy.
 #include "tests/data/stock/fixture/StockFixture.h"
 #include "tests/support/dbtest/LoopbackServer.h"
 #include "workplace/inventory/UFormEndInventarization.h"
@@ -19,6 +20,8 @@
 #include <QThread>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <unistd.h>
 
@@ -27,6 +30,7 @@ using stocktest::StockDatabase;
 namespace {
 
 constexpr int kCount = 5;
+const char *const kLockHeld = "STOCK LINE LOCKED";
 
 // The program's empty database, copied where the server's user can write it.
 class ServerCopy
@@ -54,26 +58,80 @@ private:
     fb::Attachment attachment_{dbtest::client()};
 };
 
-// The workstation that closes count 5 on its own connection; exits 0 once closed.
-TEST(StockCountCloseChild, ClosesOnItsOwnConnection)
+QVariant scalarOn(fb::Attachment &db, const QString &sql)
+{
+    fb::Transaction tr(db);
+    fb::Statement select(db, tr, sql, fb::Statement::Parameters::None);
+    const QVariant value = select.executeScalar();
+    select.close();
+    tr.commit();
+    return value;
+}
+
+// Another attachment of `db` runs the closing procedure now.
+bool closeRunsElsewhere(fb::Attachment &db)
+{
+    return scalarOn(db, QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE > 0"
+                                       " and MON$ATTACHMENT_ID <> current_connection"
+                                       " and MON$SQL_TEXT containing 'END_INVENTARIZATION'"))
+               .toInt()
+           > 0;
+}
+
+// Waits up to a minute for `done`.
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 60000)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+}
+
+// Another workstation on its own connection, as KV_CLOSE_CHILD_MODE says:
+// "close" closes count 5 and exits 0 when closed, 2 when the count changed, 1 when failed;
+// "close-after-other" does the same once another attachment's close runs;
+// "hold" locks stock line 2, says so on stdout and rolls back after a second.
+TEST(StockCountCloseChild, WorksOnItsOwnConnection)
 {
     const QString name = qEnvironmentVariable("KV_CLOSE_CHILD_DB");
     if (name.isEmpty())
-        GTEST_SKIP() << "run by StockCountCloseCrash";
+        GTEST_SKIP() << "run by StockCountCloseAcrossWorkstations";
+    const QString mode = qEnvironmentVariable("KV_CLOSE_CHILD_MODE");
     fb::Attachment db(dbtest::client());
     fb::ConnectOptions options;
     options.database = name;
     options.password = dbtest::LoopbackServer::probe().password;
     db.connect(options);
     fb::Transaction tr(db);
+    if (mode == QLatin1String("hold")) {
+        fb::Statement lock(db, tr, QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_INV = QNT_INV where ID = 2"));
+        lock.execute();
+        std::cout << kLockHeld << std::endl;
+        QThread::msleep(1000);
+        tr.rollback();
+        ::_exit(0);
+    }
+    if (mode == QLatin1String("close-after-other") && !waitFor([&db] { return closeRunsElsewhere(db); }))
+        ::_exit(3);
     // The write-off basis the close dialog offers first.
-    fb::Statement basis(db, tr, QStringLiteral("select first 1 ID from TBL_TYPES_PAY where USE_KKM = 0 order by ID"));
-    const int writeOffBasis = basis.executeScalar().toInt();
-    const StockCountCloseResult result = CloseStockCount(db, tr, kCount, writeOffBasis, 1, {});
-    ::_exit(result == StockCountCloseResult::Closed ? 0 : 1);
+    const int writeOffBasis =
+        scalarOn(db, QStringLiteral("select first 1 ID from TBL_TYPES_PAY where USE_KKM = 0 order by ID")).toInt();
+    switch (CloseStockCount(db, tr, kCount, writeOffBasis, 1, {})) {
+    case StockCountCloseResult::Closed: ::_exit(0);
+    case StockCountCloseResult::CountChanged: ::_exit(2);
+    case StockCountCloseResult::Failed: ::_exit(1);
+    }
 }
 
-class StockCountCloseCrash : public ::testing::Test
+namespace {
+
+class StockCountCloseAcrossWorkstations : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -82,50 +140,50 @@ protected:
         db = std::make_unique<ServerCopy>(server);
         exec(QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (1, '1', '2024-01-10')"));
         exec(QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (1, 1, 'Аспирин')"));
-        exec(QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR,"
-                            " PRICE_ROZN) values (1, 1, 1, 6, 5, 10)"));
-        exec(QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR,"
-                            " PRICE_ROZN) values (2, 1, 1, 3, 5, 10)"));
+        for (const char *line : {"1, 1, 1, 6", "2, 1, 1, 3"})
+            exec(QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR,"
+                                " PRICE_ROZN) values (%1, 5, 10)")
+                     .arg(QLatin1String(line)));
         exec(QStringLiteral("insert into TBL_INVENTARIZATION_LIST (ID, TYPE_LIST_TOVARS) values (%1, 1)").arg(kCount));
         exec(QStringLiteral("insert into TBL_INVENTARIZATION (PRIHOD_DOC_TOVAR) select ID from TBL_PRIHOD_DOC_LINES"));
         exec(QStringLiteral("update TBL_INVENTARIZATION set REAL_BALANCE = 4 where PRIHOD_DOC_TOVAR = 1"));
         exec(QStringLiteral("update TBL_INVENTARIZATION set REAL_BALANCE = 3 where PRIHOD_DOC_TOVAR = 2"));
         scalar(QStringLiteral("select gen_id(CUR_INVENTARIZATION, %1) from RDB$DATABASE").arg(kCount));
     }
-    void exec(const QString &sql) { StockDatabase::exec(db->attachment(), sql); }
-    QVariant scalar(const QString &sql)
+    void TearDown() override
     {
-        fb::Transaction tr(db->attachment());
-        fb::Statement select(db->attachment(), tr, sql, fb::Statement::Parameters::None);
-        const QVariant value = select.executeScalar();
-        select.close();
-        tr.commit();
-        return value;
+        form.reset();
+        if (later.isConnected())
+            later.disconnect();
     }
+    void exec(const QString &sql) { StockDatabase::exec(db->attachment(), sql); }
+    QVariant scalar(const QString &sql) { return scalarOn(db->attachment(), sql); }
 
-    void startChild(QProcess &child, bool abortAfterProcedure)
+    void startChild(QProcess &child, const QString &mode, bool abortAfterProcedure = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KV_CLOSE_CHILD_DB"), db->options().database);
+        env.insert(QStringLiteral("KV_CLOSE_CHILD_MODE"), mode);
         if (abortAfterProcedure)
             env.insert(QStringLiteral("KVIRON_ABORT_AT_STOCK_COUNT_CLOSE"), QStringLiteral("1"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=StockCountCloseChild.ClosesOnItsOwnConnection")});
+                    {QStringLiteral("--gtest_filter=StockCountCloseChild.WorksOnItsOwnConnection")});
         ASSERT_TRUE(child.waitForStarted());
     }
-    // Another attachment runs the closing procedure now.
-    bool closeRunsElsewhere()
+    // A workstation that holds stock line 2 for a second, once it holds it.
+    void holdStockLine(QProcess &holder)
     {
-        return scalar(QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE > 0"
-                                     " and MON$ATTACHMENT_ID <> current_connection"
-                                     " and MON$SQL_TEXT containing 'END_INVENTARIZATION'"))
-                   .toInt()
-               > 0;
+        startChild(holder, QStringLiteral("hold"));
+        QByteArray said;
+        ASSERT_TRUE(waitFor([&] {
+            holder.waitForReadyRead(20);
+            said += holder.readAllStandardOutput();
+            return said.contains(kLockHeld);
+        }));
     }
-
-    // The program started again on a new attachment: the stock-count screen shown.
+    // The program started (again) on a new attachment: the stock-count screen shown.
     void restart()
     {
         later.connect(db->options());
@@ -155,6 +213,7 @@ protected:
                                         " join TBL_CHECK_LINES L on L.CHECK_ID = C.ID"))
                       .toString(),
                   QStringLiteral("1/2.0000"));
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from TBL_PRIHOD_DOC where ID < 0")).toInt(), 1);
         EXPECT_EQ(scalar(QStringLiteral("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 1")).toString(),
                   QStringLiteral("4.0000"));
     }
@@ -165,20 +224,13 @@ protected:
     ui::ScopedMessageFake messages;
     ui::ScopedDialogFake dialogs;
     std::unique_ptr<TfrmInventarization> form;
-
-    void TearDown() override
-    {
-        form.reset();
-        if (later.isConnected())
-            later.disconnect();
-    }
 };
 
 }
 
 // Killed while the procedure runs (held up by a stock line another workstation has
 // locked): the count still runs on the sheet it had, and closes once.
-TEST_F(StockCountCloseCrash, KilledDuringTheProcedureTheCountStillRuns)
+TEST_F(StockCountCloseAcrossWorkstations, KilledDuringTheProcedureTheCountStillRuns)
 {
     {
         fb::Transaction holder(db->attachment());
@@ -186,12 +238,8 @@ TEST_F(StockCountCloseCrash, KilledDuringTheProcedureTheCountStillRuns)
                            QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_INV = QNT_INV where ID = 2"));
         lock.execute();
         QProcess child;
-        startChild(child, false);
-        QElapsedTimer waited;
-        waited.start();
-        while (!closeRunsElsewhere() && waited.elapsed() < 60000)
-            QThread::msleep(50);
-        ASSERT_TRUE(closeRunsElsewhere());
+        startChild(child, QStringLiteral("close"));
+        ASSERT_TRUE(waitFor([this] { return closeRunsElsewhere(db->attachment()); }));
         child.kill();
         ASSERT_TRUE(child.waitForFinished());
         holder.rollback();
@@ -207,10 +255,10 @@ TEST_F(StockCountCloseCrash, KilledDuringTheProcedureTheCountStillRuns)
 
 // Killed after the procedure and before the commit: the count has ended but its work
 // is undone. The next start offers the count to run again; resumed, it closes once.
-TEST_F(StockCountCloseCrash, KilledBeforeTheCommitTheCountIsOfferedAgain)
+TEST_F(StockCountCloseAcrossWorkstations, KilledBeforeTheCommitTheCountIsOfferedAgain)
 {
     QProcess child;
-    startChild(child, true);
+    startChild(child, QStringLiteral("close"), true);
     ASSERT_TRUE(child.waitForFinished(120000));
     ASSERT_EQ(child.exitCode(), 86);
     restart();
@@ -220,7 +268,8 @@ TEST_F(StockCountCloseCrash, KilledBeforeTheCommitTheCountIsOfferedAgain)
     form->btnStartInv->click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Подтверждение"));
-    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("Продолжить эту инвентаризацию?"))) << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("Продолжить эту инвентаризацию?")))
+        << messages.shown[0].text.toStdString();
     EXPECT_EQ(form->Tag, 0);
     EXPECT_TRUE(dialogs.dialogs.isEmpty());
     // Accepted: count 5 runs again on its sheet.
@@ -238,4 +287,39 @@ TEST_F(StockCountCloseCrash, KilledBeforeTheCommitTheCountIsOfferedAgain)
     form->btnStartInv->click();
     EXPECT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(dialogs.dialogs.last(), QStringLiteral("frmStartInventarization"));
+}
+
+// The screen closes while another workstation's close is held up: the screen's close
+// waits for it and, once it has committed, does nothing more.
+TEST_F(StockCountCloseAcrossWorkstations, CloseWhileAnotherRunsWaitsAndClosesOnce)
+{
+    restart();
+    QProcess holder;
+    holdStockLine(holder);
+    QProcess other;
+    startChild(other, QStringLiteral("close"));
+    ASSERT_TRUE(waitFor([this] { return closeRunsElsewhere(db->attachment()); }));
+    closeThroughTheScreen();
+    ASSERT_TRUE(other.waitForFinished(60000));
+    EXPECT_EQ(other.exitCode(), 0);
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    expectClosedOnce();
+}
+
+// Another workstation closes while the screen's close is held up: it waits and is told
+// the count was closed.
+TEST_F(StockCountCloseAcrossWorkstations, CloseElsewhereWhileTheScreenClosesWaitsAndClosesOnce)
+{
+    restart();
+    QProcess holder;
+    holdStockLine(holder);
+    QProcess other;
+    startChild(other, QStringLiteral("close-after-other"));
+    closeThroughTheScreen();
+    ASSERT_TRUE(other.waitForFinished(60000));
+    EXPECT_EQ(other.exitCode(), 0);
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    expectClosedOnce();
 }
