@@ -123,9 +123,12 @@ TEST(StockCountCloseChild, WorksOnItsOwnConnection)
     const int writeOffBasis =
         scalarOn(db, QStringLiteral("select first 1 ID from TBL_TYPES_PAY where USE_KKM = 0 order by ID")).toInt();
     switch (CloseStockCount(db, tr, kCount, writeOffBasis, 1, {})) {
-    case StockCountCloseResult::Closed: ::_exit(0);
-    case StockCountCloseResult::CountChanged: ::_exit(2);
-    case StockCountCloseResult::Failed: ::_exit(1);
+    case StockCountCloseResult::Closed:
+        ::_exit(0);
+    case StockCountCloseResult::CountChanged:
+        ::_exit(2);
+    case StockCountCloseResult::Failed:
+        ::_exit(1);
     }
 }
 
@@ -289,16 +292,22 @@ TEST_F(StockCountCloseAcrossWorkstations, KilledBeforeTheCommitTheCountIsOffered
     EXPECT_EQ(dialogs.dialogs.last(), QStringLiteral("frmStartInventarization"));
 }
 
-// The screen closes while another workstation's close is held up: the screen's close
-// waits for it and, once it has committed, does nothing more.
-TEST_F(StockCountCloseAcrossWorkstations, CloseWhileAnotherRunsWaitsAndClosesOnce)
+// Two closes at once, the other workstation's held up first or the screen's: the one
+// that comes second waits for the first and, once that has committed, does nothing more.
+class TwoClosesAtOnce : public StockCountCloseAcrossWorkstations, public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(TwoClosesAtOnce, TheSecondWaitsAndTheCountClosesOnce)
+{
+    const bool otherFirst = GetParam();
     restart();
     QProcess holder;
     holdStockLine(holder);
     QProcess other;
-    startChild(other, QStringLiteral("close"));
-    ASSERT_TRUE(waitFor([this] { return closeRunsElsewhere(db->attachment()); }));
+    startChild(other, otherFirst ? QStringLiteral("close") : QStringLiteral("close-after-other"));
+    if (otherFirst)
+        ASSERT_TRUE(waitFor([this] { return closeRunsElsewhere(db->attachment()); }));
     closeThroughTheScreen();
     ASSERT_TRUE(other.waitForFinished(60000));
     EXPECT_EQ(other.exitCode(), 0);
@@ -307,19 +316,5 @@ TEST_F(StockCountCloseAcrossWorkstations, CloseWhileAnotherRunsWaitsAndClosesOnc
     expectClosedOnce();
 }
 
-// Another workstation closes while the screen's close is held up: it waits and is told
-// the count was closed.
-TEST_F(StockCountCloseAcrossWorkstations, CloseElsewhereWhileTheScreenClosesWaitsAndClosesOnce)
-{
-    restart();
-    QProcess holder;
-    holdStockLine(holder);
-    QProcess other;
-    startChild(other, QStringLiteral("close-after-other"));
-    closeThroughTheScreen();
-    ASSERT_TRUE(other.waitForFinished(60000));
-    EXPECT_EQ(other.exitCode(), 0);
-    ASSERT_TRUE(holder.waitForFinished(60000));
-    EXPECT_TRUE(messages.shown.isEmpty());
-    expectClosedOnce();
-}
+INSTANTIATE_TEST_SUITE_P(Orders, TwoClosesAtOnce, ::testing::Values(true, false),
+                         [](const auto &info) { return std::string(info.param ? "OtherFirst" : "ScreenFirst"); });
