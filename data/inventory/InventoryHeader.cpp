@@ -1,6 +1,8 @@
 #include "InventoryHeader.h"
 #include "InventorySql.h"
 
+#include "platform/db/Attachment.h"
+#include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
@@ -70,6 +72,34 @@ void InventoryHeader::setCurrentCount(int countId)
     fb::Statement set(db_, tr_, inventorysql::setCurrentCount());
     set.setParam(QStringLiteral("SET_INV_ID"), countId);
     set.executeScalar();
+}
+
+std::optional<InventoryHeader::Unclosed> InventoryHeader::unclosedCount()
+{
+    if (currentCount() != 0 || sheetRowCount() == 0)
+        return std::nullopt;
+    fb::Statement find(db_, tr_, inventorysql::unclosedCount());
+    find.execute();
+    std::optional<Unclosed> found;
+    if (find.next())
+        found = Unclosed{find.value(0).toInt(), find.value(1).toDateTime()};
+    find.close();
+    return found;
+}
+
+bool InventoryHeader::resumeCount(int countId)
+{
+    tr_.ensureStarted();
+    try {
+        fb::Statement resume(db_, tr_, inventorysql::resumeCount());
+        resume.setParam(QStringLiteral("INV_ID"), countId);
+        return resume.executeScalar().toInt() == countId;
+    } catch (const fb::Error &) {
+        // Resumed on another workstation meanwhile.
+        if (!db_.isConnected())
+            throw;
+        return false;
+    }
 }
 
 int InventoryHeader::sheetRowCount()

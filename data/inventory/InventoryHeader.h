@@ -1,6 +1,7 @@
 #pragma once
 #include "InventoryOptions.h"
 
+#include <QDateTime>
 #include <optional>
 
 namespace fb {
@@ -27,6 +28,18 @@ public:
     int nextCountId();
     int currentCount();
     void setCurrentCount(int countId);
+
+    // A count whose close was cut short after the running count had ended (a crash
+    // before the commit): no count runs, the sheet holds rows and the newest header has
+    // nothing archived. Its id and start time; none otherwise.
+    struct Unclosed
+    {
+        int countId = 0;
+        QDateTime started;
+    };
+    std::optional<Unclosed> unclosedCount();
+    // Runs `countId` again unless a count runs meanwhile; answers whether it does.
+    bool resumeCount(int countId);
     int sheetRowCount();
     // One sheet row per stock line whose free plus reserved quantity is above 0.
     void fillFromBase();

@@ -98,6 +98,26 @@ QString setCurrentCount()
                           " from RDB$DATABASE");
 }
 
+QString resumeCount()
+{
+    // The header row is the claim: a workstation resuming at the same time waits, then fails.
+    return QStringLiteral(
+        "execute block (INV_ID integer = :INV_ID) returns (RUNNING bigint) as\n"
+        "begin\n"
+        "  update TBL_INVENTARIZATION_LIST set TYPE_LIST_TOVARS = TYPE_LIST_TOVARS where ID = :INV_ID;\n"
+        "  RUNNING = gen_id(CUR_INVENTARIZATION, 0);\n"
+        "  if (RUNNING = 0) then RUNNING = gen_id(CUR_INVENTARIZATION, INV_ID);\n"
+        "  suspend;\n"
+        "end");
+}
+
+QString unclosedCount()
+{
+    return QStringLiteral("select L.ID, L.DT_INVENTARIZATION from TBL_INVENTARIZATION_LIST L"
+                          " where L.ID = (select max(ID) from TBL_INVENTARIZATION_LIST)"
+                          " and not exists(select 1 from TBL_INVENTARIZATION_ARHIVE A where A.INV_ID = L.ID)");
+}
+
 QString fillFromBase()
 {
     return QStringLiteral("insert into TBL_INVENTARIZATION (PRIHOD_DOC_TOVAR) select ID from TBL_PRIHOD_DOC_LINES"

@@ -26,6 +26,8 @@ QString fillHeader();        // writes the source and options of :ID
 QString nextCountId();
 QString currentCount();
 QString setCurrentCount();   // CUR_INVENTARIZATION := :SET_INV_ID
+QString resumeCount();       // CUR_INVENTARIZATION := :INV_ID while it is 0; answers RUNNING
+QString unclosedCount();     // the newest header while it has no archive rows (none: no row)
 QString fillFromBase();      // one sheet row per stock line with free + reserved > 0
 QString sheetRowCount();
 QString sheetTotals();       // over the working sheet's counted rows

@@ -16,6 +16,8 @@ enum class StockCountCloseResult {
 // (before the procedure; its error is thrown and nothing else runs), then
 // END_INVENTARIZATION under the write-off basis and the user. The procedure keeps
 // the count running when it fails; that is read back and answered as Failed,
-// with the transaction rolled back retaining.
+// with the transaction rolled back retaining. A close running elsewhere is waited for;
+// once it has committed this one is Closed with nothing more done, and a sheet that
+// still holds rows after the count ended elsewhere is CountChanged.
 StockCountCloseResult CloseStockCount(fb::Attachment &db, fb::Transaction &trInv, int shownCount, int writeOffBasis,
                                       int userId, const std::function<void()> &backup);

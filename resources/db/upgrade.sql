@@ -1272,7 +1272,9 @@ END^
 
 /* All or nothing: the work is one inner block inside the handler's block, so
    an error leaving it undoes all of it; the shared counters and the ids taken are stepped back by hand.
-   A surplus posts the counted quantity minus the present book balance. */
+   The running count ends as the block's last step, so a close cut short keeps it running.
+   A close running elsewhere holds the header row: this one waits, and does nothing once that
+   one has committed. A surplus posts the counted quantity minus the present book balance. */
 CREATE OR ALTER PROCEDURE END_INVENTARIZATION (OSNOV_SPISANIE INTEGER, USER_ID INTEGER)
 AS
 DECLARE VARIABLE N BIGINT;
@@ -1300,8 +1302,12 @@ DECLARE VARIABLE EAN13 VARCHAR(13);
 DECLARE VARIABLE FASOVKA INTEGER;
 BEGIN
   N = GEN_ID(CUR_INVENTARIZATION, 0);
+  BEGIN
+    UPDATE TBL_INVENTARIZATION_LIST SET TYPE_LIST_TOVARS = TYPE_LIST_TOVARS WHERE ID = :N;
+    WHEN ANY DO EXIT;
+  END
+  IF (GEN_ID(CUR_INVENTARIZATION, 0) <> N) THEN EXIT;
   LOCK_HOLDER = GEN_ID(RECALC_IN_PROCESS, 0);
-  DUMMY = GEN_ID(CUR_INVENTARIZATION, -N);
   DUMMY = GEN_ID(RECALC_IN_PROCESS, -LOCK_HOLDER);
   BEGIN
     BEGIN
@@ -1372,10 +1378,10 @@ BEGIN
     UPDATE TBL_PRIHOD_DOC D SET D.SUM_ROZN = COALESCE(
         (SELECT SUM(L.QNT * L.PRICE_ROZN) FROM TBL_PRIHOD_DOC_LINES L WHERE L.PRIHOD_DOC_ID = D.ID), 0)
      WHERE D.ID = :DOC_ID;
+    DUMMY = GEN_ID(CUR_INVENTARIZATION, -N);
     END
     WHEN ANY DO
     BEGIN
-      DUMMY = GEN_ID(CUR_INVENTARIZATION, N - GEN_ID(CUR_INVENTARIZATION, 0));
       DUMMY = GEN_ID(RECALC_IN_PROCESS, LOCK_HOLDER - GEN_ID(RECALC_IN_PROCESS, 0));
       IF (CHECK_ID IS NOT NULL AND GEN_ID(GEN_TBL_CHECK_ID, 0) = CHECK_ID) THEN
         DUMMY = GEN_ID(GEN_TBL_CHECK_ID, -1);

@@ -263,6 +263,8 @@ void TfrmInventarization::btnStartInvClick()
 {
     if (!userCanEdit())
         return;
+    if (offerUnclosedCount())
+        return;
     startDialog_->prepareForStart();
     if (ui::dialogs().run(*startDialog_) != QDialog::Accepted)
         return;
@@ -275,6 +277,29 @@ void TfrmInventarization::btnStartInvClick()
         ~Reenable() { w->setEnabled(true); }
     } reenable{this};
     startCount();
+}
+
+bool TfrmInventarization::offerUnclosedCount()
+{
+    TrInv.ensureStarted();
+    InventoryHeader header(db_, TrInv);
+    const auto unclosed = header.unclosedCount();
+    if (!unclosed)
+        return false;
+    const QString question =
+        QStringLiteral("Завершение инвентаризации от %1 было прервано, ведомость не изменена. Продолжить эту инвентаризацию?")
+            .arg(unclosed->started.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    if (ui::showMessage(QStringLiteral("Подтверждение"), question, ui::Icon::Question, ui::buttons::YesNo, ui::Button::Yes)
+        != ui::Button::Yes)
+        return true;
+    const bool resumed = header.resumeCount(unclosed->countId);
+    TrInv.commitRetaining();
+    if (!resumed) {
+        refreshAfterChange(QStringLiteral("Инвентаризация уже начата или завершена на другом рабочем месте. Список обновлён."));
+        return true;
+    }
+    openScreen();
+    return true;
 }
 
 void TfrmInventarization::startCount()
@@ -376,7 +401,8 @@ void TfrmInventarization::btnEndInvClick()
     if (!guard.acquired())
         return;
     // The row being edited goes into the sheet before the sheet is archived.
-    saveEditedRow();
+    if (!saveEditedRow())
+        return;
     const int basis = dialog.Tag;
     std::function<void()> backup;
     if (links_.backup)
@@ -410,6 +436,7 @@ void TfrmInventarization::buildCounting()
     hooks.focusFilter = [this] { filter->focusFilter(); };
     keys_ = new CountingKeys(DBGridEh1, sheet_, std::move(hooks), this);
     connect(checkedModel_, &CheckedSheetModel::scanFieldChanged, this, [this] { keys_->clearScanBuffer(); });
+    connect(checkedModel_, &CheckedSheetModel::editRefused, keys_, &CountingKeys::keepRefusedEdit);
     connect(filter, &SheetFilterBar::filterRequested, this, [this] { reportingErrors([this] { Timer1Timer(); }); });
     connect(filter, &SheetFilterBar::filterEntered, this, [this] { reportingErrors([this] { edtFilterEntered(); }); });
     connect(filter->btnUpdateList, &QToolButton::clicked, this, [this] { reportingErrors([this] { btnUpdateListClick(); }); });
@@ -425,10 +452,9 @@ const QString &TfrmInventarization::scanBuffer() const
     return keys_->scanBuffer();
 }
 
-void TfrmInventarization::saveEditedRow()
+bool TfrmInventarization::saveEditedRow()
 {
-    if (keys_)
-        keys_->saveEdit();
+    return !keys_ || keys_->saveEdit();
 }
 
 qint64 TfrmInventarization::currentRowId() const
@@ -526,7 +552,8 @@ void TfrmInventarization::setAllCounted(bool toBook)
                         ui::Icon::Question, ui::buttons::YesNo, ui::Button::Yes)
         != ui::Button::No)
         return;
-    saveEditedRow();
+    if (!saveEditedRow())
+        return;
     try {
         counting::SheetRows(db_, TrInv).setAllRealBalance(toBook);
     } catch (const fb::Error &) {
@@ -546,9 +573,8 @@ void TfrmInventarization::Action1Execute()
     if (sheet_.isReadOnly() || !sheet_.isOpen() || row < 0 || row >= sheet_.rowCount())
         return;
     const int fasovka = sheet_.value(row, QStringLiteral("FASOVKA")).toInt();
-    if (fasovka <= 1)
+    if (fasovka <= 1 || !saveEditedRow())
         return;
-    saveEditedRow();
     const counting::PortionFigures figures =
         counting::PortionOf(sheet_.value(row, QStringLiteral("REAL_BALANCE")).toDouble(), fasovka);
     const auto split = AskPortion(this, sheet_.value(row, QStringLiteral("TRADE_NAME")).toString(),

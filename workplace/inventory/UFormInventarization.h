@@ -78,8 +78,9 @@ public:
     void sSpeedButton1Click();       // "С=0"
     void sSpeedButton3Click();       // "С=П"
     void Action1Execute();           // the counted quantity in units of the pack
-    // Writes an open cell editor of the grid into the sheet.
-    void saveEditedRow();
+    // Writes an open cell editor of the grid into the sheet; false when it was refused
+    // (the refusal shown, the cell being edited again).
+    bool saveEditedRow();
     const QString &scanBuffer() const;
     CountingKeys &countingKeys() { return *keys_; }
     // The web service's variants of a barcode (tests give their own).
@@ -123,6 +124,8 @@ private:
     void loadCountList();
     void showButtons();
     bool userCanEdit() const;
+    // A count whose close was cut short is offered to run again; true when one was found.
+    bool offerUnclosedCount();
     void startCount();
     void endCount();
     void refreshAfterChange(const QString &message);

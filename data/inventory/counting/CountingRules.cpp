@@ -33,7 +33,9 @@ int IntOr(const QString &text, int fallback)
 
 bool FoundDataValid(const QString &priceRozn, const QString &packs, const QString &parts)
 {
-    return StrToFloatAnySep(priceRozn) > 0 && IntOr(packs, 0) + IntOr(parts, 0) > 0;
+    const int wholePacks = IntOr(packs, 0);
+    const int units = IntOr(parts, 0);
+    return StrToFloatAnySep(priceRozn) > 0 && wholePacks >= 0 && units >= 0 && wholePacks + units > 0;
 }
 
 double FoundCountedQuantity(const QString &packs, const QString &parts, const QString &fasovka)

@@ -25,7 +25,8 @@ PortionFigures PortionOf(double realBalance, int fasovka);
 // Whole packs plus units of a pack of `fasovka`.
 double QuantityOfPortion(int wholePacks, int units, int fasovka);
 
-// The found-goods dialog: "Добавить" is enabled exactly when this holds.
+// The found-goods dialog: "Добавить" is enabled exactly when this holds (a retail price
+// above 0, packs and units not below 0, and some of them).
 bool FoundDataValid(const QString &priceRozn, const QString &packs, const QString &parts);
 // The quantity the found-goods dialog confirms.
 double FoundCountedQuantity(const QString &packs, const QString &parts, const QString &fasovka);

@@ -36,7 +36,7 @@ const char *const kBatches =
     " left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID"
     " where L.EAN13 = cast(:EAN13 as varchar(13))"
     "  or (cast(:HAS_NAME as integer) = 1 and lower(T.TRADE_NAME) like cast(:NAME_PATTERN as varchar(1000)) escape '\\')"
-    ") order by 1 desc, 4";
+    ") order by DATA_DOC desc, iif(PRIHOD_LINE_ID = 0, 0, 1), PRIHOD_LINE_ID";
 
 std::optional<FoundName> firstName(fb::Statement &select)
 {

@@ -71,7 +71,8 @@ struct Batch
 };
 
 // The new-batch row, the stock lines with the barcode and those whose trade name
-// contains the name (literally, any case), by DATA_DOC descending, then PRIHOD_LINE_ID.
+// contains the name (literally, any case), by DATA_DOC descending, then PRIHOD_LINE_ID
+// with the new-batch row first among today's rows.
 QList<Batch> LoadBatches(fb::Attachment &db, fb::Transaction &tr, const QString &ean13, const FoundName &name);
 
 // What the confirmed dialog gives.

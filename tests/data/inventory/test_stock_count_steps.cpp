@@ -1,5 +1,7 @@
 #include "tests/data/db/RulesFixture.h"
 
+#include "data/db/FinalRules.h"
+#include "data/db/SchemaInfo.h"
 #include "data/inventory/InventoryHeader.h"
 #include "data/inventory/StockCountClose.h"
 #include "data/inventory/StockCountStart.h"
@@ -222,4 +224,30 @@ TEST_F(CountSteps, FailingBackupStopsTheClose)
     ASSERT_EQ(start(from(SheetSource::Empty)), StockCountStartResult::Started);
     EXPECT_ANY_THROW(CloseStockCount(db.attachment(), trInv, started, 0, 1, [] { throw fb::Error(QStringLiteral("диск")); }));
     EXPECT_EQ(running(), started);
+}
+
+// A database already at the current version whose close ended the running count at
+// its start gets the close that ends it as its last step.
+TEST_F(CountSteps, DatabaseAtTheCurrentVersionGetsTheCloseThatEndsTheCountLast)
+{
+    const QString mended = finalrules::definitionOf(QStringLiteral("END_INVENTARIZATION"), 0);
+    const QString endLast = QStringLiteral("    DUMMY = GEN_ID(CUR_INVENTARIZATION, -N);\n    END\n");
+    const QString lockReset = QStringLiteral("  DUMMY = GEN_ID(RECALC_IN_PROCESS, -LOCK_HOLDER);\n");
+    ASSERT_EQ(mended.count(endLast), 1);
+    ASSERT_EQ(mended.count(lockReset), 1);
+    QString earlier = mended;
+    earlier.replace(endLast, QStringLiteral("    END\n"));
+    earlier.replace(lockReset, QStringLiteral("  DUMMY = GEN_ID(CUR_INVENTARIZATION, -N);\n") + lockReset);
+    const QString source = QStringLiteral(
+        "select cast(RDB$PROCEDURE_SOURCE as varchar(16000)) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'END_INVENTARIZATION'");
+    const QString fresh = text(source);
+    schemainfo::runDdl(db.attachment(), earlier);
+    exec(QStringLiteral("COMMENT ON DATABASE IS 'KvironDesk rules 0000000000000000'"));
+    ASSERT_NE(text(source), fresh);
+
+    EXPECT_TRUE(finalrules::applyWhenMissing(db.attachment(), [](const QString &message, const QString &) {
+        ADD_FAILURE() << message.toStdString();
+    }));
+    EXPECT_EQ(text(source), fresh);
+    EXPECT_EQ(finalrules::storedMark(db.attachment()), finalrules::mark());
 }

@@ -227,11 +227,12 @@ TEST_F(CountingScreen, ValuesAboveTenMillionAreRefusedWithABeep)
     type(QStringLiteral("4"));
     press(Qt::Key_Return);
     // Enter in the book-quantity cell asks for found goods; the cell is left by Down there.
+    // Eight digits alone would be a scan, so the values carry a fraction.
     struct Entry { const char *field; const char *typed; const char *stored; int beeps; Qt::Key leave; };
-    for (const Entry &e : {Entry{"REAL_BALANCE", "10000001", "4.0000", 1, Qt::Key_Return},
-                           Entry{"PRICE_ROZN", "46000000", "5.00", 2, Qt::Key_Return},
+    for (const Entry &e : {Entry{"REAL_BALANCE", "10000001.0", "4.0000", 1, Qt::Key_Return},
+                           Entry{"PRICE_ROZN", "46000000.0", "5.00", 2, Qt::Key_Return},
                            Entry{"CUR_BALANCE", "10000000.5", "3.0000", 3, Qt::Key_Down},
-                           Entry{"REAL_BALANCE", "10000000", "10000000.0000", 3, Qt::Key_Return}}) {
+                           Entry{"REAL_BALANCE", "10000000.0", "10000000.0000", 3, Qt::Key_Return}}) {
         grid()->setFocus();
         select(2, e.field);
         QTest::keyClick(grid(), Qt::Key_F2);
@@ -282,6 +283,81 @@ TEST_F(CountingScreen, BarcodeIntoTheBarcodeCellAndASeriesBeforeAScan)
     EXPECT_EQ(currentField(), QStringLiteral("TRADE_NAME"));
     scan("4600000000046");
     EXPECT_DOUBLE_EQ(counted(4), 1.0000);
+}
+
+// A scan while a value cell is current opens its editor with the first digit; the
+// scan is counted and the cell keeps its value.
+TEST_F(CountingScreen, ScanIntoAnEditedCellCountsTheCodeAndLeavesTheCell)
+{
+    show(true);
+    struct Case { int line; const char *field; const char *code; const char *kept; double aspirin; };
+    for (const Case &c : {Case{4, "SERIES_TOVAR", kAspirin, "S1", 1}, Case{2, "REAL_BALANCE", kAspirin, "0.0000", 2},
+                          Case{3, "PRICE_ROZN", kAspirin, "6.00", 3}, Case{2, "REAL_BALANCE", "00012344", "0.0000", 3}}) {
+        grid()->setFocus();
+        select(c.line, c.field);
+        scan(c.code);
+        EXPECT_EQ(sheetValue(c.line, c.field), QString::fromLatin1(c.kept)) << c.field << " " << c.code;
+        EXPECT_DOUBLE_EQ(counted(1), c.aspirin) << c.field;
+        EXPECT_TRUE(form->scanBuffer().isEmpty());
+    }
+}
+
+// A refused value is said in a message and stays in the cell's editor to be corrected:
+// a quantity below 0 (with the beep) and what the database does not take.
+TEST_F(CountingScreen, RefusedValuesAreShownAndStayInTheEditor)
+{
+    show(true);
+    const QString series60(60, QLatin1Char('S'));
+    struct Case { int line; const char *field; QString typed; Qt::Key leave; const char *stored; int beeps; const char *says; };
+    for (const Case &c : {Case{2, "REAL_BALANCE", QStringLiteral("-5"), Qt::Key_Return, "0.0000", 1, "меньше нуля"},
+                          Case{3, "CUR_BALANCE", QStringLiteral("-0.5"), Qt::Key_Down, "1.0000", 2, "меньше нуля"},
+                          Case{2, "REAL_BALANCE", QStringLiteral("abc"), Qt::Key_Return, "0.0000", 2, "база данных"},
+                          Case{4, "SERIES_TOVAR", series60, Qt::Key_Return, "S1", 2, "база данных"}}) {
+        SCOPED_TRACE(c.field + std::string(" ") + c.typed.toStdString());
+        messages.shown.clear();
+        grid()->setFocus();
+        select(c.line, c.field);
+        type(c.typed);
+        press(c.leave);
+        EXPECT_EQ(sheetValue(c.line, c.field), QString::fromLatin1(c.stored));
+        EXPECT_EQ(beeper.beeps, c.beeps);
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Ошибка"));
+        EXPECT_TRUE(messages.shown[0].text.contains(QString::fromUtf8(c.says))) << messages.shown[0].text.toStdString();
+        // Still editing the same cell, the typed value in the editor.
+        EXPECT_EQ(currentField(), QString::fromLatin1(c.field));
+        auto *editor = qobject_cast<QLineEdit *>(focused());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), c.typed);
+        // Esc gives the edit up and leaves the row as it was.
+        press(Qt::Key_Escape);
+        EXPECT_EQ(sheetValue(c.line, c.field), QString::fromLatin1(c.stored));
+    }
+    // A corrected value is written.
+    grid()->setFocus();
+    select(2, "REAL_BALANCE");
+    type(QStringLiteral("-5"));
+    press(Qt::Key_Return);
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    type(QStringLiteral("5"));
+    press(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(counted(2), 5.0);
+    EXPECT_EQ(focused(), form->filter->edtFilter);
+}
+
+// A refused value left by a click on another row is shown once the click is done.
+TEST_F(CountingScreen, RefusedValueLeftByAMoveIsShownAfterIt)
+{
+    show(true);
+    select(2, "REAL_BALANCE");
+    type(QStringLiteral("-2"));
+    select(3, "REAL_BALANCE");
+    QTRY_COMPARE(messages.shown.size(), 1);
+    EXPECT_DOUBLE_EQ(counted(2), 0);
+    EXPECT_EQ(form->sheet().value(form->DBGridEh1->currentSourceRow(), QStringLiteral("PRIHOD_DOC_TOVAR")).toInt(), 2);
+    auto *editor = qobject_cast<QLineEdit *>(focused());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("-2"));
 }
 
 TEST_F(CountingScreen, LeavingTheGridSavesTheRowBeingEdited)

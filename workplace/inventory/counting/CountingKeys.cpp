@@ -8,9 +8,12 @@
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QMetaProperty>
+#include <utility>
 
 namespace {
 
@@ -60,9 +63,41 @@ bool CountingKeys::isEditing() const
     return view->indexWidget(view->currentIndex()) != nullptr;
 }
 
-void CountingKeys::saveEdit()
+bool CountingKeys::saveEdit()
 {
     grid_->view()->commitPendingEdit();
+    return !showRefusedEdit();
+}
+
+void CountingKeys::keepRefusedEdit(int sheetRow, const QString &field, const QVariant &typed, const QString &message)
+{
+    const bool queued = refused_.has_value();
+    refused_ = RefusedEdit{sheetRow, field, typed, message};
+    // Written by a move of the current cell or a click elsewhere: shown after it.
+    if (!queued)
+        QMetaObject::invokeMethod(this, [this] { ui::guarded([this] { showRefusedEdit(); }); }, Qt::QueuedConnection);
+}
+
+bool CountingKeys::showRefusedEdit()
+{
+    if (!refused_)
+        return false;
+    const RefusedEdit edit = *std::exchange(refused_, std::nullopt);
+    ui::showMessage(QStringLiteral("Ошибка"), edit.message, ui::Icon::Warning);
+    const int column = grid_->columnOfField(edit.field);
+    if (!sheet_.isOpen() || edit.sheetRow < 0 || edit.sheetRow >= sheet_.rowCount() || column < 0)
+        return true;
+    grid::GridView *view = grid_->view();
+    const QModelIndex cell = view->model()->index(grid_->gridModel()->rowOfSourceRow(edit.sheetRow), column);
+    view->setFocus();
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    if (QWidget *editor = view->indexWidget(cell)) {
+        const QMetaProperty property = editor->metaObject()->userProperty();
+        if (property.isValid())
+            property.write(editor, edit.typed);
+    }
+    return true;
 }
 
 void CountingKeys::abandonEdit()
@@ -169,7 +204,8 @@ bool CountingKeys::onKey(QWidget *target, QKeyEvent *key)
         buffer_.clear();
         if (!isEditing())
             return false;
-        saveEdit();
+        if (!saveEdit())
+            return true;
         buffer_.clear();
         const QModelIndex current = grid_->view()->currentIndex();
         const int row = current.row() + (code == Qt::Key_Up ? -1 : 1);
@@ -209,8 +245,8 @@ void CountingKeys::enter()
         } else if (field == u"EAN13" || field == u"PRICE_ROZN") {
             selectField(kRealBalance);
         }
-        saveEdit();
-        refreshCurrent();
+        if (saveEdit())
+            refreshCurrent();
         return;
     case counting::EnterAction::WriteBarcodeIntoRow: {
         abandonEdit();
@@ -224,7 +260,8 @@ void CountingKeys::enter()
     }
     case counting::EnterAction::SaveTypedCell:
         if (isEditing()) {
-            saveEdit();
+            if (!saveEdit())
+                return;
             if (field == kRealBalance && hooks_.focusFilter)
                 hooks_.focusFilter();
             selectField(kTradeName);
@@ -232,8 +269,9 @@ void CountingKeys::enter()
         }
         return;
     case counting::EnterAction::LocateBarcode:
-        selectField(kTradeName);
+        // Leaving the cell first would write the code into it.
         abandonEdit();
+        selectField(kTradeName);
         locateAndCount(scan);
         refreshCurrent();
         return;

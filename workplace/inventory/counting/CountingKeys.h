@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class InventorySheet;
 class QWidget;
@@ -41,7 +42,12 @@ public:
     bool isHandlingEnter() const { return busy_; }
 
     // Writes an open cell editor into the sheet (a refused value leaves the row as it was).
-    void saveEdit();
+    // False when a refused edit was shown and its cell is being edited again.
+    bool saveEdit();
+    // A typed value the sheet did not take (`sheetRow`, `field`): the reason is shown and
+    // the cell edited again with that value, at once from saveEdit() or else once the
+    // current event is done.
+    void keepRefusedEdit(int sheetRow, const QString &field, const QVariant &typed, const QString &message);
     // Closes an open cell editor without writing it.
     void abandonEdit();
     bool isEditing() const;
@@ -55,6 +61,8 @@ private:
     void enter();
     void locateAndCount(const QString &barcode);
     void replayHeld();
+    // Shows the refused edit and opens its cell again; false when there is none.
+    bool showRefusedEdit();
 
     QString currentField() const;
     int currentSheetRow() const;
@@ -73,4 +81,12 @@ private:
         std::unique_ptr<QKeyEvent> event;
     };
     std::vector<HeldKey> held_;
+    struct RefusedEdit
+    {
+        int sheetRow = -1;
+        QString field;
+        QVariant typed;
+        QString message;
+    };
+    std::optional<RefusedEdit> refused_;
 };

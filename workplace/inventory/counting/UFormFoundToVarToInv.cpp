@@ -38,7 +38,13 @@ QTableWidget *grid(QWidget *parent, const char *name, const QStringList &titles)
     return g;
 }
 
-QString number(double v) { return QLocale().toString(v, 'f', 2); }
+// The workstation's decimal separator and no digit grouping, so the text reads back.
+QString number(double v, int decimals = 2)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(v, 'f', decimals);
+}
 
 bool isEnter(QEvent *event)
 {
@@ -180,8 +186,8 @@ void TfrmFoundTovarToInv::load(const QList<SheetRow> &sheetRows)
     TblInv->setRowCount(int(sheetRows_.size()));
     for (int i = 0; i < sheetRows_.size(); ++i) {
         const SheetRow &r = sheetRows_[i];
-        const QStringList cells{r.ean13, r.tradeName, r.fabrName, QLocale().toString(r.curBalance, 'f', 4),
-                                QLocale().toString(r.realBalance, 'f', 4), r.series};
+        const QStringList cells{r.ean13, r.tradeName, r.fabrName, number(r.curBalance, 4),
+                                number(r.realBalance, 4), r.series};
         for (int c = 0; c < cells.size(); ++c)
             TblInv->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
@@ -193,18 +199,16 @@ void TfrmFoundTovarToInv::load(const QList<SheetRow> &sheetRows)
         for (int i = 0; i < batches_.size(); ++i) {
             const counting::Batch &b = batches_[i];
             const QStringList cells{b.dataDoc.toString(QStringLiteral("dd.MM.yyyy")),
-                                    QLocale().toString(b.qntBalance, 'f', 4), number(b.priceDistr), number(b.priceRozn),
+                                    number(b.qntBalance, 4), number(b.priceDistr), number(b.priceRozn),
                                     b.series, b.gdate, QString::number(b.fasovka), b.tradeName, b.fabrName};
             for (int c = 0; c < cells.size(); ++c)
                 TblPrihodSelect->setItem(i, c, new QTableWidgetItem(cells[c]));
         }
     }
     TblPrihodSelect->setCurrentCell(-1, -1);
-    if (!batches_.isEmpty())
-        TblPrihodSelect->setCurrentCell(0, 0);
     gbPrihod->setVisible(findPrihod_);
-    if (findPrihod_ && !batches_.isEmpty())
-        selectBatchOfLine(sheetRows_.isEmpty() ? 0 : sheetRows_.first().prihodDocTovar);
+    // Hidden, the batch list can only mean a new batch.
+    selectBatchOfLine(findPrihod_ && !sheetRows_.isEmpty() ? sheetRows_.first().prihodDocTovar : 0);
     {
         const QSignalBlocker block(TblInv);
         if (!sheetRows_.isEmpty())

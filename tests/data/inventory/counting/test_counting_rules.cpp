@@ -50,6 +50,8 @@ TEST(CountingRules, FoundDialogValidData)
     const Case cases[] = {
         {"10", "1", "", true}, {"0", "1", "", false}, {"", "1", "", false}, {"abc", "1", "", false},
         {"10,5", "0", "", false}, {"10,5", "0", "2", true}, {"10", "x", "y", false},
+        // Nothing below 0 is counted.
+        {"10", "-5", "10", false}, {"10", "3", "-1", false}, {"10", "-1", "", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FoundDataValid(QString::fromUtf8(c.price), QString::fromUtf8(c.packs), QString::fromUtf8(c.parts)),

@@ -184,3 +184,55 @@ TEST_F(FoundGoodsDialogs, NamePickerPagesAndWords)
     EXPECT_EQ(find.PickedServerId, 120);
     EXPECT_EQ(find.PickedName, QStringLiteral("Аспирин Кардио"));
 }
+
+// A surplus line of a count closed today (negative id, today's date) whose name contains
+// the scanned one: with the batch group hidden the scan is counted as a new batch of the
+// scanned goods.
+TEST_F(FoundGoodsDialogs, HiddenBatchGroupCountsANewBatchOfTheScannedGoods)
+{
+    for (const char *sql : {"insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME) values (-1, '-1', current_date,"
+                            " 'Оприходование')",
+                            "insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (77, 77, 'Аспирин Кардио')",
+                            "insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)"
+                            " values (-1, -1, 77, 2, 80, 95)"})
+        stocktest::StockDatabase::exec(db.attachment(), QString::fromUtf8(sql));
+    db.addEtalon(QStringLiteral("4600000000046"), QStringLiteral("Аспирин"), 300, QStringLiteral("Завод"), 30);
+    runner.script({[](QDialog &d) {
+                       auto &f = static_cast<TfrmFoundTovarToInv &>(d);
+                       ASSERT_EQ(f.TblPrihodSelect->rowCount(), 3);
+                       EXPECT_EQ(f.batchTag(), 0);
+                       EXPECT_EQ(f.edtPriceRozn->text(), QStringLiteral("0,00"));
+                       f.edtPriceRozn->setText(QStringLiteral("30"));
+                       f.btnOk->click();
+                   },
+                   std::nullopt});
+    FoundGoodsProcedure::Options hidden;
+    hidden.findPrihod = false;
+    qint64 id = 0;
+    auto p = procedure();
+    EXPECT_EQ(p.runForBarcode(QStringLiteral("4600000000046"), hidden, &id), FoundOutcome::Added);
+    EXPECT_EQ(db.scalar(QStringLiteral("select PRIHOD_DOC_TOVAR || '/' || TRADE_NAME_ID || '/' || REAL_BALANCE"
+                                       " from TBL_INVENTARIZATION where ID = %1").arg(id))
+                  .toString(),
+              QStringLiteral("0/300/1.0000"));
+}
+
+// Prices of a thousand and more read back from the batch they come from.
+TEST_F(FoundGoodsDialogs, BatchPricesOfAThousandAndMoreCanBeAdded)
+{
+    struct Case { const char *price; const char *shown; };
+    for (const Case c : {Case{"999.99", "999,99"}, Case{"1500", "1500,00"}, Case{"1234567.8", "1234567,80"}}) {
+        stocktest::StockDatabase::exec(db.attachment(),
+                                       QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = %1 where ID = 10").arg(c.price));
+        runner.script({[&c](QDialog &d) {
+                           auto &f = static_cast<TfrmFoundTovarToInv &>(d);
+                           EXPECT_EQ(f.batchTag(), 10);
+                           EXPECT_EQ(f.edtPriceRozn->text(), QString::fromLatin1(c.shown));
+                           EXPECT_TRUE(f.btnOk->isEnabled());
+                           f.btnOk->click();
+                       },
+                       std::nullopt});
+        auto p = procedure();
+        EXPECT_EQ(p.runForBarcode(QStringLiteral("4600000000015"), {}), FoundOutcome::Updated) << c.price;
+    }
+}
