@@ -8,6 +8,7 @@
 #include "tests/support/dbtest/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
@@ -56,10 +57,12 @@ QString restore(const QStringList &args)
 
 const QDateTime kMay14(QDate(2026, 5, 14), QTime(18, 5));
 
+// A digest of the file's bytes (empty when it cannot be read).
 QByteArray contentsOf(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
+                                          : QByteArray();
 }
 
 // The number of rows of T in a restored copy of `backupFile`, or -1.
@@ -205,8 +208,8 @@ TEST(BackupDatabase, FailureKeepsTheLastLineAndRaises)
     EXPECT_NO_THROW(BackupDatabase(QStringLiteral("next"), connectionTo(db.path()), view));
 }
 
-// The backup below, run in a child process that kills itself with SIGKILL at
-// the engine's third line, mid-backup.
+// The backup below, run in a child process that kills itself with SIGKILL once
+// the engine has written 20000 rows of table T, mid-backup.
 TEST(BackupChild, KilledMidBackup)
 {
     const QString path = qEnvironmentVariable("KV_BACKUP_CHILD_DB");
@@ -215,11 +218,11 @@ TEST(BackupChild, KilledMidBackup)
     sys::ScopedFake<ui::ClockSlot, ui::FakeClock> clock(kMay14);
     RecordingView view;
     view.onRefresh = [&view] {
-        if (view.steps == 3)
+        if (!view.statuses.isEmpty() && view.statuses.last().contains(QLatin1String("20000 records written")))
             ::kill(::getpid(), SIGKILL);
     };
     BackupDatabase(backup::prefixAfterZReport(), connectionTo(path), view);
-    ADD_FAILURE() << "the backup ended before its third line";
+    ADD_FAILURE() << "the backup wrote no records";
 }
 
 // A backup killed mid-way, or one that fails, leaves the previous copy as it
@@ -236,7 +239,8 @@ TEST(BackupDatabase, KilledOrFailedBackupKeepsThePreviousCopy)
     BackupDatabase(backup::prefixAfterZReport(), connectionTo(db.path()), first);
     const QByteArray good = contentsOf(file);
     ASSERT_FALSE(good.isEmpty());
-    db.execute(QStringLiteral("insert into T select first 200 2, lpad('', 200, 'x') from rdb$fields"));
+    // Megabytes more: the engine has written some of them when it is killed.
+    db.execute(QStringLiteral("insert into T select first 30000 2, lpad('', 200, 'x') from rdb$fields a, rdb$fields b"));
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -248,6 +252,7 @@ TEST(BackupDatabase, KilledOrFailedBackupKeepsThePreviousCopy)
     ASSERT_TRUE(child.waitForFinished(120000));
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(contentsOf(file), good);
+    EXPECT_TRUE(QFileInfo::exists(aside)); // what the engine had begun
     EXPECT_EQ(rowsRestored(file, db.folder()), 3);
 
     // A backup that fails (the database is not there) changes nothing either.

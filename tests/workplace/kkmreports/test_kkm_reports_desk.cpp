@@ -147,31 +147,33 @@ TEST_F(KKMReportsDesk, EscAndCloseWaitForTheZAndItsBackup)
 }
 
 // The backup after the Z is of the database attached, also when the settings
-// table of a copied database names another file.
+// name another file (taken at the next open).
 TEST_F(KKMReportsDesk, BackupIsOfTheAttachedDatabase)
 {
     const QString elsewhere = folder.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     ASSERT_TRUE(QFile::copy(dbPath, elsewhere + QStringLiteral("/Zizudivezur.fdb")));
-    execute(QStringLiteral("update or insert into TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME, VALUE_PARAM) "
-                           "values ('DBParams_KASSA1', 'DBName', '%1/Zizudivezur.fdb') matching (ITEM_NAME, PARAM_NAME)")
-                .arg(elsewhere));
     loginAsCashier();
     useTestRegister(true, false);
+    auto *dbName = window->findChild<QWidget *>(QStringLiteral("edtDBFileName"))->findChild<QLineEdit *>();
+    ASSERT_NE(dbName, nullptr);
+    dbName->setText(elsewhere + QStringLiteral("/Zizudivezur.fdb"));
     takeZReport();
     EXPECT_TRUE(QFileInfo::exists(backupFile())) << backupFile().toStdString();
     EXPECT_TRUE(QDir(elsewhere).entryList({QStringLiteral("*.fbk")}, QDir::Files).isEmpty());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
 }
 
-// After the Z's logout the screens' timers are stopped, and "Выход" on the
-// login ends the program without a word.
+// After the Z's logout the screens' timers are stopped (the stock sum's asked a
+// closed connection: "Нет подключения к базе данных"), and "Выход" on the login
+// ends the program without a word.
 TEST_F(KKMReportsDesk, AfterTheZTheTimersStopAndExitCloses)
 {
     loginAsCashier();
     window->switchToTab(tabs::Tab::Assortiment);
     ASSERT_EQ(activeTab(), "Остатки");
     ASSERT_TRUE(screens.assortiment->TimerSum->isActive());
+    screens.assortiment->TimerSum->setInterval(1); // its five minutes, shortened
     window->switchToTab(tabs::Tab::Check);
     useTestRegister(true, false);
     takeZReport();
@@ -183,6 +185,7 @@ TEST_F(KKMReportsDesk, AfterTheZTheTimersStopAndExitCloses)
                 EXPECT_FALSE(timer->isActive()) << form->objectName().toStdString() << " " << timer->objectName().toStdString();
         }
     }
+    QTest::qWait(50);
     QTest::mouseClick(window->sBitBtn3, Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
