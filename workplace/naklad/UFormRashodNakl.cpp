@@ -275,6 +275,15 @@ void TfrmRashodNaklad::AddStockLine(int stockLineId, double quantity)
     SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(allowed->packs));
     SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), QVariant::fromValue(fb::Decimal(0, 2)));
     SQLAddLine.execute();
+    if (allowed->units) {
+        // The units of a portioned line, as the rule counts them.
+        SQLLineOfStock.setParam(QStringLiteral("CHECK_ID"), Tag);
+        SQLLineOfStock.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+        const QVariant added = SQLLineOfStock.executeScalar();
+        SQLLineOfStock.close();
+        if (!added.isNull())
+            setQuantity(added.toInt(), qtyParam(allowed->packs));
+    }
     writeTotals();
     TrCheck.commitRetaining();
     reopenLines();
@@ -316,7 +325,8 @@ bool TfrmRashodNaklad::setQuantity(int lineId, const QVariant &value)
         SQLLineQuantity.execute();
         if (!SQLLineQuantity.next()) {
             SQLLineQuantity.close();
-            return false; // the line or the open document is gone
+            changedElsewhere(); // the line or the open document is gone
+            return false;
         }
         const QVariant units = SQLLineQuantity.value(2);
         const LineQuantity before{qtyOf(SQLLineQuantity.value(0)), SQLLineQuantity.value(1).toInt(),
@@ -365,6 +375,14 @@ void TfrmRashodNaklad::SelectTypePay(QAction *item)
     btnNoKKM->setProperty("Tag", typePayId_);
 }
 
+void TfrmRashodNaklad::changedElsewhere()
+{
+    ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Накладная уже проведена или удалена на другом рабочем месте."),
+                    ui::Icon::Warning);
+    if (Tag > 0)
+        openDocument();
+}
+
 bool TfrmRashodNaklad::changeState(fb::Statement &statement)
 {
     statement.setParam(QStringLiteral("ID"), Tag);
@@ -373,11 +391,7 @@ bool TfrmRashodNaklad::changeState(fb::Statement &statement)
     const qint64 changed = statement.rowsAffected();
     TrCheck.commitRetaining();
     if (changed == 0) {
-        ui::showMessage(QStringLiteral("Ошибка"),
-                        QStringLiteral("Накладная уже проведена или удалена на другом рабочем месте."),
-                        ui::Icon::Warning);
-        if (Tag > 0)
-            openDocument();
+        changedElsewhere();
         return false;
     }
     if (links_.recount)

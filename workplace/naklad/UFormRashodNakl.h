@@ -116,6 +116,8 @@ private:
     // Runs a state change; false (and a message, and a fresh read) when the
     // document was no longer open or held.
     bool changeState(fb::Statement &statement);
+    // Tells the user the document was closed or deleted elsewhere and reads it again.
+    void changedElsewhere();
     void openFloatingEdit(const QString &text);
     void removeFloatingEdit();
     void floatingEditEnter();

@@ -211,6 +211,11 @@ TEST_F(NakladDesk, NothingChangesOnceTheDocumentIsClosed)
     EXPECT_EQ(activeTab(), "Накладная");
     screens.rashodNaklad->btnReserved->click();
     EXPECT_EQ(field("STATE_CHECK", id).toInt(), 4);
+    // A quantity typed into the closed document changes nothing and says so.
+    const int shown = int(messages.shown.size());
+    EXPECT_FALSE(type("QNT_SALE", "2"));
+    EXPECT_DOUBLE_EQ(lineQuantity(id), 1);
+    EXPECT_EQ(int(messages.shown.size()), shown + 1);
 }
 
 // Saving without a type asks first; No keeps the document open.
