@@ -294,22 +294,28 @@ TEST_F(NakladDesk, QuantityIsCappedByTheStoredFreeBalanceAndTheTotalsFollow)
         EXPECT_DOUBLE_EQ(field("SUM_DISCOUNT_CHECK", id).toDouble(), 0);
     }
 
-    // Another workstation holds 5 of the 8 free; the screen still shows 8.
-    holdElsewhere(5);
-    EXPECT_DOUBLE_EQ(cellOf(0, "QNT_BALANCE", Qt::EditRole).toDouble(), 8);
-    EXPECT_TRUE(type("QNT_SALE", "9"));
-    EXPECT_DOUBLE_EQ(lineQuantity(id), 5);
-    EXPECT_DOUBLE_EQ(stock("QNT_BALANCE"), 0);
-    EXPECT_DOUBLE_EQ(field("SUM_CHECK", id).toDouble(), 500);
-
-    EXPECT_TRUE(type("DISCOUNT_PROC", "10"));
-    EXPECT_DOUBLE_EQ(field("SUM_CHECK", id).toDouble(), 500);
-    EXPECT_DOUBLE_EQ(field("SUM_DISCOUNT_CHECK", id).toDouble(), 50);
-    EXPECT_DOUBLE_EQ(lineQuantity(id), 5);
-
-    // A pick from the stock screen adds only what is free.
+    // A pick from the stock screen adds to the line.
     screens.rashodNaklad->AddStockLine(9001, 3);
     EXPECT_DOUBLE_EQ(lineQuantity(id), 5);
+    EXPECT_DOUBLE_EQ(stock("QNT_BALANCE"), 5);
+    EXPECT_DOUBLE_EQ(field("SUM_CHECK", id).toDouble(), 500);
+
+    // Another workstation holds 3 of the 5 free; the screen still shows 5.
+    holdElsewhere(3);
+    EXPECT_DOUBLE_EQ(cellOf(0, "QNT_BALANCE", Qt::EditRole).toDouble(), 5);
+    EXPECT_TRUE(type("QNT_SALE", "9"));
+    EXPECT_DOUBLE_EQ(lineQuantity(id), 7);
+    EXPECT_DOUBLE_EQ(stock("QNT_BALANCE"), 0);
+    EXPECT_DOUBLE_EQ(field("SUM_CHECK", id).toDouble(), 700);
+
+    EXPECT_TRUE(type("DISCOUNT_PROC", "10"));
+    EXPECT_DOUBLE_EQ(field("SUM_CHECK", id).toDouble(), 700);
+    EXPECT_DOUBLE_EQ(field("SUM_DISCOUNT_CHECK", id).toDouble(), 70);
+    EXPECT_DOUBLE_EQ(lineQuantity(id), 7);
+
+    // A pick adds only what is free.
+    screens.rashodNaklad->AddStockLine(9001, 3);
+    EXPECT_DOUBLE_EQ(lineQuantity(id), 7);
     EXPECT_DOUBLE_EQ(stock("QNT_BALANCE"), 0);
 
     // The lines as stored at the save give the saved totals.
