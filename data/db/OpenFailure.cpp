@@ -8,11 +8,11 @@
 namespace openfailure {
 namespace {
 
-constexpr std::intptr_t kIoError = 335544344; // isc_io_error
-constexpr std::intptr_t kBadDbFormat = 335544323; // isc_bad_db_format
-constexpr std::intptr_t kBadOds = 335544379;      // isc_wrong_ods
-constexpr std::intptr_t kCorrupt = 335544335;     // isc_db_corrupt
-constexpr std::intptr_t kLogin = 335544472;       // isc_login
+constexpr std::intptr_t kIoError = 335544344;      // isc_io_error
+constexpr std::intptr_t kBadDbFormat = 335544323;  // isc_bad_db_format
+constexpr std::intptr_t kBadOds = 335544379;       // isc_wrong_ods
+constexpr std::intptr_t kCorrupt = 335544335;      // isc_db_corrupt
+constexpr std::intptr_t kLogin = 335544472;        // isc_login
 constexpr std::intptr_t kNetworkError = 335544721; // isc_network_error
 
 bool saysNoSuchFile(const QString &message)

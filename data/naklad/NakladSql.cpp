@@ -37,7 +37,8 @@ where L.ID = :ID)";
 
 const char *const kStockFree = "select QNT_BALANCE, FASOVKA from TBL_PRIHOD_DOC_LINES where ID = :ID";
 
-const char *const kLineOfStock = "select ID from TBL_CHECK_LINES where CHECK_ID = :CHECK_ID and PRIHOD_DOC_TOVAR = :PRIHOD_DOC_TOVAR";
+const char *const kLineOfStock =
+    "select ID from TBL_CHECK_LINES where CHECK_ID = :CHECK_ID and PRIHOD_DOC_TOVAR = :PRIHOD_DOC_TOVAR";
 
 // Only a line still as it was read, of an open or held document, and no more
 // than what is free now.
