@@ -217,6 +217,9 @@ void TfrmAssortiment::openScreen()
 
 void TfrmAssortiment::FormHide()
 {
+    // A hidden screen asks nothing of the database (after a logout there is none).
+    TimerFind->stop();
+    TimerSum->stop();
     if (gridLayoutsAvailable())
         reportingErrors([this] { grid::hideLayout(this, DBGridEh1); });
 }

@@ -729,6 +729,11 @@ void TfrmMain::logout()
 {
     if (hooks_.beforeLogout)
         hooks_.beforeLogout();
+    // Nothing of a screen runs on its own without a user and a connection.
+    for (TWorkForm *form : forms_) {
+        for (QTimer *timer : form ? form->findChildren<QTimer *>() : QList<QTimer *>())
+            timer->stop();
+    }
     if (frmConfig) {
         frmConfig->stopImportTimer();
         frmConfig->closeDatasets();
@@ -918,9 +923,10 @@ void TfrmMain::portionByHotKey()
 
 void TfrmMain::backupNow(const QString &prefix)
 {
-    const DeskSettings settings = frmConfig->settings();
-    ConnectionParams connection{settings.dbName, settings.dbUser, settings.dbPassword,
-                                settings.dbCharset, settings.dbClientLibrary};
+    // The database attached, whatever file the settings name now.
+    const fb::ConnectOptions &attached = data_->DB.options();
+    ConnectionParams connection{attached.database, attached.user, attached.password, attached.charset,
+                                frmConfig->settings().dbClientLibrary};
     WidgetBackupView view(this, ProgressBar, [this](const QString &text) { setStatusPanelText(0, text); });
     BackupDatabase(prefix, connection, view);
 }

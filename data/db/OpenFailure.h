@@ -14,6 +14,11 @@ namespace openfailure {
 // unreachable server) must not lead to a creation.
 bool allowsCreation(const fb::Error &error, const QString &databaseName);
 
+// Why the open of databaseName failed, in Russian with the file named: the
+// engine's own texts (English) for the failures a user meets at the open; any
+// other failure keeps the engine's text.
+QString reasonText(const fb::Error &error, const QString &databaseName);
+
 // A "host:path" name (the path on a server), as opposed to a local file.
 bool isServerName(const QString &databaseName);
 

@@ -251,7 +251,7 @@ void TmdData::startUp()
             if (!openfailure::allowsCreation(error, params.dbName)) {
                 ui::showMessage(QStringLiteral("Ошибка"),
                                 QStringLiteral("Не удалось открыть базу данных ") + params.dbName
-                                    + QStringLiteral(":\r\n") + error.message(),
+                                    + QStringLiteral(":\r\n") + openfailure::reasonText(error, params.dbName),
                                 ui::Icon::Error);
                 return;
             }

@@ -18,6 +18,39 @@ where ID = :ID and STATE_CHECK in (1, 2))";
 
 const char *const kReserve = "update TBL_CHECK set STATE_CHECK = 2 where ID = :ID and STATE_CHECK in (1, 2)";
 
+// The totals as the receipt writes them: each line's sums rounded to kopecks,
+// read from the stored lines, never from a screen's copy.
+const char *const kWriteTotals = R"(update TBL_CHECK C set
+  C.SUM_CHECK = coalesce((select sum(cast(L.QNT_SALE * L.PRICE_SALE as numeric(15,2)))
+    from TBL_CHECK_LINES L where L.CHECK_ID = C.ID), 0),
+  C.POSITIONS_IN_CHECK = (select count(*) from TBL_CHECK_LINES L where L.CHECK_ID = C.ID),
+  C.SUM_DISCOUNT_CHECK = coalesce((select sum(cast(L.QNT_SALE * L.PRICE_SALE as numeric(15,2))
+    - cast(L.QNT_SALE * L.PRICE_WITH_DISCOUNT as numeric(15,2)))
+    from TBL_CHECK_LINES L where L.CHECK_ID = C.ID), 0)
+where C.ID = :ID and C.STATE_CHECK in (1, 2))";
+
+const char *const kLineQuantity = R"(select L.QNT_SALE, L.FASOVKA, L.QNT_FASOVKA, P.QNT_BALANCE
+from TBL_CHECK_LINES L
+  join TBL_CHECK C on C.ID = L.CHECK_ID and C.STATE_CHECK in (1, 2)
+  join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR
+where L.ID = :ID)";
+
+const char *const kStockFree = "select QNT_BALANCE, FASOVKA from TBL_PRIHOD_DOC_LINES where ID = :ID";
+
+const char *const kLineOfStock =
+    "select ID from TBL_CHECK_LINES where CHECK_ID = :CHECK_ID and PRIHOD_DOC_TOVAR = :PRIHOD_DOC_TOVAR";
+
+// Only a line still as it was read, of an open or held document, and no more
+// than what is free now.
+const char *const kSetQuantity = R"(update TBL_CHECK_LINES L set L.QNT_SALE = :QNT_SALE, L.QNT_FASOVKA = :QNT_FASOVKA
+where L.ID = :ID and L.QNT_SALE = :OLD_QNT_SALE
+  and exists (select 1 from TBL_CHECK C where C.ID = L.CHECK_ID and C.STATE_CHECK in (1, 2))
+  and (cast(:GROWTH as numeric(15,4)) <= 0
+    or (select P.QNT_BALANCE from TBL_PRIHOD_DOC_LINES P where P.ID = L.PRIHOD_DOC_TOVAR) >= cast(:GROWTH as numeric(15,4))))";
+
+const char *const kSetDiscount = R"(update TBL_CHECK_LINES L set L.DISCOUNT_PROC = :DISCOUNT_PROC
+where L.ID = :ID and exists (select 1 from TBL_CHECK C where C.ID = L.CHECK_ID and C.STATE_CHECK in (1, 2)))";
+
 }
 
 QList<WriteOffType> WriteOffTypes(const QStringList &payTypeIds, const std::array<QString, 4> &payButtonTypes)

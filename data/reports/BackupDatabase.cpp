@@ -2,12 +2,16 @@
 
 #include "platform/db/BackupManager.h"
 #include "platform/db/Client.h"
+#include "platform/db/Error.h"
 #include "platform/ui/Clock.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -36,38 +40,55 @@ public:
     RunningBackup &operator=(const RunningBackup &) = delete;
 };
 
-// A local backup file readable by its owner only. The engine keeps the mode
-// of a file that exists, so the file is made (or narrowed) before the engine
-// writes into it, and narrowed again afterwards; a file made here for a
-// backup that failed is removed.
-class OwnerOnlyBackupFile
+// A local backup written aside and renamed over the previous copy only when the
+// engine is done: a failed or killed backup leaves the previous copy as it was.
+// The copy is readable by its owner only: the engine keeps the mode of a file
+// that exists, so the file is made before the engine writes into it.
+class BackupFileAside
 {
 public:
-    explicit OwnerOnlyBackupFile(const QString &path) : path_(QFile::encodeName(path))
+    explicit BackupFileAside(const QString &path)
+        : path_(QFile::encodeName(path)), aside_(QFile::encodeName(backup::asideFileName(path)))
     {
-        const int fd = ::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        made_ = fd >= 0;
-        if (made_)
-            ::close(fd);
-        else
-            ::chmod(path_.constData(), 0600);
+        ::unlink(aside_.constData()); // left by a backup that was killed
+        const int fd = ::open(aside_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw fb::Error(QStringLiteral("Не удалось создать файл резервной копии %1: %2")
+                                .arg(QFile::decodeName(aside_), QString::fromLocal8Bit(std::strerror(errno))));
+        ::close(fd);
     }
-    ~OwnerOnlyBackupFile()
+    ~BackupFileAside()
     {
-        if (!done_ && made_)
-            ::unlink(path_.constData());
+        if (!done_)
+            ::unlink(aside_.constData());
     }
+    QString path() const { return QFile::decodeName(aside_); }
     void done()
     {
-        ::chmod(path_.constData(), 0600);
+        syncPath(aside_, O_RDONLY);
+        ::chmod(aside_.constData(), 0600);
+        if (::rename(aside_.constData(), path_.constData()) != 0)
+            throw fb::Error(QStringLiteral("Не удалось заменить файл резервной копии %1: %2")
+                                .arg(QFile::decodeName(path_), QString::fromLocal8Bit(std::strerror(errno))));
         done_ = true;
+        const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path_)).absolutePath());
+        syncPath(folder, O_RDONLY | O_DIRECTORY);
     }
-    OwnerOnlyBackupFile(const OwnerOnlyBackupFile &) = delete;
-    OwnerOnlyBackupFile &operator=(const OwnerOnlyBackupFile &) = delete;
+    BackupFileAside(const BackupFileAside &) = delete;
+    BackupFileAside &operator=(const BackupFileAside &) = delete;
 
 private:
+    static void syncPath(const QByteArray &path, int flags)
+    {
+        const int fd = ::open(path.constData(), flags | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+
     QByteArray path_;
-    bool made_ = false;
+    QByteArray aside_;
     bool done_ = false;
 };
 
@@ -86,6 +107,11 @@ QString backup::fileName(const QString &database, const QString &Prefix, const Q
 {
     const qsizetype slash = std::max(database.lastIndexOf(QLatin1Char('/')), database.lastIndexOf(QLatin1Char('\\')));
     return database.left(slash + 1) + Prefix + QLatin1Char('_') + day.toString(QStringLiteral("dd")) + QStringLiteral(".fbk");
+}
+
+QString backup::asideFileName(const QString &backupFile)
+{
+    return backupFile + QStringLiteral(".part");
 }
 
 QString backup::prefixAfterZReport()
@@ -131,10 +157,13 @@ void BackupDatabase(const QString &Prefix, const ConnectionParams &Connection, I
 
     View.SetProgress(0, BackupProgressMaximum);
     View.Refresh();
-    // A server writes the file as its own user, on its own machine.
-    std::optional<OwnerOnlyBackupFile> localFile;
-    if (route.server.isEmpty())
+    // A server writes the file as its own user, on its own machine, where it
+    // cannot be renamed from here.
+    std::optional<BackupFileAside> localFile;
+    if (route.server.isEmpty()) {
         localFile.emplace(options.backupFile);
+        options.backupFile = localFile->path();
+    }
     try {
         fb::BackupManager(fb::Client::load(Connection.clientLibrary))
             .backup(options, [&View](const QString &line) { DBBackupTextNotify(View, line); });

@@ -25,6 +25,9 @@ BackupRoute routeOf(const QString &dbName);
 // Folder of the database file + Prefix + "_" + day of month ("dd") + ".fbk".
 QString fileName(const QString &database, const QString &Prefix, const QDate &day);
 
+// Where a local backup is written until the engine reports success.
+QString asideFileName(const QString &backupFile);
+
 // The prefixes the callers use.
 QString prefixAfterZReport();                       // "kvirondesk"
 QString prefixSettingsButton(const QTime &time);    // "backup" + "HHMM"

@@ -65,6 +65,13 @@ int TfrmKKMOtch::Execute()
     return lastReportKind_;
 }
 
+void TfrmKKMOtch::reject()
+{
+    if (LongTaskGuard::isRunning())
+        return;
+    QDialog::reject();
+}
+
 std::unique_ptr<TKPObject> TfrmKKMOtch::openDriver(const DeskSettings &settings)
 {
     std::unique_ptr<TKPObject> driver = links_.createDriver ? links_.createDriver(settings.typeKKM, settings.kkmPassword)

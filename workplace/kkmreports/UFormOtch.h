@@ -39,6 +39,8 @@ public:
     void FormShow();
     void sBitBtn1Click(int tag);
     int LastReportKind() const { return lastReportKind_; }
+    // Esc and closing the window wait for a running report (and its backup).
+    void reject() override;
 
     QPushButton *sBitBtn1;
     QPushButton *sBitBtn2;

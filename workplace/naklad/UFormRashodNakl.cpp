@@ -2,6 +2,7 @@
 
 #include "workplace/UFormSelClient.h"
 #include "data/naklad/NakladSql.h"
+#include "data/receipt/QuantityRule.h"
 #include "data/receipt/ReceiptSql.h"
 #include "data/revenue/DatasetReportRows.h"
 #include "data/ui/grid/GridLayouts.h"
@@ -57,6 +58,12 @@ TfrmRashodNaklad::TfrmRashodNaklad(fb::Attachment &db, QWidget *parent)
       SQLReserve(db, TrCheck, QString::fromUtf8(naklad_sql::kReserve)),
       SQLAddLine(db, TrCheck, QString::fromUtf8(receipt_sql::kAddLine)),
       SQLFindTovar(db, TrCheck, QString::fromUtf8(receipt_sql::kFindTovar)),
+      SQLWriteTotals(db, TrCheck, QString::fromUtf8(naklad_sql::kWriteTotals)),
+      SQLLineQuantity(db, TrCheck, QString::fromUtf8(naklad_sql::kLineQuantity)),
+      SQLStockFree(db, TrCheck, QString::fromUtf8(naklad_sql::kStockFree)),
+      SQLLineOfStock(db, TrCheck, QString::fromUtf8(naklad_sql::kLineOfStock)),
+      SQLSetQuantity(db, TrCheck, QString::fromUtf8(naklad_sql::kSetQuantity)),
+      SQLSetDiscount(db, TrCheck, QString::fromUtf8(naklad_sql::kSetDiscount)),
       linesModel_(&SQLNakladLines)
 {
     setObjectName(QStringLiteral("frmRashodNaklad"));
@@ -65,13 +72,11 @@ TfrmRashodNaklad::TfrmRashodNaklad(fb::Attachment &db, QWidget *parent)
     SQLHeader.setUpdateSql(QString::fromUtf8(naklad_sql::kSetClient));
     SQLHeader.setAutoCommit(true);
     SQLNakladLines.setSelectSql(QString::fromUtf8(receipt_sql::kCheckLines));
-    SQLNakladLines.setUpdateSql(QString::fromUtf8(receipt_sql::kUpdateLine));
-    SQLNakladLines.setAutoCommit(true);
-    for (const QString &field : SQLNakladLines.fieldNames())
-        linesModel_.setReadOnly(field, !editsItself(field));
-    connect(&linesModel_, &fb::DatasetModel::writeFailed, this, [](const QString &message) {
-        ui::guarded([&message] { ui::showUnderTitle(message, ui::Icon::Error); });
-    });
+    linesModel_.onEdit = [this](int row, const QString &field, const QVariant &value) {
+        bool taken = false;
+        ui::guarded([&] { taken = lineEdited(row, field, value); });
+        return taken;
+    };
     buildControls();
     buildGridColumns();
 }
@@ -218,8 +223,6 @@ void TfrmRashodNaklad::reopenLines()
     const int row = DBGridEh1->currentRow();
     SQLNakladLines.setParam(QStringLiteral("CHECK_ID"), Tag);
     SQLNakladLines.open();
-    for (const QString &field : SQLNakladLines.fieldNames())
-        linesModel_.setReadOnly(field, !editsItself(field));
     if (row >= 0 && row < SQLNakladLines.rowCount())
         DBGridEh1->setCurrentRow(row);
 }
@@ -239,17 +242,129 @@ void TfrmRashodNaklad::AddStockLine(int stockLineId, double quantity)
     if (Tag <= 0)
         return;
     TrCheck.ensureStarted();
+    SQLLineOfStock.setParam(QStringLiteral("CHECK_ID"), Tag);
+    SQLLineOfStock.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+    const QVariant lineId = SQLLineOfStock.executeScalar();
+    SQLLineOfStock.close();
+    if (!lineId.isNull()) {
+        // A second pick of the same goods adds to its line.
+        SQLLineQuantity.setParam(QStringLiteral("ID"), lineId);
+        const QVariant packs = SQLLineQuantity.executeScalar();
+        SQLLineQuantity.close();
+        if (!packs.isNull() && setQuantity(lineId.toInt(), qtyParam(qtyOf(packs) + qtyOf(quantity))))
+            writeTotals();
+        TrCheck.commitRetaining();
+        reopenLines();
+        return;
+    }
+    SQLStockFree.setParam(QStringLiteral("ID"), stockLineId);
+    SQLStockFree.execute();
+    const bool found = SQLStockFree.next();
+    const Qty freeBalance = found ? qtyOf(SQLStockFree.value(0)) : 0;
+    const int unitsPerPack = found ? SQLStockFree.value(1).toInt() : 1;
+    SQLStockFree.close();
+    const auto allowed = receipt::applyQuantityRule(LineQuantity{0, unitsPerPack, {}}, qtyOf(quantity), freeBalance);
+    if (!allowed)
+        return; // nothing free to ship
     SQLFindTovar.setParam(QStringLiteral("ID"), stockLineId);
     const QVariant price = SQLFindTovar.executeScalar();
     SQLFindTovar.close();
     SQLAddLine.setParam(QStringLiteral("CHECK_ID"), Tag);
     SQLAddLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
     SQLAddLine.setParam(QStringLiteral("PRICE_SALE"), price);
-    SQLAddLine.setParam(QStringLiteral("QNT_SALE"), QVariant::fromValue(fb::Decimal::fromDouble(quantity, 4)));
+    SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(allowed->packs));
     SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), QVariant::fromValue(fb::Decimal(0, 2)));
     SQLAddLine.execute();
+    if (allowed->units) {
+        // The units of a portioned line, as the rule counts them.
+        SQLLineOfStock.setParam(QStringLiteral("CHECK_ID"), Tag);
+        SQLLineOfStock.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+        const QVariant added = SQLLineOfStock.executeScalar();
+        SQLLineOfStock.close();
+        if (!added.isNull())
+            setQuantity(added.toInt(), qtyParam(allowed->packs));
+    }
+    writeTotals();
     TrCheck.commitRetaining();
     reopenLines();
+}
+
+bool TfrmRashodNaklad::lineEdited(int row, const QString &field, const QVariant &value)
+{
+    if (Tag <= 0 || row < 0 || row >= SQLNakladLines.rowCount())
+        return false;
+    const int lineId = SQLNakladLines.value(row, QStringLiteral("ID")).toInt();
+    TrCheck.ensureStarted();
+    bool taken = false;
+    try {
+        taken = field == QLatin1String("QNT_SALE") ? setQuantity(lineId, value)
+              : field == QLatin1String("DISCOUNT_PROC") ? setDiscount(lineId, value)
+                                                        : false;
+        if (taken)
+            writeTotals();
+        TrCheck.commitRetaining();
+    } catch (const fb::Error &error) {
+        if (TrCheck.isActive())
+            TrCheck.rollbackRetaining();
+        ui::showUnderTitle(error.message(), ui::Icon::Error);
+        taken = false;
+    }
+    reopenLines();
+    return taken;
+}
+
+bool TfrmRashodNaklad::setQuantity(int lineId, const QVariant &value)
+{
+    const auto typed = fb::Decimal::fromString(value.toString());
+    if (!typed)
+        return false;
+    // Another workstation may reserve the same goods between the read and the
+    // write: the write then changes nothing and the rule runs again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SQLLineQuantity.setParam(QStringLiteral("ID"), lineId);
+        SQLLineQuantity.execute();
+        if (!SQLLineQuantity.next()) {
+            SQLLineQuantity.close();
+            changedElsewhere(); // the line or the open document is gone
+            return false;
+        }
+        const QVariant units = SQLLineQuantity.value(2);
+        const LineQuantity before{qtyOf(SQLLineQuantity.value(0)), SQLLineQuantity.value(1).toInt(),
+                                  units.isNull() ? std::nullopt : std::optional<int>(units.toInt())};
+        const Qty freeBalance = qtyOf(SQLLineQuantity.value(3));
+        SQLLineQuantity.close();
+        const auto after = receipt::applyQuantityRule(before, typed->rescaled(4).value, freeBalance);
+        if (!after)
+            return false; // 0 or below: the old quantity stays
+        if (after->packs == before.packs && after->units == before.units)
+            return true;
+        SQLSetQuantity.setParam(QStringLiteral("ID"), lineId);
+        SQLSetQuantity.setParam(QStringLiteral("QNT_SALE"), qtyParam(after->packs));
+        SQLSetQuantity.setParam(QStringLiteral("OLD_QNT_SALE"), qtyParam(before.packs));
+        SQLSetQuantity.setParam(QStringLiteral("GROWTH"), qtyParam(after->packs - before.packs));
+        SQLSetQuantity.setParam(QStringLiteral("QNT_FASOVKA"), after->units ? QVariant(*after->units) : QVariant());
+        SQLSetQuantity.execute();
+        if (SQLSetQuantity.rowsAffected() > 0)
+            return true;
+    }
+    return false;
+}
+
+bool TfrmRashodNaklad::setDiscount(int lineId, const QVariant &value)
+{
+    const auto percent = fb::Decimal::fromString(value.toString());
+    if (!percent)
+        return false;
+    SQLSetDiscount.setParam(QStringLiteral("ID"), lineId);
+    SQLSetDiscount.setParam(QStringLiteral("DISCOUNT_PROC"), QVariant::fromValue(percent->rescaled(2)));
+    SQLSetDiscount.execute();
+    return SQLSetDiscount.rowsAffected() > 0;
+}
+
+void TfrmRashodNaklad::writeTotals()
+{
+    SQLWriteTotals.setParam(QStringLiteral("ID"), Tag);
+    SQLWriteTotals.execute();
 }
 
 void TfrmRashodNaklad::SelectTypePay(QAction *item)
@@ -260,6 +375,14 @@ void TfrmRashodNaklad::SelectTypePay(QAction *item)
     btnNoKKM->setProperty("Tag", typePayId_);
 }
 
+void TfrmRashodNaklad::changedElsewhere()
+{
+    ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Накладная уже проведена или удалена на другом рабочем месте."),
+                    ui::Icon::Warning);
+    if (Tag > 0)
+        openDocument();
+}
+
 bool TfrmRashodNaklad::changeState(fb::Statement &statement)
 {
     statement.setParam(QStringLiteral("ID"), Tag);
@@ -268,11 +391,7 @@ bool TfrmRashodNaklad::changeState(fb::Statement &statement)
     const qint64 changed = statement.rowsAffected();
     TrCheck.commitRetaining();
     if (changed == 0) {
-        ui::showMessage(QStringLiteral("Ошибка"),
-                        QStringLiteral("Накладная уже проведена или удалена на другом рабочем месте."),
-                        ui::Icon::Warning);
-        if (Tag > 0)
-            openDocument();
+        changedElsewhere();
         return false;
     }
     if (links_.recount)
@@ -291,6 +410,9 @@ void TfrmRashodNaklad::btnSaveNakladClick()
                != ui::Button::Yes)
         return;
     SQLSave.setParam(QStringLiteral("TYPE_PAY"), typePayId_);
+    // The totals go with the close, in its transaction, from the lines as stored now.
+    TrCheck.ensureStarted();
+    writeTotals();
     if (!changeState(SQLSave))
         return;
     Tag = 0;

@@ -3,7 +3,7 @@
 #include "workplace/IStockLineSink.h"
 #include "workplace/main/WorkForm.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/DatasetModel.h"
+#include "data/receipt/CheckLinesModel.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
@@ -89,6 +89,12 @@ public:
     fb::Statement SQLReserve;
     fb::Statement SQLAddLine;
     fb::Statement SQLFindTovar;
+    fb::Statement SQLWriteTotals;
+    fb::Statement SQLLineQuantity;
+    fb::Statement SQLStockFree;
+    fb::Statement SQLLineOfStock;
+    fb::Statement SQLSetQuantity;
+    fb::Statement SQLSetDiscount;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -99,16 +105,26 @@ private:
     void rebuildTypeMenu();
     void openDocument();
     void reopenLines();
+    // A typed quantity or discount of a line: written when the rules take it,
+    // then the totals; false when refused.
+    bool lineEdited(int row, const QString &field, const QVariant &value);
+    // The receipt's quantity rule against the free balance read now; false when refused.
+    bool setQuantity(int lineId, const QVariant &value);
+    bool setDiscount(int lineId, const QVariant &value);
+    // The header's totals from the stored lines (in TrCheck, not committed).
+    void writeTotals();
     // Runs a state change; false (and a message, and a fresh read) when the
     // document was no longer open or held.
     bool changeState(fb::Statement &statement);
+    // Tells the user the document was closed or deleted elsewhere and reads it again.
+    void changedElsewhere();
     void openFloatingEdit(const QString &text);
     void removeFloatingEdit();
     void floatingEditEnter();
     void focusGrid();
 
     RashodNakladLinks links_;
-    fb::DatasetModel linesModel_;
+    CheckLinesModel linesModel_;
     int clientId_ = 0;   // edtClientName's Tag
     int typePayId_ = 0;  // btnNoKKM's Tag
 };

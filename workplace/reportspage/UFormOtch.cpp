@@ -106,8 +106,8 @@ void TfrmOtch::lbOtchClick(const QString &title)
 {
     lblSelected->setText(title);
     frxReport1->clear();
-    frxReport1->loadFromFile(ReportsPageFile(reports::templatesFolder(), title));
-    const bool prepared = frxReport1->prepare();
+    const bool prepared = frxReport1->loadFromFile(ReportsPageFile(reports::templatesFolder(), title))
+                          && frxReport1->prepare();
     frxPreview1->showPages(frxReport1->prepared());
     if (!prepared)
         ui::showMessage(QStringLiteral("Ошибка"), frxReport1->lastError(), ui::Icon::Error);
@@ -115,7 +115,9 @@ void TfrmOtch::lbOtchClick(const QString &title)
 
 void TfrmOtch::btnPrintClick()
 {
-    report::print(*frxReport1, true);
+    // A cancelled print dialog fails without a text and says nothing.
+    if (!report::print(*frxReport1, true) && !frxReport1->lastError().isEmpty())
+        ui::showMessage(QStringLiteral("Ошибка"), frxReport1->lastError(), ui::Icon::Error);
 }
 
 void TfrmOtch::Design()

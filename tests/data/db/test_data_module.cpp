@@ -1,6 +1,7 @@
 #include "DataModuleFixture.h"
 
 #include "data/db/DbScripts.h"
+#include "data/db/OpenFailure.h"
 #include "data/db/SchemaInfo.h"
 #include "data/db/UData.h"
 #include "data/ui/UFormDBOpening.h"
@@ -173,7 +174,19 @@ struct OpenFailureCase
     const char *name;
     bool makeFolder;
     QByteArray content; // written to the file when not empty
+    const char *reason; // the Russian reason after the file's name
 };
+
+// A database header page (type, page size 8192, ODS 12) over pages that are
+// not what the header promises.
+QByteArray forgedHeader()
+{
+    QByteArray page(1024, '\0');
+    page[0] = 1;                                  // pag_header
+    page[16] = char(0x00), page[17] = char(0x20); // page size, little endian
+    page[18] = char(12), page[19] = char(0x80);   // ODS 12 with the Firebird flag
+    return page + QByteArray(7168, '\xff');
+}
 
 }
 
@@ -181,8 +194,9 @@ struct OpenFailureCase
 TEST_F(DataModule, OtherOpenFailuresAreReportedAndCreateNothing)
 {
     const OpenFailureCase cases[] = {
-        {"missing folder", false, {}},
-        {"damaged file", true, QByteArray(8192, 'x')},
+        {"missing folder", false, {}, "не найден"},
+        {"damaged file", true, QByteArray(8192, 'x'), "не является базой данных Firebird или поврежден"},
+        {"forged header", true, forgedHeader(), "поврежден"},
     };
     for (const OpenFailureCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,7 +215,13 @@ TEST_F(DataModule, OtherOpenFailuresAreReportedAndCreateNothing)
         EXPECT_FALSE(data.isConnected());
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.shown.first().caption, "Ошибка");
-        EXPECT_TRUE(messages.shown.first().text.startsWith(QStringLiteral("Не удалось открыть базу данных ")));
+        const QString text = messages.shown.first().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Не удалось открыть базу данных ")));
+        // In Russian, with the file named, without the engine's English.
+        EXPECT_TRUE(text.contains(QStringLiteral("«") + settings.params.dbName + QStringLiteral("»"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+        for (const char *english : {"valid database", "I/O error", "clumplet", "No such file", "operation"})
+            EXPECT_FALSE(text.contains(QLatin1String(english), Qt::CaseInsensitive)) << text.toStdString();
         if (c.content.isEmpty()) {
             EXPECT_FALSE(QFile::exists(settings.params.dbName));
         } else {
@@ -210,6 +230,35 @@ TEST_F(DataModule, OtherOpenFailuresAreReportedAndCreateNothing)
             EXPECT_EQ(file.readAll(), c.content);
         }
     }
+}
+
+// The engine's English texts of an open are told in Russian with the file named.
+TEST(OpenFailureText, EngineTextsInRussianWithTheFile)
+{
+    const QString file = QStringLiteral("/var/lib/kviron/base.fdb");
+    const struct
+    {
+        const char *engine;
+        std::intptr_t code;
+        const char *reason;
+    } cases[] = {
+        {"file /var/lib/kviron/base.fdb is not a valid database", 335544323,
+         "файл «/var/lib/kviron/base.fdb» не является базой данных Firebird или поврежден"},
+        {"I/O error during \"open\" operation for file \"/var/lib/kviron/base.fdb\"\n-Error while trying to open file\n"
+         "-No such file or directory", 335544344, "файл «/var/lib/kviron/base.fdb» не найден"},
+        {"I/O error during \"open\" operation for file \"/var/lib/kviron/base.fdb\"\n-Error while trying to open file\n"
+         "-Permission denied", 335544344, "нет доступа к файлу «/var/lib/kviron/base.fdb»"},
+        {"I/O error during \"open\" operation for file \"/var/lib/kviron/base.fdb\"\n-Error while trying to open file\n"
+         "-Input/output error", 335544344, "ошибка ввода-вывода при открытии файла «/var/lib/kviron/base.fdb»"},
+        {"Invalid clumplet buffer structure: buffer end before end of clumplet - clumplet too long", 335544382,
+         "файл «/var/lib/kviron/base.fdb» поврежден или не является базой данных"},
+        {"database file appears corrupt (/var/lib/kviron/base.fdb)\n-wrong page type", 335544335,
+         "файл базы данных «/var/lib/kviron/base.fdb» поврежден"},
+        {"lock time-out on wait transaction", 335544510, "lock time-out on wait transaction"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(openfailure::reasonText(fb::Error(QString::fromUtf8(c.engine), {c.code}), file), QString::fromUtf8(c.reason))
+            << c.engine;
 }
 
 // The engine writes the file before it finds the character set unknown.

@@ -1,13 +1,19 @@
 #include "data/reports/BackupDatabase.h"
 #include "data/ui/WidgetBackupView.h"
 #include "platform/db/Error.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "platform/ui/Clock.h"
 #include "tests/support/dbtest/LoopbackServer.h"
 #include "tests/support/dbtest/TestDatabase.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -50,6 +56,35 @@ QString restore(const QStringList &args)
 }
 
 const QDateTime kMay14(QDate(2026, 5, 14), QTime(18, 5));
+
+// A digest of the file's bytes (empty when it cannot be read).
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
+                                          : QByteArray();
+}
+
+// The number of rows of T in a restored copy of `backupFile`, or -1.
+int rowsRestored(const QString &backupFile, const QString &folder)
+{
+    const QString target = folder + QStringLiteral("/restored-rows.fdb");
+    QFile::remove(target);
+    if (!restore({backupFile, target, QStringLiteral("-user"), QStringLiteral("SYSDBA")}).isEmpty())
+        return -1;
+    fb::Attachment db(dbtest::client());
+    fb::ConnectOptions options;
+    options.database = target;
+    db.connect(options);
+    fb::Transaction tr(db);
+    fb::Statement count(db, tr, QStringLiteral("select count(*) from T"));
+    const int rows = count.executeScalar().toInt();
+    count.close();
+    tr.commit();
+    db.disconnect();
+    QFile::remove(target);
+    return rows;
+}
 
 } // namespace
 
@@ -171,6 +206,71 @@ TEST(BackupDatabase, FailureKeepsTheLastLineAndRaises)
     // Nothing runs any more: the next backup may start.
     dbtest::TestDatabase db;
     EXPECT_NO_THROW(BackupDatabase(QStringLiteral("next"), connectionTo(db.path()), view));
+}
+
+// The backup below, run in a child process that kills itself with SIGKILL once
+// the engine has written 20000 rows of table T, mid-backup.
+TEST(BackupChild, KilledMidBackup)
+{
+    const QString path = qEnvironmentVariable("KV_BACKUP_CHILD_DB");
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by BackupDatabase.KilledMidBackupKeepsThePreviousCopy";
+    sys::ScopedFake<ui::ClockSlot, ui::FakeClock> clock(kMay14);
+    RecordingView view;
+    view.onRefresh = [&view] {
+        if (!view.statuses.isEmpty() && view.statuses.last().contains(QLatin1String("20000 records written")))
+            ::kill(::getpid(), SIGKILL);
+    };
+    BackupDatabase(backup::prefixAfterZReport(), connectionTo(path), view);
+    ADD_FAILURE() << "the backup wrote no records";
+}
+
+// A backup killed mid-way, or one that fails, leaves the previous copy as it
+// was; the next backup replaces it whole.
+TEST(BackupDatabase, KilledOrFailedBackupKeepsThePreviousCopy)
+{
+    sys::ScopedFake<ui::ClockSlot, ui::FakeClock> clock(kMay14);
+    dbtest::TestDatabase db;
+    db.execute({QStringLiteral("create table T (ID integer, NAME varchar(200))"),
+                QStringLiteral("insert into T select first 3 1, 'один' from rdb$types")});
+    const QString file = db.folder() + QStringLiteral("/kvirondesk_14.fbk");
+    const QString aside = backup::asideFileName(file);
+    RecordingView first;
+    BackupDatabase(backup::prefixAfterZReport(), connectionTo(db.path()), first);
+    const QByteArray good = contentsOf(file);
+    ASSERT_FALSE(good.isEmpty());
+    // Megabytes more: the engine has written some of them when it is killed.
+    db.execute(QStringLiteral("insert into T select first 30000 2, lpad('', 200, 'x') from rdb$fields a, rdb$fields b"));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_BACKUP_CHILD_DB"), db.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BackupChild.KilledMidBackup")});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(contentsOf(file), good);
+    EXPECT_TRUE(QFileInfo::exists(aside)); // what the engine had begun
+    EXPECT_EQ(rowsRestored(file, db.folder()), 3);
+
+    // A backup that fails (the database is not there) changes nothing either.
+    RecordingView failed;
+    EXPECT_THROW(BackupDatabase(backup::prefixAfterZReport(), connectionTo(db.folder() + QStringLiteral("/нет.fdb")), failed),
+                 fb::Error);
+    EXPECT_EQ(contentsOf(file), good);
+    EXPECT_FALSE(QFileInfo::exists(aside));
+
+    // The next backup starts over the killed one's leftovers and replaces the copy.
+    RecordingView next;
+    BackupDatabase(backup::prefixAfterZReport(), connectionTo(db.path()), next);
+    EXPECT_EQ(next.statuses.last(), BackupDoneText);
+    EXPECT_FALSE(QFileInfo::exists(aside));
+    EXPECT_GT(rowsRestored(file, db.folder()), 3);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(BackupDatabase, LocalhostRouteBacksUpOnTheServer)

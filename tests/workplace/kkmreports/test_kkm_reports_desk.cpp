@@ -8,7 +8,14 @@
 #include "workplace/UMainForm.h"
 #include "workplace/kkmreports/UFormOtch.h"
 
+#include "workplace/UFormAssortiment.h"
+
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
@@ -108,6 +115,79 @@ TEST_F(KKMReportsDesk, ZWithoutBackupKeepsTheUserLoggedIn)
     EXPECT_FALSE(backupShown);
     EXPECT_FALSE(QFileInfo::exists(backupFile()));
     EXPECT_EQ(activeTab(), "Чек кассы");
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
+// Esc and the window's close wait while the Z and its backup run: the window
+// ends once, accepted, after both.
+TEST_F(KKMReportsDesk, EscAndCloseWaitForTheZAndItsBackup)
+{
+    loginAsCashier();
+    useTestRegister(true, false);
+    int rejected = 0;
+    bool shownAfterKeys = false;
+    dialogs.script({[&](QDialog &reports) {
+                        reports.show();
+                        QObject::connect(&reports, &QDialog::rejected, [&rejected] { ++rejected; });
+                        // Delivered by the first events the Z or its backup process.
+                        QCoreApplication::postEvent(&reports, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                        QCoreApplication::postEvent(&reports, new QCloseEvent);
+                        QTimer::singleShot(0, &reports, [&] { shownAfterKeys = reports.isVisible(); });
+                        reports.findChild<QPushButton *>(QStringLiteral("sBitBtn2"))->click();
+                    },
+                    std::nullopt});
+    screens.check->findChild<QToolButton *>(QStringLiteral("sBitBtn1"))->click();
+    EXPECT_EQ(rejected, 0);
+    EXPECT_TRUE(shownAfterKeys);
+    EXPECT_EQ(screens.kkmOtch->result(), QDialog::Accepted);
+    EXPECT_EQ(screens.kkmOtch->LastReportKind(), 2);
+    EXPECT_TRUE(QFileInfo::exists(backupFile()));
+    EXPECT_EQ(activeTab(), "Выход");
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
+// The backup after the Z is of the database attached, also when the settings
+// name another file (taken at the next open).
+TEST_F(KKMReportsDesk, BackupIsOfTheAttachedDatabase)
+{
+    const QString elsewhere = folder.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QFile::copy(dbPath, elsewhere + QStringLiteral("/Zizudivezur.fdb")));
+    loginAsCashier();
+    useTestRegister(true, false);
+    auto *dbName = window->findChild<QWidget *>(QStringLiteral("edtDBFileName"))->findChild<QLineEdit *>();
+    ASSERT_NE(dbName, nullptr);
+    dbName->setText(elsewhere + QStringLiteral("/Zizudivezur.fdb"));
+    takeZReport();
+    EXPECT_TRUE(QFileInfo::exists(backupFile())) << backupFile().toStdString();
+    EXPECT_TRUE(QDir(elsewhere).entryList({QStringLiteral("*.fbk")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
+// After the Z's logout the screens' timers are stopped (the stock sum's asked a
+// closed connection: "Нет подключения к базе данных"), and "Выход" on the login
+// ends the program without a word.
+TEST_F(KKMReportsDesk, AfterTheZTheTimersStopAndExitCloses)
+{
+    loginAsCashier();
+    window->switchToTab(tabs::Tab::Assortiment);
+    ASSERT_EQ(activeTab(), "Остатки");
+    ASSERT_TRUE(screens.assortiment->TimerSum->isActive());
+    screens.assortiment->TimerSum->setInterval(1); // its five minutes, shortened
+    window->switchToTab(tabs::Tab::Check);
+    useTestRegister(true, false);
+    takeZReport();
+    ASSERT_EQ(activeTab(), "Выход");
+    for (const tabs::Tab tab : {tabs::Tab::Check, tabs::Tab::Naklad, tabs::Tab::Assortiment, tabs::Tab::Kartoteka,
+                                tabs::Tab::Reservation, tabs::Tab::Docs, tabs::Tab::Inventarization, tabs::Tab::Otch}) {
+        if (TWorkForm *form = window->workForm(tab)) {
+            for (const QTimer *timer : form->findChildren<QTimer *>())
+                EXPECT_FALSE(timer->isActive()) << form->objectName().toStdString() << " " << timer->objectName().toStdString();
+        }
+    }
+    QTest::qWait(50);
+    QTest::mouseClick(window->sBitBtn3, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
 }
 

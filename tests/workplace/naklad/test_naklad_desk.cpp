@@ -80,6 +80,27 @@ protected:
         const QModelIndex cell = grid->gridModel()->index(0, grid->columnOfField("QNT_SALE"));
         ASSERT_TRUE(grid->gridModel()->setData(cell, quantity, Qt::EditRole));
     }
+    // A typed cell of line 0; true when the screen took it.
+    bool type(const char *fieldName, const QString &text)
+    {
+        grid::DataGrid *grid = screens.rashodNaklad->DBGridEh1;
+        const QModelIndex cell = grid->gridModel()->index(0, grid->columnOfField(QString::fromLatin1(fieldName)));
+        return grid->gridModel()->setData(cell, text, Qt::EditRole);
+    }
+    // Another workstation holds `packs` of the stock line on a document of its own.
+    void holdElsewhere(int packs)
+    {
+        execute(QStringLiteral("execute block as begin "
+                               "insert into TBL_CHECK (ID, USER_ID) values (8001, 10); "
+                               "insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC) "
+                               "values (8001, 9001, 100, %1, 0); "
+                               "update TBL_CHECK set STATE_CHECK = 2 where ID = 8001; end")
+                    .arg(packs));
+    }
+    double lineQuantity(int id)
+    {
+        return scalarOf(QStringLiteral("select sum(QNT_SALE) from TBL_CHECK_LINES where CHECK_ID = %1").arg(id)).toDouble();
+    }
     void chooseType(const QString &name)
     {
         for (QAction *item : screens.rashodNaklad->mnuTypePay->actions()) {
@@ -190,6 +211,11 @@ TEST_F(NakladDesk, NothingChangesOnceTheDocumentIsClosed)
     EXPECT_EQ(activeTab(), "Накладная");
     screens.rashodNaklad->btnReserved->click();
     EXPECT_EQ(field("STATE_CHECK", id).toInt(), 4);
+    // A quantity typed into the closed document changes nothing and says so.
+    const int shown = int(messages.shown.size());
+    EXPECT_FALSE(type("QNT_SALE", "2"));
+    EXPECT_DOUBLE_EQ(lineQuantity(id), 1);
+    EXPECT_EQ(int(messages.shown.size()), shown + 1);
 }
 
 // Saving without a type asks first; No keeps the document open.
@@ -239,6 +265,67 @@ TEST_F(NakladDesk, ReceiptButtonHandsTheReceiptToTheInvoice)
     EXPECT_DOUBLE_EQ(stock("QNT_BALANCE"), 9);
     EXPECT_DOUBLE_EQ(stock("QNT_RESERVED"), 0);
     EXPECT_EQ(activeTab(), "Чек кассы");
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
+// Typed quantities follow the receipt's rule against the free balance stored
+// now (not the screen's copy), and the header's totals follow every change.
+TEST_F(NakladDesk, QuantityIsCappedByTheStoredFreeBalanceAndTheTotalsFollow)
+{
+    const int id = handOffReceipt();
+    ASSERT_GT(id, 0);
+    const struct
+    {
+        const char *typed;
+        bool taken;
+        double packs, free;
+    } cases[] = {
+        {"-3", false, 1, 9}, {"0", false, 1, 9}, {"abc", false, 1, 9},
+        {"100", true, 10, 0}, // the free 9 and the document's own 1
+        {"2", true, 2, 8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(type("QNT_SALE", QString::fromLatin1(c.typed)), c.taken);
+        EXPECT_DOUBLE_EQ(lineQuantity(id), c.packs);
+        EXPECT_DOUBLE_EQ(stock("QNT_BALANCE"), c.free);
+        EXPECT_DOUBLE_EQ(field("SUM_CHECK", id).toDouble(), c.packs * 100);
+        EXPECT_EQ(field("POSITIONS_IN_CHECK", id).toInt(), 1);
+        EXPECT_DOUBLE_EQ(field("SUM_DISCOUNT_CHECK", id).toDouble(), 0);
+    }
+
+    // A pick from the stock screen adds to the line.
+    screens.rashodNaklad->AddStockLine(9001, 3);
+    EXPECT_DOUBLE_EQ(lineQuantity(id), 5);
+    EXPECT_DOUBLE_EQ(stock("QNT_BALANCE"), 5);
+    EXPECT_DOUBLE_EQ(field("SUM_CHECK", id).toDouble(), 500);
+
+    // Another workstation holds 3 of the 5 free; the screen still shows 5.
+    holdElsewhere(3);
+    EXPECT_DOUBLE_EQ(cellOf(0, "QNT_BALANCE", Qt::EditRole).toDouble(), 5);
+    EXPECT_TRUE(type("QNT_SALE", "9"));
+    EXPECT_DOUBLE_EQ(lineQuantity(id), 7);
+    EXPECT_DOUBLE_EQ(stock("QNT_BALANCE"), 0);
+    EXPECT_DOUBLE_EQ(field("SUM_CHECK", id).toDouble(), 700);
+
+    EXPECT_TRUE(type("DISCOUNT_PROC", "10"));
+    EXPECT_DOUBLE_EQ(field("SUM_CHECK", id).toDouble(), 700);
+    EXPECT_DOUBLE_EQ(field("SUM_DISCOUNT_CHECK", id).toDouble(), 70);
+    EXPECT_DOUBLE_EQ(lineQuantity(id), 7);
+
+    // A pick adds only what is free.
+    screens.rashodNaklad->AddStockLine(9001, 3);
+    EXPECT_DOUBLE_EQ(lineQuantity(id), 7);
+    EXPECT_DOUBLE_EQ(stock("QNT_BALANCE"), 0);
+
+    // The lines as stored at the save give the saved totals.
+    execute(QStringLiteral("update TBL_CHECK_LINES set QNT_SALE = 3 where CHECK_ID = %1").arg(id));
+    chooseType("Списание");
+    screens.rashodNaklad->btnSaveNaklad->click();
+    EXPECT_EQ(field("STATE_CHECK", id).toInt(), 3);
+    EXPECT_DOUBLE_EQ(field("SUM_CHECK", id).toDouble(), 300);
+    EXPECT_DOUBLE_EQ(field("SUM_DISCOUNT_CHECK", id).toDouble(), 30);
+    EXPECT_EQ(field("POSITIONS_IN_CHECK", id).toInt(), 1);
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
 }
 

@@ -5,6 +5,7 @@
 
 #include "data/reports/TemplatesFolder.h"
 #include "platform/report/PreviewWidget.h"
+#include "platform/report/Printers.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingMessageService.h"
@@ -131,4 +132,50 @@ TEST_F(ReportsPageTest, RemovedTemplateGivesAnEmptyPreview)
     QFile::remove(dir.filePath(QStringLiteral("Отчеты регистратора_Второй.fr3")));
     form.lbOtchClick(QStringLiteral("Второй"));
     EXPECT_EQ(form.frxPreview1->pageCount(), 0);
+}
+
+// A template that cannot be loaded says why, and the preview stays empty.
+TEST_F(ReportsPageTest, TemplateThatCannotBeLoadedSaysWhy)
+{
+    const QByteArray deep = QByteArray("<?xml version=\"1.0\"?><TfrxReport>") + QByteArray("<a>").repeated(20000)
+                            + QByteArray("</a>").repeated(20000) + QByteArray("</TfrxReport>");
+    const struct
+    {
+        const char *name;
+        QByteArray content;
+    } cases[] = {
+        {"too deep", deep},
+        {"cut short", QByteArray("<?xml version=\"1.0\"?><TfrxReport><TfrxReportPage")},
+        {"not a report", QByteArray("<?xml version=\"1.0\"?><Other/>")},
+    };
+    const QString path = dir.filePath(QStringLiteral("Отчеты регистратора_Второй.fr3"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form.lbOtchClick(QStringLiteral("Продажи по кассирам"));
+        ASSERT_GE(form.frxPreview1->pageCount(), 1);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        messages.shown.clear();
+        form.lbOtchClick(QStringLiteral("Второй"));
+        EXPECT_EQ(form.frxPreview1->pageCount(), 0);
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown.first().icon, ui::Icon::Error);
+        EXPECT_TRUE(messages.shown.first().text.startsWith(QStringLiteral("Ошибка в файле отчета ") + path))
+            << messages.shown.first().text.toStdString();
+    }
+}
+
+// "Печатать" without the printer says so.
+TEST_F(ReportsPageTest, PrintWithoutAPrinterSaysSo)
+{
+    report::Printers::setCurrent(std::make_shared<report::PdfFilePrinters>());
+    form.lbOtchClick(QStringLiteral("Продажи по кассирам"));
+    ASSERT_TRUE(messages.shown.isEmpty());
+    form.btnPrint->click();
+    report::Printers::setCurrent(nullptr);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.first().caption, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(messages.shown.first().text.startsWith(QStringLiteral("Принтер"))) << messages.shown.first().text.toStdString();
 }
