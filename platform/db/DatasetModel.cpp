@@ -106,7 +106,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.isValid() && dataset_->canUpdate() && !readOnly_.contains(field(index.column()).toUpper()))
+    if (index.isValid() && dataset_->canUpdate(field(index.column())) && !readOnly_.contains(field(index.column()).toUpper()))
         flags |= Qt::ItemIsEditable;
     return flags;
 }
