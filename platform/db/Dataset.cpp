@@ -78,9 +78,9 @@ Statement &Dataset::updateStatement(const QVariantMap &changes)
         QStringList assignments;
         for (const QString &column : columns)
             assignments << QStringLiteral("%1 = :%1").arg(column);
-        statement = std::make_unique<Statement>(
-            attachment_, *updateTransaction_,
-            QStringLiteral("update %1 set %2 where %3").arg(updateTable_, assignments.join(QStringLiteral(", ")), updateWhere_));
+        const QString sql = QStringLiteral("update %1 set %2 where %3")
+                                .arg(updateTable_, assignments.join(QStringLiteral(", ")), updateWhere_);
+        statement = std::make_unique<Statement>(attachment_, *updateTransaction_, sql);
     }
     return *statement;
 }

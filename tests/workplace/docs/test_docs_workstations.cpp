@@ -1,13 +1,12 @@
 // Two workstations' journals on one database, each on its own attachment: a cell
 // edited in the lines grid writes that cell alone, so sales and edits made meanwhile
 // on the other workstation stay.
-#include "platform/db/Statement.h"
-#include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/RecordingMessageService.h"
 #include "tests/support/schema/SchemaDatabase.h"
 #include "tests/workplace/support/GridKeys.h"
+#include "tests/workplace/support/OtherSale.h"
 #include "workplace/docs/LinesPanel.h"
 #include "workplace/docs/UFormDocs.h"
 
@@ -67,23 +66,7 @@ protected:
             << field;
     }
     // A receipt of the other workstation on line 11: closed (sold) or still open (reserved).
-    void sell(int id, double qnt, bool closed)
-    {
-        fb::Transaction tr(other);
-        const auto run = [&](const QString &sql) {
-            fb::Statement statement(other, tr, sql);
-            statement.setParam(QStringLiteral("ID"), id);
-            if (statement.hasParam(QStringLiteral("QNT")))
-                statement.setParam(QStringLiteral("QNT"), qnt);
-            statement.execute();
-        };
-        run(QStringLiteral("insert into TBL_CHECK (ID, USER_ID, TYPE_PAY) values (:ID, 1, 1)"));
-        run(QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC) "
-                           "values (:ID, 11, 100, :QNT, 0)"));
-        if (closed)
-            run(QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, SUM_CHECK = 100 * :QNT where ID = :ID"));
-        tr.commit();
-    }
+    void sell(int id, double qnt, bool closed) { othersale::sell(other, id, 11, qnt, 100, closed); }
     QString stored(const char *fields)
     {
         return db.scalar(QStringLiteral("select %1 from TBL_PRIHOD_DOC_LINES where ID = 11").arg(QString::fromLatin1(fields)))

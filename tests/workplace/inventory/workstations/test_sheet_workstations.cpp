@@ -3,10 +3,10 @@
 // sale made meanwhile on the other workstation stay.
 #include "tests/data/stock/fixture/StockFixture.h"
 #include "tests/workplace/support/GridKeys.h"
+#include "tests/workplace/support/OtherSale.h"
 #include "workplace/inventory/UFormInventarization.h"
 
 #include "data/webservice/BarcodeVariants.h"
-#include "platform/db/Statement.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingMessageService.h"
@@ -20,9 +20,6 @@ QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
 QT_END_NAMESPACE
 
-using stocktest::StockDatabase;
-using stocktest::StockLineSeed;
-
 namespace {
 
 class SheetWorkstations : public ::testing::Test
@@ -30,14 +27,14 @@ class SheetWorkstations : public ::testing::Test
 protected:
     void SetUp() override
     {
-        StockLineSeed aspirin;
+        stocktest::StockLineSeed aspirin;
         aspirin.id = 1;
         aspirin.tradeName = QStringLiteral("Аспирин");
         aspirin.qntBalance = 20;
         aspirin.priceRozn = 10;
         db.addStockLine(aspirin);
-        StockDatabase::exec(db.attachment(), QStringLiteral("insert into TBL_INVENTARIZATION (PRIHOD_DOC_TOVAR) values (1)"));
-        StockDatabase::exec(db.attachment(), QStringLiteral("insert into TBL_INVENTARIZATION_LIST (ID, TYPE_LIST_TOVARS) values (5, 1)"));
+        stocktest::StockDatabase::exec(db.attachment(), QStringLiteral("insert into TBL_INVENTARIZATION (PRIHOD_DOC_TOVAR) values (1)"));
+        stocktest::StockDatabase::exec(db.attachment(), QStringLiteral("insert into TBL_INVENTARIZATION_LIST (ID, TYPE_LIST_TOVARS) values (5, 1)"));
         db.database().scalar(QStringLiteral("select gen_id(CUR_INVENTARIZATION, 5) from RDB$DATABASE"));
         other.connect(db.database().options());
         a = screen(db.attachment());
@@ -68,23 +65,11 @@ protected:
         form.DBGridEh1->view()->setFocus();
         ASSERT_TRUE(gridkeys::typeInto(form.DBGridEh1, 0, QString::fromLatin1(field), QString::fromLatin1(text))) << field;
     }
-    // A closed receipt of the other workstation on stock line 1, made after the counts so far.
-    void sell(int id, int qnt)
+    // A closed receipt of the other workstation on stock line 1, after the counts so far.
+    void sell(int id, double qnt)
     {
         QThread::msleep(20);
-        fb::Transaction tr(other);
-        for (const QString &sql :
-             {QStringLiteral("insert into TBL_CHECK (ID, USER_ID, TYPE_PAY) values (:ID, 1, 1)"),
-              QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC) "
-                             "values (:ID, 1, 10, :QNT, 0)"),
-              QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, DT_CHECK = current_timestamp where ID = :ID")}) {
-            fb::Statement statement(other, tr, sql);
-            statement.setParam(QStringLiteral("ID"), id);
-            if (statement.hasParam(QStringLiteral("QNT")))
-                statement.setParam(QStringLiteral("QNT"), qnt);
-            statement.execute();
-        }
-        tr.commit();
+        othersale::sell(other, id, 1, qnt, 10);
     }
     QString stored(const char *fields)
     {
@@ -93,7 +78,7 @@ protected:
             .toString();
     }
 
-    StockDatabase db;
+    stocktest::StockDatabase db;
     ui::ScopedMessageFake messages;
     ui::ScopedDialogFake dialogs;
     fb::Attachment other{dbtest::client()};
@@ -133,7 +118,7 @@ TEST_F(SheetWorkstations, CountAndSaleElsewhereSurviveAnEditOfTheRow)
 TEST_F(SheetWorkstations, EditsOfTwoWorkstationsInEitherOrderBothStay)
 {
     for (const bool aFirst : {true, false}) {
-        StockDatabase::exec(db.attachment(), QStringLiteral("update TBL_INVENTARIZATION set REAL_BALANCE = 0, SERIES_TOVAR = null"));
+        stocktest::StockDatabase::exec(db.attachment(), QStringLiteral("update TBL_INVENTARIZATION set REAL_BALANCE = 0, SERIES_TOVAR = null"));
         a->btnUpdateListClick();
         b->btnUpdateListClick();
         TfrmInventarization &first = aFirst ? *a : *b;
