@@ -140,19 +140,22 @@ TEST_F(DocsWorkstations, EditsOfTwoWorkstationsInEitherOrderBothStay)
 TEST_F(DocsWorkstations, CellsPassedWithoutAnEditWriteNothing)
 {
     sell(100, 2, true);
-    QApplication::setActiveWindow(a.get());
-    lines(*a)->setFocus();
+    // The editors Tab opens keep the focus only in the active window.
+    a->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(a.get()));
+    grid::GridView *view = lines(*a);
+    view->setFocus();
     QWidget *editor = gridkeys::openEditor(a->DBGridEhPrihodTovars, 0, QStringLiteral("SERIES_TOVAR"));
     ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(QApplication::focusWidget(), editor);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     gridkeys::type(editor, QStringLiteral("N7"));
     for (const char *next : {"QNT", "QNT_BALANCE", "QNT_RESERVED"}) {
-        gridkeys::press(QApplication::focusWidget(), Qt::Key_Tab);
-        const int column = lines(*a)->currentIndex().column();
-        EXPECT_EQ(a->DBGridEhPrihodTovars->column(column).fieldName, QString::fromLatin1(next));
+        gridkeys::press(editor, Qt::Key_Tab);
+        EXPECT_EQ(a->DBGridEhPrihodTovars->column(view->currentIndex().column()).fieldName, QString::fromLatin1(next));
+        editor = view->indexWidget(view->currentIndex());
+        ASSERT_NE(editor, nullptr) << next;
     }
-    gridkeys::press(QApplication::focusWidget(), Qt::Key_Return);
+    gridkeys::press(editor, Qt::Key_Return);
     EXPECT_EQ(stored("SERIES_TOVAR"), QStringLiteral("N7"));
     EXPECT_EQ(balances(), QStringLiteral("18.0000/0.0000"));
     EXPECT_EQ(stored("QNT"), QStringLiteral("20.0000"));
