@@ -35,7 +35,6 @@ public:
     // Any id is a document, 0 included.
     void fill(int docId);
     void clear();
-    bool isFilled() const { return filled_; }
     int filledDocId() const { return docId_; }
     const QList<PositionToChange> &rows() const { return rows_; }
 
