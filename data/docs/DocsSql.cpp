@@ -3,6 +3,12 @@
 
 namespace docssql {
 
+namespace {
+
+const QString kByOldId = QStringLiteral("ID = :OLD_ID");
+
+}
+
 void setUpPrihodDocs(fb::Dataset &docs)
 {
     docs.setSelectSql(QStringLiteral(
@@ -11,10 +17,11 @@ void setUpPrihodDocs(fb::Dataset &docs)
     docs.select().addCondition(QStringLiteral("FromData"), QStringLiteral("DATA_DOC >= :FROM_DATA"));
     docs.select().addCondition(QStringLiteral("ToData"), QStringLiteral("DATA_DOC <= :TO_DATA"));
     docs.select().addCondition(QStringLiteral("ByDistrib"), QStringLiteral("DISTRIB_NAME = :DISTRIB_NAME"));
-    docs.setUpdateSql(QStringLiteral(
-        "update TBL_PRIHOD_DOC set NUM_DOC = :NUM_DOC, DATA_DOC = :DATA_DOC, DISTRIB_NAME = :DISTRIB_NAME, "
-        "DISTRIB_NUM_DOC = :DISTRIB_NUM_DOC, DISTRIB_DATA_DOC = :DISTRIB_DATA_DOC, SUM_ROZN = :SUM_ROZN, "
-        "DT_SAVED = :DT_SAVED where ID = :OLD_ID"));
+    docs.setUpdateColumns(QStringLiteral("TBL_PRIHOD_DOC"),
+                          {QStringLiteral("NUM_DOC"), QStringLiteral("DATA_DOC"), QStringLiteral("DISTRIB_NAME"),
+                           QStringLiteral("DISTRIB_NUM_DOC"), QStringLiteral("DISTRIB_DATA_DOC"), QStringLiteral("SUM_ROZN"),
+                           QStringLiteral("DT_SAVED")},
+                          kByOldId);
     docs.setDeleteSql(QStringLiteral("delete from TBL_PRIHOD_DOC where ID = :OLD_ID"));
     docs.setRefreshSql(QStringLiteral(
         "select ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC, DISTRIB_DATA_DOC, SUM_ROZN, DT_SAVED "
@@ -42,11 +49,14 @@ void setUpPrihodTovars(fb::Dataset &lines)
     const QString fields = QString::fromLatin1(kPrihodTovarsFields);
     lines.setSelectSql(fields + QStringLiteral("where L.PRIHOD_DOC_ID = :ID order by T.TRADE_NAME, F.FABR_NAME"));
     lines.setRefreshSql(fields + QStringLiteral("where L.ID = :ID"));
-    lines.setUpdateSql(QStringLiteral(
-        "update TBL_PRIHOD_DOC_LINES set TRADE_NAME_ID = :TRADE_NAME_ID, FABR_NAME_ID = :FABR_NAME_ID, QNT = :QNT, "
-        "SERIES_TOVAR = :SERIES_TOVAR, GDATE = :GDATE, PRICE_DISTR = :PRICE_DISTR, PRICE_ROZN = :PRICE_ROZN, "
-        "SERTIF = :SERTIF, SERTDATE = :SERTDATE, SERTORG = :SERTORG, EAN13 = :EAN13, GNVLS = :GNVLS, "
-        "QNT_BALANCE = :QNT_BALANCE, QNT_RESERVED = :QNT_RESERVED, FASOVKA = :FASOVKA where ID = :OLD_ID"));
+    // Only what the user edits is written: balances moved by sales elsewhere stay.
+    lines.setUpdateColumns(QStringLiteral("TBL_PRIHOD_DOC_LINES"),
+                           {QStringLiteral("TRADE_NAME_ID"), QStringLiteral("FABR_NAME_ID"), QStringLiteral("QNT"),
+                            QStringLiteral("SERIES_TOVAR"), QStringLiteral("GDATE"), QStringLiteral("PRICE_DISTR"),
+                            QStringLiteral("PRICE_ROZN"), QStringLiteral("SERTIF"), QStringLiteral("SERTDATE"),
+                            QStringLiteral("SERTORG"), QStringLiteral("EAN13"), QStringLiteral("GNVLS"),
+                            QStringLiteral("QNT_BALANCE"), QStringLiteral("QNT_RESERVED"), QStringLiteral("FASOVKA")},
+                           kByOldId);
 }
 
 QString prihodDistribList()
@@ -118,9 +128,10 @@ void setUpOrders(fb::Dataset &orders, const QString &table, const QString &nameF
     orders.setInsertSql(QStringLiteral("insert into %1 (%2) values (coalesce(:ID, gen_id(%3, 1)), :NUM_ORDER, :DATA_ORDER, "
                                        ":SUM_ORDER, :%4, :OSNOVANIE) returning ID")
                             .arg(table, fields, sequence, nameField));
-    orders.setUpdateSql(QStringLiteral("update %1 set NUM_ORDER = :NUM_ORDER, DATA_ORDER = :DATA_ORDER, SUM_ORDER = :SUM_ORDER, "
-                                       "%2 = :%2, OSNOVANIE = :OSNOVANIE where ID = :OLD_ID")
-                            .arg(table, nameField));
+    orders.setUpdateColumns(table,
+                            {QStringLiteral("NUM_ORDER"), QStringLiteral("DATA_ORDER"), QStringLiteral("SUM_ORDER"),
+                             nameField, QStringLiteral("OSNOVANIE")},
+                            kByOldId);
     orders.setDeleteSql(QStringLiteral("delete from %1 where ID = :OLD_ID").arg(table));
 }
 

@@ -33,6 +33,14 @@ void PositionsToChange::fill(int docId)
     list.close();
     rows_ = rows;
     docId_ = docId;
+    filled_ = true;
+}
+
+void PositionsToChange::clear()
+{
+    rows_.clear();
+    docId_ = 0;
+    filled_ = false;
 }
 
 void PositionsToChange::setNewPrihodId(int row, int stockLineId)
@@ -56,7 +64,7 @@ void PositionsToChange::setNewPrihodId(int row, int stockLineId)
 
 PositionsToChange::Outcome PositionsToChange::deleteDocument()
 {
-    if (docId_ == 0)
+    if (!filled_)
         return Outcome::NotFilled;
     Outcome outcome = Outcome::Deleted;
     std::exception_ptr failure;
@@ -93,9 +101,7 @@ PositionsToChange::Outcome PositionsToChange::deleteDocument()
     tr_.commitRetaining();
     if (failure)
         std::rethrow_exception(failure);
-    if (outcome == Outcome::Deleted) {
-        rows_.clear();
-        docId_ = 0;
-    }
+    if (outcome == Outcome::Deleted)
+        clear();
     return outcome;
 }

@@ -32,7 +32,9 @@ public:
     PositionsToChange(fb::Attachment &db, fb::Transaction &tr) : db_(db), tr_(tr) {}
 
     // SQLListToUpdate for the document: every receipt line, of any state, on its stock lines.
+    // Any id is a document, 0 included.
     void fill(int docId);
+    void clear();
     int filledDocId() const { return docId_; }
     const QList<PositionToChange> &rows() const { return rows_; }
 
@@ -49,5 +51,6 @@ private:
     fb::Attachment &db_;
     fb::Transaction &tr_;
     int docId_ = 0;
+    bool filled_ = false;
     QList<PositionToChange> rows_;
 };

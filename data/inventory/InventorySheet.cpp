@@ -39,7 +39,9 @@ InventorySheet::InventorySheet(fb::Attachment &db, fb::Transaction &tr, QObject 
     dataset_.select().setMacro(QStringLiteral("ByTradeNames"), QString());
     dataset_.select().setMacro(QStringLiteral("SHEET_TABLE"), inventorysql::tableName(SheetTable::Working));
     dataset_.setInsertSql(inventorysql::sheetInsert());
-    dataset_.setUpdateSql(inventorysql::sheetUpdate());
+    // Each write sets only the cells it changes: counts and sales of other workstations stay.
+    dataset_.setUpdateColumns(inventorysql::tableName(SheetTable::Working), inventorysql::sheetColumns(),
+                              QStringLiteral("ID = :OLD_ID"));
     dataset_.setDeleteSql(inventorysql::sheetDelete());
     dataset_.setRefreshSql(inventorysql::sheetRefresh());
     dataset_.setAutoCommit(true);

@@ -40,13 +40,12 @@ QString sheetInsert()
         " returning ID");
 }
 
-QString sheetUpdate()
+QStringList sheetColumns()
 {
-    return QStringLiteral(
-        "update TBL_INVENTARIZATION set PRIHOD_DOC_TOVAR = :PRIHOD_DOC_TOVAR, CUR_BALANCE = :CUR_BALANCE,"
-        " REAL_BALANCE = :REAL_BALANCE, DT_SAVED = :DT_SAVED, PRICE_DISTRIB = :PRICE_DISTRIB, PRICE_ROZN = :PRICE_ROZN,"
-        " TRADE_NAME_ID = :TRADE_NAME_ID, FABR_NAME_ID = :FABR_NAME_ID, SERIES_TOVAR = :SERIES_TOVAR, GDATE = :GDATE,"
-        " EAN13 = :EAN13, FASOVKA = :FASOVKA where ID = :OLD_ID");
+    return {QStringLiteral("PRIHOD_DOC_TOVAR"), QStringLiteral("CUR_BALANCE"), QStringLiteral("REAL_BALANCE"),
+            QStringLiteral("DT_SAVED"), QStringLiteral("PRICE_DISTRIB"), QStringLiteral("PRICE_ROZN"),
+            QStringLiteral("TRADE_NAME_ID"), QStringLiteral("FABR_NAME_ID"), QStringLiteral("SERIES_TOVAR"),
+            QStringLiteral("GDATE"), QStringLiteral("EAN13"), QStringLiteral("FASOVKA")};
 }
 
 QString sheetDelete()

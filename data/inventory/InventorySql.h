@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Statements of the stock count: its sheet, its header and its sequences.
 namespace inventorysql {
@@ -14,7 +15,7 @@ QString tableName(SheetTable table);
 QString sheetSelect();
 QString sheetRefresh();      // one row by :ID (working sheet)
 QString sheetInsert();
-QString sheetUpdate();       // every column but ID, by :OLD_ID
+QStringList sheetColumns();  // what a sheet row writes back: every column but ID
 QString sheetDelete();
 
 // "Текущая инвентаризация" as id 0, then every header by id.

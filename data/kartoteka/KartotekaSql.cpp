@@ -65,7 +65,9 @@ QString Sales(const SalesFilter &filter)
         "  left join (select S.TRADE_NAME_ID, S.FABR_NAME_ID,\n"
         "      sum(iif(S.QNT_BALANCE > 0, S.QNT_BALANCE, 0)) as QNT_BALANCE\n"
         "    from TBL_PRIHOD_DOC_LINES S group by S.TRADE_NAME_ID, S.FABR_NAME_ID) B\n"
-        "    on B.TRADE_NAME_ID = PL.TRADE_NAME_ID and B.FABR_NAME_ID = PL.FABR_NAME_ID\n"
+        // A stock line may have no maker (or no name): its group is still its own.
+        "    on PL.ID is not null and B.TRADE_NAME_ID is not distinct from PL.TRADE_NAME_ID\n"
+        "      and B.FABR_NAME_ID is not distinct from PL.FABR_NAME_ID\n"
         "where 1 = 1\n");
     if (filter.from.isValid())
         sql += QStringLiteral("  and cast(C.DT_CHECK as date) >= :DATE_FROM\n");

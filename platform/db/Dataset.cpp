@@ -20,6 +20,8 @@ void Dataset::setUpdateTransaction(Transaction &transaction)
         if (*statement)
             (*statement)->setTransaction(transaction);
     }
+    for (auto &[columns, statement] : columnUpdates_)
+        statement->setTransaction(transaction);
 }
 
 void Dataset::setStatement(std::unique_ptr<Statement> &statement, const QString &sql)
@@ -36,6 +38,52 @@ void Dataset::setInsertSql(const QString &sql) { setStatement(insert_, sql); }
 void Dataset::setUpdateSql(const QString &sql) { setStatement(update_, sql); }
 void Dataset::setDeleteSql(const QString &sql) { setStatement(delete_, sql); }
 void Dataset::setRefreshSql(const QString &sql) { setStatement(refresh_, sql); }
+
+void Dataset::setUpdateColumns(const QString &table, const QStringList &columns, const QString &where)
+{
+    update_.reset();
+    columnUpdates_.clear();
+    updateTable_ = table;
+    updateWhere_ = where;
+    updateColumns_.clear();
+    for (const QString &column : columns)
+        updateColumns_ << column.toUpper();
+}
+
+bool Dataset::canUpdate(const QString &field) const
+{
+    return update_ != nullptr || updateColumns_.contains(field.toUpper());
+}
+
+// The update statement of a change: the dataset's own, or one that sets the changed
+// columns alone (in the order they were given, so that each set is prepared once).
+Statement &Dataset::updateStatement(const QVariantMap &changes)
+{
+    if (update_)
+        return *update_;
+    QStringList changed;
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (!updateColumns_.contains(it.key().toUpper()))
+            throw Error(QStringLiteral("Поле %1 не сохраняется в базе данных").arg(it.key()));
+        changed << it.key().toUpper();
+    }
+    QStringList columns;
+    for (const QString &column : updateColumns_) {
+        if (changed.contains(column))
+            columns << column;
+    }
+    const QString key = columns.join(u',');
+    std::unique_ptr<Statement> &statement = columnUpdates_[key];
+    if (!statement) {
+        QStringList assignments;
+        for (const QString &column : columns)
+            assignments << QStringLiteral("%1 = :%1").arg(column);
+        const QString sql = QStringLiteral("update %1 set %2 where %3")
+                                .arg(updateTable_, assignments.join(QStringLiteral(", ")), updateWhere_);
+        statement = std::make_unique<Statement>(attachment_, *updateTransaction_, sql);
+    }
+    return *statement;
+}
 
 void Dataset::bind(Statement &statement, const Row *current, const Row *old)
 {
@@ -185,11 +233,14 @@ int Dataset::appendRow(const QVariantMap &values)
 void Dataset::updateRow(int row, const QVariantMap &changes)
 {
     checkRow(row);
-    if (!update_)
+    if (!canUpdate())
         throw Error(QStringLiteral("Набор данных не допускает изменения"));
+    if (changes.isEmpty() && !update_)
+        return;
     Row changed = withChanges(rows_[size_t(row)], changes);
-    write(*update_, &changed, &rows_[size_t(row)]);
-    mergeOutputs(*update_, changed);
+    Statement &update = updateStatement(changes);
+    write(update, &changed, &rows_[size_t(row)]);
+    mergeOutputs(update, changed);
     if (autoCommit_)
         updateTransaction_->commitRetaining();
     rows_[size_t(row)] = std::move(changed);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,9 @@ class Transaction;
 // The select is an SqlTemplate (named conditions, macros); its :NAME parameters come
 // from setParam(). Insert, update, delete and refresh statements take their parameters
 // from the row: :FIELD is the row's (new) value, :OLD_FIELD the value before the change,
-// any other name a parameter set with setParam().
+// any other name a parameter set with setParam(). Instead of an update statement the
+// dataset may write back column by column (setUpdateColumns): each write then sets only
+// the columns its change names, so what another attachment wrote to the others stays.
 //
 //     Dataset goods(db, tr);
 //     goods.setSelectSql("select ID, NAME from GOODS @WHERE@ order by NAME");
@@ -45,7 +48,13 @@ public:
     void setUpdateSql(const QString &sql);
     void setDeleteSql(const QString &sql);
     void setRefreshSql(const QString &sql);
-    bool canUpdate() const { return update_ != nullptr; }
+    // Rows are written by "update <table> set C = :C, ... where <where>" built for the
+    // columns a change names, each bound from the row; a change of a field outside
+    // `columns` is refused. Takes the place of the update statement.
+    void setUpdateColumns(const QString &table, const QStringList &columns, const QString &where);
+    bool canUpdate() const { return update_ != nullptr || !updateColumns_.isEmpty(); }
+    // Whether a change of the field can be written back.
+    bool canUpdate(const QString &field) const;
 
     void setParam(const QString &name, const QVariant &value) { params_.insert(name.toUpper(), value); }
     QVariant param(const QString &name) const { return params_.value(name.toUpper()); }
@@ -95,6 +104,7 @@ private:
     void write(Statement &statement, const Row *current, const Row *old);
     Row withChanges(const Row &row, const QVariantMap &changes) const;
     void checkRow(int row) const;
+    Statement &updateStatement(const QVariantMap &changes);
 
     Attachment &attachment_;
     Transaction &transaction_;
@@ -103,6 +113,10 @@ private:
     SqlTemplate select_;
     std::unique_ptr<Statement> selectStatement_;
     std::unique_ptr<Statement> insert_, update_, delete_, refresh_;
+    QString updateTable_, updateWhere_;
+    QStringList updateColumns_;
+    // The column-wise update statements, by their columns.
+    std::map<QString, std::unique_ptr<Statement>> columnUpdates_;
     QHash<QString, QVariant> params_;
     QStringList fields_;
     QHash<QString, int> fieldIndex_;

@@ -106,7 +106,8 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.isValid() && dataset_->canUpdate() && !readOnly_.contains(field(index.column()).toUpper()))
+    const QString name = field(index.column());
+    if (index.isValid() && dataset_->canUpdate(name) && !readOnly_.contains(name.toUpper()))
         flags |= Qt::ItemIsEditable;
     return flags;
 }

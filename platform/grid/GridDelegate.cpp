@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QMetaProperty>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -14,6 +15,14 @@ namespace grid {
 
 namespace {
 constexpr int kButtonWidth = 18;
+// The editor's value as the cell gave it, to tell an edit from an editor left untouched.
+constexpr char kShownValue[] = "kvShownValue";
+
+QVariant editorValue(const QWidget *editor)
+{
+    const QMetaProperty property = editor->metaObject()->userProperty();
+    return property.isValid() ? property.read(editor) : QVariant();
+}
 }
 
 GridDelegate::GridDelegate(GridModel *model, QObject *parent) : QStyledItemDelegate(parent), model_(model) {}
@@ -151,15 +160,19 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
 
 void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    if (auto *box = qobject_cast<QComboBox *>(editor); box && !model_->columns()[index.column()].pickList.isEmpty()) {
+    if (auto *box = qobject_cast<QComboBox *>(editor); box && !model_->columns()[index.column()].pickList.isEmpty())
         box->setCurrentText(index.data(Qt::EditRole).toString());
-        return;
-    }
-    QStyledItemDelegate::setEditorData(editor, index);
+    else
+        QStyledItemDelegate::setEditorData(editor, index);
+    editor->setProperty(kShownValue, editorValue(editor));
 }
 
+// An editor closed as it was opened writes nothing: the cell keeps what the database holds.
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
+    const QVariant shown = editor->property(kShownValue);
+    if (shown.isValid() && shown == editorValue(editor))
+        return;
     if (auto *box = qobject_cast<QComboBox *>(editor); box && !model_->columns()[index.column()].pickList.isEmpty()) {
         model->setData(index, box->currentText(), Qt::EditRole);
         return;

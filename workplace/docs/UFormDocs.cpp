@@ -176,10 +176,10 @@ TfrmDocs::TfrmDocs(fb::Attachment &db, QWidget *parent)
     docssql::setUpOutOrders(SQLOutOrders);
     for (fb::Dataset *set : {&SQLPrihodDocs, &SQLPrihodTovars, &SQLRashodDocs, &SQLInOrders, &SQLOutOrders})
         set->setAutoCommit(true);
-    prihodModel_ = new fb::DatasetModel(&SQLPrihodDocs, this);
-    prihodTovarsModel_ = new fb::DatasetModel(&SQLPrihodTovars, this);
-    rashodModel_ = new fb::DatasetModel(&SQLRashodDocs, this);
-    rashodTovarsModel_ = new fb::DatasetModel(&SQLRashodTovars, this);
+    prihodModel_ = editedModel(SQLPrihodDocs);
+    prihodTovarsModel_ = editedModel(SQLPrihodTovars);
+    rashodModel_ = editedModel(SQLRashodDocs);
+    rashodTovarsModel_ = editedModel(SQLRashodTovars);
 
     sPageControl1 = new QTabWidget(this);
     sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
@@ -213,6 +213,16 @@ TfrmDocs::TfrmDocs(fb::Attachment &db, QWidget *parent)
 }
 
 TfrmDocs::~TfrmDocs() = default;
+
+// A grid's model whose refused edits are shown; the cell goes back to the stored value.
+fb::DatasetModel *TfrmDocs::editedModel(fb::Dataset &list)
+{
+    auto *model = new fb::DatasetModel(&list, this);
+    connect(model, &fb::DatasetModel::writeFailed, this, [](const QString &message) {
+        ui::showUnderTitle(QStringLiteral("Изменение не сохранено: ") + message, ui::Icon::Error);
+    });
+    return model;
+}
 
 QWidget *TfrmDocs::buildPrihodPage()
 {
@@ -349,9 +359,7 @@ QWidget *TfrmDocs::buildOrderPage(grid::DataGrid *&grid, fb::Dataset &orders, fb
 {
     auto *page = new QWidget;
     page->setObjectName(inOrder ? QStringLiteral("tsInOrder") : QStringLiteral("tsOutOrder"));
-    model = new fb::DatasetModel(&orders, this);
-    connect(model, &fb::DatasetModel::writeFailed, this,
-            [](const QString &message) { ui::showUnderTitle(message, ui::Icon::Error); });
+    model = editedModel(orders);
     grid = dataGrid(inOrder ? "DBGridEh1" : "DBGridEh2", model, page);
     grid->setColumns({column("NUM_ORDER", "Номер"), column("DATA_ORDER", "Дата"), column("SUM_ORDER", "Сумма"),
                       inOrder ? column("FROM_NAME", "Принято от", 200) : column("TO_NAME", "Кому выдано", 200),

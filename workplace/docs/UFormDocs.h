@@ -91,6 +91,7 @@ public:
 private:
     QWidget *buildPrihodPage();
     QWidget *buildRashodPage();
+    fb::DatasetModel *editedModel(fb::Dataset &list);
     QWidget *buildOrderPage(grid::DataGrid *&grid, fb::Dataset &orders, fb::DatasetModel *&model, bool inOrder);
     void buildColumns();
     void setUpReport();

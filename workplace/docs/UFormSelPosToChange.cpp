@@ -103,7 +103,10 @@ void TfrmPosToChangeToDelete::FormShow()
 
 void TfrmPosToChangeToDelete::btnUpdateClick()
 {
-    positions_.fill(cbSelDoc->currentData().toInt());
+    if (cbSelDoc->currentIndex() < 0)
+        positions_.clear();
+    else
+        positions_.fill(cbSelDoc->currentData().toInt());
     showRows();
 }
 
@@ -152,8 +155,9 @@ void TfrmPosToChangeToDelete::DBGridEh1Columns6EditButtons0Click(int row)
 {
     if (row < 0 || row >= positions_.rows().size() || !pickStockLine)
         return;
+    // Stock lines of a count's surplus have negative ids: only 0 means nothing was picked.
     const int picked = pickStockLine(fb::DatasetModel::displayText(positions_.rows().at(row).priceWithDiscount));
-    if (picked <= 0)
+    if (picked == 0)
         return;
     positions_.setNewPrihodId(row, picked);
     showRows();

@@ -109,6 +109,36 @@ TEST_F(Datasets, RefusedWriteLeavesTheRow)
     EXPECT_EQ(goods.value(0, "NAME").toString(), "Анальгин");
 }
 
+// Written column by column, a change sets only what it names: a price another
+// attachment stored meanwhile stays, a price given is written as given.
+TEST_F(Datasets, ColumnWiseWritesLeaveTheOtherColumnsAsStored)
+{
+    goods.setUpdateColumns("GOODS", {"NAME", "PRICE", "D"}, "ID = :OLD_ID");
+    DatasetModel model(&goods);
+    goods.open();
+    Attachment other(dbtest::client());
+    other.connect(db.options());
+    {
+        Transaction tr2(other);
+        Statement price(other, tr2, "update GOODS set PRICE = 99 where ID = 1");
+        price.execute();
+        tr2.commit();
+    }
+    goods.updateRow(0, {{"name", "Анальгин-Ультра"}});
+    EXPECT_EQ(committed("select NAME || '/' || PRICE from GOODS where ID = 1").toString(), "Анальгин-Ультра/99.00");
+    EXPECT_EQ(goods.value(0, "PRICE").value<Decimal>(), Decimal(9900, 2));   // refreshed
+    goods.updateRow(0, {{"PRICE", "5,00"}, {"D", QDate(2026, 3, 1)}});
+    EXPECT_EQ(committed("select PRICE || '/' || D from GOODS where ID = 1").toString(), "5.00/2026-03-01");
+
+    // A field outside the columns is neither written nor editable.
+    EXPECT_THROW(goods.updateRow(0, {{"STAMP", 7}}), Error);
+    EXPECT_EQ(goods.value(0, "STAMP").toInt(), 1);
+    EXPECT_FALSE(model.flags(model.index(0, model.column("STAMP"))) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model.flags(model.index(0, model.column("NAME"))) & Qt::ItemIsEditable);
+    EXPECT_THROW(goods.updateRow(0, {{"NO_FIELD", "x"}}), Error);
+    other.disconnect();
+}
+
 TEST_F(Datasets, RefreshDropsARowDeletedElsewhere)
 {
     goods.open();

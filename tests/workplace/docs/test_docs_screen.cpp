@@ -4,14 +4,17 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/RecordingMessageService.h"
 #include "tests/support/schema/SchemaDatabase.h"
+#include "tests/workplace/support/GridKeys.h"
 #include "workplace/docs/UFormDocs.h"
 #include "workplace/docs/UFormSelPosToChange.h"
 #include "workplace/payment/KKMFiscalRegister.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,6 +138,37 @@ TEST_F(DocsScreen, DeletionAsksFirst)
     EXPECT_EQ(recounts, 1);
 }
 
+// A value the database refuses, typed into a cell of either incoming grid, is
+// reported and the cell goes back to what is stored.
+TEST_F(DocsScreen, RefusedEditsOfTheIncomingGridsAreReported)
+{
+    docs->show();
+    const struct {
+        grid::DataGrid *grid;
+        const char *field;
+        QString typed;
+        QString stored;
+    } edits[] = {
+        {docs->DBGridEhPrihodDocs, "DISTRIB_NAME", QString(60, u'Я'), QStringLiteral("Бета")},
+        {docs->DBGridEhPrihodTovars, "SERIES_TOVAR", QString(60, u'S'), QString()},
+        {docs->DBGridEhPrihodTovars, "PRICE_ROZN", QStringLiteral("сто"), QStringLiteral("100.00")},
+    };
+    for (const auto &e : edits) {
+        messages.shown.clear();
+        const QString field = QString::fromLatin1(e.field);
+        const QString table = e.grid == docs->DBGridEhPrihodDocs ? QStringLiteral("TBL_PRIHOD_DOC where ID = 3")
+                                                                 : QStringLiteral("TBL_PRIHOD_DOC_LINES where ID = 31");
+        ASSERT_TRUE(gridkeys::typeInto(e.grid, 0, field, e.typed)) << e.field;
+        ASSERT_EQ(messages.shown.size(), 1) << e.field;
+        EXPECT_EQ(messages.shown[0].icon, ui::Icon::Error);
+        EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("Изменение не сохранено: "))) << messages.shown[0].text.toStdString();
+        EXPECT_EQ(db.scalar(QStringLiteral("select %1 from %2").arg(field, table)).toString(), e.stored) << e.field;
+        const QModelIndex cell = e.grid->view()->currentIndex();
+        EXPECT_EQ(cell.data(Qt::EditRole).toString(), e.stored) << e.field;
+        EXPECT_EQ(e.grid->view()->indexWidget(cell), nullptr) << e.field;   // the editor is closed
+    }
+}
+
 // The dialog deletes the document it was filled for; a change of the selector refills it.
 TEST_F(DocsScreen, ReplacementDialogDeletesTheDocumentItFilled)
 {
@@ -156,4 +190,52 @@ TEST_F(DocsScreen, ReplacementDialogDeletesTheDocumentItFilled)
     EXPECT_EQ(db.scalar(QStringLiteral("select list(ID) from TBL_PRIHOD_DOC")).toString(), "2,3");
     EXPECT_EQ(db.scalar(QStringLiteral("select PRIHOD_DOC_TOVAR from TBL_CHECK_LINES")).toInt(), 31);
     EXPECT_EQ(recounts, 1);
+}
+
+// Document 0 (an invoice stored without a header id) is deleted like any other, and
+// a stock line of negative id (a count's surplus) picked in the goods picker is taken.
+TEST_F(DocsScreen, ReplacementDialogTakesDocumentZeroAndANegativeStockLine)
+{
+    db.execute({QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME) values (0, '0', current_date, 'Гамма')"),
+                QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN, FASOVKA) "
+                               "values (1, 0, 1, 5, 10, 100, 1)"),
+                QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN, FASOVKA) "
+                               "values (-5, 2, 1, 3, 10, 100, 1)"),
+                QStringLiteral("insert into TBL_CHECK (ID, USER_ID, TYPE_PAY) values (600, 1, 1)"),
+                QStringLiteral("insert into TBL_CHECK_LINES (ID, CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC) "
+                               "values (6000, 600, 1, 100, 1, 0)"),
+                QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, SUM_CHECK = 100 where ID = 600")});
+    const struct {
+        int doc;
+        int soldLine;
+        int replacement;
+    } cases[] = {{0, 6000, 31}, {1, 0, -5}};
+    for (const auto &c : cases) {
+        QStringList searched;
+        TfrmPosToChangeToDelete dialog(db.attachment());
+        dialog.recount = [this] { ++recounts; };
+        dialog.pickStockLine = [&searched, &c](const QString &text) {
+            searched << text;
+            return c.replacement;
+        };
+        dialog.Tag = c.doc;
+        dialog.FormShow();
+        EXPECT_EQ(dialog.cbSelDoc->currentData().toInt(), c.doc);
+        ASSERT_EQ(dialog.DBGridEh1->rowCount(), 1) << c.doc;
+        auto *pick = dialog.DBGridEh1->cellWidget(0, 6)->findChild<QToolButton *>("btnPickReplacement");
+        ASSERT_NE(pick, nullptr);
+        pick->click();
+        EXPECT_EQ(searched, QStringList{QStringLiteral("100,00")});
+        EXPECT_EQ(dialog.DBGridEh1->item(0, 8)->text(), QString::number(c.replacement)) << c.doc;
+        EXPECT_EQ(dialog.DBGridEh1->item(0, 6)->text(), QStringLiteral("Анальгин")) << c.doc;
+        dialog.sBitBtn1->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.doc;
+        dialog.TrToDelete.commit();
+        EXPECT_EQ(count(QStringLiteral("TBL_PRIHOD_DOC where ID = %1").arg(c.doc)), 0) << c.doc;
+        const QString sold = c.soldLine ? QStringLiteral("ID = %1").arg(c.soldLine) : QStringLiteral("CHECK_ID = 500");
+        EXPECT_EQ(db.scalar(QStringLiteral("select PRIHOD_DOC_TOVAR from TBL_CHECK_LINES where ") + sold).toInt(),
+                  c.replacement) << c.doc;
+    }
+    EXPECT_EQ(recounts, 2);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
 }

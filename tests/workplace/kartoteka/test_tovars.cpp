@@ -2,6 +2,7 @@
 #include "workplace/kartoteka/UFormTovars.h"
 #include "tests/data/kartoteka/fixture/KartotekaFixture.h"
 
+#include "data/invoice/ManualInvoice.h"
 #include "data/settings/SettingsStore.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
@@ -115,6 +116,26 @@ TEST_F(TovarsTest, SalesDatesFilterAndDebounce)
     EXPECT_EQ(form->sales.rowCount(), 1);
     press(form->dtFrom, Qt::Key_Delete);
     EXPECT_EQ(form->dtFrom->text().trimmed(), QString());
+}
+
+// A manual document's stock lines have no maker: the sales journal still finds their
+// balance, and does not list them as sold out.
+TEST_F(TovarsTest, GoodsWithoutAMakerKeepTheirBalanceInTheSalesJournal)
+{
+    const int doc = invoice::storeManualInvoice(db.attachment(), QStringLiteral("7"), QStringLiteral("Ручной"),
+                                                {{2, QStringLiteral("Пластырь"), 5, 10}});
+    const int line = db.database().scalar(QStringLiteral("select ID from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = %1").arg(doc)).toInt();
+    ASSERT_TRUE(db.database().scalar(QStringLiteral("select FABR_NAME_ID from TBL_PRIHOD_DOC_LINES where ID = %1").arg(line)).isNull());
+    db.receipt(3, QDateTime(QDate(2026, 5, 7), QTime(11, 0)), 1);
+    db.receiptLine(3, 3, line, 1, 10);
+    form->setSalesDates({}, {});
+    form->pcTovars->setCurrentWidget(form->tsSales);
+    type(form->edtFindSales, QStringLiteral("плас"));
+    press(form->edtFindSales, Qt::Key_Enter);
+    ASSERT_EQ(form->sales.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(form->sales.value(0, QStringLiteral("QNT_BALANCE")).toDouble(), 4);
+    form->cbEnded->setChecked(true);
+    EXPECT_EQ(form->sales.rowCount(), 0);
 }
 
 TEST_F(TovarsTest, MovementOfTheCurrentTradeNameInItsWindow)
