@@ -8,8 +8,7 @@ namespace {
 
 constexpr int kSlots = 64;
 
-struct HeldSlot
-{
+struct HeldSlot {
     QString stem;
     std::optional<sys::InstanceLock> lock;
 };

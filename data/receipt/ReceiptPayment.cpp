@@ -45,6 +45,13 @@ void quietly(F &&call)
     }
 }
 
+// A register that has a number and could not read it reports an error with its
+// text; one without a number (a receipt printer) answers an empty one and no text.
+bool numberReadFailed(FiscalRegister &device, const QString &number)
+{
+    return number.isEmpty() && device.errorCode() != 0 && !device.errorText().isEmpty();
+}
+
 } // namespace
 
 ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
@@ -115,7 +122,7 @@ PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const R
         const Kopecks paid = receipt::amountPaid(receipt.payTypeId, receipt.cashText, sum);
         // The number before the print: a printed receipt is never closed without it.
         numKKM = device.kkmNumber();
-        if (numKKM.isEmpty())
+        if (numberReadFailed(device, numKKM))
             code = device.errorCode();
         if (code == 0) {
             journal_.write(journalEntry(PrintedJournal::State::Started, closeValues(receipt, numKKM), snapshot));

@@ -149,14 +149,20 @@ QString receipt::recoveryClosedText(const CloseValues &receipt)
         .arg(receipt.numKKM.isEmpty() ? QStringLiteral("(не прочитан)") : receipt.numKKM);
 }
 
-QString receipt::recoveryQuestionText(const CloseValues &receipt, int lastDocument)
+QString receipt::unconfirmedPrintText(const QString &print, const CloseValues &receipt, int lastDocument,
+                                     const QString &question)
 {
-    QString text = QStringLiteral("Печать чека № %1 на сумму %2 была начата, но программа завершилась "
-                                  "до подтверждения печати.")
+    QString text = QStringLiteral("%1 № %2 на сумму %3 была начата, но программа завершилась до подтверждения печати.")
+                       .arg(print)
                        .arg(receipt.checkId)
                        .arg(formatMoney(receipt.sum));
     if (lastDocument > 0)
         text += QStringLiteral(" Последний документ ККМ: № %1.").arg(lastDocument);
-    text += QStringLiteral(" Чек напечатан на ККМ? \"Да\" - закрыть чек, \"Нет\" - чек не напечатан и будет удален.");
-    return text;
+    return text + QLatin1Char(' ') + question;
+}
+
+QString receipt::recoveryQuestionText(const CloseValues &receipt, int lastDocument)
+{
+    return unconfirmedPrintText(QStringLiteral("Печать чека"), receipt, lastDocument,
+                                QStringLiteral("Чек напечатан на ККМ? \"Да\" - закрыть чек, \"Нет\" - чек не напечатан и будет удален."));
 }

@@ -59,5 +59,9 @@ std::optional<int> checkState(fb::Attachment &db, int checkId);
 // The texts the start shows for a report (the information or the question).
 QString recoveryClosedText(const CloseValues &receipt);
 QString recoveryQuestionText(const CloseValues &receipt, int lastDocument);
+// The question on a print that was started and never confirmed: "<print> № <id> на
+// сумму <sum> была начата…", the register's last document when known, then `question`.
+QString unconfirmedPrintText(const QString &print, const CloseValues &receipt, int lastDocument,
+                             const QString &question);
 
 }

@@ -29,13 +29,13 @@ ReceiptSnapshot receipt::readSnapshot(fb::Attachment &db, fb::Transaction &trans
     lines.execute();
     while (lines.next())
         snapshot.lines.append({lines.value(0).toInt(), kopecksOf(lines.value(1)), kopecksOf(lines.value(2)),
-                               qtyOf(lines.value(3)), kopecksOf(lines.value(4)), lines.value(5).toInt()});
+            qtyOf(lines.value(3)), kopecksOf(lines.value(4)), lines.value(5).toInt()});
     lines.close();
     return snapshot;
 }
 
-void receipt::restoreSnapshot(fb::Attachment &db, fb::Transaction &transaction, int checkId, int userId,
-                              const ReceiptSnapshot &snapshot)
+void receipt::restoreSnapshot(
+    fb::Attachment &db, fb::Transaction &transaction, int checkId, int userId, const ReceiptSnapshot &snapshot)
 {
     fb::Statement check(db, transaction, QString::fromUtf8(kRestoreCheck));
     check.setParam(QStringLiteral("ID"), checkId);

@@ -55,20 +55,15 @@ ReturnRecovery::Report ReturnRecovery::decideUnconfirmed(bool printed)
 
 QString receipt::returnRecoveredText(const CloseValues &receipt)
 {
-    return QStringLiteral("Возврат по чеку № %1 был напечатан на ККМ, но программа завершилась до его сохранения. "
-                          "Чек отмечен как возвращенный.")
+    return QStringLiteral(
+        "Возврат по чеку № %1 был напечатан на ККМ, но программа завершилась до его сохранения. "
+        "Чек отмечен как возвращенный.")
         .arg(receipt.checkId);
 }
 
 QString receipt::returnQuestionText(const CloseValues &receipt, int lastDocument)
 {
-    QString text = QStringLiteral("Печать возврата по чеку № %1 на сумму %2 была начата, но программа завершилась "
-                                  "до подтверждения печати.")
-                       .arg(receipt.checkId)
-                       .arg(formatMoney(receipt.sum));
-    if (lastDocument > 0)
-        text += QStringLiteral(" Последний документ ККМ: № %1.").arg(lastDocument);
-    text += QStringLiteral(" Возврат напечатан на ККМ? \"Да\" - отметить чек как возвращенный, "
-                           "\"Нет\" - возврат не напечатан, чек остается проданным.");
-    return text;
+    return unconfirmedPrintText(QStringLiteral("Печать возврата по чеку"), receipt, lastDocument,
+        QStringLiteral("Возврат напечатан на ККМ? \"Да\" - отметить чек как возвращенный, "
+                       "\"Нет\" - возврат не напечатан, чек остается проданным."));
 }

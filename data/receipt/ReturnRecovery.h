@@ -2,12 +2,15 @@
 #include "ReceiptRecovery.h"
 
 // What the start finds of a return that a crash interrupted (the return journal).
-class ReturnRecovery
-{
+class ReturnRecovery {
 public:
     using Report = ReceiptRecovery::Report;
 
-    ReturnRecovery(fb::Attachment &db, PrintedJournal &journal) : db_(db), journal_(journal) {}
+    ReturnRecovery(fb::Attachment &db, PrintedJournal &journal)
+        : db_(db)
+        , journal_(journal)
+    {
+    }
 
     // A return recorded as printed is completed (state 4 and its held copy) and
     // reported as ClosedPrinted; one whose print was started but never confirmed

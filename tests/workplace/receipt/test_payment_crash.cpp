@@ -328,23 +328,8 @@ protected:
         if (db.isConnected())
             db.disconnect();
     }
-    void execute(const QString &sql)
-    {
-        fb::Transaction tr(db);
-        fb::Statement st(db, tr, sql);
-        st.execute();
-        st.close();
-        tr.commit();
-    }
-    QVariant value(const QString &sql)
-    {
-        fb::Transaction tr(db);
-        fb::Statement st(db, tr, sql);
-        const QVariant result = st.executeScalar();
-        st.close();
-        tr.commit();
-        return result;
-    }
+    void execute(const QString &sql) { dbtest::execute(db, {sql}); }
+    QVariant value(const QString &sql) { return dbtest::scalar(db, sql); }
     ChildRun child(const QString &mode, int checkId)
     {
         ChildRun run;
