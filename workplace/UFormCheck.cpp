@@ -17,6 +17,7 @@
 #include "data/receipt/PaymentRules.h"
 #include "data/receipt/QuantityRule.h"
 #include "data/receipt/ReceiptSql.h"
+#include "data/receipt/RegisterState.h"
 #include "payment/KKMFiscalRegister.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Decimal.h"
@@ -1372,28 +1373,10 @@ void TfrmCheck::RecoverReceipts()
 
 void TfrmCheck::askUnconfirmedPrint(ReceiptRecovery &recovery, const CloseValues &receipt)
 {
-    // What the register can tell: its last document and its number.
-    int lastDocument = 0;
-    QString numKKM;
-    const ReceiptSettings current = settings();
-    if (current.useKKM) {
-        try {
-            if (std::unique_ptr<FiscalRegister> device = registers()(current.typeKKM, current.kkmPassword)) {
-                bool baudOk = false;
-                const int baud = current.baudRate.trimmed().toInt(&baudOk);
-                if (device->connect(current.portKKM, baudOk ? baud : 115200, current.timeoutKKM)) {
-                    lastDocument = device->lastDocument();
-                    numKKM = device->kkmNumber();
-                }
-                device->disconnect();
-            }
-        } catch (...) {
-            // the question is asked without the register's answer
-        }
-    }
-    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), receipt::recoveryQuestionText(receipt, lastDocument),
+    const RegisterState device = receipt::readRegisterState(settings(), registers());
+    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), receipt::recoveryQuestionText(receipt, device.lastDocument),
                                         ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
-    const ReceiptRecovery::Report decided = recovery.decideUnconfirmed(answer == ui::Button::Yes, numKKM);
+    const ReceiptRecovery::Report decided = recovery.decideUnconfirmed(answer == ui::Button::Yes, device.numKKM);
     if (decided.kind == ReceiptRecovery::Report::Failed)
         showError(decided.error);
 }

@@ -1,6 +1,7 @@
 #include "UMainForm.h"
 
 #include "UFormCheck.h"
+#include "docs/UFormDocs.h"
 #include "UFormConfig.h"
 #include "UFormOsnov.h"
 #include "UNakladQuestion.h"
@@ -576,6 +577,8 @@ void TfrmMain::btnEnterClick()
     frmConfig->LoadSettings();
     if (auto *receipt = dynamic_cast<TfrmCheck *>(workForm(Tab::Check)))
         receipt->RecoverReceipts();
+    if (auto *docs = dynamic_cast<TfrmDocs *>(workForm(Tab::Docs)))
+        docs->RecoverReturns();
     frmConfig->TimerImportExportTimer();
     setStatusPanelText(2, frmConfig->CurrentUserName);
     applyRightsToTabs();

@@ -1,5 +1,7 @@
 #include "PrintedJournal.h"
+#include "JournalSlot.h"
 #include "data/db/OpenFailure.h"
+#include "platform/sys/ComputerName.h"
 #include "platform/sys/ProgramFolder.h"
 
 #include <QDir>
@@ -51,19 +53,82 @@ QByteArray encode(const PrintedJournal::Entry &entry)
         QStringLiteral("user=%1").arg(c.userId),
         QStringLiteral("paytype=%1").arg(c.payType),
         QStringLiteral("kkm=") + c.numKKM,
-        QStringLiteral("end")};
+        QStringLiteral("client=%1").arg(entry.receipt.clientId)};
+    for (const ReceiptSnapshot::Line &l : entry.receipt.lines)
+        lines << QStringLiteral("line=%1;%2;%3;%4;%5;%6")
+                     .arg(l.stockLineId)
+                     .arg(l.price)
+                     .arg(l.priceWithDiscount)
+                     .arg(l.quantity)
+                     .arg(l.discountProc)
+                     .arg(l.packSize);
+    lines << QStringLiteral("end");
     return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+std::optional<ReceiptSnapshot::Line> decodeLine(const QString &text)
+{
+    const QStringList f = text.split(QLatin1Char(';'));
+    if (f.size() != 6)
+        return std::nullopt;
+    bool ok[6] = {};
+    ReceiptSnapshot::Line line{f[0].toInt(&ok[0]),       f[1].toLongLong(&ok[1]), f[2].toLongLong(&ok[2]),
+                               f[3].toLongLong(&ok[3]), f[4].toLongLong(&ok[4]), f[5].toInt(&ok[5])};
+    for (bool each : ok)
+        if (!each)
+            return std::nullopt;
+    return line;
+}
+
+// Only letters, digits, '-' and '_' of a name reach a file name; the rest as %XX.
+QString fileNamePart(const QString &name)
+{
+    QString part;
+    for (const char byte : name.toUtf8()) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_')
+            part += QLatin1Char(char(c));
+        else
+            part += QStringLiteral("%%1").arg(uint(c), 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return part;
+}
+
+QString instanceJournalStem(const QString &databaseName)
+{
+    if (databaseName.isEmpty())
+        return {};
+    const QString computer = fileNamePart(sys::computerName());
+    if (openfailure::isServerName(databaseName))
+        return receipt::instanceStem(sys::programFile(QStringLiteral("server-receipt.") + computer));
+    const QFileInfo file(databaseName);
+    const QString canonical = file.canonicalFilePath();
+    return receipt::instanceStem((canonical.isEmpty() ? file.absoluteFilePath() : canonical)
+                                 + QStringLiteral(".receipt.") + computer);
 }
 
 } // namespace
 
 QString PrintedJournal::pathFor(const QString &databaseName)
 {
-    if (databaseName.isEmpty())
-        return {};
-    if (openfailure::isServerName(databaseName))
-        return sys::programFile(QStringLiteral("server-receipt.journal"));
-    return QFileInfo(databaseName).absoluteFilePath() + QStringLiteral(".receipt");
+    const QString stem = instanceJournalStem(databaseName);
+    return stem.isEmpty() ? QString() : stem + QStringLiteral(".journal");
+}
+
+QString PrintedJournal::returnPathFor(const QString &databaseName)
+{
+    const QString stem = instanceJournalStem(databaseName);
+    return stem.isEmpty() ? QString() : stem + QStringLiteral(".return");
+}
+
+bool PrintedJournal::sameDatabase(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    if (openfailure::isServerName(a) || openfailure::isServerName(b))
+        return false;
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
 }
 
 bool PrintedJournal::write(const Entry &entry)
@@ -92,6 +157,7 @@ std::optional<PrintedJournal::Entry> PrintedJournal::read() const
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     QHash<QString, QString> values;
+    QList<ReceiptSnapshot::Line> snapshotLines;
     bool complete = false;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         if (line == QLatin1String("end")) {
@@ -99,8 +165,14 @@ std::optional<PrintedJournal::Entry> PrintedJournal::read() const
             break;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0)
+        if (eq <= 0)
+            continue;
+        if (line.left(eq) != QLatin1String("line"))
             values.insert(line.left(eq), line.mid(eq + 1));
+        else if (const auto snapshotLine = decodeLine(line.mid(eq + 1)))
+            snapshotLines.append(*snapshotLine);
+        else
+            return std::nullopt;
     }
     const QString state = values.value(QStringLiteral("state"));
     if (!complete || (state != kStarted && state != kPrinted))
@@ -117,6 +189,8 @@ std::optional<PrintedJournal::Entry> PrintedJournal::read() const
     c.userId = values.value(QStringLiteral("user")).toInt();
     c.payType = values.value(QStringLiteral("paytype")).toInt();
     c.numKKM = values.value(QStringLiteral("kkm"));
+    entry.receipt.clientId = values.value(QStringLiteral("client")).toLongLong();
+    entry.receipt.lines = snapshotLines;
     if (c.checkId <= 0)
         return std::nullopt;
     return entry;

@@ -1,13 +1,14 @@
 #pragma once
 #include "ReceiptClose.h"
+#include "ReceiptSnapshot.h"
 #include <QString>
 #include <optional>
 
-// The durable record of a register payment in progress: a small file beside the
-// database, written and synced to the disk before the print starts ("started")
-// and the moment the print is confirmed ("printed", with what the close writes),
-// removed after the close is committed. A crash between print and commit thus
-// leaves the receipt's printed state for the next start.
+// The durable record of a register operation in progress (a sale or a return): a
+// small file, written and synced to the disk before the print starts ("started",
+// with the receipt as it is) and the moment the print is confirmed ("printed", with
+// what the close writes), removed after the close is committed. A crash between
+// print and commit thus leaves the receipt's printed state for the next start.
 class PrintedJournal
 {
 public:
@@ -17,14 +18,20 @@ public:
         State state = State::Started;
         QString database; // the database the receipt belongs to
         CloseValues close;
+        ReceiptSnapshot receipt; // its client and lines, for a row that is gone
     };
 
     // An empty path keeps nothing (no database file to stand beside).
     explicit PrintedJournal(QString path = {}) : path_(std::move(path)) {}
 
-    // Beside a local database file ("<file>.receipt"); for a server database in the
-    // program folder, one journal per workstation.
+    // The sale journal of this program instance on a database: beside a local
+    // database file ("<file>.receipt.<computer>.<slot>"), for a server database in
+    // the program folder; one per workstation and instance (receipt::instanceStem).
     static QString pathFor(const QString &databaseName);
+    // The same for returns.
+    static QString returnPathFor(const QString &databaseName);
+    // One database named twice (a local file by two spellings of its path).
+    static bool sameDatabase(const QString &a, const QString &b);
 
     const QString &path() const { return path_; }
     // Replaces the record; false when it could not be made durable.

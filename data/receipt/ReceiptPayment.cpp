@@ -3,6 +3,7 @@
 #include "PaymentSteps.h"
 #include "QuantityRule.h"
 #include "platform/db/Attachment.h"
+#include "platform/db/Error.h"
 #include "platform/sys/LongTaskGuard.h"
 
 #include <exception>
@@ -42,6 +43,13 @@ void quietly(F &&call)
         call();
     } catch (...) {
     }
+}
+
+// A register that has a number and could not read it reports an error with its
+// text; one without a number (a receipt printer) answers an empty one and no text.
+bool numberReadFailed(FiscalRegister &device, const QString &number)
+{
+    return number.isEmpty() && device.errorCode() != 0 && !device.errorText().isEmpty();
 }
 
 } // namespace
@@ -84,7 +92,16 @@ PaymentResult ReceiptPayment::pay(const ReceiptToPay &receipt, const ReceiptSett
 PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const ReceiptSettings &settings,
                                             FiscalRegister &device)
 {
+    ReceiptSnapshot snapshot; // for the journal: the row may go with the connection
+    try {
+        snapshot = receipt::readSnapshot(db_, transaction_, receipt.checkId);
+    } catch (const fb::Error &error) {
+        PaymentResult result = refused(PaymentRefusal::NotRead);
+        result.error = error.message();
+        return result;
+    }
     int code = 0;
+    QString numKKM;
     try {
         device.setHeader(settings.nameOrg, settings.pointAddress, settings.inn, QString::number(receipt.checkId));
         if (!device.connect(settings.portKKM, baudRateOf(settings.baudRate), settings.timeoutKKM))
@@ -103,9 +120,15 @@ PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const R
         device.startWork();
         const Kopecks sum = receipt.totals.afterDiscount;
         const Kopecks paid = receipt::amountPaid(receipt.payTypeId, receipt.cashText, sum);
-        journal_.write(journalEntry(PrintedJournal::State::Started, closeValues(receipt, QString())));
-        code = device.printCheck(settings.kkmPassword, names, prices, quantities, departments, footer,
-                                 toRoubles(sum), toRoubles(paid), receipt.payTypeId);
+        // The number before the print: a printed receipt is never closed without it.
+        numKKM = device.kkmNumber();
+        if (numberReadFailed(device, numKKM))
+            code = device.errorCode();
+        if (code == 0) {
+            journal_.write(journalEntry(PrintedJournal::State::Started, closeValues(receipt, numKKM), snapshot));
+            code = device.printCheck(settings.kkmPassword, names, prices, quantities, departments, footer,
+                                     toRoubles(sum), toRoubles(paid), receipt.payTypeId);
+        }
     } catch (...) {
         journal_.clear();
         PaymentResult result;
@@ -126,9 +149,7 @@ PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const R
         return result;
     }
     receipt::passPaymentStep(PaymentStep::PrintConfirmed);
-    QString numKKM;
-    quietly([&] { numKKM = device.kkmNumber(); });
-    journal_.write(journalEntry(PrintedJournal::State::Printed, closeValues(receipt, numKKM)));
+    journal_.write(journalEntry(PrintedJournal::State::Printed, closeValues(receipt, numKKM), snapshot));
     memo_.remember(receipt.checkId, numKKM);
     receipt::passPaymentStep(PaymentStep::JournalPrinted);
     PaymentResult result = close(receipt, numKKM, true);
@@ -176,9 +197,10 @@ CloseValues ReceiptPayment::closeValues(const ReceiptToPay &receipt, const QStri
     return values;
 }
 
-PrintedJournal::Entry ReceiptPayment::journalEntry(PrintedJournal::State state, const CloseValues &values) const
+PrintedJournal::Entry ReceiptPayment::journalEntry(PrintedJournal::State state, const CloseValues &values,
+                                                   const ReceiptSnapshot &snapshot) const
 {
-    return {state, db_.options().database, values};
+    return {state, db_.options().database, values, snapshot};
 }
 
 QString receipt::paymentResultText(const PaymentResult &result, int checkId)
@@ -196,6 +218,8 @@ QString receipt::paymentResultText(const PaymentResult &result, int checkId)
             return QStringLiteral("У Вас присутствует отрицательное количество в чеке");
         case PaymentRefusal::NotConnected:
             return QStringLiteral("Не могу подключитья к ККМ");
+        case PaymentRefusal::NotRead:
+            return QStringLiteral("Не удалось прочитать чек №%1: %2").arg(checkId).arg(result.error);
         default:
             return {};
         }

@@ -46,7 +46,8 @@ enum class PaymentOutcome
     DeviceThrew,       // the driver raised an error before the print was confirmed
 };
 
-enum class PaymentRefusal { None, NegativeBalance, NotConnected, Busy };
+// NotRead: the receipt's lines could not be read for the journal (error).
+enum class PaymentRefusal { None, NegativeBalance, NotConnected, Busy, NotRead };
 
 struct PaymentResult
 {
@@ -77,7 +78,8 @@ private:
                                 FiscalRegister &device);
     PaymentResult close(const ReceiptToPay &receipt, const QString &numKKM, bool printed);
     CloseValues closeValues(const ReceiptToPay &receipt, const QString &numKKM) const;
-    PrintedJournal::Entry journalEntry(PrintedJournal::State state, const CloseValues &values) const;
+    PrintedJournal::Entry journalEntry(PrintedJournal::State state, const CloseValues &values,
+                                       const ReceiptSnapshot &snapshot) const;
 
     fb::Attachment &db_;
     fb::Transaction &transaction_;

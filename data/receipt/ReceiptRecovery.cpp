@@ -1,11 +1,9 @@
 #include "ReceiptRecovery.h"
-#include "data/db/OpenFailure.h"
+#include "PrintedReceipt.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-
-#include <QFileInfo>
 
 namespace {
 
@@ -18,48 +16,66 @@ const char *const kSeesAllConnections = R"(select iif(current_user = 'SYSDBA' or
   or current_user = (select first 1 RDB$OWNER_NAME from RDB$RELATIONS where RDB$RELATION_NAME = 'RDB$DATABASE'),
   1, 0) from RDB$DATABASE)";
 
-// One database named twice (a local file by two spellings of its path).
-bool sameDatabase(const QString &a, const QString &b)
-{
-    if (a == b)
-        return true;
-    if (openfailure::isServerName(a) || openfailure::isServerName(b))
-        return false;
-    const QString canonicalA = QFileInfo(a).canonicalFilePath();
-    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
-}
-
 } // namespace
 
 ReceiptRecovery::ReceiptRecovery(fb::Attachment &db, PrintedJournal &journal) : db_(db), journal_(journal) {}
 
-std::optional<int> ReceiptRecovery::stateOf(int checkId)
+std::optional<int> receipt::checkState(fb::Attachment &db, fb::Transaction &transaction, int checkId)
 {
-    fb::Transaction tr(db_);
-    fb::Statement state(db_, tr, QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = :ID"));
+    fb::Statement state(db, transaction, QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = :ID"));
     state.setParam(QStringLiteral("ID"), checkId);
     const QVariant value = state.executeScalar();
     state.close();
-    tr.commit();
     if (!value.isValid() || value.isNull())
         return std::nullopt;
     return value.toInt();
 }
 
-ReceiptRecovery::Report ReceiptRecovery::closeWith(const CloseValues &values)
+std::optional<int> receipt::checkState(fb::Attachment &db, int checkId)
+{
+    fb::Transaction tr(db);
+    const std::optional<int> state = checkState(db, tr, checkId);
+    tr.commit();
+    return state;
+}
+
+ReceiptRecovery::Report ReceiptRecovery::closeWith(const CloseValues &values, const ReceiptSnapshot &receipt)
 {
     Report report;
     report.receipt = values;
-    fb::Transaction tr(db_);
-    const CloseResult closed = receipt::closeReceipt(db_, tr, values);
-    if (closed.kind == CloseResult::Failed) {
-        report.kind = Report::Failed;
-        report.error = closed.error;
-        return report; // the journal stays for the next start
+    // A row gone with its connection is written again from the journal; once more
+    // when the server deletes it between the look and the close.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        fb::Transaction tr(db_);
+        try {
+            if (!receipt.lines.isEmpty() && !receipt::checkState(db_, tr, values.checkId))
+                receipt::restoreSnapshot(db_, tr, values.checkId, values.userId, receipt);
+        } catch (const fb::Error &error) {
+            report.kind = Report::Failed;
+            report.error = error.message();
+            return report; // the journal stays for the next start
+        }
+        const CloseResult closed = receipt::closeReceipt(db_, tr, values);
+        if (closed.kind == CloseResult::Failed) {
+            report.kind = Report::Failed;
+            report.error = closed.error;
+            return report;
+        }
+        tr.commit();
+        if (closed.kind == CloseResult::Closed) {
+            journal_.clear();
+            report.kind = Report::ClosedPrinted;
+            return report;
+        }
+        const std::optional<int> state = receipt::checkState(db_, values.checkId);
+        if (state && *state >= 3) {
+            journal_.clear();
+            report.kind = Report::AlreadyClosed;
+            return report;
+        }
     }
-    tr.commit();
-    journal_.clear();
-    report.kind = closed.kind == CloseResult::Closed ? Report::ClosedPrinted : Report::AlreadyClosed;
+    report.kind = Report::Failed;
+    report.error = receipt::noRowChangedText(values.checkId);
     return report;
 }
 
@@ -69,11 +85,12 @@ ReceiptRecovery::Report ReceiptRecovery::closeRecordedReceipt()
     const std::optional<PrintedJournal::Entry> entry = journal_.read();
     if (!entry)
         return report;
-    if (!sameDatabase(entry->database, db_.options().database))
+    if (!PrintedJournal::sameDatabase(entry->database, db_.options().database))
         return report; // another database's journal: left alone
     report.receipt = entry->close;
-    const std::optional<int> state = stateOf(entry->close.checkId);
-    if (!state || (*state != 1 && *state != 2)) {
+    const std::optional<int> state = receipt::checkState(db_, entry->close.checkId);
+    const bool restorable = !state && !entry->receipt.lines.isEmpty();
+    if (!restorable && (!state || (*state != 1 && *state != 2))) {
         journal_.clear();
         report.kind = state && *state == 3 ? Report::AlreadyClosed : Report::Nothing;
         return report;
@@ -82,7 +99,7 @@ ReceiptRecovery::Report ReceiptRecovery::closeRecordedReceipt()
         report.kind = Report::Unconfirmed;
         return report;
     }
-    return closeWith(entry->close);
+    return closeWith(entry->close, entry->receipt);
 }
 
 ReceiptRecovery::Report ReceiptRecovery::decideUnconfirmed(bool printed, const QString &numKKM)
@@ -97,14 +114,15 @@ ReceiptRecovery::Report ReceiptRecovery::decideUnconfirmed(bool printed, const Q
         return report;
     }
     CloseValues values = entry->close;
-    values.numKKM = numKKM;
-    return closeWith(values);
+    if (values.numKKM.isEmpty()) // read before the print; the register's answer now otherwise
+        values.numKKM = numKKM;
+    return closeWith(values, entry->receipt);
 }
 
 int ReceiptRecovery::deleteOrphanedReceipts()
 {
     int keep = 0;
-    if (const auto entry = journal_.read(); entry && sameDatabase(entry->database, db_.options().database))
+    if (const auto entry = journal_.read(); entry && PrintedJournal::sameDatabase(entry->database, db_.options().database))
         keep = entry->close.checkId;
     fb::Transaction tr(db_);
     fb::Statement sees(db_, tr, QString::fromUtf8(kSeesAllConnections));
@@ -131,14 +149,20 @@ QString receipt::recoveryClosedText(const CloseValues &receipt)
         .arg(receipt.numKKM.isEmpty() ? QStringLiteral("(не прочитан)") : receipt.numKKM);
 }
 
-QString receipt::recoveryQuestionText(const CloseValues &receipt, int lastDocument)
+QString receipt::unconfirmedPrintText(const QString &print, const CloseValues &receipt, int lastDocument,
+                                     const QString &question)
 {
-    QString text = QStringLiteral("Печать чека № %1 на сумму %2 была начата, но программа завершилась "
-                                  "до подтверждения печати.")
+    QString text = QStringLiteral("%1 № %2 на сумму %3 была начата, но программа завершилась до подтверждения печати.")
+                       .arg(print)
                        .arg(receipt.checkId)
                        .arg(formatMoney(receipt.sum));
     if (lastDocument > 0)
         text += QStringLiteral(" Последний документ ККМ: № %1.").arg(lastDocument);
-    text += QStringLiteral(" Чек напечатан на ККМ? \"Да\" - закрыть чек, \"Нет\" - чек не напечатан и будет удален.");
-    return text;
+    return text + QLatin1Char(' ') + question;
+}
+
+QString receipt::recoveryQuestionText(const CloseValues &receipt, int lastDocument)
+{
+    return unconfirmedPrintText(QStringLiteral("Печать чека"), receipt, lastDocument,
+                                QStringLiteral("Чек напечатан на ККМ? \"Да\" - закрыть чек, \"Нет\" - чек не напечатан и будет удален."));
 }

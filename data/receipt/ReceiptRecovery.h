@@ -6,6 +6,7 @@
 
 namespace fb {
 class Attachment;
+class Transaction;
 }
 
 // What the start finds of a payment that a crash interrupted, and the cleanup of
@@ -25,8 +26,9 @@ public:
 
     // A receipt recorded as printed is closed with its register number (the journal
     // then cleared); one whose print was started but never confirmed is reported as
-    // Unconfirmed and left for the cashier. A journal of another database, or of a
-    // receipt that no longer is open, is dropped.
+    // Unconfirmed and left for the cashier. A receipt whose row is gone is written
+    // again from the journal first. A journal of another database, or of a receipt
+    // that is closed or deleted otherwise, is dropped.
     Report closeRecordedReceipt();
 
     // The cashier's decision on an unconfirmed print: printed (closed with numKKM)
@@ -41,8 +43,7 @@ public:
     int deleteOrphanedReceipts();
 
 private:
-    std::optional<int> stateOf(int checkId);
-    Report closeWith(const CloseValues &values);
+    Report closeWith(const CloseValues &values, const ReceiptSnapshot &receipt);
 
     fb::Attachment &db_;
     PrintedJournal &journal_;
@@ -50,8 +51,17 @@ private:
 
 namespace receipt {
 
+// STATE_CHECK of a receipt; none when there is no such row.
+std::optional<int> checkState(fb::Attachment &db, fb::Transaction &transaction, int checkId);
+// The same in a transaction of its own.
+std::optional<int> checkState(fb::Attachment &db, int checkId);
+
 // The texts the start shows for a report (the information or the question).
 QString recoveryClosedText(const CloseValues &receipt);
 QString recoveryQuestionText(const CloseValues &receipt, int lastDocument);
+// The question on a print that was started and never confirmed: "<print> № <id> на
+// сумму <sum> была начата…", the register's last document when known, then `question`.
+QString unconfirmedPrintText(const QString &print, const CloseValues &receipt, int lastDocument,
+                             const QString &question);
 
 }

@@ -1,4 +1,5 @@
 #include "ReceiptReturn.h"
+#include "PaymentSteps.h"
 #include "ReceiptNumbers.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
@@ -33,14 +34,6 @@ std::optional<LockedReceipt> lockReceipt(fb::Attachment &db, fb::Transaction &tr
                             select.value(3).toString().trimmed()};
     select.close();
     return row;
-}
-
-void storeReturned(fb::Attachment &db, fb::Transaction &tr, int checkId)
-{
-    fb::Statement update(db, tr, QStringLiteral("update TBL_CHECK set STATE_CHECK = 4 where ID = :ID and STATE_CHECK = 3"));
-    update.setParam(QStringLiteral("ID"), checkId);
-    update.execute();
-    tr.commit();
 }
 
 int baudRateOf(const QString &text)
@@ -80,6 +73,33 @@ ReturnResult resultOf(ReturnResult::Kind kind, QString error = {})
 
 } // namespace
 
+bool receipt::storeReturned(fb::Attachment &db, fb::Transaction &transaction, int checkId)
+{
+    fb::Statement update(db, transaction,
+                         QStringLiteral("update TBL_CHECK set STATE_CHECK = 4 where ID = :ID and STATE_CHECK = 3"));
+    update.setParam(QStringLiteral("ID"), checkId);
+    update.execute();
+    const bool changed = update.rowsAffected() > 0;
+    update.close();
+    receipt::passPaymentStep(PaymentStep::ReturnStored);
+    transaction.commit();
+    receipt::passPaymentStep(PaymentStep::ReturnCommitted);
+    return changed;
+}
+
+PrintedJournal::Entry ReceiptReturn::journalEntry(PrintedJournal::State state, int checkId, Kopecks sum, int payType,
+                                                  const QString &numKKM) const
+{
+    PrintedJournal::Entry entry;
+    entry.state = state;
+    entry.database = db_.options().database;
+    entry.close.checkId = checkId;
+    entry.close.sum = sum;
+    entry.close.payType = payType;
+    entry.close.numKKM = numKKM;
+    return entry;
+}
+
 ReturnResult ReceiptReturn::run(int checkId, const ReceiptSettings &settings, const FiscalRegisterFactory &registers)
 {
     if (!settings.useKKM)
@@ -104,8 +124,10 @@ ReturnResult ReceiptReturn::run(int checkId, const ReceiptSettings &settings, co
     }
     if (!receipt || receipt->state != 3) {
         quietly([&] { tr.rollback(); });
-        if (refunded_.printedNumber(checkId))
+        if (refunded_.printedNumber(checkId)) {
             refunded_.forget(); // stored meanwhile
+            journal_.clear();
+        }
         return resultOf(ReturnResult::NotClosed);
     }
     if (receipt->numKKM.isEmpty()) {
@@ -135,38 +157,48 @@ ReturnResult ReceiptReturn::run(int checkId, const ReceiptSettings &settings, co
             }
             device->startWork();
             const double sum = toRoubles(receipt->sum);
+            journal_.write(journalEntry(PrintedJournal::State::Started, checkId, receipt->sum, receipt->payType,
+                                        receipt->numKKM));
             code = device->printReturnCheck(settings.kkmPassword, {QStringLiteral("Возврат по чеку №%1").arg(checkId)},
                                             {sum}, {1.0}, {1}, sum, receipt->payType);
         } catch (...) {
             const QString text = thrownText(std::current_exception());
+            journal_.clear();
             quietly([&] { device->disconnect(); });
             quietly([&] { tr.rollback(); });
             return resultOf(ReturnResult::DeviceThrew, text);
         }
         if (code != 0) {
+            journal_.clear();
             quietly([&] { device->disconnect(); });
             quietly([&] { tr.rollback(); });
             ReturnResult result = resultOf(ReturnResult::DeviceFailed);
             result.deviceCode = code;
             return result;
         }
+        receipt::passPaymentStep(PaymentStep::ReturnPrinted);
+        journal_.write(journalEntry(PrintedJournal::State::Printed, checkId, receipt->sum, receipt->payType,
+                                    receipt->numKKM));
         refunded_.remember(checkId, receipt->numKKM);
+        receipt::passPaymentStep(PaymentStep::ReturnJournalPrinted);
     }
 
     ReturnResult result = resultOf(ReturnResult::Returned);
     try {
-        storeReturned(db_, tr, checkId);
+        receipt::storeReturned(db_, tr, checkId);
     } catch (const fb::Error &first) {
         quietly([&] { tr.rollback(); });
         try {
             fb::Transaction again(db_);
-            storeReturned(db_, again, checkId);
+            receipt::storeReturned(db_, again, checkId);
         } catch (const fb::Error &error) {
             result = resultOf(ReturnResult::StateNotStored, error.message());
         }
     }
-    if (result.kind == ReturnResult::Returned)
+    if (result.kind == ReturnResult::Returned) {
         refunded_.forget();
+        journal_.clear();
+    }
     if (device) {
         if (result.kind == ReturnResult::Returned)
             quietly([&] { device->endWork(); });

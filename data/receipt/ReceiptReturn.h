@@ -1,5 +1,6 @@
 #pragma once
 #include "FiscalRegister.h"
+#include "PrintedJournal.h"
 #include "PrintedReceipt.h"
 #include "ReceiptNumbers.h"
 #include "ReceiptSettings.h"
@@ -8,6 +9,7 @@
 
 namespace fb {
 class Attachment;
+class Transaction;
 }
 
 // How a return of a paid receipt went.
@@ -33,18 +35,34 @@ struct ReturnResult
 // The return of a closed receipt through the register: the receipt row is locked
 // and re-checked to be closed, the return receipt is printed, and only then is the
 // state set to 4 and committed. A return that printed but whose state change failed
-// is remembered in `refunded`, so the next try only stores the state.
+// is remembered in `refunded`, so the next try only stores the state; `journal`
+// keeps it across a crash (started before the print, printed after it).
 class ReceiptReturn
 {
 public:
-    ReceiptReturn(fb::Attachment &db, PrintedReceiptMemo &refunded) : db_(db), refunded_(refunded) {}
+    ReceiptReturn(fb::Attachment &db, PrintedReceiptMemo &refunded, PrintedJournal journal = {})
+        : db_(db), refunded_(refunded), journal_(std::move(journal))
+    {
+    }
 
     ReturnResult run(int checkId, const ReceiptSettings &settings, const FiscalRegisterFactory &registers);
 
 private:
+    PrintedJournal::Entry journalEntry(PrintedJournal::State state, int checkId, Kopecks sum, int payType,
+                                       const QString &numKKM) const;
+
     fb::Attachment &db_;
     PrintedReceiptMemo &refunded_;
+    PrintedJournal journal_;
 };
+
+namespace receipt {
+
+// Sets a closed receipt (state 3) to returned (4, its lines moving to a new held
+// receipt) and commits; false when no row was in state 3.
+bool storeReturned(fb::Attachment &db, fb::Transaction &transaction, int checkId);
+
+}
 
 // The text a result is shown with ("Сообщение" for RegisterOff and NoRegisterNumber,
 // "Ошибка" for the rest); empty when nothing is shown.

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -23,8 +24,18 @@ std::optional<InstanceLock> InstanceLock::tryAcquire(const QString &name, const 
 {
     const QString path = lockFilePath(name, env);
     QDir().mkpath(QFileInfo(path).absolutePath());
+    return acquire(path, 0600);
+}
+
+std::optional<InstanceLock> InstanceLock::tryAcquireFile(const QString &path) { return acquire(path, 0644); }
+
+std::optional<InstanceLock> InstanceLock::acquire(const QString &path, int mode)
+{
+    const QByteArray file = QFile::encodeName(path);
     // Not inherited by programs started from here, so they never keep the lock.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC); // another user's lock file
     if (fd < 0)
         return InstanceLock(-1);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -17,6 +17,8 @@ public:
     // answer is then a lock that holds nothing (held() is false).
     static std::optional<InstanceLock> tryAcquire(const QString &name,
                                                   const Environment &env = Environment::current());
+    // The same on a lock file at `path`, readable by other users of the machine.
+    static std::optional<InstanceLock> tryAcquireFile(const QString &path);
 
     // The file that carries the lock named `name`: in KVIRON_LOCK_DIR, else in
     // $XDG_RUNTIME_DIR, else in the temp folder with the user id in the name.
@@ -32,6 +34,7 @@ public:
 
 private:
     explicit InstanceLock(int fd) : fd_(fd) {}
+    static std::optional<InstanceLock> acquire(const QString &path, int mode);
     void release();
 
     int fd_ = -1;

@@ -3,12 +3,15 @@
 #include "ManualInvoiceLoad.h"
 #include "UFormSelPosToChange.h"
 #include "data/receipt/ReceiptReturn.h"
+#include "data/receipt/RegisterState.h"
+#include "data/receipt/ReturnRecovery.h"
 #include "data/revenue/DatasetReportRows.h"
 #include "data/settings/SettingsStore.h"
 #include "data/ui/PrintMenu.h"
 #include "data/ui/grid/GridLayouts.h"
 #include "platform/report/Report.h"
 #include "workplace/UFormCheck.h"
+#include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
 #include "platform/grid/DataGrid.h"
@@ -546,6 +549,11 @@ bool TfrmDocs::frxCheckGetValue(const QString &name, QVariant &value) const
 
 ReceiptSettings TfrmDocs::receiptSettings() const { return links_.settings ? links_.settings() : ReceiptSettings{}; }
 
+PrintedJournal TfrmDocs::returnJournal() const
+{
+    return PrintedJournal(PrintedJournal::returnPathFor(db_.isConnected() ? db_.options().database : QString()));
+}
+
 ItemisedReceiptValues TfrmDocs::itemisedValues() const
 {
     ItemisedReceiptValues values = ItemisedReceiptHeader(receiptSettings());
@@ -665,7 +673,7 @@ void TfrmDocs::btnReturnClick()
         return;
     }
     TrRashodDocs.commitRetaining(); // the return locks the row in a transaction of its own
-    ReceiptReturn doReturn(db_, refunded_);
+    ReceiptReturn doReturn(db_, refunded_, returnJournal());
     const ReturnResult result = doReturn.run(id, receiptSettings(), links_.registers);
     const QString text = ReturnResultText(result, id);
     if (!text.isEmpty()) {
@@ -681,6 +689,32 @@ void TfrmDocs::btnReturnClick()
         links_.recount();
     if (links_.showHeldReceipts)
         links_.showHeldReceipts();
+}
+
+void TfrmDocs::RecoverReturns()
+{
+    PrintedJournal journal = returnJournal();
+    ReturnRecovery recovery(db_, journal);
+    ReturnRecovery::Report report;
+    try {
+        report = recovery.completeRecordedReturn();
+        if (report.kind == ReturnRecovery::Report::Unconfirmed) {
+            const RegisterState device = receipt::readRegisterState(receiptSettings(), links_.registers);
+            const auto answer = ui::showMessage(QStringLiteral("Вопрос"),
+                                                receipt::returnQuestionText(report.receipt, device.lastDocument),
+                                                ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
+            report = recovery.decideUnconfirmed(answer == ui::Button::Yes);
+        }
+    } catch (const fb::Error &error) {
+        report.kind = ReturnRecovery::Report::Failed;
+        report.error = error.message();
+    }
+    refunded_.forget();
+    if (report.kind == ReturnRecovery::Report::ClosedPrinted)
+        ui::showMessage(QStringLiteral("Информация"), receipt::returnRecoveredText(report.receipt),
+                        ui::Icon::Information);
+    else if (report.kind == ReturnRecovery::Report::Failed)
+        ui::showMessage(QStringLiteral("Ошибка"), report.error, ui::Icon::Error);
 }
 
 void TfrmDocs::MenuItem1Click()

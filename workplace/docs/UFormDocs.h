@@ -2,6 +2,7 @@
 #include "data/docs/DocsSql.h"
 #include "data/receipt/FiscalRegister.h"
 #include "data/receipt/ItemisedReceipt.h"
+#include "data/receipt/PrintedJournal.h"
 #include "data/receipt/PrintedReceipt.h"
 #include "data/receipt/ReceiptSettings.h"
 #include "platform/db/Dataset.h"
@@ -59,6 +60,8 @@ public:
 
     void ApplyDocsFilters();
     void btnReturnClick();
+    // At login: a return a crash interrupted is completed or put to the user.
+    void RecoverReturns();
     void MenuItem1Click();   // delete the current outgoing document
     void N1Click();          // delete the current incoming document
     void btnLoadPrihodNaklClick();
@@ -99,6 +102,7 @@ private:
     QString prihodSection() const;
     QString rashodSection() const;
     ReceiptSettings receiptSettings() const;
+    PrintedJournal returnJournal() const;
     ItemisedReceiptValues itemisedValues() const;
     QString stored(const QString &section, const QString &key, const QString &fallback) const;
     void store(const QString &section, const QString &key, const QString &value) const;

@@ -54,25 +54,29 @@ fb::ConnectOptions TestDatabase::options() const
     return options;
 }
 
-void TestDatabase::execute(const QStringList &statements)
+void execute(fb::Attachment &attachment, const QStringList &statements)
 {
     for (const QString &sql : statements) {
-        fb::Transaction transaction(attachment_);
-        fb::Statement statement(attachment_, transaction, sql, fb::Statement::Parameters::None);
+        fb::Transaction transaction(attachment);
+        fb::Statement statement(attachment, transaction, sql, fb::Statement::Parameters::None);
         statement.execute();
         transaction.commit();
     }
 }
 
-QVariant TestDatabase::scalar(const QString &sql)
+QVariant scalar(fb::Attachment &attachment, const QString &sql)
 {
-    fb::Transaction transaction(attachment_);
-    fb::Statement statement(attachment_, transaction, sql, fb::Statement::Parameters::None);
+    fb::Transaction transaction(attachment);
+    fb::Statement statement(attachment, transaction, sql, fb::Statement::Parameters::None);
     QVariant value = statement.executeScalar();
     statement.close();
     transaction.commit();
     return value;
 }
+
+void TestDatabase::execute(const QStringList &statements) { dbtest::execute(attachment_, statements); }
+
+QVariant TestDatabase::scalar(const QString &sql) { return dbtest::scalar(attachment_, sql); }
 
 QList<QVariantList> TestDatabase::rows(const QString &sql)
 {

@@ -11,6 +11,11 @@ namespace dbtest {
 // The client every test uses (libfbclient.so.2 through the private engine root).
 fb::Client &client();
 
+// Runs statements (no parameters) on an attachment, each in its own committed transaction.
+void execute(fb::Attachment &attachment, const QStringList &statements);
+// The first column of the first row of a select, in its own transaction.
+QVariant scalar(fb::Attachment &attachment, const QString &sql);
+
 // Forced writes of the database file `path`, as a new attachment reads them.
 bool forcedWritesOf(const QString &path);
 

@@ -2,6 +2,8 @@
 // layouts, print menus, the itemised receipt, the lines panels, the goods picker of
 // the replacement dialog and order edits kept over page and tab changes.
 #include "tests/workplace/mainform/DeskStart.h"
+#include "data/receipt/PrintedJournal.h"
+#include "data/receipt/ReturnRecovery.h"
 #include "data/settings/SettingsStore.h"
 #include "data/ui/grid/UEditTableProperties.h"
 #include "platform/grid/DataGrid.h"
@@ -322,6 +324,43 @@ TEST_F(DocsDesk, PendingOrderEditsArePostedOnPageChangeAndHide)
     }
     EXPECT_EQ(scalarOf("select OSNOVANIE from TBL_IN_KKM_ORDER").toString(), QStringLiteral("Размен"));
     EXPECT_EQ(scalarOf("select OSNOVANIE from TBL_OUT_KKM_ORDER").toString(), QStringLiteral("Инкассация"));
+}
+
+
+// A return a killed program printed (or only started) is taken up at the next login.
+TEST_F(DocsDesk, InterruptedReturnIsTakenUpAtLogin)
+{
+    struct Case {
+        PrintedJournal::State state;
+        ui::Button answer;
+        int stateAfter;
+        QString shown;
+    };
+    CloseValues receipt;
+    receipt.checkId = 500;
+    receipt.sum = 20000;
+    receipt.payType = 1;
+    const Case cases[] = {
+        {PrintedJournal::State::Printed, ui::Button::No, 4, receipt::returnRecoveredText(receipt)},
+        {PrintedJournal::State::Started, ui::Button::No, 3, receipt::returnQuestionText(receipt, 0)},
+        {PrintedJournal::State::Started, ui::Button::Yes, 4, receipt::returnQuestionText(receipt, 0)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        execute("update TBL_CHECK set STATE_CHECK = 3 where ID = 500");
+        execute("delete from TBL_CHECK where STATE_CHECK = 2");
+        PrintedJournal journal(PrintedJournal::returnPathFor(dbPath));
+        ASSERT_TRUE(journal.write({c.state, dbPath, receipt, {}}));
+        messages.shown.clear();
+        if (c.state == PrintedJournal::State::Started)
+            messages.answer(c.answer);
+        enter();
+        EXPECT_TRUE(messages.texts().contains(c.shown)) << messages.texts().join("|").toStdString();
+        EXPECT_EQ(scalarOf("select STATE_CHECK from TBL_CHECK where ID = 500").toInt(), c.stateAfter);
+        EXPECT_EQ(scalarOf("select count(*) from TBL_CHECK where STATE_CHECK = 2").toInt(), c.stateAfter == 4 ? 1 : 0);
+        EXPECT_FALSE(journal.read().has_value());
+        window->sPageControl1->setCurrentIndex(int(Tab::Enter)); // logout
+        QApplication::processEvents();
+    }
 }
 
 }

@@ -1,6 +1,8 @@
 // The return of a paid receipt through the register, against a real database and
 // the test register or the emulated Shtrih-M.
+#include "data/receipt/PaymentSteps.h"
 #include "data/receipt/ReceiptReturn.h"
+#include "data/receipt/ReturnRecovery.h"
 #include "drivers/UDeviceWait.h"
 #include "platform/automation/emulators/Emulators.h"
 #include "platform/db/Statement.h"
@@ -8,8 +10,11 @@
 #include "tests/support/schema/SchemaDatabase.h"
 #include "workplace/payment/KKMFiscalRegister.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <chrono>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -50,28 +55,41 @@ private:
     int &prints_;
 };
 
+// A receipt of two packs sold through the register, and cash in the drawer to refund from.
+void seedSoldReceipt(dbtest::TestDatabase &db)
+{
+    automation::emulators::shtrihDevice().registers[ShtrihDevice::CashRegister] = 50000;
+    db.execute({QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (9001, '1', current_date)"),
+                QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9001, 9001, 'Анальгин')"),
+                QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, "
+                               "PRICE_ROZN, FASOVKA) values (9001, 9001, 9001, 10, 10, 100, 1)"),
+                QStringLiteral("insert into TBL_CHECK (ID, USER_ID, TYPE_PAY) values (%1, 1, 1)").arg(kCheckId),
+                QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
+                               "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(kCheckId),
+                QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, SUM_CHECK = 200, POSITIONS_IN_CHECK = 1, "
+                               "NUM_KKM = '0012345678', DT_CLOSED = current_timestamp where ID = %1").arg(kCheckId)});
+}
+
+ReceiptSettings registerSettings(int type)
+{
+    ReceiptSettings settings;
+    settings.useKKM = true;
+    settings.typeKKM = type;
+    settings.portKKM = QStringLiteral("COM1");
+    settings.baudRate = QStringLiteral("115200");
+    settings.timeoutKKM = 50;
+    settings.kkmPassword = QStringLiteral("30");
+    return settings;
+}
+
 class ReceiptReturnTest : public ::testing::TestWithParam<int>
 {
 protected:
     void SetUp() override
     {
         automation::emulators::resetAll();
-        device.registers[ShtrihDevice::CashRegister] = 50000; // cash in the drawer to refund from
-        db.execute({QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (9001, '1', current_date)"),
-                    QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9001, 9001, 'Анальгин')"),
-                    QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, "
-                                   "PRICE_ROZN, FASOVKA) values (9001, 9001, 9001, 10, 10, 100, 1)"),
-                    QStringLiteral("insert into TBL_CHECK (ID, USER_ID, TYPE_PAY) values (%1, 1, 1)").arg(kCheckId),
-                    QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
-                                   "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(kCheckId),
-                    QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, SUM_CHECK = 200, POSITIONS_IN_CHECK = 1, "
-                                   "NUM_KKM = '0012345678', DT_CLOSED = current_timestamp where ID = %1").arg(kCheckId)});
-        settings.useKKM = true;
-        settings.typeKKM = GetParam();
-        settings.portKKM = QStringLiteral("COM1");
-        settings.baudRate = QStringLiteral("115200");
-        settings.timeoutKKM = 50;
-        settings.kkmPassword = QStringLiteral("30");
+        seedSoldReceipt(db);
+        settings = registerSettings(GetParam());
     }
     FiscalRegisterFactory counting()
     {
@@ -227,3 +245,117 @@ TEST_P(ShtrihReturnFaults, FailedPrintLeavesTheReceiptClosed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Register, ShtrihReturnFaults, ::testing::Values(1));
+
+namespace {
+
+// The workstation killed in the middle of a return: returns the receipt through the
+// emulated Shtrih-M on its own connection, with its return journal.
+TEST(ReturnChild, ReturnsOnItsOwnConnection)
+{
+    const QString path = qEnvironmentVariable("KV_RETURN_CHILD_DB");
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by ReturnCrash";
+    ScopedDeviceTimeFake deviceTime;
+    automation::emulators::shtrihDevice().registers[ShtrihDevice::CashRegister] = 50000;
+    fb::Attachment db(dbtest::client());
+    fb::ConnectOptions options;
+    options.database = path;
+    options.password = QStringLiteral("zolvquent");
+    db.connect(options);
+    PrintedReceiptMemo refunded;
+    ReceiptReturn doReturn(db, refunded, PrintedJournal(PrintedJournal::returnPathFor(path)));
+    const ReturnResult result = doReturn.run(kCheckId, registerSettings(1), &KKMFiscalRegister::create);
+    ::_exit(result.kind == ReturnResult::Returned ? 0 : 1);
+}
+
+int runReturnChild(const QString &path, PaymentStep step)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_RETURN_CHILD_DB"), path);
+    env.insert(QStringLiteral("KVIRON_ABORT_AT_PAYMENT_STEP"), QString::number(int(step)));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ReturnChild.ReturnsOnItsOwnConnection")});
+    if (!child.waitForStarted() || !child.waitForFinished(120000))
+        return -1;
+    return child.exitCode();
+}
+
+// A return killed at each step after its print: the next start completes it once
+// (state 4 and one held copy), or asks when the print was never confirmed, and a
+// second return is refused without a second refund.
+TEST(ReturnCrash, KilledAtEachStepRefundsOnce)
+{
+    using Kind = ReturnRecovery::Report::Kind;
+    struct Case {
+        PaymentStep step;
+        Kind found;
+    };
+    const Case cases[] = {{PaymentStep::ReturnPrinted, Kind::Unconfirmed},
+                          {PaymentStep::ReturnJournalPrinted, Kind::ClosedPrinted},
+                          {PaymentStep::ReturnStored, Kind::ClosedPrinted},
+                          {PaymentStep::ReturnCommitted, Kind::AlreadyClosed}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.step));
+        automation::emulators::resetAll();
+        dbtest::TestDatabase db = schematest::templateCopy();
+        seedSoldReceipt(db);
+        ASSERT_EQ(runReturnChild(db.path(), c.step), 86);
+
+        // The next start.
+        fb::Attachment later(dbtest::client());
+        later.connect(db.options());
+        PrintedJournal journal(PrintedJournal::returnPathFor(db.path()));
+        ReturnRecovery recovery(later, journal);
+        ReturnRecovery::Report report = recovery.completeRecordedReturn();
+        EXPECT_EQ(report.kind, c.found);
+        EXPECT_EQ(report.receipt.checkId, kCheckId);
+        if (report.kind == Kind::Unconfirmed) {
+            EXPECT_TRUE(receipt::returnQuestionText(report.receipt, 7).contains(QStringLiteral("Последний документ ККМ: № 7")));
+            report = recovery.decideUnconfirmed(true);
+            EXPECT_EQ(report.kind, Kind::ClosedPrinted);
+        }
+        EXPECT_FALSE(journal.read().has_value());
+        EXPECT_EQ(db.scalar(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(kCheckId)).toInt(), 4);
+        EXPECT_EQ(db.scalar(QStringLiteral("select SUM_CHECK || '/' || (select count(*) from TBL_CHECK_LINES L "
+                                           "where L.CHECK_ID = C.ID) from TBL_CHECK C where STATE_CHECK = 2")).toString(),
+                  "200.00/1");
+        EXPECT_EQ(db.scalar("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toString(),
+                  "8.0000/2.0000");
+        // A second start finds nothing; a second return prints nothing.
+        EXPECT_EQ(recovery.completeRecordedReturn().kind, Kind::Nothing);
+        int prints = 0;
+        PrintedReceiptMemo refunded;
+        ReceiptReturn again(later, refunded, PrintedJournal(PrintedJournal::returnPathFor(db.path())));
+        const ReturnResult result = again.run(kCheckId, registerSettings(1), [&prints](int type, const QString &password) {
+            return std::unique_ptr<FiscalRegister>(
+                std::make_unique<CountingRegister>(KKMFiscalRegister::create(type, password), prints));
+        });
+        EXPECT_EQ(result.kind, ReturnResult::NotClosed);
+        EXPECT_EQ(prints, 0);
+        EXPECT_EQ(db.scalar("select count(*) from TBL_CHECK where STATE_CHECK = 2").toInt(), 1);
+        later.disconnect();
+    }
+}
+
+// A started return the user says was not printed: the receipt stays sold.
+TEST(ReturnCrash, UnconfirmedReturnNotPrintedLeavesTheReceiptSold)
+{
+    automation::emulators::resetAll();
+    dbtest::TestDatabase db = schematest::templateCopy();
+    seedSoldReceipt(db);
+    ASSERT_EQ(runReturnChild(db.path(), PaymentStep::ReturnPrinted), 86);
+    fb::Attachment later(dbtest::client());
+    later.connect(db.options());
+    PrintedJournal journal(PrintedJournal::returnPathFor(db.path()));
+    ReturnRecovery recovery(later, journal);
+    ASSERT_EQ(recovery.completeRecordedReturn().kind, ReturnRecovery::Report::Unconfirmed);
+    EXPECT_EQ(recovery.decideUnconfirmed(false).kind, ReturnRecovery::Report::Nothing);
+    EXPECT_FALSE(journal.read().has_value());
+    EXPECT_EQ(db.scalar(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(kCheckId)).toInt(), 3);
+    EXPECT_EQ(db.scalar("select count(*) from TBL_CHECK where STATE_CHECK = 2").toInt(), 0);
+    later.disconnect();
+}
+
+} // namespace

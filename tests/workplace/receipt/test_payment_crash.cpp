@@ -8,13 +8,19 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/RecordingMessageService.h"
+#include "tests/support/dbtest/LoopbackServer.h"
 #include "tests/support/dbtest/TestDatabase.h"
 #include "tests/support/schema/SchemaDatabase.h"
 #include "workplace/payment/KKMFiscalRegister.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -30,20 +36,78 @@ void seed(dbtest::TestDatabase &db)
                                "PRICE_ROZN, FASOVKA) values (9001, 9001, 9001, 10, 10, 100, 1)")});
 }
 
-// Runs the child below on the database; answers its exit code.
+// The child below on a database, started with its settings in the environment.
+struct ChildRun
+{
+    QString database;
+    QString mode;              // "pay", "open", "recover"
+    int abortAt = 0;           // KVIRON_ABORT_AT_PAYMENT_STEP
+    int holdAt = 0;            // KVIRON_HOLD_AT_PAYMENT_STEP
+    int checkId = kCheckId;
+    QString password;          // empty: the embedded default
+    QString programDir;        // where a server database's journal lives
+    bool printed = true;       // the answer to the unconfirmed print
+};
+
+std::unique_ptr<QProcess> startChild(const ChildRun &run)
+{
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KV_PAY_CHILD_DB"), run.database);
+    env.insert(QStringLiteral("KV_PAY_CHILD_MODE"), run.mode);
+    env.insert(QStringLiteral("KV_PAY_CHILD_CHECK"), QString::number(run.checkId));
+    env.insert(QStringLiteral("KV_PAY_CHILD_PRINTED"), run.printed ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!run.password.isEmpty())
+        env.insert(QStringLiteral("KV_PAY_CHILD_PASSWORD"), run.password);
+    if (!run.programDir.isEmpty())
+        env.insert(QStringLiteral("KVIRON_PROGRAM_DIR"), run.programDir);
+    env.insert(QStringLiteral("KVIRON_ABORT_AT_PAYMENT_STEP"), QString::number(run.abortAt));
+    env.insert(QStringLiteral("KVIRON_HOLD_AT_PAYMENT_STEP"), QString::number(run.holdAt));
+    child->setProcessEnvironment(env);
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PaymentChild.PaysOnItsOwnConnection")});
+    return child;
+}
+
+// Runs the child to its end; answers its exit code.
+int runChild(const ChildRun &run)
+{
+    const std::unique_ptr<QProcess> child = startChild(run);
+    if (!child->waitForStarted() || !child->waitForFinished(120000))
+        return -1;
+    return child->exitCode();
+}
+
 int runChild(const QString &path, const QString &mode, int abortAt)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KV_PAY_CHILD_DB"), path);
-    env.insert(QStringLiteral("KV_PAY_CHILD_MODE"), mode);
-    env.insert(QStringLiteral("KVIRON_ABORT_AT_PAYMENT_STEP"), QString::number(abortAt));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PaymentChild.PaysOnItsOwnConnection")});
-    if (!child.waitForStarted() || !child.waitForFinished(120000))
-        return -1;
-    return child.exitCode();
+    ChildRun run;
+    run.database = path;
+    run.mode = mode;
+    run.abortAt = abortAt;
+    return runChild(run);
+}
+
+// Starts the child and waits until it holds at its step, still running.
+std::unique_ptr<QProcess> holdChild(const ChildRun &run)
+{
+    std::unique_ptr<QProcess> child = startChild(run);
+    while (child->waitForReadyRead(120000))
+        if (child->readAllStandardOutput().contains("held"))
+            return child;
+    return nullptr;
+}
+
+// A real kill of a held child.
+void killChild(QProcess &child)
+{
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished(30000);
+}
+
+// The exit code of a "recover" child: what the start found, then what the decision did.
+int recoveryCode(ReceiptRecovery::Report::Kind found, ReceiptRecovery::Report::Kind decided = ReceiptRecovery::Report::Nothing)
+{
+    return 20 + 5 * int(found) + int(decided);
 }
 
 // The workstation killed in the middle: opens a receipt on its own connection and
@@ -58,20 +122,33 @@ TEST(PaymentChild, PaysOnItsOwnConnection)
     fb::Attachment db(dbtest::client());
     fb::ConnectOptions options;
     options.database = path;
-    options.password = QStringLiteral("zolvquent");
+    options.password = qEnvironmentVariable("KV_PAY_CHILD_PASSWORD", QStringLiteral("zolvquent"));
     db.connect(options);
+    const QString mode = qEnvironmentVariable("KV_PAY_CHILD_MODE");
+    const int checkId = qEnvironmentVariableIntValue("KV_PAY_CHILD_CHECK");
+    PrintedJournal journal(PrintedJournal::pathFor(path));
+    if (mode == QLatin1String("recover")) { // the next start of this workstation
+        ReceiptRecovery recovery(db, journal);
+        const ReceiptRecovery::Report found = recovery.closeRecordedReceipt();
+        ReceiptRecovery::Report::Kind decided = ReceiptRecovery::Report::Nothing;
+        if (found.kind == ReceiptRecovery::Report::Unconfirmed)
+            decided = recovery.decideUnconfirmed(qEnvironmentVariableIntValue("KV_PAY_CHILD_PRINTED") == 1, {}).kind;
+        recovery.deleteOrphanedReceipts();
+        db.disconnect();
+        ::_exit(recoveryCode(found.kind, decided));
+    }
     fb::Transaction tr(db);
-    for (const QString &sql : {QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(kCheckId),
+    for (const QString &sql : {QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(checkId),
                                QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, "
-                                              "QNT_SALE, DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(kCheckId)}) {
+                                              "QNT_SALE, DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(checkId)}) {
         fb::Statement st(db, tr, sql);
         st.execute();
     }
     tr.commitRetaining();
-    if (qEnvironmentVariable("KV_PAY_CHILD_MODE") == QLatin1String("open"))
+    if (mode == QLatin1String("open"))
         ::_exit(87); // killed with the receipt open
     ReceiptToPay receipt;
-    receipt.checkId = kCheckId;
+    receipt.checkId = checkId;
     receipt.lines = {PaymentLine{QStringLiteral("Анальгин"), 10000, 2 * kQtyOne, 8 * kQtyOne, 0}};
     receipt.totals = ReceiptTotals{20000, 20000, 1};
     receipt.payTypeId = 1;
@@ -83,7 +160,6 @@ TEST(PaymentChild, PaysOnItsOwnConnection)
     settings.baudRate = QStringLiteral("115200");
     settings.timeoutKKM = 50;
     PrintedReceiptMemo memo;
-    PrintedJournal journal(PrintedJournal::pathFor(path));
     ReceiptPayment payment(db, tr, memo, journal);
     const PaymentResult result = payment.pay(receipt, settings, &KKMFiscalRegister::create);
     ::_exit(result.outcome == PaymentOutcome::Closed ? 0 : 1);
@@ -176,6 +252,170 @@ TEST_F(PaymentCrash, OrphanedOpenReceiptsAreDeletedLiveOnesKept)
     EXPECT_EQ(value("select count(*) from TBL_CHECK where ID = 700").toInt(), 1);
     EXPECT_DOUBLE_EQ(value("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 9);
     EXPECT_DOUBLE_EQ(value("select QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Two KvironDesk on one local file, each killed with a printed receipt: the start
+// of each instance finds its own, and the second running one never takes the
+// first one's record.
+TEST_F(PaymentCrash, TwoInstancesOnOneFileKeepTheirOwnPrintedReceipts)
+{
+    seed(db);
+    ChildRun first;
+    first.database = db.path();
+    first.mode = QStringLiteral("pay");
+    first.holdAt = int(PaymentStep::JournalPrinted);
+    first.checkId = 601;
+    ChildRun second = first;
+    second.checkId = 602;
+    const std::unique_ptr<QProcess> a = holdChild(first);
+    ASSERT_TRUE(a);
+    const std::unique_ptr<QProcess> b = holdChild(second);
+    ASSERT_TRUE(b);
+    killChild(*a);
+    killChild(*b);
+
+    // This process starts first: the first free instance is the first one's.
+    fb::Attachment later(dbtest::client());
+    later.connect(db.options());
+    PrintedJournal journal(PrintedJournal::pathFor(db.path()));
+    ReceiptRecovery recovery(later, journal);
+    const ReceiptRecovery::Report report = recovery.closeRecordedReceipt();
+    EXPECT_EQ(report.kind, ReceiptRecovery::Report::ClosedPrinted);
+    EXPECT_EQ(report.receipt.checkId, 601);
+    // Another instance, started while this one runs, is the second one's.
+    ChildRun next;
+    next.database = db.path();
+    next.mode = QStringLiteral("recover");
+    EXPECT_EQ(runChild(next), recoveryCode(ReceiptRecovery::Report::ClosedPrinted));
+    for (const int id : {601, 602}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(value(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(id)).toInt(), 3);
+        EXPECT_EQ(value(QStringLiteral("select NUM_KKM from TBL_CHECK where ID = %1").arg(id)).toString(), kSerial);
+    }
+    EXPECT_DOUBLE_EQ(value("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 6);
+    EXPECT_DOUBLE_EQ(value("select QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 0);
+    EXPECT_EQ(recovery.closeRecordedReceipt().kind, ReceiptRecovery::Report::Nothing);
+}
+
+// The template database on the loopback server: a copy in a folder the server's
+// user can write, and a program folder of the workstation for its journal.
+class ServerPaymentCrash : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server = dbtest::LoopbackServer::probe();
+        DBTEST_REQUIRE_SERVER(server);
+        ASSERT_TRUE(folder.isValid() && programDir.isValid());
+        QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777));
+        const QString path = folder.filePath(QStringLiteral("server.fdb"));
+        ASSERT_TRUE(QFile::copy(schematest::templatePath(), path));
+        QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
+        options.database = QStringLiteral("localhost:") + path;
+        options.password = server.password;
+        db.connect(options);
+        execute(QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (9001, '1', current_date)"));
+        execute(QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9001, 9001, 'Анальгин')"));
+        execute(QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, "
+                               "PRICE_ROZN, FASOVKA) values (9001, 9001, 9001, 10, 10, 100, 1)"));
+    }
+    void TearDown() override
+    {
+        if (db.isConnected())
+            db.disconnect();
+    }
+    void execute(const QString &sql) { dbtest::execute(db, {sql}); }
+    QVariant value(const QString &sql) { return dbtest::scalar(db, sql); }
+    ChildRun child(const QString &mode, int checkId)
+    {
+        ChildRun run;
+        run.database = options.database;
+        run.mode = mode;
+        run.checkId = checkId;
+        run.password = server.password;
+        run.programDir = programDir.path();
+        return run;
+    }
+    // The server has dropped the killed workstation (and run its disconnect rule).
+    bool childGone()
+    {
+        for (int i = 0; i < 300; ++i) {
+            if (value(QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0 "
+                                     "and MON$ATTACHMENT_ID <> current_connection")).toInt() == 0)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    QString row(int id)
+    {
+        return value(QStringLiteral("select STATE_CHECK || '/' || NUM_KKM || '/' || (select count(*) from TBL_CHECK_LINES "
+                                    "where CHECK_ID = C.ID) from TBL_CHECK C where ID = %1").arg(id)).toString();
+    }
+    QString stock()
+    {
+        return value(QStringLiteral("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001"))
+            .toString();
+    }
+
+    dbtest::LoopbackServer server;
+    QTemporaryDir folder, programDir;
+    fb::ConnectOptions options;
+    fb::Attachment db{dbtest::client()};
+};
+
+// The server deletes the open receipt of the killed workstation; its start writes
+// the printed sale again from the journal and closes it, the stock moved once.
+TEST_F(ServerPaymentCrash, KilledAtEachStepEndsClosedOnceWithItsNumber)
+{
+    using Kind = ReceiptRecovery::Report::Kind;
+    struct Case {
+        PaymentStep step;
+        int found; // the recovery child's exit code
+    };
+    const Case cases[] = {
+        {PaymentStep::PrintConfirmed, recoveryCode(Kind::Unconfirmed, Kind::ClosedPrinted)},
+        {PaymentStep::JournalPrinted, recoveryCode(Kind::ClosedPrinted)},
+        {PaymentStep::CloseExecuted, recoveryCode(Kind::ClosedPrinted)},
+        {PaymentStep::CloseCommitted, recoveryCode(Kind::AlreadyClosed)}};
+    int sold = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.step));
+        const int id = 600 + int(c.step);
+        ChildRun pay = child(QStringLiteral("pay"), id);
+        pay.abortAt = int(c.step);
+        ASSERT_EQ(runChild(pay), 86);
+        ASSERT_TRUE(childGone());
+        EXPECT_EQ(runChild(child(QStringLiteral("recover"), id)), c.found);
+        sold += 2;
+        EXPECT_EQ(row(id), QStringLiteral("3/%1/1").arg(kSerial));
+        EXPECT_EQ(stock(), QStringLiteral("%1.0000/0.0000").arg(10 - sold));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from TBL_CHECK where ID = %1").arg(id)).toInt(), 1);
+        // A second start finds nothing to do.
+        EXPECT_EQ(runChild(child(QStringLiteral("recover"), id)), recoveryCode(Kind::Nothing));
+        EXPECT_EQ(stock(), QStringLiteral("%1.0000/0.0000").arg(10 - sold));
+    }
+}
+
+// A started print the cashier says was not printed: the receipt stays gone, its
+// stock free.
+TEST_F(ServerPaymentCrash, UnconfirmedPrintNotPrintedLeavesNoReceipt)
+{
+    ChildRun pay = child(QStringLiteral("pay"), 610);
+    pay.abortAt = int(PaymentStep::PrintConfirmed);
+    ASSERT_EQ(runChild(pay), 86);
+    ASSERT_TRUE(childGone());
+    ChildRun recover = child(QStringLiteral("recover"), 610);
+    recover.printed = false;
+    EXPECT_EQ(runChild(recover),
+              recoveryCode(ReceiptRecovery::Report::Unconfirmed, ReceiptRecovery::Report::Nothing));
+    EXPECT_EQ(value("select count(*) from TBL_CHECK").toInt(), 0);
+    EXPECT_EQ(stock(), "10.0000/0.0000");
+    EXPECT_EQ(runChild(recover), recoveryCode(ReceiptRecovery::Report::Nothing));
 }
 
 } // namespace

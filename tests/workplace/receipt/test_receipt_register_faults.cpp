@@ -86,6 +86,41 @@ TEST_F(ReceiptRegisterFaults, FailedPrintShowsTheRegistersCodeAndKeepsTheReceipt
     EXPECT_EQ(state(id), 3);
 }
 
+// A failing read of the register's number (a status call answering an error or
+// raising, the serial number's read raising) never closes a printed receipt without
+// its number: the sale stops before the print, and the next payment closes it with it.
+TEST_F(ReceiptRegisterFaults, FailingNumberReadNeverClosesAPrintedReceiptWithoutIt)
+{
+    openReceipt();
+    device.journal().clear();
+    check->btnPay->click();
+    const int statusCalls = int(device.journal().calls().count(QStringLiteral("GetECRStatus")));
+    ASSERT_GT(statusCalls, 0);
+    QList<Fault> faults;
+    for (int nth = 1; nth <= statusCalls; ++nth)
+        faults << Fault{QStringLiteral("GetECRStatus"), nth, ShtrihDevice::BadMode}
+               << Fault{QStringLiteral("GetECRStatus"), nth, 0, true};
+    faults << Fault{QStringLiteral("SerialNumber"), 1, 0, true, true};
+    for (const Fault &fault : faults) {
+        SCOPED_TRACE(QStringLiteral("%1#%2 %3").arg(fault.method).arg(fault.nth).arg(fault.raise).toStdString());
+        automation::emulators::resetAll();
+        const int id = openReceipt();
+        device.injectFault(fault);
+        check->btnPay->click();
+        if (state(id) != 3) {
+            EXPECT_EQ(device.netShiftSales(), 0);
+            EXPECT_EQ(state(id), 1);
+            EXPECT_TRUE(errorShown(QStringLiteral("Чек не напечатан")) || errorShown(QStringLiteral("ККМ")))
+                << messages.texts().join("|").toStdString();
+            messages.shown.clear();
+            check->btnPay->click();
+        }
+        EXPECT_EQ(state(id), 3);
+        EXPECT_EQ(checkField("NUM_KKM", id).toString(), device.serialNumber);
+        EXPECT_EQ(device.netShiftSales(), 20000);
+    }
+}
+
 // A receipt printed and not closed takes no change until it is closed.
 TEST_F(ReceiptRegisterFaults, PrintedReceiptIsFrozenUntilClosed)
 {

@@ -1,0 +1,37 @@
+#pragma once
+#include "ReceiptRecovery.h"
+
+// What the start finds of a return that a crash interrupted (the return journal).
+class ReturnRecovery {
+public:
+    using Report = ReceiptRecovery::Report;
+
+    ReturnRecovery(fb::Attachment &db, PrintedJournal &journal)
+        : db_(db)
+        , journal_(journal)
+    {
+    }
+
+    // A return recorded as printed is completed (state 4 and its held copy) and
+    // reported as ClosedPrinted; one whose print was started but never confirmed
+    // is Unconfirmed and left for the user. A receipt returned already is
+    // AlreadyClosed; the journal is then cleared, as for one of another state.
+    Report completeRecordedReturn();
+
+    // The user's decision on an unconfirmed return: printed (completed) or not
+    // (the receipt stays closed).
+    Report decideUnconfirmed(bool printed);
+
+private:
+    Report complete(const CloseValues &receipt);
+
+    fb::Attachment &db_;
+    PrintedJournal &journal_;
+};
+
+namespace receipt {
+
+QString returnRecoveredText(const CloseValues &receipt);
+QString returnQuestionText(const CloseValues &receipt, int lastDocument);
+
+}
