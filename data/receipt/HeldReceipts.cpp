@@ -40,11 +40,9 @@ qint64 executeOnce(fb::Attachment &db, const char *sql, int checkId)
     fb::Statement statement(db, tr, QString::fromUtf8(sql));
     statement.setParam(QStringLiteral("ID"), checkId);
     try {
-        statement.execute();
-    } catch (const fb::Error &error) {
-        if (receipt_errors::isConcurrentChange(error))
-            return 0;
-        throw;
+        receipt_errors::retryConcurrent([&statement] { statement.execute(); });
+    } catch (const receipt_errors::StillBusy &) {
+        return 0;
     }
     const qint64 changed = statement.rowsAffected();
     tr.commit();

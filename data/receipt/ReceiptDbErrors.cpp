@@ -62,7 +62,7 @@ void retryConcurrent(const std::function<void()> &write)
             if (!isConcurrentChange(error))
                 throw;
             if (attempt >= kAttempts || clock.elapsed() >= kWaitedMs)
-                throw fb::Error(concurrentChangeText());
+                throw StillBusy();
         }
         QThread::msleep(kPauseMs);
     }

@@ -18,8 +18,15 @@ bool isConcurrentChange(const fb::Error &error);
 // Shown when the stock line stays locked by another workstation.
 QString concurrentChangeText();
 
+// What retryConcurrent raises when the row stays busy.
+class StillBusy : public fb::Error
+{
+public:
+    StillBusy() : fb::Error(concurrentChangeText()) {}
+};
+
 // Runs a write that moves reserved stock; a concurrent change is retried a few
-// times after a short pause, then raised as fb::Error with concurrentChangeText();
+// times after a short pause, then raised as StillBusy;
 // so at once when the wait has lasted about the lock time-out.
 void retryConcurrent(const std::function<void()> &write);
 

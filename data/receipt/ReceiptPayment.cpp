@@ -100,12 +100,14 @@ std::optional<PaymentResult> ReceiptPayment::lockForPayment(const ReceiptToPay &
         case receipt::ReceiptOwner::Taken:
             return refused(PaymentRefusal::ReceiptTaken);
         }
-        receipt::lockReceiptStock(db_, transaction_, receipt.checkId); // so the close cannot wait after the print
+        // The stock lines too, so the close cannot wait after the print.
+        receipt_errors::retryConcurrent([&] { receipt::lockReceiptStock(db_, transaction_, receipt.checkId); });
     } catch (const fb::Error &error) {
-        if (!receipt_errors::isConcurrentChange(error))
+        const bool busy = dynamic_cast<const receipt_errors::StillBusy *>(&error) != nullptr;
+        if (!busy && !receipt_errors::isConcurrentChange(error))
             throw;
         quietly([this] { transaction_.rollbackRetaining(); });
-        return refused(PaymentRefusal::RowBusy);
+        return busy ? refused(PaymentRefusal::RowBusy) : refused(PaymentRefusal::ReceiptTaken);
     }
     return std::nullopt;
 }

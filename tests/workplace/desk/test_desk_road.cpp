@@ -53,16 +53,23 @@ protected:
     // Scans the seeded barcode into the receipt grid; the open receipt's id.
     int openReceipt()
     {
+        if (!scanSeededBarcode())
+            return 0;
+        EXPECT_GT(screens.check->Tag, 0);
+        return screens.check->Tag;
+    }
+    // The seeded barcode typed into the receipt grid, then Enter.
+    bool scanSeededBarcode()
+    {
         auto *view = screens.check->DBGridEh1->view();
         view->setFocus();
         QTest::keyClicks(view, "4");
         EXPECT_NE(screens.check->FloatingEdit, nullptr);
         if (!screens.check->FloatingEdit)
-            return 0;
+            return false;
         QTest::keyClicks(screens.check->FloatingEdit, "600000000015");
         QTest::keyClick(screens.check->FloatingEdit, Qt::Key_Return);
-        EXPECT_GT(screens.check->Tag, 0);
-        return screens.check->Tag;
+        return true;
     }
     // A key pressed where the focus is, as the keyboard does.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
@@ -321,12 +328,7 @@ TEST_F(DeskRoad, ALostConnectionShowsOneMessageAndTheLoginTakesTheKeys)
     execute(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = %1").arg(connection));
     const qsizetype before = messages.shown.size();
 
-    auto *view = screens.check->DBGridEh1->view();
-    view->setFocus();
-    QTest::keyClicks(view, "4");
-    ASSERT_NE(screens.check->FloatingEdit, nullptr);
-    QTest::keyClicks(screens.check->FloatingEdit, "600000000015");
-    QTest::keyClick(screens.check->FloatingEdit, Qt::Key_Return);
+    ASSERT_TRUE(scanSeededBarcode());
     QCoreApplication::processEvents();
 
     ASSERT_EQ(messages.shown.size() - before, 1) << messages.texts().mid(before).join("|").toStdString();
