@@ -2,7 +2,6 @@
 #include "FiscalRegister.h"
 #include "PrintedJournal.h"
 #include "PrintedReceipt.h"
-#include "ReceiptLocks.h"
 #include "ReceiptNumbers.h"
 #include "ReceiptSettings.h"
 #include "ReceiptTotals.h"

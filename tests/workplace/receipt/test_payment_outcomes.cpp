@@ -2,6 +2,7 @@
 // against the emulated Shtrih-M register and a real database.
 #include "tests/workplace/support/CloseFailures.h"
 #include "data/receipt/PrintedJournal.h"
+#include "data/receipt/ReceiptLocks.h"
 #include "data/receipt/ReceiptPayment.h"
 #include "drivers/UDeviceWait.h"
 #include "platform/automation/emulators/Emulators.h"
