@@ -8,6 +8,7 @@
 #include "UMainForm.h"
 #include "data/receipt/PayTypeButtons.h"
 #include "data/receipt/ReceiptDbErrors.h"
+#include "data/receipt/ReceiptLocks.h"
 #include "data/receipt/HeldReceipts.h"
 #include "data/reports/TemplatesFolder.h"
 #include "IInvoiceHandOff.h"
@@ -77,10 +78,11 @@ void showError(const QString &text) { ui::showMessage(QStringLiteral("Ошибк
 
 TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
     : TWorkForm(parent),
-      TrCheck(db),
+      TrCheck(db, fb::TransactionOptions{false, receipt_errors::kLockTimeoutSeconds}),
       SQLCheckLines(db, TrCheck),
       SQLNewCheck(db, TrCheck, QString::fromUtf8(receipt_sql::kNewCheck)),
       SQLAddLine(db, TrCheck, QString::fromUtf8(receipt_sql::kAddLine)),
+      SQLCapLine(db, TrCheck, QString::fromUtf8(receipt_sql::kCapLine)),
       SQLFindTovar(db, TrCheck, QString::fromUtf8(receipt_sql::kFindTovar)),
       SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receipt_sql::kSetCheckParams)),
       SQLCheckData(db, TrCheck, QString::fromUtf8(receipt_sql::kCheckData)),
@@ -441,13 +443,7 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
                 const Qty before = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE")));
                 SQLCheckLinesQNT_SALEChange(row, qtyParam(before + qtyOf(Quantity)));
             } else {
-                SQLAddLine.setParam(QStringLiteral("CHECK_ID"), Tag);
-                SQLAddLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), StockLineId);
-                SQLAddLine.setParam(QStringLiteral("PRICE_SALE"), price);
-                SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(qtyOf(Quantity)));
-                SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent));
-                receipt_errors::retryConcurrent([this] { SQLAddLine.execute(); });
-                TrCheck.commitRetaining();
+                insertLine(StockLineId, price, Quantity);
                 if (SQLCheckLines.rowCount() == 0)
                     CurrentLinePos = -1;
             }
@@ -460,6 +456,44 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
         failed(error);
     }
     btnToNaklad->setEnabled(SQLCheckLines.rowCount() > 0 && user().enNakladEdit);
+}
+
+void TfrmCheck::insertLine(int stockLineId, const QVariant &price, double quantity)
+{
+    const Qty requested = qtyOf(quantity);
+    try {
+        writeLines([&] {
+            SQLAddLine.setParam(QStringLiteral("CHECK_ID"), Tag);
+            SQLAddLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+            SQLAddLine.setParam(QStringLiteral("PRICE_SALE"), price);
+            SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(requested));
+            SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent));
+            SQLAddLine.execute();
+            const LineQuantity none{0, receipt::stockLine(db_, TrCheck, stockLineId).unitsPerPack, std::nullopt};
+            const LineQuantity capped = cappedByStock(stockLineId, none, {requested, none.unitsPerPack, std::nullopt}, requested);
+            if (capped.packs == requested)
+                return;
+            SQLCapLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(capped.packs));
+            SQLCapLine.setParam(QStringLiteral("CHECK_ID"), Tag);
+            SQLCapLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+            SQLCapLine.execute();
+        });
+    } catch (const receipt::NoFreeStock &refusal) {
+        showError(refusal.message());
+    }
+}
+
+LineQuantity TfrmCheck::cappedByStock(int stockLineId, const LineQuantity &before, const LineQuantity &after, Qty requested)
+{
+    // The write has reserved the stock line: it is this transaction's until the commit,
+    // so the balance read here holds, and no other screen sees it below zero.
+    const Qty freeNow = receipt::stockLine(db_, TrCheck, stockLineId).freeBalance;
+    if (freeNow >= 0)
+        return after;
+    const auto capped = receipt::applyQuantityRule(before, requested, freeNow + after.packs - before.packs);
+    if (!capped || (capped->packs == before.packs && capped->units == before.units))
+        throw receipt::NoFreeStock();
+    return *capped;
 }
 
 std::optional<double> TfrmCheck::ReceiptLineQuantity(int stockLineId)
@@ -475,9 +509,12 @@ void TfrmCheck::DeleteReceiptLine(int stockLineId)
     const int row = lineOfStock(stockLineId);
     if (row < 0 || refuseFrozen())
         return;
-    receipt_errors::retryConcurrent([this, row] { SQLCheckLines.deleteRow(row); });
-    TrCheck.commitRetaining();
-    reopenLines();
+    try {
+        writeLines([this, row] { SQLCheckLines.deleteRow(row); });
+        reopenLines();
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
 }
 
 int TfrmCheck::lineOfStock(int stockLineId) const
@@ -594,19 +631,69 @@ bool TfrmCheck::SQLCheckLinesQNT_SALEChange(int row, const QVariant &value)
         return false; // 0 or below: the old quantity stays
     if (after->packs == before.packs && after->units == before.units)
         return true;
-    QVariantMap changes{{QStringLiteral("QNT_SALE"), qtyParam(after->packs)}};
-    if (after->units)
-        changes.insert(QStringLiteral("QNT_FASOVKA"), *after->units);
-    return postLine(row, changes);
+    const int stockLineId = SQLCheckLines.value(row, QStringLiteral("PRIHOD_DOC_TOVAR")).toInt();
+    setCurrentLine(row);
+    try {
+        writeLines([&] {
+            SQLCheckLines.updateRow(row, quantityChanges(*after));
+            // The screen's balance may be old: another till may have reserved meanwhile.
+            const LineQuantity capped = cappedByStock(stockLineId, before, *after, typed->rescaled(4).value);
+            if (capped.packs != after->packs || capped.units != after->units)
+                SQLCheckLines.updateRow(row, quantityChanges(capped));
+        });
+    } catch (const receipt::NoFreeStock &refusal) {
+        showError(refusal.message());
+    }
+    afterPost();
+    return true;
+}
+
+QVariantMap TfrmCheck::quantityChanges(const LineQuantity &quantity)
+{
+    QVariantMap changes{{QStringLiteral("QNT_SALE"), qtyParam(quantity.packs)}};
+    if (quantity.units)
+        changes.insert(QStringLiteral("QNT_FASOVKA"), *quantity.units);
+    return changes;
 }
 
 bool TfrmCheck::postLine(int row, const QVariantMap &changes)
 {
     setCurrentLine(row);
-    receipt_errors::retryConcurrent([this, row, &changes] { SQLCheckLines.updateRow(row, changes); });
+    writeLines([this, row, &changes] { SQLCheckLines.updateRow(row, changes); });
+    afterPost();
+    return true;
+}
+
+void TfrmCheck::afterPost()
+{
     reopenLines();
     focusNameColumn();
-    return true;
+}
+
+void TfrmCheck::writeLines(const std::function<void()> &write)
+{
+    SQLCheckLines.setAutoCommit(false);
+    const auto restore = qScopeGuard([this] { SQLCheckLines.setAutoCommit(true); });
+    try {
+        receipt_errors::retryConcurrent([this, &write] {
+            lockOwnReceipt();
+            write();
+        });
+        TrCheck.commitRetaining();
+    } catch (const fb::Error &) {
+        try {
+            TrCheck.rollbackRetaining();
+        } catch (const fb::Error &) {
+            // the connection is gone, and its work with it
+        }
+        throw;
+    }
+}
+
+void TfrmCheck::lockOwnReceipt()
+{
+    if (Tag != 0 && receipt::lockOwnReceipt(db_, TrCheck, Tag) != receipt::ReceiptOwner::Own)
+        throw receipt::ReceiptTaken(Tag);
 }
 
 void TfrmCheck::focusNameColumn()
@@ -623,7 +710,7 @@ void TfrmCheck::N1Click()
     if (row < 0 || refuseFrozen())
         return;
     try {
-        receipt_errors::retryConcurrent([this, row] { SQLCheckLines.deleteRow(row); });
+        writeLines([this, row] { SQLCheckLines.deleteRow(row); });
         CurrentLinePos = -1;
         openLines();
         setCurrentLine(0);
@@ -637,9 +724,10 @@ void TfrmCheck::btnDelLinesCheckClick()
     if (refuseFrozen())
         return;
     try {
-        while (SQLCheckLines.rowCount() > 0)
-            receipt_errors::retryConcurrent([this] { SQLCheckLines.deleteRow(0); });
-        TrCheck.commitRetaining();
+        writeLines([this] {
+            while (SQLCheckLines.rowCount() > 0)
+                SQLCheckLines.deleteRow(0);
+        });
     } catch (const fb::Error &error) {
         failed(error);
         return;
@@ -672,8 +760,7 @@ bool TfrmCheck::btnReservedClick()
         if (Tag > 0) {
             TrCheck.commitRetaining();
             if (!held_receipts::HoldReceipt(db_, Tag)) {
-                // Nothing is lost: the receipt and its lines stay on the screen.
-                showError(held_receipts::HoldFailedText(Tag));
+                holdRefused();
                 return false;
             }
         }
@@ -686,6 +773,22 @@ bool TfrmCheck::btnReservedClick()
     if (links_.afterHold)
         links_.afterHold();
     return true;
+}
+
+void TfrmCheck::holdRefused()
+{
+    switch (receipt::receiptOwner(db_, TrCheck, Tag)) {
+    case receipt::ReceiptOwner::Gone:
+        // Nothing is lost: the receipt and its lines stay on the screen.
+        showError(held_receipts::HoldFailedText(Tag));
+        break;
+    case receipt::ReceiptOwner::Own:
+        showError(receipt_errors::concurrentChangeText()); // its row was held elsewhere a moment
+        break;
+    case receipt::ReceiptOwner::Taken:
+        receiptTaken();
+        break;
+    }
 }
 
 void TfrmCheck::TakeRecalledReceipt(int checkId)
@@ -712,6 +815,15 @@ void TfrmCheck::btnToNakladClick()
 {
     if (refuseFrozen())
         return;
+    try {
+        if (Tag != 0 && receipt::receiptOwner(db_, TrCheck, Tag) == receipt::ReceiptOwner::Taken) {
+            receiptTaken();
+            return;
+        }
+    } catch (const fb::Error &error) {
+        failed(error);
+        return;
+    }
     const int documentId = Tag;
     letGoOfReceipt();
     try {
@@ -1097,10 +1209,10 @@ void TfrmCheck::SetDiscount(QToolButton *Sender)
 
 void TfrmCheck::applyDiscountToLines(double percent)
 {
-    for (int row = 0; row < SQLCheckLines.rowCount(); ++row)
-        receipt_errors::retryConcurrent([this, row, percent] {
+    writeLines([this, percent] {
+        for (int row = 0; row < SQLCheckLines.rowCount(); ++row)
             SQLCheckLines.updateRow(row, {{QStringLiteral("DISCOUNT_PROC"), percentParam(percent)}});
-        });
+    });
 }
 
 // ---- client ----
@@ -1117,7 +1229,10 @@ void TfrmCheck::storeClient()
     SQLSetClient.setParam(QStringLiteral("CLIENT_ID"), clientId_);
     SQLSetClient.setParam(QStringLiteral("ID"), Tag);
     SQLSetClient.execute();
+    const bool own = SQLSetClient.rowsAffected() > 0;
     TrCheck.commitRetaining();
+    if (!own)
+        throw receipt::ReceiptTaken(Tag);
     SQLSetClientAfterExecute();
 }
 
@@ -1265,9 +1380,18 @@ void TfrmCheck::btnPayClick()
     {
         DBGridEh1->setUpdatesEnabled(false);
         const auto resume = qScopeGuard([this] { DBGridEh1->setUpdatesEnabled(true); });
-        result = payment.pay(receiptToPay(), settings(), registers());
+        try {
+            result = payment.pay(receiptToPay(), settings(), registers());
+        } catch (const fb::Error &error) {
+            failed(error);
+            return;
+        }
     }
     showPaymentResult(result);
+    if (result.refusal == PaymentRefusal::ReceiptTaken) {
+        receiptTaken(false); // told by the payment's result
+        return;
+    }
     if (result.outcome == PaymentOutcome::Refused && result.refusal != PaymentRefusal::NotConnected)
         return; // the screen stays as it was
     DBGridEh1->view()->setFocus();
@@ -1317,8 +1441,24 @@ bool TfrmCheck::refuseFrozen()
     return true;
 }
 
+void TfrmCheck::receiptTaken(bool tell)
+{
+    if (tell)
+        showError(receipt::receiptTakenText(Tag));
+    letGoOfReceipt();
+    try {
+        openLines();
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
+}
+
 void TfrmCheck::failed(const fb::Error &error)
 {
+    if (dynamic_cast<const receipt::ReceiptTaken *>(&error)) {
+        receiptTaken();
+        return;
+    }
     if (receipt_errors::isConnectionLost(error)) {
         // The receipt stays with the database; the next login finds it (a printed one
         // through the journal).

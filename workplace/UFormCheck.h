@@ -7,6 +7,7 @@
 #include "data/receipt/ItemisedReceipt.h"
 #include "data/receipt/PrintedJournal.h"
 #include "data/receipt/PrintedReceipt.h"
+#include "data/receipt/QuantityRule.h"
 #include "data/receipt/ReceiptPayment.h"
 #include "data/receipt/ReceiptRecovery.h"
 #include "data/receipt/ReceiptSettings.h"
@@ -197,6 +198,7 @@ public:
     fb::Dataset SQLCheckLines;
     fb::Statement SQLNewCheck;
     fb::Statement SQLAddLine;
+    fb::Statement SQLCapLine;
     fb::Statement SQLFindTovar;
     fb::Statement SQLSetCheckParams;
     fb::Statement SQLCheckData;
@@ -223,6 +225,19 @@ private:
     void SQLCheckLinesAfterScroll();
     bool SQLCheckLinesQNT_SALEChange(int row, const QVariant &value);
     bool postLine(int row, const QVariantMap &changes);
+    // Runs writes of the receipt's lines in TrCheck with the receipt row locked (it
+    // must still be this connection's open receipt, else receipt::ReceiptTaken),
+    // all committed together or, on an error, none.
+    void writeLines(const std::function<void()> &write);
+    void afterPost();
+    void lockOwnReceipt();
+    // Adds a stock line not in the receipt yet, capped at its free balance in the
+    // step that reserves it.
+    void insertLine(int stockLineId, const QVariant &price, double quantity);
+    // In a write that has just reserved `after` (was `before`): `after`, or what the
+    // free balance allows now; receipt::NoFreeStock when it allows no increase.
+    LineQuantity cappedByStock(int stockLineId, const LineQuantity &before, const LineQuantity &after, Qty requested);
+    static QVariantMap quantityChanges(const LineQuantity &quantity);
     bool lineEdited(int row, const QString &field, const QVariant &value);
     int currentLine() const;
     void setCurrentLine(int row);
@@ -244,6 +259,11 @@ private:
     // anything else to the error box, and the lines are read again.
     void failed(const fb::Error &error);
     bool refuseFrozen();
+    // The receipt is no longer this workstation's: the cashier is told (unless told
+    // already) and the screen lets go of it and reads its lines again.
+    void receiptTaken(bool tell = true);
+    // Why a hold changed nothing: the row gone, held elsewhere a moment, or taken.
+    void holdRefused();
     void askUnconfirmedPrint(ReceiptRecovery &recovery, const CloseValues &receipt);
     ReceiptSettings settings() const;
     ReceiptUser user() const;

@@ -707,6 +707,8 @@ void TfrmMain::ConnectionLost()
     const auto done = qScopeGuard([this] { losingConnection_ = false; });
     ui::showMessage(QStringLiteral("Ошибка"),
                     QStringLiteral("Потеряна связь с базой данных. Войдите в программу снова."), ui::Icon::Warning);
+    // The screens' own failures as they hide without the connection are not told again.
+    const ui::QuietMessages told;
     clearShortKeyStrip();
     for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
                           Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
@@ -726,6 +728,14 @@ void TfrmMain::ConnectionLost()
         data_->closeDB();
     }
     setStatusPanelText(2, QString());
+    // The password takes the keys once the handler that lost the connection has
+    // ended (it may still move the focus of the screen it ran on).
+    QTimer::singleShot(0, this, [this] {
+        if (activeTab() == Tab::Enter) {
+            edtPassword->setFocus();
+            edtPassword->selectAll();
+        }
+    });
 }
 
 void TfrmMain::logout()

@@ -1,5 +1,7 @@
 #include "data/receipt/HeldReceipts.h"
 
+#include "data/receipt/ReceiptDbErrors.h"
+#include "data/receipt/ReceiptLocks.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -30,13 +32,18 @@ where L.CHECK_ID = :ID)";
 
 namespace {
 
-// One statement in a transaction of its own, committed; the rows it changed.
+// One statement in a transaction of its own, committed; the rows it changed, none
+// while another workstation holds the row (it is being paid or changed there).
 qint64 executeOnce(fb::Attachment &db, const char *sql, int checkId)
 {
-    fb::Transaction tr(db);
+    fb::Transaction tr(db, {false, receipt_errors::kLockTimeoutSeconds});
     fb::Statement statement(db, tr, QString::fromUtf8(sql));
     statement.setParam(QStringLiteral("ID"), checkId);
-    statement.execute();
+    try {
+        receipt_errors::retryConcurrent([&statement] { statement.execute(); });
+    } catch (const receipt_errors::StillBusy &) {
+        return 0;
+    }
     const qint64 changed = statement.rowsAffected();
     tr.commit();
     return changed;
@@ -48,7 +55,8 @@ bool HoldReceipt(fb::Attachment &db, int checkId)
 {
     if (checkId <= 0)
         return false;
-    return executeOnce(db, "update TBL_CHECK set STATE_CHECK = 2 where ID = :ID", checkId) > 0;
+    return executeOnce(db, "update TBL_CHECK set STATE_CHECK = 2 where ID = :ID and STATE_CHECK = 1 "
+                           "and CONNECTION_ID = current_connection", checkId) > 0;
 }
 
 bool RecallReceipt(fb::Attachment &db, int checkId)

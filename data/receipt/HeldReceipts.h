@@ -16,11 +16,12 @@ extern const char *const kReservedDocs;
 // The lines of one receipt (:ID) in database order.
 extern const char *const kReservedTovars;
 
-// Sets the receipt aside. False when no row changed (no such receipt any more).
+// Sets this connection's open receipt aside. False when no row changed (no such
+// receipt any more, or it is not this connection's open receipt now).
 bool HoldReceipt(fb::Attachment &db, int checkId);
 
 // Makes a held or open receipt this connection's open receipt. False when it is
-// neither any more (sold, deleted meanwhile).
+// neither any more (sold, deleted meanwhile) or another workstation holds its row.
 bool RecallReceipt(fb::Attachment &db, int checkId);
 
 // Why a hold changed nothing, and why a recall was refused (for the message box).

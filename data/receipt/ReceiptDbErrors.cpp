@@ -1,5 +1,6 @@
 #include "ReceiptDbErrors.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <functional>
 
@@ -27,6 +28,9 @@ constexpr std::intptr_t kConcurrentCodes[] = {
 };
 
 constexpr int kAttempts = 4;
+// A conflict that came after about the lock time-out has waited its bounded time
+// (the engine reports it as an update conflict, a second or so early).
+constexpr qint64 kWaitedMs = (kLockTimeoutSeconds - 1) * 1000;
 constexpr int kPauseMs = 150;
 
 template <std::size_t N>
@@ -48,6 +52,8 @@ QString concurrentChangeText() { return QStringLiteral("Товар сейчас 
 
 void retryConcurrent(const std::function<void()> &write)
 {
+    QElapsedTimer clock;
+    clock.start();
     for (int attempt = 1;; ++attempt) {
         try {
             write();
@@ -55,8 +61,8 @@ void retryConcurrent(const std::function<void()> &write)
         } catch (const fb::Error &error) {
             if (!isConcurrentChange(error))
                 throw;
-            if (attempt >= kAttempts)
-                throw fb::Error(concurrentChangeText());
+            if (attempt >= kAttempts || clock.elapsed() >= kWaitedMs)
+                throw StillBusy();
         }
         QThread::msleep(kPauseMs);
     }

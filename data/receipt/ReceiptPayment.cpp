@@ -2,10 +2,14 @@
 #include "PaymentRules.h"
 #include "PaymentSteps.h"
 #include "QuantityRule.h"
+#include "ReceiptDbErrors.h"
+#include "ReceiptLocks.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
+#include "platform/db/Transaction.h"
 #include "platform/sys/LongTaskGuard.h"
 
+#include <QScopeGuard>
 #include <exception>
 
 namespace {
@@ -70,6 +74,10 @@ PaymentResult ReceiptPayment::pay(const ReceiptToPay &receipt, const ReceiptSett
         return refused(PaymentRefusal::NegativeBalance);
     if (const auto printedNumber = memo_.printedNumber(receipt.checkId))
         return close(receipt, *printedNumber, true); // printed already: only the close is left
+    if (const auto notLocked = lockForPayment(receipt))
+        return *notLocked;
+    // The locks end with the close's commit, or here when nothing was closed.
+    const auto release = qScopeGuard([this] { quietly([this] { transaction_.commitRetaining(); }); });
     if (!settings.useKKM)
         return close(receipt, QString(), false);
 
@@ -87,6 +95,29 @@ PaymentResult ReceiptPayment::pay(const ReceiptToPay &receipt, const ReceiptSett
     PaymentResult result = printAndClose(receipt, settings, *device);
     quietly([&] { device->disconnect(); });
     return result;
+}
+
+std::optional<PaymentResult> ReceiptPayment::lockForPayment(const ReceiptToPay &receipt)
+{
+    try {
+        switch (receipt::lockOwnReceipt(db_, transaction_, receipt.checkId)) {
+        case receipt::ReceiptOwner::Own:
+            break;
+        case receipt::ReceiptOwner::Gone:
+            return close(receipt, QString(), false); // changes no row: reported so
+        case receipt::ReceiptOwner::Taken:
+            return refused(PaymentRefusal::ReceiptTaken);
+        }
+        // The stock lines too, so the close cannot wait after the print.
+        receipt_errors::retryConcurrent([&] { receipt::lockReceiptStock(db_, transaction_, receipt.checkId); });
+    } catch (const fb::Error &error) {
+        const bool busy = dynamic_cast<const receipt_errors::StillBusy *>(&error) != nullptr;
+        if (!busy && !receipt_errors::isConcurrentChange(error))
+            throw;
+        quietly([this] { transaction_.rollbackRetaining(); });
+        return busy ? refused(PaymentRefusal::RowBusy) : refused(PaymentRefusal::ReceiptTaken);
+    }
+    return std::nullopt;
 }
 
 PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const ReceiptSettings &settings,
@@ -220,6 +251,10 @@ QString receipt::paymentResultText(const PaymentResult &result, int checkId)
             return QStringLiteral("Не могу подключитья к ККМ");
         case PaymentRefusal::NotRead:
             return QStringLiteral("Не удалось прочитать чек №%1: %2").arg(checkId).arg(result.error);
+        case PaymentRefusal::ReceiptTaken:
+            return receipt::receiptTakenText(checkId);
+        case PaymentRefusal::RowBusy:
+            return receipt_errors::concurrentChangeText();
         default:
             return {};
         }

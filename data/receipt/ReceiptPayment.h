@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace fb {
 class Attachment;
@@ -46,8 +47,10 @@ enum class PaymentOutcome
     DeviceThrew,       // the driver raised an error before the print was confirmed
 };
 
-// NotRead: the receipt's lines could not be read for the journal (error).
-enum class PaymentRefusal { None, NegativeBalance, NotConnected, Busy, NotRead };
+// NotRead: the receipt's lines could not be read for the journal (error);
+// ReceiptTaken: the receipt is no longer this connection's open receipt; RowBusy:
+// another workstation held its row or a stock line of it beyond the lock time-out.
+enum class PaymentRefusal { None, NegativeBalance, NotConnected, Busy, NotRead, ReceiptTaken, RowBusy };
 
 struct PaymentResult
 {
@@ -60,7 +63,8 @@ struct PaymentResult
     QString error;               // the engine's or the driver's text
 };
 
-// Payment of the open receipt: the negative-balance test, the print through the
+// Payment of the open receipt: the negative-balance test, the lock of the receipt
+// row (this connection's open receipt, held until the close), the print through the
 // register and the close of the receipt row, with the printed state kept in memory
 // and in the journal until the close is committed. No widgets: the screen shows
 // the result.
@@ -74,6 +78,8 @@ public:
                       const FiscalRegisterFactory &registers);
 
 private:
+    // Locks the receipt row and its stock lines; the result when the payment cannot go on.
+    std::optional<PaymentResult> lockForPayment(const ReceiptToPay &receipt);
     PaymentResult printAndClose(const ReceiptToPay &receipt, const ReceiptSettings &settings,
                                 FiscalRegister &device);
     PaymentResult close(const ReceiptToPay &receipt, const QString &numKKM, bool printed);

@@ -34,11 +34,15 @@ const char *const kAddLine = R"(update or insert into TBL_CHECK_LINES
   values (:CHECK_ID, :PRIHOD_DOC_TOVAR, :PRICE_SALE, :QNT_SALE, :DISCOUNT_PROC)
   matching (CHECK_ID, PRIHOD_DOC_TOVAR))";
 
+const char *const kCapLine = R"(update TBL_CHECK_LINES set QNT_SALE = :QNT_SALE
+where CHECK_ID = :CHECK_ID and PRIHOD_DOC_TOVAR = :PRIHOD_DOC_TOVAR)";
+
 const char *const kFindTovar = "select PRICE_ROZN from TBL_PRIHOD_DOC_LINES where ID = :ID";
 
 const char *const kSetCheckParams = R"(update TBL_CHECK set SUM_CHECK = :SUM_CHECK,
   POSITIONS_IN_CHECK = :POSITIONS_IN_CHECK, PROC_DISCOUNT_CHECK = :PROC_DISCOUNT_CHECK,
-  SUM_DISCOUNT_CHECK = :SUM_DISCOUNT_CHECK, USER_ID = :USER_ID, TYPE_PAY = 0 where ID = :ID)";
+  SUM_DISCOUNT_CHECK = :SUM_DISCOUNT_CHECK, USER_ID = :USER_ID, TYPE_PAY = 0
+where ID = :ID and STATE_CHECK = 1 and CONNECTION_ID = current_connection)";
 
 // The receipt's client is its TBL_CLIENTS.ID.
 const char *const kCheckData = R"(select C.ID, C.PROC_DISCOUNT_CHECK, C.CLIENT_ID, C.STATE_CHECK,
@@ -52,12 +56,13 @@ const char *const kUpdateCheckData = R"(update TBL_CHECK set DT_CHECK = current_
   SUM_CHECK = :SUM_CHECK, POSITIONS_IN_CHECK = :POSITIONS_IN_CHECK,
   PROC_DISCOUNT_CHECK = :PROC_DISCOUNT_CHECK, SUM_DISCOUNT_CHECK = :SUM_DISCOUNT_CHECK,
   USER_ID = :USER_ID, STATE_CHECK = 3, TYPE_PAY = :TYPE_PAY, NUM_KKM = :NUM_KKM
-where ID = :ID)";
+where ID = :ID and STATE_CHECK in (1, 2))";
 
 const char *const kListDiscounts = R"(select ID, VALUE_DISCOUNT from TBL_DISCOUNT_LIST
 where PROC_DISCOUNT = 1 and coalesce(IS_ACTIVE_DISOUNT, 0) = 1 order by ID)";
 
-const char *const kSetClient = "update TBL_CHECK set CLIENT_ID = :CLIENT_ID where ID = :ID";
+const char *const kSetClient = R"(update TBL_CHECK set CLIENT_ID = :CLIENT_ID
+where ID = :ID and STATE_CHECK = 1 and CONNECTION_ID = current_connection)";
 
 const char *const kFindClient = "select first 1 ID, NAME_CLIENT from TBL_CLIENTS where NUM_CARD = :NUM_CARD order by ID";
 

@@ -47,6 +47,8 @@ void Transaction::start()
         .tag(isc_tpb_read_committed)
         .tag(isc_tpb_rec_version)
         .tag(isc_tpb_wait);
+    if (options_.lockTimeoutSeconds > 0)
+        tpb.number(isc_tpb_lock_timeout, options_.lockTimeoutSeconds);
     handle_.reset(attachment().handle()->startTransaction(&status, tpb.length(), tpb.data()));
 }
 

@@ -10,9 +10,11 @@ class Attachment;
 struct TransactionOptions
 {
     bool readOnly = false;
+    int lockTimeoutSeconds = 0; // how long a conflict is waited for; 0: as long as it lasts
 };
 
-// A transaction on an attachment: read committed, record versions, wait on conflicts.
+// A transaction on an attachment: read committed, record versions, wait on conflicts
+// (a bounded time with a lock time-out, then the statement fails as an update conflict).
 // Starts on start() or on first use by a statement. Several may run on one attachment.
 // An active transaction is rolled back by the destructor and when the attachment
 // disconnects. Movable: the moved-from object is inactive and may start again; the

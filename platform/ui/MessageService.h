@@ -40,6 +40,21 @@ using MessageServiceSlot = sys::ServiceSlot<MessageService, UnattendedMessageSer
 // The message service of this process.
 inline MessageService &messages() { return MessageServiceSlot::get(); }
 
+// While it lives, boxes are not shown: each goes to the log and is answered as if
+// closed (the failures that follow one the user has been told of already).
+class QuietMessages final
+{
+public:
+    QuietMessages() : previous_(MessageServiceSlot::replace(&quiet_)) {}
+    ~QuietMessages() { MessageServiceSlot::replace(previous_); }
+    QuietMessages(const QuietMessages &) = delete;
+    QuietMessages &operator=(const QuietMessages &) = delete;
+
+private:
+    UnattendedMessageService quiet_;
+    MessageService *previous_;
+};
+
 // The title the programs give themselves ("Квирон-Учет"); captions of plain boxes.
 QString applicationTitle();
 void setApplicationTitle(const QString &title);

@@ -1,6 +1,7 @@
 #include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace fb;
@@ -93,6 +94,31 @@ TEST_F(Transactions, WaitsForAConflictingWriterThenFails)
     EXPECT_EQ(read.executeScalar().toInt(), 1);
     Statement write(db.attachment(), readOnly, "update T set ID = 6");
     EXPECT_THROW(write.execute(), Error);
+}
+
+// A writer with a lock time-out waits that long for a row another attachment's
+// transaction holds, then fails with a conflict; without one it would wait on.
+TEST_F(Transactions, LockTimeOutBoundsTheWait)
+{
+    insert(writer, 1);
+    writer.commit();
+    Statement hold(db.attachment(), writer, "update T set ID = 5");
+    hold.execute();
+    Attachment other(dbtest::client());
+    other.connect(db.options());
+    Transaction bounded(other, TransactionOptions{.lockTimeoutSeconds = 1});
+    Statement write(other, bounded, "update T set ID = 6");
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        write.execute();
+        ADD_FAILURE() << "the write did not wait for the held row";
+    } catch (const Error &error) {
+        // The engine tells a record lock's time-out as an update conflict.
+        EXPECT_TRUE(error.hasCode(isc_update_conflict) || error.hasCode(isc_lock_timeout)) << error.message().toStdString();
+    }
+    EXPECT_GE(clock.elapsed(), 500);
+    EXPECT_LT(clock.elapsed(), 3000);
 }
 
 TEST_F(Transactions, MovedTransactionCarriesItsWork)

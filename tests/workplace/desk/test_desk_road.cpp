@@ -6,6 +6,8 @@
 #include "data/ui/grid/UEditTableProperties.h"
 #include "data/net/TransferGuard.h"
 #include "data/receipt/PrintedReceipt.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
 #include "platform/sys/LongTaskGuard.h"
@@ -51,16 +53,23 @@ protected:
     // Scans the seeded barcode into the receipt grid; the open receipt's id.
     int openReceipt()
     {
+        if (!scanSeededBarcode())
+            return 0;
+        EXPECT_GT(screens.check->Tag, 0);
+        return screens.check->Tag;
+    }
+    // The seeded barcode typed into the receipt grid, then Enter.
+    bool scanSeededBarcode()
+    {
         auto *view = screens.check->DBGridEh1->view();
         view->setFocus();
         QTest::keyClicks(view, "4");
         EXPECT_NE(screens.check->FloatingEdit, nullptr);
         if (!screens.check->FloatingEdit)
-            return 0;
+            return false;
         QTest::keyClicks(screens.check->FloatingEdit, "600000000015");
         QTest::keyClick(screens.check->FloatingEdit, Qt::Key_Return);
-        EXPECT_GT(screens.check->Tag, 0);
-        return screens.check->Tag;
+        return true;
     }
     // A key pressed where the focus is, as the keyboard does.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
@@ -300,6 +309,40 @@ TEST_F(DeskRoad, AHandlerThatThrowsIsShownAndTheProgramGoesOn)
 
     clickTab(Tab::Check);
     EXPECT_GT(openReceipt(), 0) << "the program goes on";
+}
+
+// ---- the connection lost ----
+
+// The attachment is dropped from another connection (its monitoring row deleted)
+// while the cashier works: the next scan shows one message, the login comes back,
+// and the keys typed next go into the password.
+TEST_F(DeskRoad, ALostConnectionShowsOneMessageAndTheLoginTakesTheKeys)
+{
+    startDesk();
+    ASSERT_GT(openReceipt(), 0);
+    const int connection = [this] {
+        fb::Transaction tr(window->data()->DB);
+        fb::Statement own(window->data()->DB, tr, QStringLiteral("select current_connection from RDB$DATABASE"));
+        return own.executeScalar().toInt();
+    }();
+    execute(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID = %1").arg(connection));
+    const qsizetype before = messages.shown.size();
+
+    ASSERT_TRUE(scanSeededBarcode());
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(messages.shown.size() - before, 1) << messages.texts().mid(before).join("|").toStdString();
+    EXPECT_EQ(messages.shown.last().text, "Потеряна связь с базой данных. Войдите в программу снова.");
+    EXPECT_EQ(activeTab(), "Выход");
+    EXPECT_FALSE(window->data()->isConnected());
+
+    ASSERT_EQ(QApplication::focusWidget(), window->edtPassword)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    QTest::keyClicks(QApplication::focusWidget(), "4711");
+    EXPECT_EQ(window->edtPassword->text(), "4711");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(activeTab(), "Чек кассы") << messages.texts().mid(before).join("|").toStdString();
+    EXPECT_GT(openReceipt(), 0);
 }
 
 }

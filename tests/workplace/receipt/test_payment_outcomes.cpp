@@ -2,9 +2,11 @@
 // against the emulated Shtrih-M register and a real database.
 #include "tests/workplace/support/CloseFailures.h"
 #include "data/receipt/PrintedJournal.h"
+#include "data/receipt/ReceiptLocks.h"
 #include "data/receipt/ReceiptPayment.h"
 #include "drivers/UDeviceWait.h"
 #include "platform/automation/emulators/Emulators.h"
+#include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/ui/RecordingMessageService.h"
 #include "tests/support/schema/SchemaDatabase.h"
@@ -115,15 +117,17 @@ TEST_F(PaymentOutcomes, PrintedAndClosed)
     EXPECT_FALSE(journal.read().has_value());
 }
 
-TEST_F(PaymentOutcomes, PrintedCloseChangedNoRowThenOnlyClosed)
+// A receipt whose row is gone is not printed: the payment changes no row and the
+// register is not asked; with the row back it is printed once and closed.
+TEST_F(PaymentOutcomes, ReceiptGoneIsNotPrinted)
 {
     db.execute(QStringLiteral("delete from TBL_CHECK where ID = %1").arg(kCheckId));
     const PaymentResult first = pay(receipt());
     EXPECT_EQ(first.outcome, PaymentOutcome::CloseChangedNoRow);
-    EXPECT_TRUE(first.printed);
-    ASSERT_TRUE(memo.printedNumber(kCheckId).has_value());
-    ASSERT_TRUE(journal.read().has_value());
-    EXPECT_EQ(journal.read()->state, PrintedJournal::State::Printed);
+    EXPECT_FALSE(first.printed);
+    EXPECT_FALSE(memo.hasEntry());
+    EXPECT_FALSE(journal.read().has_value());
+    EXPECT_TRUE(device.journal().calls().isEmpty());
 
     openReceipt();
     const PaymentResult second = pay(receipt());
@@ -133,6 +137,43 @@ TEST_F(PaymentOutcomes, PrintedCloseChangedNoRowThenOnlyClosed)
     EXPECT_EQ(device.netShiftSales(), 20000); // printed once
     EXPECT_FALSE(memo.hasEntry());
     EXPECT_FALSE(journal.read().has_value());
+}
+
+// Another connection's receipt, or one not open any more, is refused before the
+// print; the row stays as it was.
+TEST_F(PaymentOutcomes, ReceiptNotThisConnectionsOpenOneIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        QString change;
+    };
+    const Case cases[] = {
+        {"held", QStringLiteral("update TBL_CHECK set STATE_CHECK = 2 where ID = %1")},
+        {"closed", QStringLiteral("update TBL_CHECK set STATE_CHECK = 3 where ID = %1")},
+        {"another connection's", QStringLiteral("update TBL_CHECK set STATE_CHECK = 1 where ID = %1")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute({QStringLiteral("delete from TBL_CHECK where ID = %1").arg(kCheckId)});
+        openReceipt();
+        fb::Attachment other(dbtest::client());
+        other.connect(db.options());
+        {
+            fb::Transaction changing(other);
+            fb::Statement change(other, changing, c.change.arg(kCheckId));
+            change.execute();
+            changing.commit();
+        }
+        const int stateBefore = state();
+        const PaymentResult result = pay(receipt());
+        EXPECT_EQ(result.outcome, PaymentOutcome::Refused);
+        EXPECT_EQ(result.refusal, PaymentRefusal::ReceiptTaken);
+        EXPECT_FALSE(result.printed);
+        EXPECT_EQ(state(), stateBefore);
+        EXPECT_TRUE(device.journal().calls().isEmpty());
+        EXPECT_EQ(receipt::paymentResultText(result, kCheckId), receipt::receiptTakenText(kCheckId));
+    }
 }
 
 TEST_F(PaymentOutcomes, PrintedCloseFailedThenOnlyClosed)

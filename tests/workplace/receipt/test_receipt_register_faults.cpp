@@ -1,6 +1,7 @@
 // The receipt screen's pay click against the emulated Shtrih-M register when the
 // device fails or its server raises errors.
 #include "ReceiptFixture.h"
+#include "tests/workplace/support/CloseFailures.h"
 #include "drivers/UDeviceWait.h"
 #include "platform/automation/emulators/Emulators.h"
 #include "platform/grid/DataGrid.h"
@@ -128,14 +129,12 @@ TEST_F(ReceiptRegisterFaults, PrintedReceiptIsFrozenUntilClosed)
     addDiscountRule(10);
     check->BuildDiscountButtons();
     const int id = openReceipt();
-    db.execute(QStringLiteral("delete from TBL_CHECK where ID = %1").arg(id)); // the close changes no row
+    // The close fails, also when tried afresh (a receipt whose row is gone is not printed).
+    db.execute(closefailures::installStatements());
+    db.scalar(closefailures::addFailures(2));
     check->btnPay->click();
     ASSERT_TRUE(check->ReceiptFrozen());
     ASSERT_TRUE(check->HasPrintedUnclosedReceipt());
-    db.execute({QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(id),
-                QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
-                               "DISCOUNT_PROC) values (%1, 1001, 100, 2, 0)").arg(id)});
-    check->FormShow();
     const int refusalsBefore = int(messages.shown.size());
 
     check->AddStockLine(1002, 1);                                 // a new line

@@ -2,9 +2,11 @@
 // attachments of one database.
 #include "tests/workplace/receipt/ReceiptFixture.h"
 #include "data/receipt/HeldReceipts.h"
+#include "data/receipt/ReceiptLocks.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
 #include "tests/support/dbtest/TestDatabase.h"
 #include "workplace/IInvoiceHandOff.h"
 #include "workplace/reserved/UFormReserved.h"
@@ -16,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
 
 using namespace receipttest;
 
@@ -256,6 +259,141 @@ TEST_F(HeldReceipts, HandOffLetsGoOfTheReceipt)
     EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 1);
     check->AddStockLine(1002, 1);
     EXPECT_GT(check->Tag, id);
+}
+
+// Receipt boxes of the test register, with something another workstation does
+// while the first receipt is being printed.
+struct PrintWatch : ui::RecordingMessageService
+{
+    ui::Button show(const ui::Message &message) override
+    {
+        const bool print = message.text.startsWith(QStringLiteral("Чек:"));
+        prints += print;
+        if (print && duringPrint)
+            std::exchange(duringPrint, nullptr)();
+        return ui::RecordingMessageService::show(message);
+    }
+    int prints = 0;
+    std::function<void()> duringPrint;
+};
+using ScopedPrintWatch = sys::ScopedFake<ui::MessageServiceSlot, PrintWatch>;
+
+// Workstation 2 takes workstation 1's open receipt with "В чек" (and pays it, or
+// not yet); every later operation of workstation 1 on it is refused with the message
+// and its screen let go of the receipt.
+TEST_F(HeldReceipts, AReceiptTakenElsewhereIsNotTouchedByTheWorkstationThatLostIt)
+{
+    struct Case
+    {
+        const char *name;
+        bool paidThere;
+        std::function<void(TfrmCheck &)> operation;
+    };
+    const auto editQuantity = [](TfrmCheck &screen) {
+        auto *model = screen.DBGridEh1->gridModel();
+        model->setData(model->index(0, screen.DBGridEh1->columnOfField(QStringLiteral("QNT_SALE"))), QStringLiteral("5"));
+    };
+    const Case cases[] = {
+        {"pay after it was sold", true, [](TfrmCheck &screen) { screen.btnPay->click(); }},
+        {"hold after it was sold", true, [](TfrmCheck &screen) { screen.btnReservedClick(); }},
+        {"pay after it was taken", false, [](TfrmCheck &screen) { screen.btnPay->click(); }},
+        {"hold after it was taken", false, [](TfrmCheck &screen) { screen.btnReservedClick(); }},
+        {"add a line after it was taken", false, [](TfrmCheck &screen) { screen.AddStockLine(1002, 1); }},
+        {"change a quantity after it was taken", false, editQuantity},
+    };
+    Workstation second(db, settings, user, payTypeIds);
+    int stockLineId = 3000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        addStock({++stockLineId, QStringLiteral("Товар %1").arg(stockLineId), 100, 10});
+        ScopedPrintWatch watch;
+        check->AddStockLine(stockLineId, 2);
+        const int id = check->Tag;
+        ASSERT_GT(id, 0);
+        second.recall(id);
+        ASSERT_EQ(second.check->Tag, id) << watch.texts().join("|").toStdString();
+        if (c.paidThere) {
+            second.check->btnPay->click();
+            ASSERT_EQ(checkField("STATE_CHECK", id).toInt(), 3);
+        }
+        const int state = checkField("STATE_CHECK", id).toInt();
+
+        c.operation(*check);
+        ASSERT_FALSE(watch.shown.isEmpty());
+        EXPECT_EQ(watch.shown.last().text, receipt::receiptTakenText(id));
+        EXPECT_EQ(check->Tag, 0);
+        EXPECT_EQ(check->SQLCheckLines.rowCount(), 0);
+        EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), state);
+        EXPECT_EQ(lineCount(id), 1);
+        EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select QNT_SALE from TBL_CHECK_LINES where CHECK_ID = %1").arg(id)).toDouble(), 2);
+        EXPECT_EQ(watch.prints, c.paidThere ? 1 : 0);
+        EXPECT_GE(reserved(stockLineId), 0);
+        EXPECT_DOUBLE_EQ(reserved(1002), 0);
+        expectStockInvariant(stockLineId, 10);
+
+        // The workstation that has it now still can pay it, once.
+        if (!c.paidThere) {
+            second.check->btnPay->click();
+            EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 3);
+            EXPECT_EQ(watch.prints, 1);
+        }
+        EXPECT_DOUBLE_EQ(reserved(stockLineId), 0);
+        expectStockInvariant(stockLineId, 10);
+    }
+}
+
+// The other order: workstation 1 pays, and while its register prints, workstation 2
+// presses "В чек" on that receipt: the row is locked, so the recall is refused (after
+// the bounded wait) and the receipt is printed and sold once.
+TEST_F(HeldReceipts, AReceiptBeingPaidCannotBeTakenElsewhere)
+{
+    Workstation second(db, settings, user, payTypeIds);
+    check->AddStockLine(1001, 2);
+    const int id = check->Tag;
+    second.reserved->FormShow();
+    ASSERT_GE(second.reserved->SQLReservedDocs.find(QStringLiteral("ID"), id), 0);
+
+    ScopedPrintWatch watch;
+    QStringList duringPrint;
+    watch.duringPrint = [&] {
+        second.recall(id);
+        duringPrint << QString::number(second.check->Tag);
+    };
+    check->btnPay->click();
+    ASSERT_EQ(duringPrint, QStringList{"0"});
+    EXPECT_TRUE(watch.texts().contains(held_receipts::RecallRefusedText(id))) << watch.texts().join("|").toStdString();
+    EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 3);
+    EXPECT_EQ(check->Tag, 0);
+
+    // Afterwards the list no longer offers it, and nothing prints it again.
+    second.recall(id);
+    EXPECT_EQ(second.check->Tag, 0);
+    second.check->btnPay->click();
+    EXPECT_EQ(watch.prints, 1);
+    EXPECT_DOUBLE_EQ(reserved(1001), 0);
+    expectStockInvariant(1001, 10);
+}
+
+// Workstation 1 holds its receipt while workstation 2 pays the same one (taken
+// earlier and printing now): the hold waits its bounded time and changes nothing.
+TEST_F(HeldReceipts, AHoldDuringThePaymentElsewhereChangesNothing)
+{
+    Workstation second(db, settings, user, payTypeIds);
+    check->AddStockLine(1001, 2);
+    const int id = check->Tag;
+    second.recall(id);
+    ASSERT_EQ(second.check->Tag, id);
+
+    ScopedPrintWatch watch;
+    bool held = true;
+    watch.duringPrint = [&] { held = check->btnReservedClick(); };
+    second.check->btnPay->click();
+    EXPECT_FALSE(held);
+    EXPECT_EQ(check->Tag, 0);
+    EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 3);
+    EXPECT_EQ(watch.prints, 1);
+    EXPECT_DOUBLE_EQ(reserved(1001), 0);
+    expectStockInvariant(1001, 10);
 }
 
 TEST(HeldCountPicture, ByCount)

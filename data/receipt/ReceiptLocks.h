@@ -1,0 +1,60 @@
+#pragma once
+#include "ReceiptNumbers.h"
+#include "platform/db/Error.h"
+#include <QString>
+
+namespace fb {
+class Attachment;
+class Transaction;
+}
+
+// Row locks the receipt takes in its own transaction before it writes: held until
+// that transaction ends, so no other workstation changes the row in between; the
+// free balance as the writing transaction sees it.
+namespace receipt {
+
+enum class ReceiptOwner
+{
+    Own,   // open (state 1) and this connection's: locked now
+    Gone,  // no such receipt
+    Taken, // held, sold, deleted or taken by another workstation
+};
+
+// Whose the receipt is now, read without a lock.
+ReceiptOwner receiptOwner(fb::Attachment &db, fb::Transaction &transaction, int checkId);
+
+// Locks the open receipt when it is still this connection's.
+ReceiptOwner lockOwnReceipt(fb::Attachment &db, fb::Transaction &transaction, int checkId);
+
+// Locks every stock line the receipt's lines reserve.
+void lockReceiptStock(fb::Attachment &db, fb::Transaction &transaction, int checkId);
+
+// A stock line as this transaction sees it (its own reservations included).
+struct StockLine
+{
+    Qty freeBalance = 0;   // QNT_BALANCE, empty as 0
+    int unitsPerPack = 1;  // FASOVKA
+};
+StockLine stockLine(fb::Attachment &db, fb::Transaction &transaction, int stockLineId);
+
+// A stock line that has no free balance left to add.
+QString noFreeBalanceText();
+
+// What the cashier is told when the receipt is no longer this workstation's.
+QString receiptTakenText(int checkId);
+
+// Raised by a write that would reserve more than the free balance allows.
+class NoFreeStock : public fb::Error
+{
+public:
+    NoFreeStock() : fb::Error(noFreeBalanceText()) {}
+};
+
+// Raised by a write on a receipt that is no longer this workstation's.
+class ReceiptTaken : public fb::Error
+{
+public:
+    explicit ReceiptTaken(int checkId) : fb::Error(receiptTakenText(checkId)) {}
+};
+
+}
