@@ -97,7 +97,9 @@ TEST_F(Transactions, WaitsForAConflictingWriterThenFails)
 }
 
 // A writer with a lock time-out waits that long for a row another attachment's
-// transaction holds, then fails with a conflict; without one it would wait on.
+// transaction holds, then fails with a conflict; without one it would wait on. The
+// engine counts the time-out in whole seconds of the clock, so a wait of N seconds
+// ends between N - 1 and N seconds after it began.
 TEST_F(Transactions, LockTimeOutBoundsTheWait)
 {
     insert(writer, 1);
@@ -106,7 +108,7 @@ TEST_F(Transactions, LockTimeOutBoundsTheWait)
     hold.execute();
     Attachment other(dbtest::client());
     other.connect(db.options());
-    Transaction bounded(other, TransactionOptions{.lockTimeoutSeconds = 1});
+    Transaction bounded(other, TransactionOptions{.lockTimeoutSeconds = 2});
     Statement write(other, bounded, "update T set ID = 6");
     QElapsedTimer clock;
     clock.start();
@@ -117,8 +119,8 @@ TEST_F(Transactions, LockTimeOutBoundsTheWait)
         // The engine tells a record lock's time-out as an update conflict.
         EXPECT_TRUE(error.hasCode(isc_update_conflict) || error.hasCode(isc_lock_timeout)) << error.message().toStdString();
     }
-    EXPECT_GE(clock.elapsed(), 500);
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 4000);
 }
 
 TEST_F(Transactions, MovedTransactionCarriesItsWork)

@@ -36,6 +36,13 @@ void seed(dbtest::TestDatabase &db)
                                "PRICE_ROZN, FASOVKA) values (9001, 9001, 9001, 10, 10, 100, 1)")});
 }
 
+// A second batch of the same goods, for a sale that must not wait for the first one's.
+void seedSecondBatch(dbtest::TestDatabase &db)
+{
+    db.execute({QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, "
+                               "PRICE_ROZN, FASOVKA) values (9002, 9001, 9001, 10, 10, 100, 1)")});
+}
+
 // The child below on a database, started with its settings in the environment.
 struct ChildRun
 {
@@ -44,6 +51,7 @@ struct ChildRun
     int abortAt = 0;           // KVIRON_ABORT_AT_PAYMENT_STEP
     int holdAt = 0;            // KVIRON_HOLD_AT_PAYMENT_STEP
     int checkId = kCheckId;
+    int stockLine = 9001;
     QString password;          // empty: the embedded default
     QString programDir;        // where a server database's journal lives
     bool printed = true;       // the answer to the unconfirmed print
@@ -56,6 +64,7 @@ std::unique_ptr<QProcess> startChild(const ChildRun &run)
     env.insert(QStringLiteral("KV_PAY_CHILD_DB"), run.database);
     env.insert(QStringLiteral("KV_PAY_CHILD_MODE"), run.mode);
     env.insert(QStringLiteral("KV_PAY_CHILD_CHECK"), QString::number(run.checkId));
+    env.insert(QStringLiteral("KV_PAY_CHILD_LINE"), QString::number(run.stockLine));
     env.insert(QStringLiteral("KV_PAY_CHILD_PRINTED"), run.printed ? QStringLiteral("1") : QStringLiteral("0"));
     if (!run.password.isEmpty())
         env.insert(QStringLiteral("KV_PAY_CHILD_PASSWORD"), run.password);
@@ -126,6 +135,7 @@ TEST(PaymentChild, PaysOnItsOwnConnection)
     db.connect(options);
     const QString mode = qEnvironmentVariable("KV_PAY_CHILD_MODE");
     const int checkId = qEnvironmentVariableIntValue("KV_PAY_CHILD_CHECK");
+    const int stockLine = qEnvironmentVariableIntValue("KV_PAY_CHILD_LINE");
     PrintedJournal journal(PrintedJournal::pathFor(path));
     if (mode == QLatin1String("recover")) { // the next start of this workstation
         ReceiptRecovery recovery(db, journal);
@@ -140,7 +150,7 @@ TEST(PaymentChild, PaysOnItsOwnConnection)
     fb::Transaction tr(db);
     for (const QString &sql : {QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(checkId),
                                QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, "
-                                              "QNT_SALE, DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(checkId)}) {
+                                              "QNT_SALE, DISCOUNT_PROC) values (%1, %2, 100, 2, 0)").arg(checkId).arg(stockLine)}) {
         fb::Statement st(db, tr, sql);
         st.execute();
     }
@@ -264,6 +274,7 @@ namespace {
 TEST_F(PaymentCrash, TwoInstancesOnOneFileKeepTheirOwnPrintedReceipts)
 {
     seed(db);
+    seedSecondBatch(db); // the first sale holds its stock line until its close
     ChildRun first;
     first.database = db.path();
     first.mode = QStringLiteral("pay");
@@ -271,6 +282,7 @@ TEST_F(PaymentCrash, TwoInstancesOnOneFileKeepTheirOwnPrintedReceipts)
     first.checkId = 601;
     ChildRun second = first;
     second.checkId = 602;
+    second.stockLine = 9002;
     const std::unique_ptr<QProcess> a = holdChild(first);
     ASSERT_TRUE(a);
     const std::unique_ptr<QProcess> b = holdChild(second);
@@ -296,8 +308,11 @@ TEST_F(PaymentCrash, TwoInstancesOnOneFileKeepTheirOwnPrintedReceipts)
         EXPECT_EQ(value(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(id)).toInt(), 3);
         EXPECT_EQ(value(QStringLiteral("select NUM_KKM from TBL_CHECK where ID = %1").arg(id)).toString(), kSerial);
     }
-    EXPECT_DOUBLE_EQ(value("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 6);
-    EXPECT_DOUBLE_EQ(value("select QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 0);
+    for (const int line : {9001, 9002}) {
+        SCOPED_TRACE(line);
+        EXPECT_DOUBLE_EQ(value(QStringLiteral("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = %1").arg(line)).toDouble(), 8);
+        EXPECT_DOUBLE_EQ(value(QStringLiteral("select QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = %1").arg(line)).toDouble(), 0);
+    }
     EXPECT_EQ(recovery.closeRecordedReceipt().kind, ReceiptRecovery::Report::Nothing);
 }
 
