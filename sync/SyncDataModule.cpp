@@ -1,4 +1,5 @@
 #include "sync/SyncDataModule.h"
+#include "data/db/OpenFailure.h"
 #include "platform/db/Error.h"
 
 #include <stdexcept>
@@ -44,7 +45,16 @@ void TSyncDataModule::ensureOpen()
     }
     if (data_->isConnected())
         return;
-    data_->openDB();
+    try {
+        data_->openDB();
+    } catch (const fb::Error &error) {
+        if (data_->isConnected())
+            throw;
+        const QString name = connection_->connectionParams().dbName;
+        throw std::runtime_error(QStringLiteral("Не удалось открыть базу данных %1: %2")
+                                     .arg(name, openfailure::reasonText(error, name))
+                                     .toStdString());
+    }
     int version = 0;
     try {
         version = data_->readDBVersion();

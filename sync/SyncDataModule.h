@@ -20,8 +20,9 @@ public:
     TSyncDataModule(const QString &programDir, const QString &computerName, const QStringList &cmdLineParams);
 
     // Opens the connection when it is not open; a connection found broken is
-    // dropped and opened again. Throws fb::Error, or std::runtime_error with a
-    // Russian message when the schema is too old (the connection is closed).
+    // dropped and opened again. Throws std::runtime_error with a Russian message
+    // when the database cannot be opened (the file named) or its schema is too old
+    // (the connection is closed), fb::Error for other failures.
     void ensureOpen();
     // ensureOpen() with its error kept as the text answered; empty on success.
     QString tryOpen();

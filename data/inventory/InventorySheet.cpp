@@ -1,5 +1,6 @@
 #include "InventorySheet.h"
 #include "InventorySql.h"
+#include "data/inventory/counting/SheetRows.h"
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -117,6 +118,15 @@ void InventorySheet::refreshRow(int row)
     if (isArchive())
         return;
     dataset_.refreshRow(row);
+}
+
+bool InventorySheet::addCounted(int row, double delta)
+{
+    if (isReadOnly())
+        return false;
+    counting::SheetRows(db_, tr_).addToRealBalance(value(row, QStringLiteral("ID")).toLongLong(), delta);
+    refreshRow(row);
+    return true;
 }
 
 SheetTotals InventorySheet::totals()

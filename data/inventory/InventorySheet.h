@@ -79,6 +79,9 @@ public:
     bool appendRow(const QVariantMap &values, int *newRow = nullptr);
     bool deleteRow(int row);
     void refreshRow(int row);
+    // Adds `delta` to the row's counted quantity in the database, whatever this copy
+    // holds (another workstation may have counted it since), then re-reads the row.
+    bool addCounted(int row, double delta);
 
     // Totals of the working sheet, whichever count is shown.
     SheetTotals totals();

@@ -28,7 +28,8 @@ bool print(Report &report, bool showDialog)
     Printers &printers = Printers::current();
     std::unique_ptr<QPrinter> printer = printers.exists(name) ? printers.open(name) : nullptr;
     if (!printer)
-        return report.failWith(QStringLiteral("Принтер \"%1\" не найден").arg(name));
+        return report.failWith(name.isEmpty() ? QStringLiteral("Принтер не выбран, и принтер по умолчанию не найден")
+                                              : QStringLiteral("Принтер \"%1\" не найден").arg(name));
     printer->setCopyCount(
         std::max(1, report.reportTemplate().root().integer(QStringLiteral("PrintOptions.Copies"), 1)));
     if (showDialog) {

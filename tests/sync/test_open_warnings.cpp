@@ -8,6 +8,9 @@
 #include "tests/support/schema/SchemaDatabase.h"
 #include "SyncFixture.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -81,6 +84,62 @@ TEST_F(ForcedWritesRefused, TheExchangeLogsItWithoutABox)
     form.hide();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(forcedWritesOf(db.path()));
+}
+
+// A database the exchange program cannot open: its log at start and at every cycle,
+// and the box once its dialog opens (the tray's balloon has the same text), give the
+// reason in Russian with the file named.
+TEST(SyncOpenRefused, TheReasonIsToldInRussianWithTheFile)
+{
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(QStringLiteral("missing.fdb"));
+    const QString garbage = folder.filePath(QStringLiteral("text.fdb"));
+    const QString directory = folder.filePath(QStringLiteral("folder.fdb"));
+    {
+        QFile text(garbage);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray(65536, 'x'));
+    }
+    ASSERT_TRUE(QDir().mkpath(directory));
+    const struct {
+        QString path, reason;
+    } cases[] = {
+        {missing, QStringLiteral("файл «%1» не найден").arg(missing)},
+        {garbage, QStringLiteral("файл «%1» не является базой данных Firebird или поврежден").arg(garbage)},
+        {directory, QStringLiteral("«%1» — папка, а не файл базы данных").arg(directory)},
+    };
+    for (const auto &c : cases) {
+        ui::ScopedMessageFake messages;
+        QTemporaryDir programDir;
+        TfrmConfig::Options options;
+        options.programDir = programDir.path();
+        options.computerName = QStringLiteral("ТЕСТ");
+        options.cmdLineParams = {QStringLiteral("DBName=") + c.path};
+        TfrmConfig form(options);
+        form.cycle().timer().stop();
+        const QString told = QStringLiteral("Не удалось открыть базу данных ") + c.path + QStringLiteral(": ") + c.reason;
+        const auto refusals = [&form, &told] {
+            int count = 0;
+            for (int i = 0; i < form.lbLog->count(); ++i)
+                count += form.lbLog->item(i)->text().section(QStringLiteral(": "), 1) == QStringLiteral("Ошибка: ") + told;
+            return count;
+        };
+        const auto log = [&form] {
+            QStringList lines;
+            for (int i = 0; i < form.lbLog->count(); ++i)
+                lines << form.lbLog->item(i)->text();
+            return lines.join(QLatin1Char('\n')).toStdString();
+        };
+        EXPECT_EQ(refusals(), 1) << log();
+        form.N1Click();
+        EXPECT_EQ(refusals(), 2) << log();
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+        form.show();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(messages.shown.isEmpty()) << log();
+        EXPECT_EQ(messages.shown.first().text, told) << messages.shown.first().text.toStdString();
+        form.hide();
+    }
 }
 
 }

@@ -511,9 +511,7 @@ void TfrmInventarization::edtFilterEntered()
     if (rows == 1 && barcode && options_.addIfFind) {
         if (sheet_.isReadOnly())
             return;
-        sheet_.refreshRow(0);
-        sheet_.updateRow(0, {{QStringLiteral("REAL_BALANCE"), sheet_.value(0, QStringLiteral("REAL_BALANCE")).toDouble() + 1}});
-        sheet_.refreshRow(0);
+        sheet_.addCounted(0, 1);
         filter->edtFilter->selectAll();
         return;
     }

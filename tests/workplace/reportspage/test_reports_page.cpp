@@ -178,4 +178,7 @@ TEST_F(ReportsPageTest, PrintWithoutAPrinterSaysSo)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.first().caption, QStringLiteral("Ошибка"));
     EXPECT_TRUE(messages.shown.first().text.startsWith(QStringLiteral("Принтер"))) << messages.shown.first().text.toStdString();
+    // No printer named and no default one: said so, not as a printer with an empty name.
+    EXPECT_EQ(messages.shown.first().text, QStringLiteral("Принтер не выбран, и принтер по умолчанию не найден"))
+        << messages.shown.first().text.toStdString();
 }

@@ -307,7 +307,7 @@ void CountingKeys::locateAndCount(const QString &barcode)
     const InventoryOptions options = hooks_.options ? hooks_.options() : InventoryOptions{};
     switch (counting::CountOfScan(row >= 0, options.addIfFind, options.zaprosQnt, options.findPrihod)) {
     case counting::ScanCount::AddOne:
-        sheet_.updateRow(row, {{kRealBalance, sheet_.value(row, kRealBalance).toDouble() + 1}});
+        sheet_.addCounted(row, 1);
         buffer_.clear();
         return;
     case counting::ScanCount::Drop:
