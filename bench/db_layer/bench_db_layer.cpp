@@ -1,6 +1,7 @@
 // Inserts and reads back 100,000 stock-ledger rows through platform/db, then does the
-// same work with one EXECUTE BLOCK inside the engine, and prints rows per second for
-// each and the layer's ratio. Usage: bench_db_layer [rows]
+// same statements through the engine's own interface called directly, and the same work
+// with one EXECUTE BLOCK inside the engine; prints rows per second for each and the
+// layer's ratios. Usage: bench_db_layer [rows]
 #include "platform/db/Attachment.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Statement.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -20,6 +22,7 @@ const char *const tableSql =
 struct Timing
 {
     double layer = 0;
+    double direct = 0;
     double engine = 0;
 };
 
@@ -28,7 +31,10 @@ double rowsPerSecond(int rows, qint64 ns) { return ns > 0 ? rows * 1e9 / double(
 void report(const char *what, int rows, const Timing &t)
 {
     const double layer = rowsPerSecond(rows, qint64(t.layer));
+    const double direct = rowsPerSecond(rows, qint64(t.direct));
     const double engine = rowsPerSecond(rows, qint64(t.engine));
+    std::printf("%-7s layer %12.0f rows/s   engine API %12.0f rows/s   layer/API %.2f (goal >= 0.9)\n", what, layer,
+                direct, direct > 0 ? layer / direct : 0.0);
     std::printf("%-7s layer %12.0f rows/s   EXECUTE BLOCK %12.0f rows/s   layer/engine %.2f\n", what, layer, engine,
                 engine > 0 ? layer / engine : 0.0);
 }
@@ -78,6 +84,121 @@ qint64 layerRead(fb::Attachment &db, fb::Transaction &tr, int expected)
     const qint64 ns = timer.nsecsElapsed();
     if (rows != expected || check != qint64(rows) * 7)
         std::fprintf(stderr, "read %d rows, expected %d\n", rows, expected);
+    return ns;
+}
+
+// The same statements through the engine's interface with messages laid out by hand.
+struct LedgerMessage
+{
+    int id;
+    short idNull;
+    int trade;
+    short tradeNull;
+    qint64 qnt;
+    short qntNull;
+    qint64 price;
+    short priceNull;
+    struct { unsigned short length; char text[40 * 4]; } series;
+    short seriesNull;
+    ISC_DATE gdate;
+    short gdateNull;
+    struct { unsigned short length; char text[13 * 4]; } ean;
+    short eanNull;
+};
+
+// A message metadata of LedgerMessage's fields, in its layout.
+Firebird::IMessageMetadata *ledgerMetadata(fb::Client &client, Firebird::ThrowStatusWrapper &status)
+{
+    Firebird::IMetadataBuilder *builder = client.master()->getMetadataBuilder(&status, 7);
+    builder->setType(&status, 0, SQL_LONG + 1);
+    builder->setLength(&status, 0, sizeof(int));
+    builder->setType(&status, 1, SQL_LONG + 1);
+    builder->setLength(&status, 1, sizeof(int));
+    for (unsigned i : {2u, 3u}) {
+        builder->setType(&status, i, SQL_INT64 + 1);
+        builder->setLength(&status, i, sizeof(qint64));
+        builder->setScale(&status, i, i == 2 ? -4 : -2);
+    }
+    builder->setType(&status, 4, SQL_VARYING + 1);
+    builder->setLength(&status, 4, 40 * 4);
+    builder->setCharSet(&status, 4, 4); // UTF8
+    builder->setType(&status, 5, SQL_TYPE_DATE + 1);
+    builder->setLength(&status, 5, sizeof(ISC_DATE));
+    builder->setType(&status, 6, SQL_VARYING + 1);
+    builder->setLength(&status, 6, 13 * 4);
+    builder->setCharSet(&status, 6, 4);
+    Firebird::IMessageMetadata *metadata = builder->getMetadata(&status);
+    builder->release();
+    return metadata;
+}
+
+void setText(unsigned short &length, char *text, const QByteArray &bytes)
+{
+    length = static_cast<unsigned short>(bytes.size());
+    std::memcpy(text, bytes.constData(), size_t(bytes.size()));
+}
+
+qint64 directInsert(fb::Attachment &db, fb::Transaction &tr, int rows)
+{
+    fb::Client &client = db.client();
+    Firebird::ThrowStatusWrapper status(client.master()->getStatus());
+    Firebird::IMessageMetadata *metadata = ledgerMetadata(client, status);
+    Firebird::IStatement *insert = db.handle()->prepare(
+        &status, tr.handle(), 0,
+        "insert into LEDGER3 (ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13) values (?, ?, ?, ?, ?, ?, ?)",
+        3, 0);
+    LedgerMessage message{};
+    const ISC_DATE date = client.util()->encodeDate(2027, 1, 1);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 1; i <= rows; ++i) {
+        message.id = i;
+        message.trade = i % 5000;
+        message.qnt = i % 1000 * 10000 + 2500;
+        message.price = i % 100000 + 29;
+        setText(message.series.length, message.series.text, QStringLiteral("Серия %1").arg(i).toUtf8());
+        message.gdate = date;
+        setText(message.ean.length, message.ean.text, QByteArrayLiteral("4600000000000"));
+        insert->execute(&status, tr.handle(), metadata, &message, nullptr, nullptr);
+    }
+    const qint64 ns = timer.nsecsElapsed();
+    insert->free(&status);
+    metadata->release();
+    status.dispose();
+    tr.commitRetaining();
+    return ns;
+}
+
+qint64 directRead(fb::Attachment &db, fb::Transaction &tr, int expected)
+{
+    fb::Client &client = db.client();
+    Firebird::ThrowStatusWrapper status(client.master()->getStatus());
+    Firebird::IMessageMetadata *metadata = ledgerMetadata(client, status);
+    Firebird::IStatement *select = db.handle()->prepare(
+        &status, tr.handle(), 0, "select ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13 from LEDGER3", 3, 0);
+    LedgerMessage message{};
+    QElapsedTimer timer;
+    timer.start();
+    Firebird::IResultSet *cursor = select->openCursor(&status, tr.handle(), nullptr, nullptr, metadata, 0);
+    int rows = 0;
+    qint64 check = 0;
+    qint64 textLength = 0;
+    while (cursor->fetchNext(&status, &message) == Firebird::IStatus::RESULT_OK) {
+        for (short null : {message.idNull, message.tradeNull, message.qntNull, message.priceNull, message.seriesNull,
+                           message.gdateNull, message.eanNull})
+            check += null ? 0 : 1;
+        // Texts as a caller uses them.
+        textLength += QString::fromUtf8(message.series.text, message.series.length).size()
+                      + QString::fromUtf8(message.ean.text, message.ean.length).size();
+        ++rows;
+    }
+    const qint64 ns = timer.nsecsElapsed();
+    cursor->close(&status);
+    select->free(&status);
+    metadata->release();
+    status.dispose();
+    if (rows != expected || check != qint64(rows) * 7 || textLength == 0)
+        std::fprintf(stderr, "direct read %d rows, expected %d\n", rows, expected);
     return ns;
 }
 
@@ -131,11 +252,14 @@ int main(int argc, char **argv)
         fb::Transaction tr(db);
         execute(db, tr, QString::fromLatin1(tableSql).arg(QStringLiteral("LEDGER")));
         execute(db, tr, QString::fromLatin1(tableSql).arg(QStringLiteral("LEDGER2")));
+        execute(db, tr, QString::fromLatin1(tableSql).arg(QStringLiteral("LEDGER3")));
 
         Timing insert, read;
         insert.layer = double(layerInsert(db, tr, rows));
+        insert.direct = double(directInsert(db, tr, rows));
         insert.engine = double(engineInsert(db, tr, rows));
         read.layer = double(layerRead(db, tr, rows));
+        read.direct = double(directRead(db, tr, rows));
         read.engine = double(engineRead(db, tr, rows));
         tr.commit();
         std::printf("%d rows of a stock ledger\n", rows);
@@ -143,6 +267,11 @@ int main(int argc, char **argv)
         report("read", rows, read);
     } catch (const fb::Error &e) {
         std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    } catch (const Firebird::FbException &e) {
+        char text[1024];
+        fb::Client::load().util()->formatStatus(text, sizeof(text), e.getStatus());
+        std::fprintf(stderr, "%s\n", text);
         return 1;
     }
     return 0;

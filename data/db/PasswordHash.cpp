@@ -22,7 +22,7 @@ QString hash(const QString &password)
     const QByteArray bytes = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          kOpsLimit, kMemLimit) != 0)
         throw std::runtime_error("password hash failed");
     return QString::fromLatin1(out);
 }
@@ -36,6 +36,12 @@ bool verify(const QString &stored, const QString &password)
     const QByteArray bytes = password.toUtf8();
     return crypto_pwhash_str_verify(hashText.constData(), bytes.constData(),
                                     static_cast<unsigned long long>(bytes.size())) == 0;
+}
+
+bool needsRehash(const QString &stored)
+{
+    ensureSodium();
+    return crypto_pwhash_str_needs_rehash(stored.toLatin1().constData(), kOpsLimit, kMemLimit) != 0;
 }
 
 bool isHash(const QString &stored)

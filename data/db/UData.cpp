@@ -29,25 +29,46 @@ const char *const kAfterConnect =
     "end";
 
 // One name per catalogue id, so duplicate SERVER_IDs cannot break the rebuild; the
-// threshold keeps four decimals (half a part of a pack).
+// threshold keeps four decimals (half a part of a pack). Rows that already hold their
+// line's values stay as they are: only changed, new and gone lines touch the table
+// and its indexes.
 const char *const kFillAssortiment =
     "execute block as\n"
     "begin\n"
-    "  delete from TBL_ASSORTIMENT;\n"
-    "  insert into TBL_ASSORTIMENT (ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID, FABR_NAME, PRICE_DISTR,\n"
-    "      PRICE_ROZN, QNT_BALANCE, EAN13, SERIES, GDATE, MNN_NAME, IS_GNVLS, HISTORY_ID)\n"
-    "    select L.ID, L.TRADE_NAME_ID, T.TRADE_NAME, L.FABR_NAME_ID, F.FABR_NAME, L.PRICE_DISTR,\n"
+    "  merge into TBL_ASSORTIMENT A\n"
+    "  using (select L.ID, L.TRADE_NAME_ID, T.TRADE_NAME, L.FABR_NAME_ID, F.FABR_NAME, L.PRICE_DISTR,\n"
     "        L.PRICE_ROZN, L.QNT_BALANCE, L.EAN13, L.SERIES_TOVAR, L.GDATE, T.MNN_NAME, L.GNVLS,\n"
-    "        L.HISTORY_PRIHOD_ID\n"
+    "        L.HISTORY_PRIHOD_ID,\n"
+    "        iif(coalesce(L.QNT_BALANCE, 0) + coalesce(L.QNT_RESERVED, 0) >\n"
+    "            iif(coalesce(L.FASOVKA, 0) = 0, 0, 0.5000 / L.FASOVKA), 1, 0) as IN_STOCK\n"
     "      from TBL_PRIHOD_DOC_LINES L\n"
     "      left join (select SERVER_ID, min(ID) as FIRST_ID from TBL_TRADE_NAME group by SERVER_ID) TN\n"
     "        on TN.SERVER_ID = L.TRADE_NAME_ID\n"
     "      left join TBL_TRADE_NAME T on T.ID = TN.FIRST_ID\n"
     "      left join (select SERVER_ID, min(ID) as FIRST_ID from TBL_FABR_NAME group by SERVER_ID) FN\n"
     "        on FN.SERVER_ID = L.FABR_NAME_ID\n"
-    "      left join TBL_FABR_NAME F on F.ID = FN.FIRST_ID\n"
-    "     where coalesce(L.QNT_BALANCE, 0) + coalesce(L.QNT_RESERVED, 0) >\n"
-    "           iif(coalesce(L.FASOVKA, 0) = 0, 0, 0.5000 / L.FASOVKA);\n"
+    "      left join TBL_FABR_NAME F on F.ID = FN.FIRST_ID) S\n"
+    "  on A.ID = S.ID\n"
+    "  when matched and S.IN_STOCK = 0 then delete\n"
+    "  when matched and (A.TRADE_NAME_ID is distinct from S.TRADE_NAME_ID\n"
+    "      or A.TRADE_NAME is distinct from S.TRADE_NAME or A.FABR_NAME_ID is distinct from S.FABR_NAME_ID\n"
+    "      or A.FABR_NAME is distinct from S.FABR_NAME or A.PRICE_DISTR is distinct from S.PRICE_DISTR\n"
+    "      or A.PRICE_ROZN is distinct from S.PRICE_ROZN or A.QNT_BALANCE is distinct from S.QNT_BALANCE\n"
+    "      or A.EAN13 is distinct from S.EAN13 or A.SERIES is distinct from S.SERIES_TOVAR\n"
+    "      or A.GDATE is distinct from S.GDATE or A.MNN_NAME is distinct from S.MNN_NAME\n"
+    "      or A.IS_GNVLS is distinct from S.GNVLS or A.HISTORY_ID is distinct from S.HISTORY_PRIHOD_ID) then\n"
+    "    update set TRADE_NAME_ID = S.TRADE_NAME_ID, TRADE_NAME = S.TRADE_NAME, FABR_NAME_ID = S.FABR_NAME_ID,\n"
+    "      FABR_NAME = S.FABR_NAME, PRICE_DISTR = S.PRICE_DISTR, PRICE_ROZN = S.PRICE_ROZN,\n"
+    "      QNT_BALANCE = S.QNT_BALANCE, EAN13 = S.EAN13, SERIES = S.SERIES_TOVAR, GDATE = S.GDATE,\n"
+    "      MNN_NAME = S.MNN_NAME, IS_GNVLS = S.GNVLS, HISTORY_ID = S.HISTORY_PRIHOD_ID\n"
+    "  when not matched and S.IN_STOCK = 1 then\n"
+    "    insert (ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID, FABR_NAME, PRICE_DISTR, PRICE_ROZN,\n"
+    "        QNT_BALANCE, EAN13, SERIES, GDATE, MNN_NAME, IS_GNVLS, HISTORY_ID)\n"
+    "      values (S.ID, S.TRADE_NAME_ID, S.TRADE_NAME, S.FABR_NAME_ID, S.FABR_NAME, S.PRICE_DISTR,\n"
+    "        S.PRICE_ROZN, S.QNT_BALANCE, S.EAN13, S.SERIES_TOVAR, S.GDATE, S.MNN_NAME, S.GNVLS,\n"
+    "        S.HISTORY_PRIHOD_ID);\n"
+    "  delete from TBL_ASSORTIMENT A\n"
+    "   where not exists (select 1 from TBL_PRIHOD_DOC_LINES L where L.ID = A.ID);\n"
     "end";
 
 const char *const kGetShortKey =
@@ -216,7 +237,7 @@ int TmdData::readDBVersion()
 std::optional<UserParams> TmdData::SQLGetUserParams(const QString &password)
 {
     Tr.ensureStarted();
-    std::optional<UserParams> user = userpasswords::findByPassword(DB, Tr, password);
+    std::optional<UserParams> user = userpasswords::logIn(DB, Tr, password);
     if (onUserParams)
         onUserParams(user);
     return user;
@@ -312,6 +333,11 @@ void TmdData::upgradeDatabase()
 {
     showInfo(QStringLiteral("Идет обновление базы данных."));
     const int version = readDBVersion();
+    // No marker step follows the current version: nothing in the script to walk.
+    if (version == dbscripts::kCurrentVersion) {
+        completeSchema();
+        return;
+    }
     const QStringList lines = dbscripts::upgradeScript().split(QLatin1Char('\n'));
     if (IOpeningProgress *progress = openingprogress::current())
         progress->startSteps(int(lines.size()));
