@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace passwordhash {
@@ -46,8 +47,8 @@ bool needsRehash(const QString &stored)
 
 bool isHash(const QString &stored)
 {
-    return stored.startsWith(QLatin1String("$argon2id$")) || stored.startsWith(QLatin1String("$argon2i$"))
-        || stored.startsWith(QLatin1String("$7$"));
+    return std::any_of(kHashPrefixes.begin(), kHashPrefixes.end(),
+                       [&stored](const char *prefix) { return stored.startsWith(QLatin1String(prefix)); });
 }
 
 }

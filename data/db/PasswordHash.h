@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include <array>
 #include <cstddef>
 
 // Users' passwords are kept as libsodium password-hash strings.
@@ -19,6 +20,8 @@ QString hash(const QString &password);
 bool verify(const QString &stored, const QString &password);
 // True when `stored` was made with other costs or another algorithm than hash() uses.
 bool needsRehash(const QString &stored);
+// The prefixes of the hash strings that verify() knows.
+inline constexpr std::array<const char *, 3> kHashPrefixes = {"$argon2id$", "$argon2i$", "$7$"};
 // True when the value already has the form of a hash string (recognised by its prefix).
 bool isHash(const QString &stored);
 

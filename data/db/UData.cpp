@@ -4,6 +4,7 @@
 #include "data/db/OpenFailure.h"
 #include "data/db/SchemaBuilder.h"
 #include "data/db/SchemaCompletion.h"
+#include "data/db/SchemaState.h"
 #include "data/db/IOpeningProgress.h"
 #include "platform/db/Client.h"
 #include "platform/db/Error.h"
@@ -177,13 +178,7 @@ void TmdData::openDB()
 
 bool TmdData::forcedWritesOn()
 {
-    fb::Transaction tr(DB);
-    fb::Statement forced(DB, tr, QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE"),
-                         fb::Statement::Parameters::None);
-    const bool on = forced.executeScalar().toInt() == 1;
-    forced.close();
-    tr.commit();
-    return on;
+    return DB.forcedWrites();
 }
 
 void TmdData::ensureForcedWrites()
@@ -265,6 +260,7 @@ void TmdData::startUp()
 {
     processPendingEvents();
     const ConnectionParams params = DBBeforeConnect();
+    bool created = false;
     try {
         openDB();
     } catch (const fb::Error &error) {
@@ -278,6 +274,7 @@ void TmdData::startUp()
             }
             if (!settingsAllowCreation() || !createDatabase(params))
                 return;
+            created = true;
         }
     }
     if (DB.isConnected())
@@ -286,7 +283,8 @@ void TmdData::startUp()
     showInfo(QStringLiteral("Идет открытие БД"));
     openDB();
     // A new database was built without waiting for the disk and is still open.
-    ensureForcedWrites();
+    if (created)
+        ensureForcedWrites();
     readDBVersion();
 }
 
@@ -335,7 +333,8 @@ void TmdData::upgradeDatabase()
     const int version = readDBVersion();
     // No marker step follows the current version: nothing in the script to walk.
     if (version == dbscripts::kCurrentVersion) {
-        completeSchema();
+        if (!schemastate::isComplete(DB))
+            completeSchema();
         return;
     }
     const QStringList lines = dbscripts::upgradeScript().split(QLatin1Char('\n'));

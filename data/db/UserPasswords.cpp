@@ -108,8 +108,6 @@ void rehash(fb::Attachment &db, const StoredUser &found, const QString &password
     }
 }
 
-const char *const kUniquePassword = "UNQ1_TBL_USERS";
-
 // Each step looks at the schema first, so the conversion picks up wherever an earlier
 // run stopped: the constraint dropped, the column widened, the constraint back.
 void widenPasswordColumn(fb::Attachment &db)
@@ -154,19 +152,28 @@ bool isTaken(fb::Attachment &db, fb::Transaction &tr, const QString &password, i
 void convertPlainPasswords(fb::Attachment &db)
 {
     widenPasswordColumn(db);
-    fb::Transaction tr(db);
-    fb::Statement select(db, tr, QStringLiteral("select ID, PASSWORD_USER from TBL_USERS order by ID"));
-    fb::Statement update(db, tr, QStringLiteral("update TBL_USERS set PASSWORD_USER = :PASSWORD_USER where ID = :ID"));
     QList<QPair<int, QString>> plain;
-    select.execute();
-    while (select.next()) {
-        const QString stored = select.value(QStringLiteral("PASSWORD_USER")).toString();
-        if (!passwordhash::isHash(stored))
-            plain.append({select.value(QStringLiteral("ID")).toInt(), stored});
+    {
+        // Read-only: a database without plain passwords is left unwritten.
+        fb::Transaction read(db, fb::TransactionOptions{.readOnly = true});
+        fb::Statement select(db, read, QStringLiteral("select ID, PASSWORD_USER from TBL_USERS order by ID"));
+        select.execute();
+        while (select.next()) {
+            const QString stored = select.value(QStringLiteral("PASSWORD_USER")).toString();
+            if (!passwordhash::isHash(stored))
+                plain.append({select.value(QStringLiteral("ID")).toInt(), stored});
+        }
+        read.commit();
     }
+    if (plain.isEmpty())
+        return;
+    fb::Transaction tr(db);
+    fb::Statement update(db, tr, QStringLiteral("update TBL_USERS set PASSWORD_USER = :PASSWORD_USER"
+                                                " where ID = :ID and PASSWORD_USER = :PLAIN"));
     for (const auto &[id, password] : plain) {
         update.setParam(QStringLiteral("PASSWORD_USER"), passwordhash::hash(password));
         update.setParam(QStringLiteral("ID"), id);
+        update.setParam(QStringLiteral("PLAIN"), password);
         update.execute();
     }
     tr.commit();

@@ -51,6 +51,9 @@ bool isTaken(fb::Attachment &db, fb::Transaction &tr, const QString &password, i
 // can be made).
 void convertPlainPasswords(fb::Attachment &db);
 
+// The unique constraint on PASSWORD_USER.
+inline constexpr const char *kUniquePassword = "UNQ1_TBL_USERS";
+
 // Width of PASSWORD_USER that holds a hash string.
 inline constexpr int kHashColumnLength = 128;
 
