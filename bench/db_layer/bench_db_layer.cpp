@@ -10,7 +10,9 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <cstring>
 
 namespace {
@@ -25,6 +27,12 @@ struct Timing
     double direct = 0;
     double engine = 0;
 };
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 double rowsPerSecond(int rows, qint64 ns) { return ns > 0 ? rows * 1e9 / double(ns) : 0; }
 
@@ -46,10 +54,10 @@ void execute(fb::Attachment &db, fb::Transaction &tr, const QString &sql)
     tr.commitRetaining();
 }
 
-qint64 layerInsert(fb::Attachment &db, fb::Transaction &tr, int rows)
+qint64 layerInsert(fb::Attachment &db, fb::Transaction &tr, int rows, const QString &table)
 {
     fb::Statement insert(db, tr,
-                         "insert into LEDGER (ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13)"
+                         "insert into " + table + " (ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13)"
                          " values (:ID, :TRADE_NAME_ID, :QNT, :PRICE_ROZN, :SERIES_TOVAR, :GDATE, :EAN13)");
     const QDate date(2027, 1, 1);
     QElapsedTimer timer;
@@ -68,9 +76,9 @@ qint64 layerInsert(fb::Attachment &db, fb::Transaction &tr, int rows)
     return timer.nsecsElapsed();
 }
 
-qint64 layerRead(fb::Attachment &db, fb::Transaction &tr, int expected)
+qint64 layerRead(fb::Attachment &db, fb::Transaction &tr, int expected, const QString &table)
 {
-    fb::Statement select(db, tr, "select ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13 from LEDGER");
+    fb::Statement select(db, tr, "select ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13 from " + table);
     QElapsedTimer timer;
     timer.start();
     select.execute();
@@ -138,15 +146,14 @@ void setText(unsigned short &length, char *text, const QByteArray &bytes)
     std::memcpy(text, bytes.constData(), size_t(bytes.size()));
 }
 
-qint64 directInsert(fb::Attachment &db, fb::Transaction &tr, int rows)
+qint64 directInsert(fb::Attachment &db, fb::Transaction &tr, int rows, const QString &table)
 {
     fb::Client &client = db.client();
     Firebird::ThrowStatusWrapper status(client.master()->getStatus());
     Firebird::IMessageMetadata *metadata = ledgerMetadata(client, status);
-    Firebird::IStatement *insert = db.handle()->prepare(
-        &status, tr.handle(), 0,
-        "insert into LEDGER3 (ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13) values (?, ?, ?, ?, ?, ?, ?)",
-        3, 0);
+    const QByteArray sql = "insert into " + table.toLatin1()
+                           + " (ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13) values (?, ?, ?, ?, ?, ?, ?)";
+    Firebird::IStatement *insert = db.handle()->prepare(&status, tr.handle(), 0, sql.constData(), 3, 0);
     LedgerMessage message{};
     const ISC_DATE date = client.util()->encodeDate(2027, 1, 1);
     QElapsedTimer timer;
@@ -161,21 +168,21 @@ qint64 directInsert(fb::Attachment &db, fb::Transaction &tr, int rows)
         setText(message.ean.length, message.ean.text, QByteArrayLiteral("4600000000000"));
         insert->execute(&status, tr.handle(), metadata, &message, nullptr, nullptr);
     }
+    tr.commitRetaining();
     const qint64 ns = timer.nsecsElapsed();
     insert->free(&status);
     metadata->release();
     status.dispose();
-    tr.commitRetaining();
     return ns;
 }
 
-qint64 directRead(fb::Attachment &db, fb::Transaction &tr, int expected)
+qint64 directRead(fb::Attachment &db, fb::Transaction &tr, int expected, const QString &table)
 {
     fb::Client &client = db.client();
     Firebird::ThrowStatusWrapper status(client.master()->getStatus());
     Firebird::IMessageMetadata *metadata = ledgerMetadata(client, status);
-    Firebird::IStatement *select = db.handle()->prepare(
-        &status, tr.handle(), 0, "select ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13 from LEDGER3", 3, 0);
+    const QByteArray sql = "select ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13 from " + table.toLatin1();
+    Firebird::IStatement *select = db.handle()->prepare(&status, tr.handle(), 0, sql.constData(), 3, 0);
     LedgerMessage message{};
     QElapsedTimer timer;
     timer.start();
@@ -250,17 +257,28 @@ int main(int argc, char **argv)
         create.forcedWrites = false; // measure the work, not the disk's flushes
         db.create(create);
         fb::Transaction tr(db);
-        execute(db, tr, QString::fromLatin1(tableSql).arg(QStringLiteral("LEDGER")));
-        execute(db, tr, QString::fromLatin1(tableSql).arg(QStringLiteral("LEDGER2")));
-        execute(db, tr, QString::fromLatin1(tableSql).arg(QStringLiteral("LEDGER3")));
-
-        Timing insert, read;
-        insert.layer = double(layerInsert(db, tr, rows));
-        insert.direct = double(directInsert(db, tr, rows));
-        insert.engine = double(engineInsert(db, tr, rows));
-        read.layer = double(layerRead(db, tr, rows));
-        read.direct = double(directRead(db, tr, rows));
-        read.engine = double(engineRead(db, tr, rows));
+        // Three rounds, each on tables of its own, the layer and the engine's interface
+        // taking turns; the medians are reported.
+        std::vector<double> insertLayer, insertDirect, insertEngine, readLayer, readDirect, readEngine;
+        for (int round = 0; round < 3; ++round) {
+            const QString layer = QStringLiteral("LEDGER_L%1").arg(round);
+            const QString direct = QStringLiteral("LEDGER_D%1").arg(round);
+            const QString engine = QStringLiteral("LEDGER2");
+            for (const QString &table : {layer, direct})
+                execute(db, tr, QString::fromLatin1(tableSql).arg(table));
+            if (round == 0)
+                execute(db, tr, QString::fromLatin1(tableSql).arg(engine));
+            insertLayer.push_back(double(layerInsert(db, tr, rows, layer)));
+            insertDirect.push_back(double(directInsert(db, tr, rows, direct)));
+            readLayer.push_back(double(layerRead(db, tr, rows, layer)));
+            readDirect.push_back(double(directRead(db, tr, rows, direct)));
+            if (round == 0) {
+                insertEngine.push_back(double(engineInsert(db, tr, rows)));
+                readEngine.push_back(double(engineRead(db, tr, rows)));
+            }
+        }
+        const Timing insert{median(insertLayer), median(insertDirect), median(insertEngine)};
+        const Timing read{median(readLayer), median(readDirect), median(readEngine)};
         tr.commit();
         std::printf("%d rows of a stock ledger\n", rows);
         report("insert", rows, insert);
