@@ -268,10 +268,20 @@ int main(int argc, char **argv)
                 execute(db, tr, QString::fromLatin1(tableSql).arg(table));
             if (round == 0)
                 execute(db, tr, QString::fromLatin1(tableSql).arg(engine));
-            insertLayer.push_back(double(layerInsert(db, tr, rows, layer)));
+            // Which goes first changes from round to round.
+            const bool layerFirst = round % 2 == 0;
+            if (layerFirst)
+                insertLayer.push_back(double(layerInsert(db, tr, rows, layer)));
             insertDirect.push_back(double(directInsert(db, tr, rows, direct)));
-            readLayer.push_back(double(layerRead(db, tr, rows, layer)));
+            if (!layerFirst)
+                insertLayer.push_back(double(layerInsert(db, tr, rows, layer)));
+            if (layerFirst)
+                readLayer.push_back(double(layerRead(db, tr, rows, layer)));
             readDirect.push_back(double(directRead(db, tr, rows, direct)));
+            if (!layerFirst)
+                readLayer.push_back(double(layerRead(db, tr, rows, layer)));
+            std::fprintf(stderr, "round %d (%s first): insert %.2f read %.2f\n", round, layerFirst ? "layer" : "API",
+                         insertDirect.back() / insertLayer.back(), readDirect.back() / readLayer.back());
             if (round == 0) {
                 insertEngine.push_back(double(engineInsert(db, tr, rows)));
                 readEngine.push_back(double(engineRead(db, tr, rows)));
