@@ -52,7 +52,7 @@ row "snapshot refresh / bare join" "<= 2.5" "$(pick schema 'snapshot refresh .*r
 row "invoice import / one EXECUTE BLOCK" "<= 1.5" "$(pick invoice 'import/block time \K[0-9.]+')"
 row "login, 20 users, wrong password (s)" "<= 1 s (two cores)" "$(pick login 'wrong password +\K[0-9.]+')"
 row "start to password prompt / bare attach+paint" "<= 1.3" "$(pick startup 'ratio +\K[0-9.]+')"
-row "stock search \"таб\" screen / bare" "<= 1.2" "$(pick stock '^таб +[0-9]+ +[0-9.]+ +[0-9.]+ +\K[0-9.]+')"
+row "stock search, typed text: screen / bare" "<= 1.2" "$(pick stock '^таб +[0-9]+ +[0-9.]+ +[0-9.]+ +\K[0-9.]+')"
 row "receipts screen / access layer" ">= 0.8" "$(pick receipt 'screen/layer \K[0-9.]+')"
 row "stock upload: query + text (ms)" "<= 1.5x bare query" "$(pick sync 'query \+ text \K[0-9]+')"
 row "stock upload: bare query (ms)" "(floor)" "$(pick sync 'bare query \K[0-9]+')"
