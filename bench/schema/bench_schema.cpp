@@ -1,5 +1,6 @@
-// Times the stock snapshot rebuild and the full recount on a large database, each
-// next to a plain count over the same join (what the engine cannot go below).
+// Times the full recount, the stock snapshot's rebuild (empty, then after a change of
+// one line in a hundred) on a large database, each next to a plain count over the same
+// join (what the engine cannot go below).
 #include "data/db/UData.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -93,8 +94,12 @@ int main(int argc, char **argv)
     const QString fillFloor = QStringLiteral(
         "select count(*) from TBL_PRIHOD_DOC_LINES L left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID"
         " left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID");
-    seconds(db, recalc); // sets the balances after the load
+    seconds(db, recalc); // sets the balances after the load; the recount below finds them standing
     report("RECALC_BALANCE", seconds(db, recalc), seconds(db, recalcFloor));
-    report("SQLFillAssortiment", seconds(db, QString::fromUtf8(shared_sql::kFillAssortiment)), seconds(db, fillFloor));
+    const QString fillSql = QString::fromUtf8(shared_sql::kFillAssortiment);
+    report("SQLFillAssortiment", seconds(db, fillSql), seconds(db, fillFloor));
+    // The rebuild after a change of some lines, the snapshot already filled.
+    run(db, QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = PRICE_ROZN + 1 where mod(ID, 100) = 0"));
+    report("snapshot refresh", seconds(db, fillSql), seconds(db, fillFloor));
     return 0;
 }

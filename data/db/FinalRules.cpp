@@ -103,7 +103,7 @@ QString mark()
 
 QString storedMark(fb::Attachment &db)
 {
-    fb::Transaction tr(db);
+    fb::Transaction tr(db, fb::TransactionOptions{.readOnly = true});
     fb::Statement select(db, tr, QStringLiteral("select RDB$DESCRIPTION from RDB$DATABASE"), fb::Statement::Parameters::None);
     const QString stored = select.executeScalar().toString();
     select.close();

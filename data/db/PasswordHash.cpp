@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace passwordhash {
@@ -22,7 +23,7 @@ QString hash(const QString &password)
     const QByteArray bytes = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          kOpsLimit, kMemLimit) != 0)
         throw std::runtime_error("password hash failed");
     return QString::fromLatin1(out);
 }
@@ -38,10 +39,16 @@ bool verify(const QString &stored, const QString &password)
                                     static_cast<unsigned long long>(bytes.size())) == 0;
 }
 
+bool needsRehash(const QString &stored)
+{
+    ensureSodium();
+    return crypto_pwhash_str_needs_rehash(stored.toLatin1().constData(), kOpsLimit, kMemLimit) != 0;
+}
+
 bool isHash(const QString &stored)
 {
-    return stored.startsWith(QLatin1String("$argon2id$")) || stored.startsWith(QLatin1String("$argon2i$"))
-        || stored.startsWith(QLatin1String("$7$"));
+    return std::any_of(kHashPrefixes.begin(), kHashPrefixes.end(),
+                       [&stored](const char *prefix) { return stored.startsWith(QLatin1String(prefix)); });
 }
 
 }

@@ -9,9 +9,10 @@
 namespace schemainfo {
 namespace {
 
+// Read-only: its commit writes nothing to the database.
 QVariant scalar(fb::Attachment &db, const QString &sql, const QStringList &values)
 {
-    fb::Transaction tr(db);
+    fb::Transaction tr(db, fb::TransactionOptions{.readOnly = true});
     fb::Statement select(db, tr, sql);
     for (int i = 0; i < values.size(); ++i)
         select.setParam(QStringLiteral("P%1").arg(i), values[i]);

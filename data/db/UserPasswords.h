@@ -31,8 +31,14 @@ struct UserParams
 
 namespace userpasswords {
 
-// The one user whose stored hash matches the typed password, or none.
+// The first user (by ID) whose stored hash matches the typed password, or none.
+// The hashes are checked a few at a time on their own threads.
 std::optional<UserParams> findByPassword(fb::Attachment &db, fb::Transaction &tr, const QString &password);
+
+// The login: findByPassword, and a stored hash of older costs replaced by one of
+// today's (only while the row still holds the old one; a failed write is left for
+// the next login).
+std::optional<UserParams> logIn(fb::Attachment &db, fb::Transaction &tr, const QString &password);
 
 // True when another user than `exceptUserId` already has this password.
 bool isTaken(fb::Attachment &db, fb::Transaction &tr, const QString &password, int exceptUserId);
@@ -44,6 +50,9 @@ bool isTaken(fb::Attachment &db, fb::Transaction &tr, const QString &password, i
 // Works in its own transactions; throws fb::Error (std::runtime_error when no hash
 // can be made).
 void convertPlainPasswords(fb::Attachment &db);
+
+// The unique constraint on PASSWORD_USER.
+inline constexpr const char *kUniquePassword = "UNQ1_TBL_USERS";
 
 // Width of PASSWORD_USER that holds a hash string.
 inline constexpr int kHashColumnLength = 128;

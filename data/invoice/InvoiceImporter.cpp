@@ -41,12 +41,7 @@ InvoiceImporter::InvoiceImporter(fb::Attachment &db, ImportProgress &progress, s
       recount_(std::move(recount)),
       tr_(db),
       addNaklad_(db, tr_, QString::fromUtf8(sql::kAddNaklad)),
-      addTradeName_(db, tr_, QString::fromUtf8(sql::kAddTradeName)),
-      addTradeIdOnly_(db, tr_, QString::fromUtf8(sql::kAddTradeIdOnly)),
-      addFabrName_(db, tr_, QString::fromUtf8(sql::kAddFabrName)),
-      addFabrIdOnly_(db, tr_, QString::fromUtf8(sql::kAddFabrIdOnly)),
-      moveBalance_(db, tr_, QString::fromUtf8(sql::kMoveBalance)),
-      addNakladLine_(db, tr_, QString::fromUtf8(sql::kAddNakladLine))
+      storeLine_(db, tr_, QString::fromUtf8(sql::kStoreLine))
 {
 }
 
@@ -120,6 +115,7 @@ InvoiceImporter::Outcome InvoiceImporter::importFile(const QString &path, const 
 
     try {
         tr_.start();
+        names_.clear();
         const QVariant documentId = storeHeader(document.header);
         // The lines go to the database as they are read.
         const ReadResult again = file.readLines([&](const FieldSet &line) { storeLine(line, documentId, policy); });
@@ -196,20 +192,17 @@ QVariant InvoiceImporter::storeHeader(const FieldSet &header)
     return textParam(documentId);
 }
 
-void InvoiceImporter::storeName(fb::Statement &withName, fb::Statement &idOnly, const QVariant &serverId,
-                                const QString &nameField, const FieldSet &line, bool withCountry)
+void InvoiceImporter::bindName(const char *prefix, const QVariant &serverId, const QString &nameField,
+                                const FieldSet &line)
 {
     const QString name = line.text(nameField);
+    const QString p = QString::fromLatin1(prefix);
+    storeLine_.setParam(p + QStringLiteral("_SERVER_ID"), serverId);
+    storeLine_.setParam(p + QStringLiteral("_NAME"), name.isEmpty() ? QVariant() : QVariant(name));
     // A line without the name never blanks the name the catalogue has.
-    fb::Statement &statement = name.isEmpty() ? idOnly : withName;
-    statement.clearParams();
-    statement.setParam(QStringLiteral("SERVER_ID"), serverId);
-    if (!name.isEmpty()) {
-        statement.setParam(nameField, name);
-        if (withCountry)
-            statement.setParam(QStringLiteral("COUNTRY"), QVariant());
-    }
-    statement.execute();
+    storeLine_.setParam(p + QStringLiteral("_MODE"), !names_.write(nameField, serverId.toString(), name) ? 0
+                                                      : name.isEmpty()                                  ? 2
+                                                                                                        : 1);
 }
 
 void InvoiceImporter::storeLine(const FieldSet &line, const QVariant &documentId, const ImportPolicy &policy)
@@ -218,31 +211,25 @@ void InvoiceImporter::storeLine(const FieldSet &line, const QVariant &documentId
     const QString fabrId = line.text(QStringLiteral("FABR_NAME_ID"), QStringLiteral("0"));
     if (policy.onlyLinesWithTradeNameId && !positiveId(tradeId))
         return;
-    storeName(addTradeName_, addTradeIdOnly_, idParam(tradeId, policy), QStringLiteral("TRADE_NAME"), line, false);
+    fb::Statement &add = storeLine_;
+    add.clearParams();
+    bindName("TRADE", idParam(tradeId, policy), QStringLiteral("TRADE_NAME"), line);
     if (!policy.makerOnlyWithId || positiveId(fabrId))
-        storeName(addFabrName_, addFabrIdOnly_, idParam(fabrId, policy), QStringLiteral("FABR_NAME"), line, true);
+        bindName("FABR", idParam(fabrId, policy), QStringLiteral("FABR_NAME"), line);
+    else
+        add.setParam(QStringLiteral("FABR_MODE"), 0);
 
     const auto text = [&line](const char *name) { return textParam(line.text(QString::fromLatin1(name))); };
     const auto date = [&line](const char *name) { return dateParam(line.text(QString::fromLatin1(name))); };
     const auto number = [&line](const char *name) {
         return numberOf(line.text(QString::fromLatin1(name), QStringLiteral("0")));
     };
-    const QVariant lineId = textParam(line.text(QStringLiteral("ID"), QStringLiteral("0")));
-    const double qnt = number("QNT");
-
     // The free balance follows a changed quantity of a line imported before.
-    moveBalance_.clearParams();
-    moveBalance_.setParam(QStringLiteral("ID"), lineId);
-    moveBalance_.setParam(QStringLiteral("QNT"), qnt);
-    moveBalance_.execute();
-
-    fb::Statement &add = addNakladLine_;
-    add.clearParams();
-    add.setParam(QStringLiteral("ID"), lineId);
+    add.setParam(QStringLiteral("ID"), textParam(line.text(QStringLiteral("ID"), QStringLiteral("0"))));
     add.setParam(QStringLiteral("PRIHOD_DOC_ID"), documentId);
     add.setParam(QStringLiteral("TRADE_NAME_ID"), idParam(tradeId, policy));
     add.setParam(QStringLiteral("FABR_NAME_ID"), idParam(fabrId, policy));
-    add.setParam(QStringLiteral("QNT"), qnt);
+    add.setParam(QStringLiteral("QNT"), number("QNT"));
     add.setParam(QStringLiteral("SERIES_TOVAR"), text("SERIES"));
     add.setParam(QStringLiteral("GDATE"), date("GDATE"));
     add.setParam(QStringLiteral("PRICE_DISTR"), number("PRICE_DISTR"));

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/invoice/ImportPolicy.h"
 #include "data/invoice/ImportProgress.h"
+#include "data/invoice/WrittenNames.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
@@ -52,8 +53,8 @@ private:
     // The document's row; its id for the lines.
     QVariant storeHeader(const FieldSet &header);
     void storeLine(const FieldSet &line, const QVariant &documentId, const ImportPolicy &policy);
-    void storeName(fb::Statement &withName, fb::Statement &idOnly, const QVariant &serverId,
-                   const QString &nameField, const FieldSet &line, bool withCountry);
+    // The PREFIX_SERVER_ID, PREFIX_NAME and PREFIX_MODE parameters of one catalogue name.
+    void bindName(const char *prefix, const QVariant &serverId, const QString &nameField, const FieldSet &line);
     bool removeFile(const QString &path, const QString &key, RunResult &result);
 
     fb::Attachment &db_;
@@ -61,12 +62,8 @@ private:
     std::function<void()> recount_;
     fb::Transaction tr_;
     fb::Statement addNaklad_;
-    fb::Statement addTradeName_;
-    fb::Statement addTradeIdOnly_;
-    fb::Statement addFabrName_;
-    fb::Statement addFabrIdOnly_;
-    fb::Statement moveBalance_;
-    fb::Statement addNakladLine_;
+    fb::Statement storeLine_;
+    WrittenNames names_;          // of the file in its transaction
     QSet<QString> undeletable_;   // path, size and modification time
 };
 

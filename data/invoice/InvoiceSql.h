@@ -5,14 +5,10 @@ namespace invoice::sql {
 
 // The document, matched on its ID.
 extern const char *const kAddNaklad;
-// A catalogue name written under its server id; without a name an existing row keeps its own.
-extern const char *const kAddTradeName;
-extern const char *const kAddTradeIdOnly;
-extern const char *const kAddFabrName;
-extern const char *const kAddFabrIdOnly;
-// Moves the free balance of an existing stock line by the change of its QNT.
-extern const char *const kMoveBalance;
-// The stock line, matched on its ID.
-extern const char *const kAddNakladLine;
+// One line of a file in one call: its two catalogue names (TRADE_MODE and FABR_MODE:
+// 0 leaves the name alone, 1 writes it under its server id, 2 adds the id alone when
+// no row has it, so a line without the name never blanks one), the free balance
+// moved by the change of an existing line's QNT, and the stock line matched on its ID.
+extern const char *const kStoreLine;
 
 }

@@ -119,6 +119,9 @@ bool SettingsStore::SetParam(const QString &rawSection, const QString &rawKey, c
         return refuse(QStringLiteral("Значение параметра «%1» раздела «%2» в сохраняемом виде длиннее %3 символов и не сохранено.")
                           .arg(key, section)
                           .arg(kStoredValueMaxLength));
+    // What the document and the table already hold is not written again.
+    if (unsaved_.isEmpty() && holds(section, key, value))
+        return true;
     if (options_.table && options_.table->connected()) {
         try {
             options_.table->write(section, key, tableForm);
@@ -137,6 +140,31 @@ bool SettingsStore::RemoveSection(const QString &rawSection)
     if (!document_.removeSection(section))
         return true;
     return saveChange({section, {}, {}, true});
+}
+
+bool SettingsStore::holdsStored(const QString &stored, const QString &value, bool secret) const
+{
+    if (!secret)
+        return stored == value;
+    // An older plain password is protected at its next write.
+    return ProtectedValueCodec::isProtected(stored) && codec_.unprotect(stored) == value;
+}
+
+bool SettingsStore::holds(const QString &section, const QString &key, const QString &value) const
+{
+    const bool secret = isSecret(section, key);
+    const auto inDocument = document_.value(section, key);
+    if (!inDocument || !holdsStored(*inDocument, value, secret))
+        return false;
+    if (!options_.table || !options_.table->connected())
+        return true;
+    try {
+        const auto row = options_.table->read(section, key);
+        return row && row->value
+            && holdsStored(settingsxml::resolveCharacterReferences(*row->value), value, secret);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 bool SettingsStore::saveChange(const SettingChange &change)

@@ -72,6 +72,9 @@ private:
     std::optional<QString> fromDocument(const QString &section, const QString &key, bool secret) const;
     std::optional<QString> find(const QString &section, const QString &key) const;
     bool isSecret(const QString &section, const QString &key) const;
+    // True when the document and, while connected, the table hold `value` already.
+    bool holds(const QString &section, const QString &key, const QString &value) const;
+    bool holdsStored(const QString &stored, const QString &value, bool secret) const;
     bool refuse(const QString &message);
     bool saveChange(const SettingChange &change);
 

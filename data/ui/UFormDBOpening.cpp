@@ -97,16 +97,24 @@ void TfrmDBOpening::startSteps(int maximum)
 {
     ProgressBar1->setMaximum(maximum);
     ProgressBar1->setValue(0);
+    stepped_ = 0;
+    stepPaint_.invalidate();
 }
 
 void TfrmDBOpening::step()
 {
-    ProgressBar1->setValue(ProgressBar1->value() + 1);
+    ++stepped_;
+    // The bar moves and repaints a few dozen times a second at most, however fast the steps come.
+    if (stepPaint_.isValid() && stepPaint_.elapsed() < kStepRepaintMs)
+        return;
+    ProgressBar1->setValue(stepped_);
     repaint();
+    stepPaint_.start();
 }
 
 void TfrmDBOpening::endSteps()
 {
+    ProgressBar1->setValue(stepped_);
     ProgressBar1->setValue(0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/db/IOpeningProgress.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -31,9 +32,16 @@ public:
     void step() override;
     void endSteps() override;
 
+    // Least time between two repaints of step().
+    static constexpr int kStepRepaintMs = 40;
+
 protected:
     void showEvent(QShowEvent *event) override;  // FormShow
     void hideEvent(QHideEvent *event) override;  // FormHide
+
+private:
+    QElapsedTimer stepPaint_; // since the last repaint of step()
+    int stepped_ = 0;         // steps since startSteps
 };
 
 // The window while it exists, else nullptr. Whoever frees it leaves this empty.

@@ -92,6 +92,21 @@ Firebird::IAttachment *Attachment::handle()
     return handle_.get();
 }
 
+bool Attachment::forcedWrites()
+{
+    const unsigned char items[] = {isc_info_forced_writes, isc_info_end};
+    unsigned char reply[16] = {};
+    handle()->getInfo(&status_, sizeof items, items, sizeof reply, reply);
+    if (reply[0] != isc_info_forced_writes)
+        throw Error(QStringLiteral("Нет сведений о записи на диск базы данных"));
+    // A little-endian length of two bytes, then the value of that many bytes.
+    const unsigned length = unsigned(reply[1]) | unsigned(reply[2]) << 8;
+    bool on = false;
+    for (unsigned i = 0; i < length && 3 + i < sizeof reply; ++i)
+        on = on || reply[3 + i] != 0;
+    return on;
+}
+
 void Attachment::releaseDependents()
 {
     // A dependent may unregister itself while releasing; walk a copy.

@@ -44,6 +44,9 @@ public:
 
     // The engine's handle; throws fb::Error when not connected.
     Firebird::IAttachment *handle();
+    // Whether the database waits for the disk on each write (the database's info item,
+    // read without a monitoring snapshot). Throws fb::Error when not connected.
+    bool forcedWrites();
     // Codec of the connection character set.
     TextCodec &codec() { return codec_; }
     // A status for calls on this attachment (messages decoded with its charset).

@@ -2,6 +2,7 @@
 
 #include "data/db/DbScripts.h"
 #include "data/db/OpenFailure.h"
+#include "data/db/PasswordHash.h"
 #include "data/db/SchemaInfo.h"
 #include "data/db/UData.h"
 #include "data/ui/UFormDBOpening.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <iostream>
 #include <string>
@@ -141,6 +144,21 @@ TEST_F(DataModule, OtherStatementErrorsStillShowTheBox)
     data.DataModuleCreate();
     EXPECT_EQ(data.SQLGetDBVersionTag, 46);
     expectOneStatementErrorBox(QStringLiteral("TBL_CLIENTS_IDX2"), QStringLiteral("CREATE INDEX TBL_CLIENTS_IDX2 ON TBL_CLIENTS"));
+}
+
+TEST_F(DataModule, UpToDateDatabaseOpensWithoutWalkingTheScript)
+{
+    placeDatabaseAt(46);
+    auto *window = new TfrmDBOpening;
+    int steps = 0;
+    QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, [&](int value) { steps = std::max(steps, value); });
+    TmdData data(settings);
+    data.DataModuleCreate();
+    EXPECT_EQ(data.SQLGetDBVersionTag, 46);
+    expectNoMessage();
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(window->lblInfo->text(), "Идет открытие БД");
+    delete window;
 }
 
 TEST_F(DataModule, NewerDatabaseIsLeftAloneAfterTheBarWentThroughTheScript)
@@ -334,6 +352,51 @@ TEST_F(DataModule, SharedStatements)
     EXPECT_EQ(reported->id, 2);
 }
 
+// Hashes of the former, costlier parameters still log in and are replaced at that login.
+TEST_F(DataModule, LoginReplacesAnOlderCostHashAndRefusesAWrongPassword)
+{
+    placeDatabaseAt(46);
+    TmdData data(settings);
+    data.openDB();
+    char older[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(older, "2", 1, crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+    ASSERT_TRUE(passwordhash::needsRehash(QString::fromLatin1(older)));
+    {
+        fb::Transaction tr(data.DB);
+        fb::Statement set(data.DB, tr, QStringLiteral("update TBL_USERS set PASSWORD_USER = :H where ID = 2"));
+        set.setParam(QStringLiteral("H"), QString::fromLatin1(older));
+        set.execute();
+        tr.commit();
+    }
+    const auto storedHashes = [&] {
+        fb::Transaction tr(data.DB);
+        fb::Statement select(data.DB, tr, QStringLiteral("select PASSWORD_USER from TBL_USERS order by ID"));
+        QStringList hashes;
+        select.execute();
+        while (select.next())
+            hashes << select.value(0).toString();
+        return hashes;
+    };
+    const QStringList before = storedHashes();
+
+    for (const char *wrong : {"3", "", "22"})
+        EXPECT_FALSE(data.SQLGetUserParams(QString::fromLatin1(wrong))) << wrong;
+    EXPECT_EQ(storedHashes(), before);
+
+    const std::optional<UserParams> cashier = data.SQLGetUserParams(QStringLiteral("2"));
+    ASSERT_TRUE(cashier);
+    EXPECT_EQ(cashier->id, 2);
+    const QStringList after = storedHashes();
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_NE(after[1], before[1]);
+    EXPECT_FALSE(passwordhash::needsRehash(after[1]));
+    EXPECT_TRUE(passwordhash::verify(after[1], QStringLiteral("2")));
+    const std::optional<UserParams> again = data.SQLGetUserParams(QStringLiteral("2"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->id, 2);
+    EXPECT_EQ(storedHashes(), after);
+}
+
 // KvironSync's stand-in: holds a connection until its input closes.
 TEST(DataModuleChild, HoldsAConnection)
 {
@@ -408,6 +471,47 @@ TEST(UpgradeScript, HasTheStepsInOrder)
     EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(5)), 5);
     EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(46)), -1);
     EXPECT_EQ(dbscripts::upgradeScript().count(QStringLiteral("ALTER SEQUENCE BASE_VERSION RESTART WITH ")), 41);
+}
+
+namespace {
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+}
+
+TEST(ProgressWindow, StepsRepaintAFewDozenTimesASecond)
+{
+    auto *window = new TfrmDBOpening;
+    window->show();
+    QCoreApplication::processEvents();
+    PaintCounter counter;
+    window->ProgressBar1->installEventFilter(&counter);
+    int shown = 0;
+    QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, [&](int value) { shown = std::max(shown, value); });
+    window->startSteps(3000);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 3000; ++i)
+        window->step();
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(counter.paints, 1);
+    // The bar's own repaint of its new value and the window's.
+    EXPECT_LE(counter.paints, 2 * (elapsed / TfrmDBOpening::kStepRepaintMs + 1)) << elapsed << " ms";
+    window->endSteps();
+    EXPECT_EQ(shown, 3000);
+    EXPECT_EQ(window->ProgressBar1->value(), 0);
+    window->ProgressBar1->removeEventFilter(&counter);
+    delete window;
 }
 
 TEST(ProgressWindow, LooksAndHidesAsSpecified)

@@ -45,6 +45,47 @@ TEST_F(Snapshot, HoldsStockLinesAboveHalfAPart)
               "Анальгин/Метамизол/Фармстандарт");
 }
 
+// A rebuild of a filled snapshot gives what a fresh one gives, and leaves the rows of
+// unchanged lines as they were.
+TEST_F(Snapshot, RebuildTouchesOnlyTheChangedLines)
+{
+    exec(QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (1, 'Анальгин')"));
+    exec(QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (2, 'Цитрамон')"));
+    for (int id = 1; id <= 5; ++id)
+        addStock(id, QStringLiteral("5"));
+    exec(QStringLiteral("update TBL_PRIHOD_DOC_LINES set TRADE_NAME_ID = iif(ID = 4, 2, 1)"));
+    fillSnapshot(db);
+    const auto versions = [this] {
+        return db.rows(QStringLiteral("select ID, RDB$RECORD_VERSION from TBL_ASSORTIMENT order by ID"));
+    };
+    const QList<QVariantList> before = versions();
+    ASSERT_EQ(before.size(), 5);
+
+    exec(QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 99 where ID = 1"));
+    exec(QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 0 where ID = 2"));
+    exec(QStringLiteral("delete from TBL_PRIHOD_DOC_LINES where ID = 3"));
+    exec(QStringLiteral("update TBL_TRADE_NAME set TRADE_NAME = 'Цитрамон П' where SERVER_ID = 2"));
+    addStock(6, QStringLiteral("1"));
+    fillSnapshot(db);
+    const QString everything = QStringLiteral(
+        "select ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID, FABR_NAME, PRICE_DISTR, PRICE_ROZN, QNT_BALANCE, EAN13,"
+        " SERIES, GDATE, MNN_NAME, IS_GNVLS, HISTORY_ID from TBL_ASSORTIMENT order by ID");
+    const QList<QVariantList> rebuilt = db.rows(everything);
+    const QList<QVariantList> after = versions();
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_EQ((QList<QVariant>{after[0][0], after[1][0], after[2][0], after[3][0]}), (QList<QVariant>{1, 4, 5, 6}));
+    EXPECT_NE(after[0][1], before[0][1]); // the new price
+    EXPECT_NE(after[1][1], before[3][1]); // the new name
+    EXPECT_EQ(after[2][1], before[4][1]); // unchanged
+    EXPECT_EQ(text(QStringLiteral("select PRICE_ROZN || '/' || (select TRADE_NAME from TBL_ASSORTIMENT where ID = 4)"
+                                  " from TBL_ASSORTIMENT where ID = 1")),
+              "99.00/Цитрамон П");
+
+    exec(QStringLiteral("delete from TBL_ASSORTIMENT"));
+    fillSnapshot(db);
+    EXPECT_EQ(db.rows(everything), rebuilt);
+}
+
 TEST_F(Snapshot, DuplicateCatalogueIdsTakeOneName)
 {
     exec(QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (1, 'Первый')"));

@@ -181,6 +181,29 @@ TEST_F(Recount, LockHeldElsewhereStopsTheRecount)
     EXPECT_EQ(balances(1), "10.0000/0.0000");
 }
 
+// Lines whose balances stand are not written (nor their triggers fired).
+TEST_F(Recount, WritesOnlyTheLinesWhoseBalancesChange)
+{
+    for (int stock = 1; stock <= 3; ++stock)
+        addStock(stock, "10");
+    const int held = newReceipt(2);
+    addLine(held, 3, "4");
+    EXPECT_EQ(integer(QStringLiteral("select count(*) from RECALC_BALANCE")), 3);
+    exec(QStringLiteral("create sequence TEST_LINE_UPDATES"));
+    exec(QStringLiteral("create trigger TEST_COUNT_LINE_UPDATES for TBL_PRIHOD_DOC_LINES after update as"
+                        " declare n bigint; begin n = gen_id(TEST_LINE_UPDATES, 1); end"));
+    exec(QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 3 where ID = 2"));
+    setSequence(QStringLiteral("TEST_LINE_UPDATES"), 0);
+
+    EXPECT_EQ(integer(QStringLiteral("select count(*) from RECALC_BALANCE")), 3);
+    EXPECT_EQ(sequence(QStringLiteral("TEST_LINE_UPDATES")), 1);
+    EXPECT_EQ(balances(1), "10.0000/0.0000");
+    EXPECT_EQ(balances(2), "10.0000/0.0000");
+    EXPECT_EQ(balances(3), "6.0000/4.0000");
+    EXPECT_EQ(integer(QStringLiteral("select count(*) from RECALC_BALANCE")), 3);
+    EXPECT_EQ(sequence(QStringLiteral("TEST_LINE_UPDATES")), 1);
+}
+
 TEST_F(Recount, HeldReceiptsWithoutDateStayReserved)
 {
     addStock(1, "10");

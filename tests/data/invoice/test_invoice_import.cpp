@@ -168,6 +168,39 @@ TEST_F(ImportFixture, LineWithoutNamesKeepsTheCatalogueNames)
     EXPECT_EQ(db.scalar("select count(*) from TBL_FABR_NAME where SERVER_ID = 0").toInt(), 1);
 }
 
+// Each catalogue name is written once per file: again only when the file names it otherwise.
+TEST_F(ImportFixture, EachNameIsWrittenOncePerFile)
+{
+    db.execute({"create sequence TEST_NAME_WRITES",
+                "create trigger TEST_COUNT_TRADE for TBL_TRADE_NAME before insert or update as"
+                " declare n bigint; begin n = gen_id(TEST_NAME_WRITES, 1); end",
+                "create trigger TEST_COUNT_FABR for TBL_FABR_NAME before insert or update as"
+                " declare n bigint; begin n = gen_id(TEST_NAME_WRITES, 1000); end"});
+    const QString maker = QStringLiteral("<FABR_NAME_ID>8401</FABR_NAME_ID><FABR_NAME>Завод</FABR_NAME>");
+    const QStringList lines = {
+        "<TRADE_NAME_ID>7401</TRADE_NAME_ID><TRADE_NAME>Первый</TRADE_NAME>" + maker + "<ID>730001</ID><QNT>1</QNT>",
+        "<TRADE_NAME_ID>7401</TRADE_NAME_ID><TRADE_NAME>Второй</TRADE_NAME>" + maker + "<ID>730002</ID><QNT>1</QNT>",
+        "<TRADE_NAME_ID>7402</TRADE_NAME_ID>" + maker + "<ID>730003</ID><QNT>1</QNT>",
+        "<TRADE_NAME_ID>7402</TRADE_NAME_ID><TRADE_NAME>Третий</TRADE_NAME>" + maker + "<ID>730004</ID><QNT>1</QNT>",
+        "<TRADE_NAME_ID>7401</TRADE_NAME_ID><TRADE_NAME>Второй</TRADE_NAME>" + maker + "<ID>730005</ID><QNT>1</QNT>",
+        "<TRADE_NAME_ID>7402</TRADE_NAME_ID>" + maker + "<ID>730006</ID><QNT>1</QNT>",
+    };
+    writeFile("nakl_names.xml", invoiceFile("101", "<ID>81</ID><DATA_DOC>01.02.2026</DATA_DOC>", lines));
+    EXPECT_EQ(runDesk().imported, 1);
+    // Four trade-name writes (7401 twice, 7402 by id and then by name), the maker once.
+    EXPECT_EQ(db.scalar("select gen_id(TEST_NAME_WRITES, 0) from RDB$DATABASE").toLongLong(), 1004);
+    EXPECT_EQ(db.rows("select SERVER_ID, TRADE_NAME from TBL_TRADE_NAME where SERVER_ID in (7401, 7402) order by 1"),
+              (QList<QVariantList>{{7401, "Второй"}, {7402, "Третий"}}));
+    EXPECT_EQ(db.scalar("select FABR_NAME from TBL_FABR_NAME where SERVER_ID = 8401").toString(), "Завод");
+    EXPECT_EQ(db.scalar("select count(*) from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 81").toInt(), 6);
+
+    // The next file writes its names again.
+    writeFile("nakl_names2.xml", invoiceFile("101", "<ID>82</ID><DATA_DOC>01.02.2026</DATA_DOC>", {lines[0]}));
+    EXPECT_EQ(runDesk().imported, 1);
+    EXPECT_EQ(db.scalar("select gen_id(TEST_NAME_WRITES, 0) from RDB$DATABASE").toLongLong(), 2005);
+    EXPECT_EQ(db.scalar("select TRADE_NAME from TBL_TRADE_NAME where SERVER_ID = 7401").toString(), "Первый");
+}
+
 // Free + reserved + sold = received after each re-import of a changed quantity.
 TEST_F(ImportFixture, ReimportMovesTheFreeBalanceByTheChange)
 {

@@ -1,3 +1,4 @@
+#include "MemoryTable.h"
 #include "data/settings/SettingsStore.h"
 #include "platform/sys/CodePage.h"
 #include <QFile>
@@ -83,6 +84,33 @@ TEST(SettingsFile, BackupHoldsThePreviousState)
     ASSERT_TRUE(store.SetParam("Params", "B", "2"));
     EXPECT_EQ(readFile(dir.path() + "/regparams.bak"), afterFirst);
     EXPECT_FALSE(QFile::exists(dir.path() + "/regparams.xml.tmp"));
+}
+
+// A value the file (and the table) already holds is not written again: no rotation.
+TEST(SettingsFile, UnchangedValuesAreNotWrittenAgain)
+{
+    QTemporaryDir dir;
+    MemoryTable table;
+    SettingsStore store({dir.path(), QString::fromUtf8(kDeskSettingsRoot), "PC1", {}, &table});
+    ASSERT_TRUE(store.SetParam("Params", "A", "1"));
+    ASSERT_TRUE(store.SetParam("DBParams_PC1", "DBPassword", "pw"));
+    const QByteArray written = readFile(dir.path() + "/regparams.xml");
+    const QByteArray backup = readFile(dir.path() + "/regparams.bak");
+    const auto tableBefore = table.rows;
+    ASSERT_TRUE(store.SetParam("Params", "A", "1"));
+    ASSERT_TRUE(store.SetParam("DBParams_PC1", "DBPassword", "pw"));
+    EXPECT_EQ(readFile(dir.path() + "/regparams.xml"), written);
+    EXPECT_EQ(readFile(dir.path() + "/regparams.bak"), backup);
+    EXPECT_EQ(table.rows, tableBefore);
+
+    // The table lost the row (or holds another value): both are written again.
+    table.rows.remove({"Params", "A"});
+    ASSERT_TRUE(store.SetParam("Params", "A", "1"));
+    EXPECT_EQ(table.rows.value({"Params", "A"}), "1");
+    EXPECT_EQ(readFile(dir.path() + "/regparams.bak"), written);
+    table.isConnected = false;
+    ASSERT_TRUE(store.SetParam("Params", "A", "2"));
+    EXPECT_EQ(store.GetParam("Params", "A", ""), "2");
 }
 
 TEST(SettingsFile, WriteKeepsTheOtherProgramsNewerValues)

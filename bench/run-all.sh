@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Runs every benchmark once and prints one table: figure, goal, value.
+# Usage: bench/run-all.sh [build folder]   (default: build/ beside this folder)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+BUILD="${1:-build}"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+LOG="$(mktemp -d)"
+trap 'rm -rf "$LOG"' EXIT
+
+# name  binary (under $BUILD/bench)
+BENCHES=(
+  "db_layer db_layer/bench_db_layer"
+  "schema schema/bench_schema"
+  "invoice invoice/bench_invoice"
+  "login login/bench_login"
+  "startup startup/bench_startup"
+  "stock stock/bench_stock"
+  "receipt receipt/bench_receipt"
+  "sync sync/bench_sync"
+  "docs docs/bench_docs"
+  "grid grid/bench_grid"
+  "inventory inventory/bench_inventory"
+  "inventory_count inventory_count/bench_inventory_count"
+  "invoice_memory invoice_memory/bench_invoice_memory"
+  "kartoteka kartoteka/bench_kartoteka"
+  "revenue revenue/bench_revenue"
+)
+
+for entry in "${BENCHES[@]}"; do
+  read -r name binary <<<"$entry"
+  if [[ -x "$BUILD/bench/$binary" ]]; then
+    echo "running $name..." >&2
+    "$BUILD/bench/$binary" >"$LOG/$name" 2>&1 || echo "(exit $?)" >>"$LOG/$name"
+  else
+    echo "(not built)" >"$LOG/$name"
+  fi
+done
+
+# The first match of a Perl expression's \K...group in a benchmark's output, or "-".
+pick() { grep -oP "$2" "$LOG/$1" | head -1 || true; }
+row() { printf '%-46s %-26s %s\n' "$1" "$2" "${3:--}"; }
+
+row "figure" "goal" "value"
+row "access layer insert / engine API" ">= 0.9" "$(pick db_layer 'insert .*layer/API \K[0-9.]+')"
+row "access layer read / engine API" ">= 0.9" "$(pick db_layer 'read .*layer/API \K[0-9.]+')"
+row "access layer insert / EXECUTE BLOCK" "(information)" "$(pick db_layer 'insert .*layer/engine \K[0-9.]+')"
+row "access layer read / EXECUTE BLOCK" "(information)" "$(pick db_layer 'read .*layer/engine \K[0-9.]+')"
+row "RECALC_BALANCE / bare join" "<= 1.5" "$(pick schema 'RECALC_BALANCE .*ratio +\K[0-9.]+')"
+row "snapshot rebuild / bare join" "<= 2.5" "$(pick schema 'SQLFillAssortiment .*ratio +\K[0-9.]+')"
+row "snapshot refresh / bare join" "<= 2.5" "$(pick schema 'snapshot refresh .*ratio +\K[0-9.]+')"
+row "invoice import / one EXECUTE BLOCK" "<= 1.5" "$(pick invoice 'import/block time \K[0-9.]+')"
+row "login, 20 users, wrong password (s)" "<= 1 s (two cores)" "$(pick login 'wrong password +\K[0-9.]+')"
+row "start to password prompt / bare attach+paint" "<= 1.3" "$(pick startup 'ratio +\K[0-9.]+')"
+row "stock search, typed text: screen / bare" "<= 1.2" "$(pick stock '^таб +[0-9]+ +[0-9.]+ +[0-9.]+ +\K[0-9.]+')"
+row "receipts screen / access layer" ">= 0.8" "$(pick receipt 'screen/layer \K[0-9.]+')"
+row "stock upload: query + text (ms)" "<= 1.5x bare query" "$(pick sync 'query \+ text \K[0-9]+')"
+row "stock upload: bare query (ms)" "(floor)" "$(pick sync 'bare query \K[0-9]+')"
+row "stock-count start / bare insert-select" "(information)" "$(pick inventory 'ratio \K[0-9.]+')"
+row "incoming page screen to painted rows (ms)" "(information)" "$(pick docs 'painted rows \K[0-9.]+')"
+for name in grid inventory_count invoice_memory kartoteka revenue; do
+  row "$name" "(information)" "see below"
+done
+echo
+for name in grid inventory_count invoice_memory kartoteka revenue; do
+  echo "== $name"
+  cat "$LOG/$name"
+done

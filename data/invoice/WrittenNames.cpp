@@ -1,0 +1,16 @@
+#include "data/invoice/WrittenNames.h"
+
+namespace invoice {
+
+bool WrittenNames::write(const QString &kind, const QString &serverId, const QString &name)
+{
+    const QString key = kind + QLatin1Char('\n') + serverId;
+    const auto found = written_.constFind(key);
+    if (found != written_.constEnd() && (name.isEmpty() || *found == name))
+        return false;
+    if (found == written_.constEnd() || !name.isEmpty())
+        written_.insert(key, name);
+    return true;
+}
+
+}
