@@ -10,6 +10,7 @@ trap 'print_phases; rm -f "$KV_PHASE_LOG"' EXIT
 phase install scripts/install-deps.sh
 scripts/build.sh
 run_tests() {
+  scripts/check-test-symbols.sh build
   if [ -x scripts/start-fb-server.sh ]; then
     scripts/start-fb-server.sh || echo "Firebird server could not be started; server tests will be skipped"
   fi
