@@ -10,10 +10,12 @@ trap 'print_phases; rm -f "$KV_PHASE_LOG"' EXIT
 phase install scripts/install-deps.sh
 scripts/build.sh
 run_tests() {
-  scripts/check-test-symbols.sh build
+  local status=0
+  scripts/check-test-symbols.sh build || status=1
   if [ -x scripts/start-fb-server.sh ]; then
     scripts/start-fb-server.sh || echo "Firebird server could not be started; server tests will be skipped"
   fi
-  QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)"
+  QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)" || status=1
+  return "$status"
 }
 phase tests run_tests
