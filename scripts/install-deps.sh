@@ -16,5 +16,9 @@ PACKAGES=(
   xvfb xdotool x11-utils trayer
   ccache
 )
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq "${PACKAGES[@]}"
+# Nothing to fetch when every package is installed already.
+installed=$(dpkg-query -W -f='${db:Status-Abbrev}\n' "${PACKAGES[@]}" 2>/dev/null | grep -c '^ii' || true)
+if [ "$installed" -lt "${#PACKAGES[@]}" ]; then
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq "${PACKAGES[@]}"
+fi

@@ -8,4 +8,7 @@ QString sourceDir();
 QString buildDir();
 // tests/fixtures/<name>
 QString fixture(const QString &name);
+// The build folder that mirrors the folder of a test's source file (its __FILE__,
+// which may be relative or name another clone's tree); empty when there is none.
+QString buildFolderOf(const QString &sourceFile);
 }

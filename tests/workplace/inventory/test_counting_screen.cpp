@@ -35,7 +35,7 @@
 #include <memory>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
+static inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
 QT_END_NAMESPACE
 
 using stocktest::StockDatabase;
