@@ -27,6 +27,9 @@ BENCHES=(
   "revenue revenue/bench_revenue"
 )
 
+# The benchmark programs are built on request only.
+cmake --build "$BUILD" --target benchmarks >&2 || exit 1
+
 for entry in "${BENCHES[@]}"; do
   read -r name binary <<<"$entry"
   if [[ -x "$BUILD/bench/$binary" ]]; then

@@ -23,7 +23,7 @@ QString lengthOf(const char *table, const char *column)
 QString plainPasswordCount()
 {
     QStringList hashForms;
-    for (qsizetype i = 0; i < passwordhash::kHashPrefixes.size(); ++i)
+    for (std::size_t i = 0; i < passwordhash::kHashPrefixes.size(); ++i)
         hashForms << QStringLiteral("PASSWORD_USER starting with :PREFIX%1").arg(i);
     return QStringLiteral("(select count(*) from TBL_USERS where not (") + hashForms.join(QStringLiteral(" or ")) + QStringLiteral("))");
 }
@@ -42,7 +42,7 @@ bool isComplete(fb::Attachment &db)
                                 + QStringLiteral(", RDB$DESCRIPTION, ") + plainPasswordCount()
                                 + QStringLiteral(" from RDB$DATABASE"));
         state.setParam(QStringLiteral("UNIQUE_NAME"), QString::fromLatin1(userpasswords::kUniquePassword));
-        for (qsizetype i = 0; i < passwordhash::kHashPrefixes.size(); ++i)
+        for (std::size_t i = 0; i < passwordhash::kHashPrefixes.size(); ++i)
             state.setParam(QStringLiteral("PREFIX%1").arg(i), QString::fromLatin1(passwordhash::kHashPrefixes[i]));
         state.execute();
         const bool complete = state.next() && state.value(0).toInt() >= schemacompletion::kSettingsValueLength

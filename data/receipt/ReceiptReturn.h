@@ -40,7 +40,7 @@ struct ReturnResult
 class ReceiptReturn
 {
 public:
-    ReceiptReturn(fb::Attachment &db, PrintedReceiptMemo &refunded, PrintedJournal journal = {})
+    ReceiptReturn(fb::Attachment &db, PrintedReceiptMemo &refunded, PrintedJournal journal = PrintedJournal())
         : db_(db), refunded_(refunded), journal_(std::move(journal))
     {
     }

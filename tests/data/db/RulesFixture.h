@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Statement.h"
+#include "tests/common/QStringPrinter.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/schema/SchemaDatabase.h"
 
@@ -7,10 +8,6 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // A database of the current schema with helpers to make stock lines and receipts.
 class RulesFixture : public ::testing::Test

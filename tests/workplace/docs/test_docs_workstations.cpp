@@ -2,6 +2,7 @@
 // edited in the lines grid writes that cell alone, so sales and edits made meanwhile
 // on the other workstation stay.
 #include "platform/grid/DataGrid.h"
+#include "tests/common/QStringPrinter.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/RecordingMessageService.h"
 #include "tests/support/schema/SchemaDatabase.h"
@@ -17,7 +18,6 @@
 #include <memory>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
 QT_END_NAMESPACE
 
 namespace {

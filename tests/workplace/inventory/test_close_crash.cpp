@@ -306,8 +306,9 @@ TEST_P(TwoClosesAtOnce, TheSecondWaitsAndTheCountClosesOnce)
     holdStockLine(holder);
     QProcess other;
     startChild(other, otherFirst ? QStringLiteral("close") : QStringLiteral("close-after-other"));
-    if (otherFirst)
+    if (otherFirst) {
         ASSERT_TRUE(waitFor([this] { return closeRunsElsewhere(db->attachment()); }));
+    }
     closeThroughTheScreen();
     ASSERT_TRUE(other.waitForFinished(60000));
     EXPECT_EQ(other.exitCode(), 0);

@@ -1,6 +1,7 @@
 // Counting on the stock-count screen: real key events into the sheet grid and its
 // cell editors, the filter row and its buttons, over a seeded database.
 #include "tests/workplace/support/FocusedKeys.h"
+#include "tests/common/QStringPrinter.h"
 #include "tests/data/stock/fixture/StockFixture.h"
 #include "workplace/inventory/UFormInventarization.h"
 #include "workplace/inventory/counting/CountingKeys.h"
@@ -35,7 +36,6 @@
 #include <memory>
 
 QT_BEGIN_NAMESPACE
-static inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
 QT_END_NAMESPACE
 
 using stocktest::StockDatabase;

@@ -3,6 +3,7 @@
 // sale made meanwhile on the other workstation stay; a scan adds one in the database,
 // so scans of both workstations all count.
 #include "tests/data/stock/fixture/StockFixture.h"
+#include "tests/common/QStringPrinter.h"
 #include "tests/workplace/support/GridKeys.h"
 #include "tests/workplace/support/OtherSale.h"
 #include "workplace/inventory/UFormInventarization.h"
@@ -24,7 +25,6 @@
 #include <memory>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *os) { *os << text.toStdString(); }
 QT_END_NAMESPACE
 
 namespace {
