@@ -470,7 +470,8 @@ void TfrmCheck::insertLine(int stockLineId, const QVariant &price, double quanti
             SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent));
             SQLAddLine.execute();
             const LineQuantity none{0, receipt::stockLine(db_, TrCheck, stockLineId).unitsPerPack, std::nullopt};
-            const LineQuantity capped = cappedByStock(stockLineId, none, {requested, none.unitsPerPack, std::nullopt}, requested);
+            const LineQuantity wanted{requested, none.unitsPerPack, std::nullopt};
+            const LineQuantity capped = receipt::cappedByStock(db_, TrCheck, stockLineId, none, wanted, requested);
             if (capped.packs == requested)
                 return;
             SQLCapLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(capped.packs));
@@ -481,19 +482,6 @@ void TfrmCheck::insertLine(int stockLineId, const QVariant &price, double quanti
     } catch (const receipt::NoFreeStock &refusal) {
         showError(refusal.message());
     }
-}
-
-LineQuantity TfrmCheck::cappedByStock(int stockLineId, const LineQuantity &before, const LineQuantity &after, Qty requested)
-{
-    // The write has reserved the stock line: it is this transaction's until the commit,
-    // so the balance read here holds, and no other screen sees it below zero.
-    const Qty freeNow = receipt::stockLine(db_, TrCheck, stockLineId).freeBalance;
-    if (freeNow >= 0)
-        return after;
-    const auto capped = receipt::applyQuantityRule(before, requested, freeNow + after.packs - before.packs);
-    if (!capped || (capped->packs == before.packs && capped->units == before.units))
-        throw receipt::NoFreeStock();
-    return *capped;
 }
 
 std::optional<double> TfrmCheck::ReceiptLineQuantity(int stockLineId)
@@ -637,7 +625,8 @@ bool TfrmCheck::SQLCheckLinesQNT_SALEChange(int row, const QVariant &value)
         writeLines([&] {
             SQLCheckLines.updateRow(row, quantityChanges(*after));
             // The screen's balance may be old: another till may have reserved meanwhile.
-            const LineQuantity capped = cappedByStock(stockLineId, before, *after, typed->rescaled(4).value);
+            const LineQuantity capped =
+                receipt::cappedByStock(db_, TrCheck, stockLineId, before, *after, typed->rescaled(4).value);
             if (capped.packs != after->packs || capped.units != after->units)
                 SQLCheckLines.updateRow(row, quantityChanges(capped));
         });

@@ -234,9 +234,6 @@ private:
     // Adds a stock line not in the receipt yet, capped at its free balance in the
     // step that reserves it.
     void insertLine(int stockLineId, const QVariant &price, double quantity);
-    // In a write that has just reserved `after` (was `before`): `after`, or what the
-    // free balance allows now; receipt::NoFreeStock when it allows no increase.
-    LineQuantity cappedByStock(int stockLineId, const LineQuantity &before, const LineQuantity &after, Qty requested);
     static QVariantMap quantityChanges(const LineQuantity &quantity);
     bool lineEdited(int row, const QString &field, const QVariant &value);
     int currentLine() const;

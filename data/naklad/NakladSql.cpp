@@ -35,8 +35,6 @@ from TBL_CHECK_LINES L
   join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR
 where L.ID = :ID)";
 
-const char *const kStockFree = "select QNT_BALANCE, FASOVKA from TBL_PRIHOD_DOC_LINES where ID = :ID";
-
 const char *const kLineOfStock =
     "select ID from TBL_CHECK_LINES where CHECK_ID = :CHECK_ID and PRIHOD_DOC_TOVAR = :PRIHOD_DOC_TOVAR";
 

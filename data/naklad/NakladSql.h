@@ -12,7 +12,6 @@ extern const char *const kSave;         // closes: :TYPE_PAY, :ID
 extern const char *const kReserve;      // holds: :ID
 extern const char *const kWriteTotals;  // SUM_CHECK, POSITIONS_IN_CHECK, SUM_DISCOUNT_CHECK of :ID from its lines
 extern const char *const kLineQuantity; // line :ID of an open or held document with its free balance
-extern const char *const kStockFree;    // stock line :ID: QNT_BALANCE, FASOVKA
 extern const char *const kLineOfStock;  // the line of :PRIHOD_DOC_TOVAR in :CHECK_ID
 extern const char *const kSetQuantity;  // :QNT_SALE, :QNT_FASOVKA of line :ID still at :OLD_QNT_SALE, growing by :GROWTH
 extern const char *const kSetDiscount;  // :DISCOUNT_PROC of line :ID

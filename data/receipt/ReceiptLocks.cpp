@@ -64,6 +64,18 @@ StockLine stockLine(fb::Attachment &db, fb::Transaction &transaction, int stockL
     return stock;
 }
 
+LineQuantity cappedByStock(fb::Attachment &db, fb::Transaction &transaction, int stockLineId,
+                           const LineQuantity &before, const LineQuantity &after, Qty requested)
+{
+    const Qty freeNow = stockLine(db, transaction, stockLineId).freeBalance;
+    if (freeNow >= 0)
+        return after;
+    const auto capped = applyQuantityRule(before, requested, freeNow + after.packs - before.packs);
+    if (!capped || (capped->packs == before.packs && capped->units == before.units))
+        throw NoFreeStock();
+    return *capped;
+}
+
 QString noFreeBalanceText()
 {
     return QStringLiteral("Свободного остатка товара нет: его уже зарезервировали. Товар в чек не добавлен.");

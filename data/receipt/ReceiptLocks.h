@@ -1,4 +1,5 @@
 #pragma once
+#include "QuantityRule.h"
 #include "ReceiptNumbers.h"
 #include "platform/db/Error.h"
 #include <QString>
@@ -36,6 +37,12 @@ struct StockLine
     int unitsPerPack = 1;  // FASOVKA
 };
 StockLine stockLine(fb::Attachment &db, fb::Transaction &transaction, int stockLineId);
+
+// In a write that has just reserved `after` (was `before`) of the stock line: the
+// reservation holds the line until the commit, so its free balance read now holds.
+// `after`, or what that balance allows; NoFreeStock when it allows no increase.
+LineQuantity cappedByStock(fb::Attachment &db, fb::Transaction &transaction, int stockLineId,
+                           const LineQuantity &before, const LineQuantity &after, Qty requested);
 
 // A stock line that has no free balance left to add.
 QString noFreeBalanceText();

@@ -3,6 +3,8 @@
 #include "workplace/UFormSelClient.h"
 #include "data/naklad/NakladSql.h"
 #include "data/receipt/QuantityRule.h"
+#include "data/receipt/ReceiptDbErrors.h"
+#include "data/receipt/ReceiptLocks.h"
 #include "data/receipt/ReceiptSql.h"
 #include "data/revenue/DatasetReportRows.h"
 #include "data/ui/grid/GridLayouts.h"
@@ -60,10 +62,10 @@ TfrmRashodNaklad::TfrmRashodNaklad(fb::Attachment &db, QWidget *parent)
       SQLFindTovar(db, TrCheck, QString::fromUtf8(receipt_sql::kFindTovar)),
       SQLWriteTotals(db, TrCheck, QString::fromUtf8(naklad_sql::kWriteTotals)),
       SQLLineQuantity(db, TrCheck, QString::fromUtf8(naklad_sql::kLineQuantity)),
-      SQLStockFree(db, TrCheck, QString::fromUtf8(naklad_sql::kStockFree)),
       SQLLineOfStock(db, TrCheck, QString::fromUtf8(naklad_sql::kLineOfStock)),
       SQLSetQuantity(db, TrCheck, QString::fromUtf8(naklad_sql::kSetQuantity)),
       SQLSetDiscount(db, TrCheck, QString::fromUtf8(naklad_sql::kSetDiscount)),
+      db_(db),
       linesModel_(&SQLNakladLines)
 {
     setObjectName(QStringLiteral("frmRashodNaklad"));
@@ -257,15 +259,25 @@ void TfrmRashodNaklad::AddStockLine(int stockLineId, double quantity)
         reopenLines();
         return;
     }
-    SQLStockFree.setParam(QStringLiteral("ID"), stockLineId);
-    SQLStockFree.execute();
-    const bool found = SQLStockFree.next();
-    const Qty freeBalance = found ? qtyOf(SQLStockFree.value(0)) : 0;
-    const int unitsPerPack = found ? SQLStockFree.value(1).toInt() : 1;
-    SQLStockFree.close();
-    const auto allowed = receipt::applyQuantityRule(LineQuantity{0, unitsPerPack, {}}, qtyOf(quantity), freeBalance);
+    try {
+        receipt_errors::retryConcurrent([&] { addLine(stockLineId, qtyOf(quantity)); });
+        writeTotals();
+        TrCheck.commitRetaining();
+    } catch (const fb::Error &error) {
+        if (TrCheck.isActive())
+            TrCheck.rollbackRetaining();
+        ui::showMessage(QStringLiteral("Ошибка"), error.message(), ui::Icon::Warning);
+    }
+    reopenLines();
+}
+
+void TfrmRashodNaklad::addLine(int stockLineId, Qty requested)
+{
+    const receipt::StockLine stock = receipt::stockLine(db_, TrCheck, stockLineId);
+    const LineQuantity none{0, stock.unitsPerPack, std::nullopt};
+    const auto allowed = receipt::applyQuantityRule(none, requested, stock.freeBalance);
     if (!allowed)
-        return; // nothing free to ship
+        throw receipt::NoFreeStock();
     SQLFindTovar.setParam(QStringLiteral("ID"), stockLineId);
     const QVariant price = SQLFindTovar.executeScalar();
     SQLFindTovar.close();
@@ -275,18 +287,17 @@ void TfrmRashodNaklad::AddStockLine(int stockLineId, double quantity)
     SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(allowed->packs));
     SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), QVariant::fromValue(fb::Decimal(0, 2)));
     SQLAddLine.execute();
-    if (allowed->units) {
-        // The units of a portioned line, as the rule counts them.
-        SQLLineOfStock.setParam(QStringLiteral("CHECK_ID"), Tag);
-        SQLLineOfStock.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
-        const QVariant added = SQLLineOfStock.executeScalar();
-        SQLLineOfStock.close();
-        if (!added.isNull())
-            setQuantity(added.toInt(), qtyParam(allowed->packs));
-    }
-    writeTotals();
-    TrCheck.commitRetaining();
-    reopenLines();
+    // Another workstation may have reserved since the read: cut to what is free now.
+    const LineQuantity capped = receipt::cappedByStock(db_, TrCheck, stockLineId, none, *allowed, requested);
+    if (capped.packs == allowed->packs && !allowed->units)
+        return;
+    // The units of a portioned line, as the rule counts them.
+    SQLLineOfStock.setParam(QStringLiteral("CHECK_ID"), Tag);
+    SQLLineOfStock.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+    const QVariant added = SQLLineOfStock.executeScalar();
+    SQLLineOfStock.close();
+    if (!added.isNull())
+        setQuantity(added.toInt(), qtyParam(capped.packs));
 }
 
 bool TfrmRashodNaklad::lineEdited(int row, const QString &field, const QVariant &value)

@@ -4,6 +4,7 @@
 #include "workplace/main/WorkForm.h"
 #include "platform/db/Dataset.h"
 #include "data/receipt/CheckLinesModel.h"
+#include "data/receipt/ReceiptNumbers.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
@@ -91,7 +92,6 @@ public:
     fb::Statement SQLFindTovar;
     fb::Statement SQLWriteTotals;
     fb::Statement SQLLineQuantity;
-    fb::Statement SQLStockFree;
     fb::Statement SQLLineOfStock;
     fb::Statement SQLSetQuantity;
     fb::Statement SQLSetDiscount;
@@ -105,6 +105,9 @@ private:
     void rebuildTypeMenu();
     void openDocument();
     void reopenLines();
+    // A new line of a stock pick, cut in its transaction to the free balance left
+    // after it reserved; receipt::NoFreeStock when none is left.
+    void addLine(int stockLineId, Qty requested);
     // A typed quantity or discount of a line: written when the rules take it,
     // then the totals; false when refused.
     bool lineEdited(int row, const QString &field, const QVariant &value);
@@ -123,6 +126,7 @@ private:
     void floatingEditEnter();
     void focusGrid();
 
+    fb::Attachment &db_;
     RashodNakladLinks links_;
     CheckLinesModel linesModel_;
     int clientId_ = 0;   // edtClientName's Tag

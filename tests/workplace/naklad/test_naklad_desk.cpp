@@ -2,10 +2,15 @@
 // receipt screen, let go as its hand-off does, received by the invoice screen.
 #include "tests/workplace/mainform/DeskStart.h"
 #include "data/db/UData.h"
+#include "data/receipt/ReceiptLocks.h"
 #include "data/ui/grid/UEditTableProperties.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "platform/db/Attachment.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "workplace/DeskScreens.h"
 #include "workplace/UFormAssortiment.h"
 #include "workplace/UFormCheck.h"
@@ -20,7 +25,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QToolButton>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -327,6 +335,132 @@ TEST_F(NakladDesk, QuantityIsCappedByTheStoredFreeBalanceAndTheTotalsFollow)
     EXPECT_DOUBLE_EQ(field("SUM_DISCOUNT_CHECK", id).toDouble(), 30);
     EXPECT_EQ(field("POSITIONS_IN_CHECK", id).toInt(), 1);
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
+// A new line picked from the stock screen while another workstation reserves the
+// same goods, in both orders: the free balance never goes below zero, the later
+// pick gets what is left (nothing and the message when none is), the totals follow.
+TEST_F(NakladDesk, NewLinePickIsCutToWhatAnotherWorkstationLeft)
+{
+    const int id = handOffReceipt();
+    ASSERT_GT(id, 0);
+    enum Order
+    {
+        CommitsBetween, // the other reserves and commits between this screen's read and its insert
+        WaitsOnTheLine, // the other's reservation, uncommitted at the read, commits while the insert waits
+        ScreenFirst,    // this screen's line first, the other's pick after
+    };
+    const struct
+    {
+        const char *name;
+        Order order;
+        double picked, takenThere, expectedHere, expectedThere;
+        bool refused;
+    } cases[] = {
+        {"the last packs taken meanwhile", CommitsBetween, 3, 10, 0, 10, true},
+        {"part left meanwhile", CommitsBetween, 3, 8, 2, 8, false},
+        {"the last packs taken while waiting", WaitsOnTheLine, 3, 10, 0, 10, true},
+        {"part left while waiting", WaitsOnTheLine, 3, 8, 2, 8, false},
+        {"this screen first", ScreenFirst, 3, 9, 3, 7, false},
+    };
+    fb::ConnectOptions options;
+    options.database = dbPath;
+    options.password = QStringLiteral("zolvquent");
+    const auto reservation = [](int document, int stockLine, double packs) {
+        return QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
+                              "DISCOUNT_PROC) values (%1, %2, 50, %3, 0)")
+            .arg(document)
+            .arg(stockLine)
+            .arg(packs);
+    };
+    // Fired by this screen's insert before its own reservation: another attachment
+    // reserves and commits after the screen has read the free balance.
+    QString between;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        if (cases[i].order == CommitsBetween)
+            between += QStringLiteral("if (new.CHECK_ID = %1 and new.PRIHOD_DOC_TOVAR = %2) then "
+                                      "execute statement '%3' with autonomous transaction "
+                                      "on external '%4' as user 'SYSDBA' password 'zolvquent'; ")
+                           .arg(id)
+                           .arg(9011 + i)
+                           .arg(reservation(8011 + i, 9011 + i, cases[i].takenThere), dbPath);
+    }
+    execute(QStringLiteral("create trigger TA_RESERVE_ELSEWHERE for TBL_CHECK_LINES before insert position 0 as "
+                           "begin %1end")
+                .arg(between));
+    int stockLineId = 9010;
+    int otherDocument = 8010;
+    double expectedSum = 100; // the handed-off pack of 9001
+    int expectedPositions = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++stockLineId;
+        ++otherDocument;
+        execute(QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, "
+                               "PRICE_DISTR, PRICE_ROZN, FASOVKA) values (%1, 9001, 9001, 9001, 10, 10, 50, 1)")
+                    .arg(stockLineId));
+        execute(QStringLiteral("insert into TBL_CHECK (ID, USER_ID, STATE_CHECK) values (%1, 10, 2)")
+                    .arg(otherDocument));
+        fb::Attachment second(dbtest::client());
+        second.connect(options);
+        messages.shown.clear();
+        const QString reserveThere = reservation(otherDocument, stockLineId, c.takenThere);
+        if (c.order == CommitsBetween) {
+            screens.rashodNaklad->AddStockLine(stockLineId, c.picked);
+        } else if (c.order == WaitsOnTheLine) {
+            // The other's reservation waits uncommitted while this screen reads the free
+            // balance; it commits once this screen's insert waits for the stock line.
+            fb::Transaction reserving(second);
+            {
+                fb::Statement reserve(second, reserving, reserveThere);
+                reserve.execute();
+            }
+            std::jthread commitWhenWaited([&] {
+                fb::Attachment watcher(dbtest::client());
+                watcher.connect(options);
+                QElapsedTimer clock;
+                clock.start();
+                while (clock.elapsed() < 10000) {
+                    fb::Transaction look(watcher);
+                    fb::Statement waiting(watcher, look,
+                                          QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE = 1 "
+                                                         "and MON$ATTACHMENT_ID <> current_connection "
+                                                         "and MON$SQL_TEXT containing 'insert into TBL_CHECK_LINES'"));
+                    const bool waits = waiting.executeScalar().toInt() > 0;
+                    waiting.close();
+                    look.commit();
+                    if (waits)
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+                reserving.commit();
+            });
+            screens.rashodNaklad->AddStockLine(stockLineId, c.picked);
+        } else {
+            screens.rashodNaklad->AddStockLine(stockLineId, c.picked);
+            TfrmRashodNaklad there(second);
+            there.ReceiveDocument(otherDocument);
+            there.AddStockLine(stockLineId, c.takenThere);
+            there.FormHide();
+        }
+        const QString balance =
+            QStringLiteral("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = %1").arg(stockLineId);
+        EXPECT_GE(scalarOf(balance).toDouble(), 0);
+        EXPECT_DOUBLE_EQ(scalarOf(balance).toDouble(), 10 - c.expectedHere - c.expectedThere);
+        const QString onDocument = QStringLiteral("select coalesce(sum(QNT_SALE), 0) from TBL_CHECK_LINES "
+                                                  "where CHECK_ID = %1 and PRIHOD_DOC_TOVAR = %2");
+        EXPECT_DOUBLE_EQ(scalarOf(onDocument.arg(id).arg(stockLineId)).toDouble(), c.expectedHere);
+        EXPECT_DOUBLE_EQ(scalarOf(onDocument.arg(otherDocument).arg(stockLineId)).toDouble(), c.expectedThere);
+        EXPECT_EQ(messages.texts().contains(receipt::noFreeBalanceText()), c.refused)
+            << messages.texts().join('|').toStdString();
+        expectedSum += c.expectedHere * 50;
+        expectedPositions += c.expectedHere > 0 ? 1 : 0;
+        EXPECT_DOUBLE_EQ(field("SUM_CHECK", id).toDouble(), expectedSum);
+        EXPECT_EQ(field("POSITIONS_IN_CHECK", id).toInt(), expectedPositions);
+        EXPECT_EQ(screens.rashodNaklad->SQLNakladLines.rowCount(), expectedPositions);
+        for (int row = 0; row < screens.rashodNaklad->SQLNakladLines.rowCount(); ++row)
+            EXPECT_GE(cellOf(row, "QNT_BALANCE", Qt::EditRole).toDouble(), 0);
+    }
 }
 
 }
