@@ -121,6 +121,15 @@ QString PrintedJournal::returnPathFor(const QString &databaseName)
     return stem.isEmpty() ? QString() : stem + QStringLiteral(".return");
 }
 
+QString PrintedJournal::legacyPathFor(const QString &databaseName)
+{
+    if (databaseName.isEmpty())
+        return {};
+    if (openfailure::isServerName(databaseName))
+        return sys::programFile(QStringLiteral("server-receipt.journal"));
+    return QFileInfo(databaseName).absoluteFilePath() + QStringLiteral(".receipt");
+}
+
 bool PrintedJournal::sameDatabase(const QString &a, const QString &b)
 {
     if (a == b)
@@ -202,4 +211,18 @@ void PrintedJournal::clear()
         return;
     QFile::remove(path_);
     syncFolder(path_);
+}
+
+bool PrintedJournal::takeOver(const QString &other, const QString &database)
+{
+    if (path_.isEmpty() || other.isEmpty() || QFile::exists(path_))
+        return false;
+    const std::optional<Entry> entry = PrintedJournal(other).read();
+    if (!entry || !sameDatabase(entry->database, database))
+        return false; // another database's record waits for that one
+    if (::rename(QFile::encodeName(other).constData(), QFile::encodeName(path_).constData()) != 0)
+        return false; // another instance took it first
+    syncFolder(path_);
+    syncFolder(other);
+    return true;
 }

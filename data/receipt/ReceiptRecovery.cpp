@@ -82,6 +82,8 @@ ReceiptRecovery::Report ReceiptRecovery::closeWith(const CloseValues &values, co
 ReceiptRecovery::Report ReceiptRecovery::closeRecordedReceipt()
 {
     Report report;
+    const QString database = db_.options().database;
+    journal_.takeOver(PrintedJournal::legacyPathFor(database), database);
     const std::optional<PrintedJournal::Entry> entry = journal_.read();
     if (!entry)
         return report;

@@ -28,7 +28,8 @@ public:
     // then cleared); one whose print was started but never confirmed is reported as
     // Unconfirmed and left for the cashier. A receipt whose row is gone is written
     // again from the journal first. A journal of another database, or of a receipt
-    // that is closed or deleted otherwise, is dropped.
+    // that is closed or deleted otherwise, is dropped. An empty journal first takes
+    // over the database's journal of the earlier version, when there is one.
     Report closeRecordedReceipt();
 
     // The cashier's decision on an unconfirmed print: printed (closed with numKKM)
