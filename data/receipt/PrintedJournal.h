@@ -2,6 +2,7 @@
 #include "ReceiptClose.h"
 #include "ReceiptSnapshot.h"
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The durable record of a register operation in progress (a sale or a return): a
@@ -33,6 +34,9 @@ public:
     // The one sale journal of a database the earlier version kept for all its
     // instances: "<file>.receipt", for a server database "server-receipt.journal".
     static QString legacyPathFor(const QString &databaseName);
+    // The sale journals of every computer and instance slot of a database (another
+    // database's may be among them).
+    static QStringList slotPathsOf(const QString &databaseName);
     // One database named twice (a local file by two spellings of its path).
     static bool sameDatabase(const QString &a, const QString &b);
 

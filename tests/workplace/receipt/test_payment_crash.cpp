@@ -364,7 +364,8 @@ TEST_F(PaymentCrash, EarlierVersionsJournalTakenOnceByTwoStartsAtOnce)
         ASSERT_TRUE(child->state() == QProcess::NotRunning || child->waitForFinished(120000));
     QList<int> codes{a->exitCode(), b->exitCode()};
     std::sort(codes.begin(), codes.end());
-    EXPECT_EQ(codes, (QList<int>{recoveryCode(Kind::Nothing), recoveryCode(Kind::ClosedPrinted)}));
+    EXPECT_EQ(codes, (QList<int>{recoveryCode(Kind::Nothing), recoveryCode(Kind::ClosedPrinted)}))
+        << a->readAllStandardOutput().toStdString() << b->readAllStandardOutput().toStdString();
     EXPECT_FALSE(QFile::exists(earlier));
     EXPECT_EQ(state(), 3);
     EXPECT_EQ(value(QStringLiteral("select NUM_KKM from TBL_CHECK where ID = %1").arg(kCheckId)).toString(), kSerial);
@@ -374,6 +375,29 @@ TEST_F(PaymentCrash, EarlierVersionsJournalTakenOnceByTwoStartsAtOnce)
     // The next start finds nothing to do.
     EXPECT_EQ(runChild(recover), recoveryCode(Kind::Nothing));
     EXPECT_FALSE(own.read().has_value());
+}
+
+// The cleanup of orphaned receipts at an instance's start keeps those another
+// journal of the database holds (the earlier version's, another instance's): that
+// one's start may be closing it right now.
+TEST_F(PaymentCrash, OrphanCleanupKeepsTheReceiptsOfEveryJournal)
+{
+    seed(db);
+    ASSERT_EQ(runChild(db.path(), QStringLiteral("open"), 0), 87); // its connection gone with it
+    const QString earlier = writeEarlierJournal(db.path(), CloseValues{kCheckId, 20000, 1, 0, 0, 1, 1, kSerial});
+    const QString another = QFileInfo(db.path()).canonicalFilePath() + QStringLiteral(".receipt.OTHER.3.journal");
+    fb::Attachment later(dbtest::client());
+    later.connect(db.options());
+    PrintedJournal none;
+    ReceiptRecovery recovery(later, none);
+    for (const QString &journal : {earlier, another}) {
+        SCOPED_TRACE(journal.toStdString());
+        ASSERT_TRUE(journal == earlier || QFile::rename(earlier, journal));
+        EXPECT_EQ(recovery.deleteOrphanedReceipts(), 0);
+        EXPECT_EQ(state(), 1);
+    }
+    QFile::remove(another);
+    EXPECT_EQ(recovery.deleteOrphanedReceipts(), 1);
 }
 
 // The template database on the loopback server: a copy in a folder the server's
