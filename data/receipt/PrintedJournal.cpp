@@ -94,17 +94,22 @@ QString fileNamePart(const QString &name)
     return part;
 }
 
+// "<file>.receipt.<computer>" beside a local database, "server-receipt.<computer>"
+// in the program folder for a server database.
+QString journalPrefix(const QString &databaseName, const QString &computer)
+{
+    if (openfailure::isServerName(databaseName))
+        return sys::programFile(QStringLiteral("server-receipt.") + computer);
+    const QFileInfo file(databaseName);
+    const QString canonical = file.canonicalFilePath();
+    return (canonical.isEmpty() ? file.absoluteFilePath() : canonical) + QStringLiteral(".receipt.") + computer;
+}
+
 QString instanceJournalStem(const QString &databaseName)
 {
     if (databaseName.isEmpty())
         return {};
-    const QString computer = fileNamePart(sys::computerName());
-    if (openfailure::isServerName(databaseName))
-        return receipt::instanceStem(sys::programFile(QStringLiteral("server-receipt.") + computer));
-    const QFileInfo file(databaseName);
-    const QString canonical = file.canonicalFilePath();
-    return receipt::instanceStem((canonical.isEmpty() ? file.absoluteFilePath() : canonical)
-                                 + QStringLiteral(".receipt.") + computer);
+    return receipt::instanceStem(journalPrefix(databaseName, fileNamePart(sys::computerName())));
 }
 
 } // namespace
@@ -119,6 +124,27 @@ QString PrintedJournal::returnPathFor(const QString &databaseName)
 {
     const QString stem = instanceJournalStem(databaseName);
     return stem.isEmpty() ? QString() : stem + QStringLiteral(".return");
+}
+
+QString PrintedJournal::legacyPathFor(const QString &databaseName)
+{
+    if (databaseName.isEmpty())
+        return {};
+    if (openfailure::isServerName(databaseName))
+        return sys::programFile(QStringLiteral("server-receipt.journal"));
+    return QFileInfo(databaseName).absoluteFilePath() + QStringLiteral(".receipt");
+}
+
+QStringList PrintedJournal::slotPathsOf(const QString &databaseName)
+{
+    if (databaseName.isEmpty())
+        return {};
+    QStringList paths;
+    const QFileInfo pattern(journalPrefix(databaseName, QStringLiteral("*")) + QStringLiteral(".*.journal"));
+    const QDir folder = pattern.absoluteDir();
+    for (const QString &name : folder.entryList({pattern.fileName()}, QDir::Files))
+        paths << folder.filePath(name);
+    return paths;
 }
 
 bool PrintedJournal::sameDatabase(const QString &a, const QString &b)
@@ -202,4 +228,18 @@ void PrintedJournal::clear()
         return;
     QFile::remove(path_);
     syncFolder(path_);
+}
+
+bool PrintedJournal::takeOver(const QString &other, const QString &database)
+{
+    if (path_.isEmpty() || other.isEmpty() || QFile::exists(path_))
+        return false;
+    const std::optional<Entry> entry = PrintedJournal(other).read();
+    if (!entry || !sameDatabase(entry->database, database))
+        return false; // another database's record waits for that one
+    if (::rename(QFile::encodeName(other).constData(), QFile::encodeName(path_).constData()) != 0)
+        return false; // another instance took it first
+    syncFolder(path_);
+    syncFolder(other);
+    return true;
 }

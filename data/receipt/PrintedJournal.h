@@ -2,6 +2,7 @@
 #include "ReceiptClose.h"
 #include "ReceiptSnapshot.h"
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The durable record of a register operation in progress (a sale or a return): a
@@ -30,6 +31,12 @@ public:
     static QString pathFor(const QString &databaseName);
     // The same for returns.
     static QString returnPathFor(const QString &databaseName);
+    // The one sale journal of a database the earlier version kept for all its
+    // instances: "<file>.receipt", for a server database "server-receipt.journal".
+    static QString legacyPathFor(const QString &databaseName);
+    // The sale journals of every computer and instance slot of a database (another
+    // database's may be among them).
+    static QStringList slotPathsOf(const QString &databaseName);
     // One database named twice (a local file by two spellings of its path).
     static bool sameDatabase(const QString &a, const QString &b);
 
@@ -39,6 +46,9 @@ public:
     // The record, when there is one that can be read.
     std::optional<Entry> read() const;
     void clear();
+    // Moves the record at `other`, when it is one of `database`, into this journal
+    // when this one has none. A rename: of instances starting at once one takes it.
+    bool takeOver(const QString &other, const QString &database);
 
 private:
     QString path_;

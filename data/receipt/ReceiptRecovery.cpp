@@ -5,10 +5,12 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
+#include <QStringList>
+
 namespace {
 
 const char *const kOrphanedReceipts = R"(delete from TBL_CHECK C
-where C.STATE_CHECK = 1 and C.ID <> :KEEP_ID and C.CONNECTION_ID < current_connection
+where C.STATE_CHECK = 1 and C.ID not in (%1) and C.CONNECTION_ID < current_connection
   and not exists (select 1 from MON$ATTACHMENTS A where A.MON$ATTACHMENT_ID = C.CONNECTION_ID))";
 
 // The monitoring tables show every user's connections only to these.
@@ -82,6 +84,8 @@ ReceiptRecovery::Report ReceiptRecovery::closeWith(const CloseValues &values, co
 ReceiptRecovery::Report ReceiptRecovery::closeRecordedReceipt()
 {
     Report report;
+    const QString database = db_.options().database;
+    journal_.takeOver(PrintedJournal::legacyPathFor(database), database);
     const std::optional<PrintedJournal::Entry> entry = journal_.read();
     if (!entry)
         return report;
@@ -119,11 +123,25 @@ ReceiptRecovery::Report ReceiptRecovery::decideUnconfirmed(bool printed, const Q
     return closeWith(values, entry->receipt);
 }
 
+QList<int> ReceiptRecovery::journaledReceipts() const
+{
+    const QString database = db_.options().database;
+    QList<int> ids{0};
+    const auto keep = [&](const QString &path) {
+        if (const auto entry = PrintedJournal(path).read(); entry && PrintedJournal::sameDatabase(entry->database, database))
+            ids << entry->close.checkId;
+    };
+    keep(journal_.path());
+    // The earlier version's before the slots: taken over meanwhile, it is in a slot's file by then.
+    keep(PrintedJournal::legacyPathFor(database));
+    for (const QString &path : PrintedJournal::slotPathsOf(database))
+        keep(path);
+    return ids;
+}
+
 int ReceiptRecovery::deleteOrphanedReceipts()
 {
-    int keep = 0;
-    if (const auto entry = journal_.read(); entry && PrintedJournal::sameDatabase(entry->database, db_.options().database))
-        keep = entry->close.checkId;
+    const QList<int> keep = journaledReceipts();
     fb::Transaction tr(db_);
     fb::Statement sees(db_, tr, QString::fromUtf8(kSeesAllConnections));
     const bool allVisible = sees.executeScalar().toInt() == 1;
@@ -132,8 +150,12 @@ int ReceiptRecovery::deleteOrphanedReceipts()
         tr.commit();
         return 0;
     }
-    fb::Statement orphaned(db_, tr, QString::fromUtf8(kOrphanedReceipts));
-    orphaned.setParam(QStringLiteral("KEEP_ID"), keep);
+    QStringList names;
+    for (qsizetype i = 0; i < keep.size(); ++i)
+        names << QStringLiteral(":KEEP%1").arg(i);
+    fb::Statement orphaned(db_, tr, QString::fromUtf8(kOrphanedReceipts).arg(names.join(QStringLiteral(", "))));
+    for (qsizetype i = 0; i < keep.size(); ++i)
+        orphaned.setParam(QStringLiteral("KEEP%1").arg(i), keep[i]);
     orphaned.execute();
     const int deleted = int(orphaned.rowsAffected());
     orphaned.close();

@@ -1,5 +1,6 @@
 #pragma once
 #include "PrintedJournal.h"
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -28,7 +29,8 @@ public:
     // then cleared); one whose print was started but never confirmed is reported as
     // Unconfirmed and left for the cashier. A receipt whose row is gone is written
     // again from the journal first. A journal of another database, or of a receipt
-    // that is closed or deleted otherwise, is dropped.
+    // that is closed or deleted otherwise, is dropped. An empty journal first takes
+    // over the database's journal of the earlier version, when there is one.
     Report closeRecordedReceipt();
 
     // The cashier's decision on an unconfirmed print: printed (closed with numKKM)
@@ -36,7 +38,8 @@ public:
     Report decideUnconfirmed(bool printed, const QString &numKKM);
 
     // Deletes the open receipts (state 1) of earlier connections that no longer
-    // exist, as the disconnect rule would have, except the one the journal keeps.
+    // exist, as the disconnect rule would have, except those a journal of the
+    // database keeps (of any instance: another may be closing its own now).
     // Answers how many were deleted; nothing is done when the monitoring tables do
     // not show every user's connections (a user other than SYSDBA, the owner or
     // an administrator).
@@ -44,6 +47,8 @@ public:
 
 private:
     Report closeWith(const CloseValues &values, const ReceiptSnapshot &receipt);
+    // The receipts the journals of this database hold, 0 first.
+    QList<int> journaledReceipts() const;
 
     fb::Attachment &db_;
     PrintedJournal &journal_;

@@ -15,10 +15,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <unistd.h>
@@ -117,6 +119,28 @@ void killChild(QProcess &child)
 int recoveryCode(ReceiptRecovery::Report::Kind found, ReceiptRecovery::Report::Kind decided = ReceiptRecovery::Report::Nothing)
 {
     return 20 + 5 * int(found) + int(decided);
+}
+
+// A printed sale as the earlier version kept it: one journal beside the database,
+// the receipt without its lines. Answers the file.
+QString writeEarlierJournal(const QString &database, const CloseValues &c)
+{
+    QFile file(QFileInfo(database).absoluteFilePath() + QStringLiteral(".receipt"));
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QStringLiteral("state=printed\ndatabase=%1\ncheck=%2\nsum=%3\npositions=%4\npercent=%5\n"
+                              "discount=%6\nuser=%7\npaytype=%8\nkkm=%9\nend\n")
+                   .arg(database)
+                   .arg(c.checkId)
+                   .arg(c.sum)
+                   .arg(c.positions)
+                   .arg(QString::number(c.discountPercent, 'f', 2))
+                   .arg(c.discount)
+                   .arg(c.userId)
+                   .arg(c.payType)
+                   .arg(c.numKKM)
+                   .toUtf8());
+    return file.fileName();
 }
 
 // The workstation killed in the middle: opens a receipt on its own connection and
@@ -314,6 +338,66 @@ TEST_F(PaymentCrash, TwoInstancesOnOneFileKeepTheirOwnPrintedReceipts)
         EXPECT_DOUBLE_EQ(value(QStringLiteral("select QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = %1").arg(line)).toDouble(), 0);
     }
     EXPECT_EQ(recovery.closeRecordedReceipt().kind, ReceiptRecovery::Report::Nothing);
+}
+
+// A printed sale the earlier version left in its one journal of the database, and
+// two instances of the new one starting at once: one takes it and closes the
+// receipt with its number, the other finds nothing.
+TEST_F(PaymentCrash, EarlierVersionsJournalTakenOnceByTwoStartsAtOnce)
+{
+    using Kind = ReceiptRecovery::Report::Kind;
+    seed(db);
+    ASSERT_EQ(runChild(db.path(), QStringLiteral("pay"), int(PaymentStep::JournalPrinted)), 86);
+    PrintedJournal own(PrintedJournal::pathFor(db.path())); // the killed one's slot, now this process's
+    const std::optional<PrintedJournal::Entry> printed = own.read();
+    ASSERT_TRUE(printed && printed->state == PrintedJournal::State::Printed);
+    own.clear();
+    const QString earlier = writeEarlierJournal(db.path(), printed->close);
+    ASSERT_FALSE(earlier.isEmpty());
+
+    ChildRun recover;
+    recover.database = db.path();
+    recover.mode = QStringLiteral("recover");
+    const std::unique_ptr<QProcess> a = startChild(recover);
+    const std::unique_ptr<QProcess> b = startChild(recover);
+    for (QProcess *child : {a.get(), b.get()})
+        ASSERT_TRUE(child->state() == QProcess::NotRunning || child->waitForFinished(120000));
+    QList<int> codes{a->exitCode(), b->exitCode()};
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (QList<int>{recoveryCode(Kind::Nothing), recoveryCode(Kind::ClosedPrinted)}))
+        << a->readAllStandardOutput().toStdString() << b->readAllStandardOutput().toStdString();
+    EXPECT_FALSE(QFile::exists(earlier));
+    EXPECT_EQ(state(), 3);
+    EXPECT_EQ(value(QStringLiteral("select NUM_KKM from TBL_CHECK where ID = %1").arg(kCheckId)).toString(), kSerial);
+    EXPECT_EQ(value("select count(*) from TBL_CHECK").toInt(), 1);
+    EXPECT_DOUBLE_EQ(value("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 8);
+    EXPECT_DOUBLE_EQ(value("select QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 0);
+    // The next start finds nothing to do.
+    EXPECT_EQ(runChild(recover), recoveryCode(Kind::Nothing));
+    EXPECT_FALSE(own.read().has_value());
+}
+
+// The cleanup of orphaned receipts at an instance's start keeps those another
+// journal of the database holds (the earlier version's, another instance's): that
+// one's start may be closing it right now.
+TEST_F(PaymentCrash, OrphanCleanupKeepsTheReceiptsOfEveryJournal)
+{
+    seed(db);
+    ASSERT_EQ(runChild(db.path(), QStringLiteral("open"), 0), 87); // its connection gone with it
+    const QString earlier = writeEarlierJournal(db.path(), CloseValues{kCheckId, 20000, 1, 0, 0, 1, 1, kSerial});
+    const QString another = QFileInfo(db.path()).canonicalFilePath() + QStringLiteral(".receipt.OTHER.3.journal");
+    fb::Attachment later(dbtest::client());
+    later.connect(db.options());
+    PrintedJournal none;
+    ReceiptRecovery recovery(later, none);
+    for (const QString &journal : {earlier, another}) {
+        SCOPED_TRACE(journal.toStdString());
+        ASSERT_TRUE(journal == earlier || QFile::rename(earlier, journal));
+        EXPECT_EQ(recovery.deleteOrphanedReceipts(), 0);
+        EXPECT_EQ(state(), 1);
+    }
+    QFile::remove(another);
+    EXPECT_EQ(recovery.deleteOrphanedReceipts(), 1);
 }
 
 // The template database on the loopback server: a copy in a folder the server's

@@ -14,6 +14,8 @@
 #include "workplace/UFormConfig.h"
 #include "workplace/UMainForm.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +57,36 @@ protected:
         st.close();
         tr.commit();
         return value;
+    }
+
+    // A sale the register printed before the program was killed is closed at the next
+    // login, and the cashier is told. `journalPath` is where the killed program kept it.
+    void expectPrintedReceiptClosedAtLogin(const QString &journalPath)
+    {
+        addUser(10, "Кассир", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY}));
+        seedStockLine();
+        // Its lines in a receipt that outlives the connection that wrote it (a killed
+        // program's own receipt is the child-process case of the payment tests).
+        execute("execute block as begin "
+                "insert into TBL_CHECK (ID, USER_ID, STATE_CHECK) values (9100, 10, 2); "
+                "insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC) "
+                "values (9100, 9001, 100, 1, 0); end");
+        PrintedJournal::Entry entry;
+        entry.state = PrintedJournal::State::Printed;
+        entry.database = dbPath;
+        entry.close = CloseValues{9100, 10000, 1, 0, 0, 10, 1, QStringLiteral("54321")};
+        ASSERT_TRUE(PrintedJournal(journalPath).write(entry));
+        start();
+        embedReceipt();
+        window->show();
+        login("4711");
+        ASSERT_EQ(activeTab(), "Чек кассы");
+        EXPECT_TRUE(messages.texts().contains(receipt::recoveryClosedText(entry.close)))
+            << messages.texts().join("|").toStdString();
+        EXPECT_EQ(scalarOf("select STATE_CHECK from TBL_CHECK where ID = 9100").toInt(), 3);
+        EXPECT_EQ(scalarOf("select NUM_KKM from TBL_CHECK where ID = 9100").toString(), "54321");
+        EXPECT_FALSE(QFile::exists(journalPath));
+        EXPECT_FALSE(PrintedJournal(PrintedJournal::pathFor(dbPath)).read().has_value());
     }
 
     TfrmCheck *check = nullptr;
@@ -166,32 +198,15 @@ TEST_F(ReceiptDesk, LostConnectionReturnsToTheLogin)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from TBL_CHECK_LINES where CHECK_ID = %1").arg(check->Tag)).toInt(), 1);
 }
 
-// A sale the register printed before the program was killed is closed at the next
-// login, and the cashier is told.
 TEST_F(ReceiptDesk, PrintedReceiptOfAKilledProgramClosedAtLogin)
 {
-    addUser(10, "Кассир", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY}));
-    seedStockLine();
-    // Its lines in a receipt that outlives the connection that wrote it (a killed
-    // program's own receipt is the child-process case of the payment tests).
-    execute("execute block as begin "
-            "insert into TBL_CHECK (ID, USER_ID, STATE_CHECK) values (9100, 10, 2); "
-            "insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC) "
-            "values (9100, 9001, 100, 1, 0); end");
-    PrintedJournal::Entry entry;
-    entry.state = PrintedJournal::State::Printed;
-    entry.database = dbPath;
-    entry.close = CloseValues{9100, 10000, 1, 0, 0, 10, 1, QStringLiteral("54321")};
-    ASSERT_TRUE(PrintedJournal(PrintedJournal::pathFor(dbPath)).write(entry));
-    start();
-    embedReceipt();
-    window->show();
-    login("4711");
-    ASSERT_EQ(activeTab(), "Чек кассы");
-    EXPECT_TRUE(messages.texts().contains(receipt::recoveryClosedText(entry.close))) << messages.texts().join("|").toStdString();
-    EXPECT_EQ(scalarOf("select STATE_CHECK from TBL_CHECK where ID = 9100").toInt(), 3);
-    EXPECT_EQ(scalarOf("select NUM_KKM from TBL_CHECK where ID = 9100").toString(), "54321");
-    EXPECT_FALSE(PrintedJournal(PrintedJournal::pathFor(dbPath)).read().has_value());
+    expectPrintedReceiptClosedAtLogin(PrintedJournal::pathFor(dbPath));
+}
+
+// The same left by the earlier version in its one journal of the database.
+TEST_F(ReceiptDesk, PrintedReceiptInTheEarlierVersionsJournalClosedAtLogin)
+{
+    expectPrintedReceiptClosedAtLogin(QFileInfo(dbPath).absoluteFilePath() + QStringLiteral(".receipt"));
 }
 
 } // namespace
