@@ -49,7 +49,7 @@ ExchangeUploads::ExchangeUploads(fb::Attachment &db, fb::Transaction &tr, Log lo
 QByteArray ExchangeUploads::stockText(const QString &pointCode)
 {
     tr_.ensureStarted();
-    QStringList lines;
+    upload::UploadText text;
     SQLGetOstatki.execute();
     while (SQLGetOstatki.next()) {
         upload::StockRow row;
@@ -57,10 +57,10 @@ QByteArray ExchangeUploads::stockText(const QString &pointCode)
                               &row.seriesTovar, &row.id,         &row.ean13,      &row.gdate,     &row.dataDoc};
         for (int i = 0; i < 10; ++i)
             *fields[i] = SQLGetOstatki.value(i);
-        lines << upload::StockUploadLine(row, pointCode);
+        text.addStock(row, pointCode);
     }
     SQLGetOstatki.close();
-    return upload::uploadText(lines);
+    return text.bytes();
 }
 
 int ExchangeUploads::countSales(const QDate &day)
@@ -75,7 +75,7 @@ int ExchangeUploads::countSales(const QDate &day)
 QByteArray ExchangeUploads::salesText(const QDate &day)
 {
     tr_.ensureStarted();
-    QStringList lines;
+    upload::UploadText text;
     SQLGetSales.setParam(QStringLiteral("ds"), day);
     SQLGetSales.execute();
     while (SQLGetSales.next()) {
@@ -84,10 +84,10 @@ QByteArray ExchangeUploads::salesText(const QDate &day)
                               &row.qntSale,     &row.numCheck,   &row.distribName, &row.dataDoc};
         for (int i = 0; i < 8; ++i)
             *fields[i] = SQLGetSales.value(i);
-        lines << upload::SalesUploadLine(row);
+        text.addSales(row);
     }
     SQLGetSales.close();
-    return upload::uploadText(lines);
+    return text.bytes();
 }
 
 void ExchangeUploads::posted(bool done, net::ExchangeFailure failure, const QString &doneText,

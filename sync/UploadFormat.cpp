@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <charconv>
+
 namespace upload {
 namespace {
 
@@ -20,33 +22,54 @@ qint64 scaledInteger(const fb::Decimal &d, int digits)
     return value;
 }
 
-}
-
-QString textField(const QVariant &value)
+qint64 scaledValue(const QVariant &value, int digits)
 {
     if (value.isNull())
-        return {};
-    QString text = value.toString();
-    for (QChar &c : text)
-        if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            c = QLatin1Char(' ');
-    return text;
-}
-
-QString scaledField(const QVariant &value, int digits)
-{
-    if (value.isNull())
-        return QStringLiteral("0");
+        return 0;
     if (value.metaType() == QMetaType::fromType<fb::Decimal>())
-        return QString::number(scaledInteger(value.value<fb::Decimal>(), digits));
+        return scaledInteger(value.value<fb::Decimal>(), digits);
     if (value.metaType() == QMetaType::fromType<int>() || value.metaType() == QMetaType::fromType<qlonglong>())
-        return QString::number(scaledInteger(fb::Decimal(value.toLongLong(), 0), digits));
+        return scaledInteger(fb::Decimal(value.toLongLong(), 0), digits);
     // Anything else goes through its exact decimal text, never through a double.
     const auto parsed = fb::Decimal::fromString(value.toString());
-    return QString::number(parsed ? scaledInteger(*parsed, digits) : 0);
+    return parsed ? scaledInteger(*parsed, digits) : 0;
 }
 
-QString dateField(const QVariant &value)
+void appendNumber(QString &out, qint64 value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out += QLatin1StringView(digits, end - digits);
+}
+
+void writeDigits(char *at, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        at[i] = char('0' + value % 10);
+}
+
+void appendCleanText(QString &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out += text;
+    for (QChar *c = out.data() + start, *end = out.data() + out.size(); c != end; ++c)
+        if (*c == QLatin1Char('|') || *c == QLatin1Char('\r') || *c == QLatin1Char('\n'))
+            *c = QLatin1Char(' ');
+}
+
+void appendText(QString &out, const QVariant &value)
+{
+    if (value.isNull())
+        return;
+    if (value.metaType() == QMetaType::fromType<int>() || value.metaType() == QMetaType::fromType<qlonglong>())
+        appendNumber(out, value.toLongLong());
+    else
+        appendCleanText(out, value.toString());
+}
+
+void appendScaled(QString &out, const QVariant &value, int digits) { appendNumber(out, scaledValue(value, digits)); }
+
+void appendDate(QString &out, const QVariant &value)
 {
     QDate date;
     if (value.metaType() == QMetaType::fromType<QDateTime>())
@@ -55,35 +78,147 @@ QString dateField(const QVariant &value)
         date = value.toDate();
     if (!date.isValid())
         date = QDate(1899, 12, 30);
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    if (date.year() < 1000) {
+        out += date.toString(QStringLiteral("yyyy-MM-dd"));
+        return;
+    }
+    char text[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
+    writeDigits(text, date.year(), 4);
+    writeDigits(text + 5, date.month(), 2);
+    writeDigits(text + 8, date.day(), 2);
+    out += QLatin1StringView(text, sizeof text);
+}
+
+void appendStockLine(QString &out, const StockRow &row, const QString &pointCode)
+{
+    const QChar bar = QLatin1Char('|');
+    appendText(out, row.tradeNameId);
+    out += bar;
+    appendText(out, row.fabrNameId);
+    out += bar;
+    appendScaled(out, row.priceDistr, 2);
+    out += bar;
+    appendScaled(out, row.priceRozn, 2);
+    out += bar;
+    appendScaled(out, row.qntBalance, 3);
+    out += bar;
+    appendText(out, row.seriesTovar);
+    out += bar;
+    appendText(out, row.id);
+    out += bar;
+    appendText(out, row.ean13);
+    out += bar;
+    appendCleanText(out, pointCode);
+    out += QLatin1StringView("|0|");
+    appendDate(out, row.gdate);
+    out += bar;
+    appendDate(out, row.dataDoc);
+}
+
+void appendSalesLine(QString &out, const SalesRow &row)
+{
+    const QChar bar = QLatin1Char('|');
+    appendText(out, row.tradeNameId);
+    out += bar;
+    appendText(out, row.fabrNameId);
+    out += bar;
+    appendScaled(out, row.priceDistr, 2);
+    out += bar;
+    appendScaled(out, row.priceWithDiscount, 2);
+    out += bar;
+    appendScaled(out, row.qntSale, 3);
+    out += bar;
+    appendText(out, row.numCheck);
+    out += bar;
+    appendText(out, row.distribName);
+    out += bar;
+    appendDate(out, row.dataDoc);
+    out += bar;
+}
+
+}
+
+QString textField(const QVariant &value)
+{
+    QString text;
+    appendText(text, value);
+    return text;
+}
+
+QString scaledField(const QVariant &value, int digits)
+{
+    QString text;
+    appendScaled(text, value, digits);
+    return text;
+}
+
+QString dateField(const QVariant &value)
+{
+    QString text;
+    appendDate(text, value);
+    return text;
 }
 
 QString StockUploadLine(const StockRow &row, const QString &pointCode)
 {
-    const QStringList fields{textField(row.tradeNameId), textField(row.fabrNameId), moneyField(row.priceDistr),
-                             moneyField(row.priceRozn),   quantityField(row.qntBalance), textField(row.seriesTovar),
-                             textField(row.id),           textField(row.ean13),     textField(pointCode),
-                             QStringLiteral("0"),         dateField(row.gdate),     dateField(row.dataDoc)};
-    return fields.join(QLatin1Char('|'));
+    QString line;
+    appendStockLine(line, row, pointCode);
+    return line;
 }
 
 QString SalesUploadLine(const SalesRow &row)
 {
-    const QStringList fields{textField(row.tradeNameId), textField(row.fabrNameId), moneyField(row.priceDistr),
-                             moneyField(row.priceWithDiscount), quantityField(row.qntSale), textField(row.numCheck),
-                             textField(row.distribName), dateField(row.dataDoc)};
     QString line;
-    for (const QString &field : fields)
-        line += field + QLatin1Char('|');
+    appendSalesLine(line, row);
     return line;
 }
 
 QByteArray uploadText(const QStringList &lines)
 {
-    QByteArray text;
+    UploadText text;
     for (const QString &line : lines)
-        text += sys::toWindows1251(line) + "\r\n";
-    return text;
+        text.addLine(line);
+    return text.bytes();
+}
+
+UploadText::UploadText() { text_.reserve(1 << 16); }
+
+void UploadText::addLine(QStringView line)
+{
+    text_ += line;
+    endLine();
+}
+
+void UploadText::addStock(const StockRow &row, const QString &pointCode)
+{
+    appendStockLine(text_, row, pointCode);
+    endLine();
+}
+
+void UploadText::addSales(const SalesRow &row)
+{
+    appendSalesLine(text_, row);
+    endLine();
+}
+
+void UploadText::endLine()
+{
+    lineEnds_.append(text_.size());
+    text_ += QLatin1StringView("\r\n");
+}
+
+QByteArray UploadText::bytes() const
+{
+    if (auto whole = sys::toWindows1251IfComplete(text_))
+        return *std::move(whole);
+    // Line by line, so that a character the code page lacks is replaced as in a single line.
+    QByteArray bytes;
+    qsizetype start = 0;
+    for (const qsizetype end : lineEnds_) {
+        bytes += sys::toWindows1251(text_.mid(start, end - start)) + "\r\n";
+        start = end + 2;
+    }
+    return bytes;
 }
 
 QByteArray ZipStream(const QByteArray &text, const QString &entryName)

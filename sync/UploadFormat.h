@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,6 +39,23 @@ QString SalesUploadLine(const SalesRow &row);
 
 // The lines in order, each ended by CR LF, in Windows-1251.
 QByteArray uploadText(const QStringList &lines);
+
+// The same text built in one buffer and encoded once.
+class UploadText
+{
+public:
+    UploadText();
+    void addLine(QStringView line);
+    void addStock(const StockRow &row, const QString &pointCode);
+    void addSales(const SalesRow &row);
+    QByteArray bytes() const;
+
+private:
+    void endLine();
+
+    QString text_;
+    QList<qsizetype> lineEnds_;
+};
 
 // A zip archive with the text as its one deflated entry (no password).
 QByteArray ZipStream(const QByteArray &text, const QString &entryName);

@@ -1,5 +1,6 @@
 #include "sync/UploadFormat.h"
 #include "platform/db/Decimal.h"
+#include "platform/sys/CodePage.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -50,6 +51,33 @@ TEST(UploadLines, StockHasNoTrailingSeparatorSalesEndWithOne)
     EXPECT_EQ(upload::SalesUploadLine(upload::SalesRow{}), QStringLiteral("||0|0|0|||1899-12-30|"));
     EXPECT_EQ(upload::uploadText({QStringLiteral("а"), QStringLiteral("b")}), QByteArray("\xE0\r\nb\r\n"));
     EXPECT_EQ(upload::uploadText({}), QByteArray());
+}
+
+// One buffer and one encode give the bytes of encoding line by line, also where the
+// code page lacks a character (a lone surrogate at a line's end included).
+TEST(UploadText, OneEncodeGivesTheBytesOfLineByLine)
+{
+    const QStringList cases[] = {
+        {QStringLiteral("Анальгин|12"), QStringLiteral("b")},
+        {QStringLiteral("Цена 5€ ✓"), QStringLiteral("😀 ок"), QStringLiteral("x") + QChar(0xD83D)},
+        {QString()},
+    };
+    for (const QStringList &lines : cases) {
+        QByteArray expected;
+        for (const QString &line : lines)
+            expected += sys::toWindows1251(line) + "\r\n";
+        EXPECT_EQ(upload::uploadText(lines), expected) << lines.join(QLatin1Char('/')).toStdString();
+    }
+    upload::StockRow stock{101, 201, dec(29, 2), dec(435, 2), dec(25000, 4), QStringLiteral("Сер✓"), 30,
+                           QStringLiteral("4601234567890"), QDate(2027, 5, 31), QDateTime(QDate(812, 1, 2), QTime())};
+    upload::SalesRow sales{101, 201, dec(29, 2), dec(435, 2), dec(3335, 4), 5, QStringLiteral("Аптекоснаб"),
+                           QDate(2026, 3, 1)};
+    upload::UploadText text;
+    text.addStock(stock, QStringLiteral("P|1"));
+    text.addSales(sales);
+    EXPECT_EQ(text.bytes(), upload::uploadText({upload::StockUploadLine(stock, QStringLiteral("P|1")),
+                                                upload::SalesUploadLine(sales)}));
+    EXPECT_TRUE(upload::StockUploadLine(stock, QStringLiteral("1")).endsWith(QStringLiteral("|2027-05-31|0812-01-02")));
 }
 
 }
