@@ -89,51 +89,79 @@ void appendDate(QString &out, const QVariant &value)
     out += QLatin1StringView(text, sizeof text);
 }
 
+// Appends one line's fields, "|" between them.
+class LineWriter
+{
+public:
+    explicit LineWriter(QString &out) : out_(out) {}
+    LineWriter &text(const QVariant &value)
+    {
+        separate();
+        appendText(out_, value);
+        return *this;
+    }
+    LineWriter &text(QStringView value)
+    {
+        separate();
+        appendCleanText(out_, value);
+        return *this;
+    }
+    LineWriter &scaled(const QVariant &value, int digits)
+    {
+        separate();
+        appendScaled(out_, value, digits);
+        return *this;
+    }
+    LineWriter &money(const QVariant &value) { return scaled(value, 2); }
+    LineWriter &quantity(const QVariant &value) { return scaled(value, 3); }
+    LineWriter &date(const QVariant &value)
+    {
+        separate();
+        appendDate(out_, value);
+        return *this;
+    }
+
+private:
+    void separate()
+    {
+        if (!first_)
+            out_ += QLatin1Char('|');
+        first_ = false;
+    }
+
+    QString &out_;
+    bool first_ = true;
+};
+
 void appendStockLine(QString &out, const StockRow &row, const QString &pointCode)
 {
-    const QChar bar = QLatin1Char('|');
-    appendText(out, row.tradeNameId);
-    out += bar;
-    appendText(out, row.fabrNameId);
-    out += bar;
-    appendScaled(out, row.priceDistr, 2);
-    out += bar;
-    appendScaled(out, row.priceRozn, 2);
-    out += bar;
-    appendScaled(out, row.qntBalance, 3);
-    out += bar;
-    appendText(out, row.seriesTovar);
-    out += bar;
-    appendText(out, row.id);
-    out += bar;
-    appendText(out, row.ean13);
-    out += bar;
-    appendCleanText(out, pointCode);
-    out += QLatin1StringView("|0|");
-    appendDate(out, row.gdate);
-    out += bar;
-    appendDate(out, row.dataDoc);
+    LineWriter(out)
+        .text(row.tradeNameId)
+        .text(row.fabrNameId)
+        .money(row.priceDistr)
+        .money(row.priceRozn)
+        .quantity(row.qntBalance)
+        .text(row.seriesTovar)
+        .text(row.id)
+        .text(row.ean13)
+        .text(QStringView(pointCode))
+        .text(QStringView(u"0"))
+        .date(row.gdate)
+        .date(row.dataDoc);
 }
 
 void appendSalesLine(QString &out, const SalesRow &row)
 {
-    const QChar bar = QLatin1Char('|');
-    appendText(out, row.tradeNameId);
-    out += bar;
-    appendText(out, row.fabrNameId);
-    out += bar;
-    appendScaled(out, row.priceDistr, 2);
-    out += bar;
-    appendScaled(out, row.priceWithDiscount, 2);
-    out += bar;
-    appendScaled(out, row.qntSale, 3);
-    out += bar;
-    appendText(out, row.numCheck);
-    out += bar;
-    appendText(out, row.distribName);
-    out += bar;
-    appendDate(out, row.dataDoc);
-    out += bar;
+    LineWriter(out)
+        .text(row.tradeNameId)
+        .text(row.fabrNameId)
+        .money(row.priceDistr)
+        .money(row.priceWithDiscount)
+        .quantity(row.qntSale)
+        .text(row.numCheck)
+        .text(row.distribName)
+        .date(row.dataDoc);
+    out += QLatin1Char('|');
 }
 
 }
