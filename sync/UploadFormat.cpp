@@ -78,14 +78,16 @@ void appendDate(QString &out, const QVariant &value)
         date = value.toDate();
     if (!date.isValid())
         date = QDate(1899, 12, 30);
-    if (date.year() < 1000) {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);   // one calendar conversion, not three
+    if (year < 1000) {
         out += date.toString(QStringLiteral("yyyy-MM-dd"));
         return;
     }
     char text[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
-    writeDigits(text, date.year(), 4);
-    writeDigits(text + 5, date.month(), 2);
-    writeDigits(text + 8, date.day(), 2);
+    writeDigits(text, year, 4);
+    writeDigits(text + 5, month, 2);
+    writeDigits(text + 8, day, 2);
     out += QLatin1StringView(text, sizeof text);
 }
 
