@@ -135,6 +135,14 @@ private:
     bool first_ = true;
 };
 
+template <typename Append>
+QString appended(Append append)
+{
+    QString text;
+    append(text);
+    return text;
+}
+
 void appendStockLine(QString &out, const StockRow &row, const QString &pointCode)
 {
     LineWriter(out)
@@ -170,37 +178,27 @@ void appendSalesLine(QString &out, const SalesRow &row)
 
 QString textField(const QVariant &value)
 {
-    QString text;
-    appendText(text, value);
-    return text;
+    return appended([&](QString &text) { appendText(text, value); });
 }
 
 QString scaledField(const QVariant &value, int digits)
 {
-    QString text;
-    appendScaled(text, value, digits);
-    return text;
+    return appended([&](QString &text) { appendScaled(text, value, digits); });
 }
 
 QString dateField(const QVariant &value)
 {
-    QString text;
-    appendDate(text, value);
-    return text;
+    return appended([&](QString &text) { appendDate(text, value); });
 }
 
 QString StockUploadLine(const StockRow &row, const QString &pointCode)
 {
-    QString line;
-    appendStockLine(line, row, pointCode);
-    return line;
+    return appended([&](QString &text) { appendStockLine(text, row, pointCode); });
 }
 
 QString SalesUploadLine(const SalesRow &row)
 {
-    QString line;
-    appendSalesLine(line, row);
-    return line;
+    return appended([&](QString &text) { appendSalesLine(text, row); });
 }
 
 QByteArray uploadText(const QStringList &lines)
