@@ -1364,7 +1364,7 @@ void TfrmCheck::btnPayClick()
     if (Tag == 0 || SQLCheckLines.rowCount() == 0 || LongTaskGuard::isRunning())
         return;
     PrintedJournal durable = journal();
-    ReceiptPayment payment(db_, TrCheck, printed_, durable);
+    ReceiptPayment payment(db_, TrCheck, printed_, durable, closer_);
     PaymentResult result;
     {
         DBGridEh1->setUpdatesEnabled(false);

@@ -117,6 +117,32 @@ TEST_F(PaymentOutcomes, PrintedAndClosed)
     EXPECT_FALSE(journal.read().has_value());
 }
 
+// The close statement of the screen's transaction is prepared at its first close and
+// kept across the commit-retainings for the next receipts.
+TEST_F(PaymentOutcomes, CloseStatementIsPreparedOncePerTransaction)
+{
+    const auto closeStatements = [this] {
+        return db.rows(QStringLiteral("select MON$STATEMENT_ID from MON$STATEMENTS where MON$ATTACHMENT_ID = "
+                                      "current_connection and MON$SQL_TEXT starting with 'update TBL_CHECK set DT_CHECK'"));
+    };
+    ReceiptCloser closer(db.attachment(), tr);
+    QList<QList<QVariantList>> seen;
+    for (const int checkId : {kCheckId, kCheckId + 1}) {
+        if (checkId != kCheckId)
+            db.execute({QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(checkId),
+                        QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
+                                       "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(checkId)});
+        ReceiptToPay r = receipt();
+        r.checkId = checkId;
+        ReceiptPayment payment(db.attachment(), tr, memo, journal, closer);
+        EXPECT_EQ(payment.pay(r, settings, &KKMFiscalRegister::create).outcome, PaymentOutcome::Closed) << checkId;
+        seen << closeStatements();
+    }
+    ASSERT_EQ(seen[0].size(), 1);
+    EXPECT_EQ(seen[1], seen[0]); // the same statement, not prepared again
+    EXPECT_EQ(device.netShiftSales(), 40000);
+}
+
 // A receipt whose row is gone is not printed: the payment changes no row and the
 // register is not asked; with the row back it is printed once and closed.
 TEST_F(PaymentOutcomes, ReceiptGoneIsNotPrinted)
