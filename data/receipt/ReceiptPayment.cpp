@@ -206,7 +206,7 @@ PaymentResult ReceiptPayment::close(const ReceiptToPay &receipt, const QString &
     case CloseResult::Closed:
         result.outcome = PaymentOutcome::Closed;
         memo_.forget();
-        journal_.clear();
+        journal_.clearClosed();
         break;
     case CloseResult::NoRowChanged:
         result.outcome = PaymentOutcome::CloseChangedNoRow;

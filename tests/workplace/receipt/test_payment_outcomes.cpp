@@ -13,6 +13,8 @@
 #include "workplace/payment/KKMFiscalRegister.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <sys/stat.h>
 #include <stdexcept>
 
 namespace {
@@ -141,6 +143,54 @@ TEST_F(PaymentOutcomes, CloseStatementIsPreparedOncePerTransaction)
     ASSERT_EQ(seen[0].size(), 1);
     EXPECT_EQ(seen[1], seen[0]); // the same statement, not prepared again
     EXPECT_EQ(device.netShiftSales(), 40000);
+}
+
+// The journal file is made once and rewritten in place for every receipt; a record torn
+// by a crash is not read, the one before it still is.
+TEST_F(PaymentOutcomes, JournalRewrittenInPlaceAndATornRecordIsNotRead)
+{
+    const auto inode = [this] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(journal.path()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    ASSERT_EQ(pay(receipt()).outcome, PaymentOutcome::Closed);
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    EXPECT_FALSE(journal.read().has_value());
+    db.execute({QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(kCheckId + 1),
+                QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
+                               "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(kCheckId + 1)});
+    ReceiptToPay second = receipt();
+    second.checkId = kCheckId + 1;
+    ASSERT_EQ(pay(second).outcome, PaymentOutcome::Closed);
+    EXPECT_EQ(inode(), first);
+    EXPECT_FALSE(journal.read().has_value());
+
+    PrintedJournal::Entry entry;
+    entry.database = db.path();
+    entry.close = CloseValues{kCheckId, 20000, 1, 0, 0, 1, 1, QStringLiteral("0012345678")};
+    ASSERT_TRUE(journal.write(entry));
+    QFile file(journal.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray started = file.readAll();
+    file.close();
+    entry.state = PrintedJournal::State::Printed;
+    ASSERT_TRUE(journal.write(entry));
+    ASSERT_EQ(journal.read()->state, PrintedJournal::State::Printed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray both = file.readAll();
+    file.close();
+    const QByteArray printed = both.mid(started.size());
+    QByteArray wrongSum = printed;
+    wrongSum.replace("sum=20000", "sum=90000");
+    for (const QByteArray &torn : {printed.left(printed.size() / 2), printed.left(printed.size() - 4), wrongSum}) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(started + torn);
+        file.close();
+        const std::optional<PrintedJournal::Entry> read = journal.read();
+        ASSERT_TRUE(read.has_value()) << torn.toStdString();
+        EXPECT_EQ(read->state, PrintedJournal::State::Started) << torn.toStdString();
+    }
 }
 
 // A receipt whose row is gone is not printed: the payment changes no row and the
