@@ -67,11 +67,11 @@ public:
         settings.timeoutKKM = 50;
         settings.kkmPassword = QStringLiteral("30");
     }
-    void openReceipt()
+    void openReceipt(int checkId = kCheckId)
     {
-        db.execute({QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(kCheckId),
+        db.execute({QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(checkId),
                     QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
-                                   "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(kCheckId)});
+                                   "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(checkId)});
     }
     ReceiptToPay receipt(Qty freeBalance = 8 * kQtyOne) const
     {
@@ -131,9 +131,7 @@ TEST_F(PaymentOutcomes, CloseStatementIsPreparedOncePerTransaction)
     QList<QList<QVariantList>> seen;
     for (const int checkId : {kCheckId, kCheckId + 1}) {
         if (checkId != kCheckId)
-            db.execute({QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(checkId),
-                        QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
-                                       "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(checkId)});
+            openReceipt(checkId);
         ReceiptToPay r = receipt();
         r.checkId = checkId;
         ReceiptPayment payment(db.attachment(), tr, memo, journal, closer);
@@ -157,9 +155,7 @@ TEST_F(PaymentOutcomes, JournalRewrittenInPlaceAndATornRecordIsNotRead)
     const ino_t first = inode();
     ASSERT_NE(first, ino_t(0));
     EXPECT_FALSE(journal.read().has_value());
-    db.execute({QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(kCheckId + 1),
-                QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
-                               "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(kCheckId + 1)});
+    openReceipt(kCheckId + 1);
     ReceiptToPay second = receipt();
     second.checkId = kCheckId + 1;
     ASSERT_EQ(pay(second).outcome, PaymentOutcome::Closed);
