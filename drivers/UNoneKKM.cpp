@@ -35,8 +35,18 @@ TNoneKKM::TNoneKKM(int Password, const QString &Name, int Reserved, bool TestMod
     state() = fresh;
 }
 
-bool TNoneKKM::DriverConnect(const QString &, int, int) { return true; }
-bool TNoneKKM::DriverDisconnect() { return true; }
+bool TNoneKKM::DriverConnect(const QString &, int, int)
+{
+    registerNumber_.reset();
+    return true;
+}
+
+bool TNoneKKM::DriverDisconnect()
+{
+    registerNumber_.reset();
+    return true;
+}
+
 QString TNoneKKM::GetStatusStr() { return QStringLiteral("Открытая смена"); }
 QString TNoneKKM::ErrorCodeStr() { return QStringLiteral("Нет ошибок"); }
 int TNoneKKM::GetLastDoc() { return state().documents; }
@@ -44,7 +54,13 @@ int TNoneKKM::GetLastCheck() { return state().receipts; }
 QDateTime TNoneKKM::GetTimeKKM() { return ui::clock().now(); }
 QDateTime TNoneKKM::GetDateKKM() { return QDateTime(ui::clock().today(), QTime(0, 0)); }
 QString TNoneKKM::GetNameKKM() { return sys::computerName().left(50); }
-QString TNoneKKM::GetKKMNumber() { return kkm::diskRegisterNumber(); }
+QString TNoneKKM::GetKKMNumber()
+{
+    if (!registerNumber_)
+        registerNumber_ = kkm::diskRegisterNumber();
+    return *registerNumber_;
+}
+
 QString TNoneKKM::GetNameOp() { return QStringLiteral("Администратор"); }
 
 QString TNoneKKM::GetListDepartments()

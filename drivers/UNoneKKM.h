@@ -3,6 +3,8 @@
 
 #include "drivers/UKPObject.h"
 
+#include <optional>
+
 class TNoneKKM : public TKPObject
 {
 public:
@@ -52,4 +54,7 @@ private:
         QStringList departments;
     };
     static State &state();
+
+    // Read once per connection: the disk lookup walks /sys/block.
+    std::optional<QString> registerNumber_;
 };

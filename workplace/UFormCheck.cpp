@@ -1198,8 +1198,18 @@ void TfrmCheck::SetDiscount(QToolButton *Sender)
 
 void TfrmCheck::applyDiscountToLines(double percent)
 {
-    writeLines([this, percent] {
-        for (int row = 0; row < SQLCheckLines.rowCount(); ++row)
+    // Only lines with another percent are written: a line added leaves the others alone.
+    const fb::Decimal wanted = fb::Decimal::fromDouble(percent, 2);
+    QList<int> rows;
+    for (int row = 0; row < SQLCheckLines.rowCount(); ++row) {
+        const QVariant now = SQLCheckLines.value(row, QStringLiteral("DISCOUNT_PROC"));
+        if (now.isNull() || !(fb::Decimal::fromDouble(now.toDouble(), 2) == wanted))
+            rows << row;
+    }
+    if (rows.isEmpty())
+        return;
+    writeLines([this, &rows, percent] {
+        for (const int row : rows)
             SQLCheckLines.updateRow(row, {{QStringLiteral("DISCOUNT_PROC"), percentParam(percent)}});
     });
 }
@@ -1364,7 +1374,7 @@ void TfrmCheck::btnPayClick()
     if (Tag == 0 || SQLCheckLines.rowCount() == 0 || LongTaskGuard::isRunning())
         return;
     PrintedJournal durable = journal();
-    ReceiptPayment payment(db_, TrCheck, printed_, durable);
+    ReceiptPayment payment(db_, TrCheck, printed_, durable, closer_);
     PaymentResult result;
     {
         DBGridEh1->setUpdatesEnabled(false);

@@ -273,6 +273,7 @@ private:
     QList<DiscountButtonSpec> discountSpecs_;
     ReceiptTotals totals_;
     PrintedReceiptMemo printed_;
+    ReceiptCloser closer_{db_, TrCheck};
     int payTypeId_ = 0;
     int clientId_ = 0;           // edtClientName's Tag: TBL_CLIENTS.ID
     int CurrentLinePos = -1;

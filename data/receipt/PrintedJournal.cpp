@@ -4,12 +4,14 @@
 #include "platform/sys/ComputerName.h"
 #include "platform/sys/ProgramFolder.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,6 +41,11 @@ void syncFolder(const QString &path)
     }
 }
 
+QByteArray digestOf(const QByteArray &body)
+{
+    return QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex();
+}
+
 QByteArray encode(const PrintedJournal::Entry &entry)
 {
     const CloseValues &c = entry.close;
@@ -62,8 +69,8 @@ QByteArray encode(const PrintedJournal::Entry &entry)
                      .arg(l.quantity)
                      .arg(l.discountProc)
                      .arg(l.packSize);
-    lines << QStringLiteral("end");
-    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+    const QByteArray body = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+    return body + "digest=" + digestOf(body) + "\nend\n";
 }
 
 std::optional<ReceiptSnapshot::Line> decodeLine(const QString &text)
@@ -78,6 +85,53 @@ std::optional<ReceiptSnapshot::Line> decodeLine(const QString &text)
         if (!each)
             return std::nullopt;
     return line;
+}
+
+// One record's lines up to its "end"; nothing when it is torn or incomplete. A record
+// of the earlier version has no digest.
+std::optional<PrintedJournal::Entry> decodeRecord(const QList<QByteArray> &record)
+{
+    QByteArray body;
+    QHash<QString, QString> values;
+    QList<ReceiptSnapshot::Line> snapshotLines;
+    for (const QByteArray &raw : record) {
+        if (raw.startsWith("digest=")) {
+            if (raw.mid(7) != digestOf(body))
+                return std::nullopt;
+            continue;
+        }
+        body += raw + '\n';
+        const QString line = QString::fromUtf8(raw);
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        if (line.left(eq) != QLatin1String("line"))
+            values.insert(line.left(eq), line.mid(eq + 1));
+        else if (const auto snapshotLine = decodeLine(line.mid(eq + 1)))
+            snapshotLines.append(*snapshotLine);
+        else
+            return std::nullopt;
+    }
+    const QString state = values.value(QStringLiteral("state"));
+    if (state != kStarted && state != kPrinted)
+        return std::nullopt;
+    PrintedJournal::Entry entry;
+    entry.state = state == kPrinted ? PrintedJournal::State::Printed : PrintedJournal::State::Started;
+    entry.database = values.value(QStringLiteral("database"));
+    CloseValues &c = entry.close;
+    c.checkId = values.value(QStringLiteral("check")).toInt();
+    c.sum = values.value(QStringLiteral("sum")).toLongLong();
+    c.positions = values.value(QStringLiteral("positions")).toInt();
+    c.discountPercent = values.value(QStringLiteral("percent")).toDouble();
+    c.discount = values.value(QStringLiteral("discount")).toLongLong();
+    c.userId = values.value(QStringLiteral("user")).toInt();
+    c.payType = values.value(QStringLiteral("paytype")).toInt();
+    c.numKKM = values.value(QStringLiteral("kkm"));
+    entry.receipt.clientId = values.value(QStringLiteral("client")).toLongLong();
+    entry.receipt.lines = snapshotLines;
+    if (c.checkId <= 0)
+        return std::nullopt;
+    return entry;
 }
 
 // Only letters, digits, '-' and '_' of a name reach a file name; the rest as %XX.
@@ -157,22 +211,28 @@ bool PrintedJournal::sameDatabase(const QString &a, const QString &b)
     return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
 }
 
+// Written in place, one fsync a record: a started record replaces the file's content
+// (what it replaces is a closed receipt's, or nothing), the printed one is appended
+// after it, so a torn write never spoils the record before it; the digest and "end"
+// make a torn record unreadable. The folder is synced only when the file is made:
+// a rewrite changes no folder entry. clearClosed() keeps the file for the next receipt.
 bool PrintedJournal::write(const Entry &entry)
 {
     if (path_.isEmpty())
         return true;
-    const QString temporary = path_ + QStringLiteral(".new");
-    const int fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const QByteArray name = QFile::encodeName(path_);
+    const int flags = O_WRONLY | O_CLOEXEC | (entry.state == State::Started ? O_TRUNC : O_APPEND);
+    int fd = ::open(name.constData(), flags);
+    const bool created = fd < 0 && errno == ENOENT;
+    if (created)
+        fd = ::open(name.constData(), flags | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
         return false;
     const bool written = writeAll(fd, encode(entry)) && ::fsync(fd) == 0;
     ::close(fd);
-    if (!written || ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path_).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    syncFolder(path_);
-    return true;
+    if (written && created)
+        syncFolder(path_);
+    return written;
 }
 
 std::optional<PrintedJournal::Entry> PrintedJournal::read() const
@@ -182,44 +242,19 @@ std::optional<PrintedJournal::Entry> PrintedJournal::read() const
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QHash<QString, QString> values;
-    QList<ReceiptSnapshot::Line> snapshotLines;
-    bool complete = false;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-        if (line == QLatin1String("end")) {
-            complete = true;
-            break;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
+    // The last whole record counts: a printed record follows its started one.
+    std::optional<Entry> last;
+    QList<QByteArray> record;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line != "end") {
+            record << line;
             continue;
-        if (line.left(eq) != QLatin1String("line"))
-            values.insert(line.left(eq), line.mid(eq + 1));
-        else if (const auto snapshotLine = decodeLine(line.mid(eq + 1)))
-            snapshotLines.append(*snapshotLine);
-        else
-            return std::nullopt;
+        }
+        if (std::optional<Entry> entry = decodeRecord(record))
+            last = entry;
+        record.clear();
     }
-    const QString state = values.value(QStringLiteral("state"));
-    if (!complete || (state != kStarted && state != kPrinted))
-        return std::nullopt;
-    Entry entry;
-    entry.state = state == kPrinted ? State::Printed : State::Started;
-    entry.database = values.value(QStringLiteral("database"));
-    CloseValues &c = entry.close;
-    c.checkId = values.value(QStringLiteral("check")).toInt();
-    c.sum = values.value(QStringLiteral("sum")).toLongLong();
-    c.positions = values.value(QStringLiteral("positions")).toInt();
-    c.discountPercent = values.value(QStringLiteral("percent")).toDouble();
-    c.discount = values.value(QStringLiteral("discount")).toLongLong();
-    c.userId = values.value(QStringLiteral("user")).toInt();
-    c.payType = values.value(QStringLiteral("paytype")).toInt();
-    c.numKKM = values.value(QStringLiteral("kkm"));
-    entry.receipt.clientId = values.value(QStringLiteral("client")).toLongLong();
-    entry.receipt.lines = snapshotLines;
-    if (c.checkId <= 0)
-        return std::nullopt;
-    return entry;
+    return last;
 }
 
 void PrintedJournal::clear()
@@ -230,9 +265,17 @@ void PrintedJournal::clear()
     syncFolder(path_);
 }
 
+void PrintedJournal::clearClosed()
+{
+    // No sync: a record that comes back after a crash is of a closed receipt, which
+    // the recovery finds closed and clears.
+    if (!path_.isEmpty())
+        ::truncate(QFile::encodeName(path_).constData(), 0);
+}
+
 bool PrintedJournal::takeOver(const QString &other, const QString &database)
 {
-    if (path_.isEmpty() || other.isEmpty() || QFile::exists(path_))
+    if (path_.isEmpty() || other.isEmpty() || read())
         return false;
     const std::optional<Entry> entry = PrintedJournal(other).read();
     if (!entry || !sameDatabase(entry->database, database))

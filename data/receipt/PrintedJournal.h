@@ -8,7 +8,7 @@
 // The durable record of a register operation in progress (a sale or a return): a
 // small file, written and synced to the disk before the print starts ("started",
 // with the receipt as it is) and the moment the print is confirmed ("printed", with
-// what the close writes), removed after the close is committed. A crash between
+// what the close writes), emptied after the close is committed. A crash between
 // print and commit thus leaves the receipt's printed state for the next start.
 class PrintedJournal
 {
@@ -45,7 +45,10 @@ public:
     bool write(const Entry &entry);
     // The record, when there is one that can be read.
     std::optional<Entry> read() const;
+    // Removes the record and its file, durably.
     void clear();
+    // Empties the record of a receipt whose close is committed, without a sync.
+    void clearClosed();
     // Moves the record at `other`, when it is one of `database`, into this journal
     // when this one has none. A rename: of instances starting at once one takes it.
     bool takeOver(const QString &other, const QString &database);

@@ -6,11 +6,12 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
+#include <QScopeGuard>
+
 namespace {
 
-bool runClose(fb::Attachment &db, fb::Transaction &transaction, const CloseValues &values)
+bool runClose(fb::Statement &close, fb::Transaction &transaction, const CloseValues &values)
 {
-    fb::Statement close(db, transaction, QString::fromUtf8(receipt_sql::kUpdateCheckData));
     close.setParam(QStringLiteral("SUM_CHECK"), moneyParam(values.sum));
     close.setParam(QStringLiteral("POSITIONS_IN_CHECK"), values.positions);
     close.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"),
@@ -33,19 +34,37 @@ bool runClose(fb::Attachment &db, fb::Transaction &transaction, const CloseValue
 
 CloseResult receipt::closeReceipt(fb::Attachment &db, fb::Transaction &transaction, const CloseValues &values)
 {
+    return ReceiptCloser(db, transaction).close(values);
+}
+
+ReceiptCloser::ReceiptCloser(fb::Attachment &db, fb::Transaction &transaction)
+    : db_(db), transaction_(transaction)
+{
+}
+
+ReceiptCloser::~ReceiptCloser() = default;
+
+CloseResult ReceiptCloser::close(const CloseValues &values)
+{
+    if (!statement_)
+        statement_ = std::make_unique<fb::Statement>(db_, transaction_, QString::fromUtf8(receipt_sql::kUpdateCheckData));
+    fb::Statement &statement = *statement_;
+    statement.setTransaction(transaction_);
     bool changed = false;
     try {
-        changed = runClose(db, transaction, values);
+        changed = runClose(statement, transaction_, values);
     } catch (const fb::Error &) {
         // Once more in a transaction of its own, so a printed receipt is not lost.
         try {
             try {
-                transaction.commitRetaining();
+                transaction_.commitRetaining();
             } catch (const fb::Error &) {
-                transaction.rollback();
+                transaction_.rollback();
             }
-            fb::Transaction fresh(db);
-            changed = runClose(db, fresh, values);
+            fb::Transaction fresh(db_);
+            statement.setTransaction(fresh);
+            const auto back = qScopeGuard([&] { statement.setTransaction(transaction_); });
+            changed = runClose(statement, fresh, values);
             fresh.commit();
         } catch (const fb::Error &error) {
             return {CloseResult::Failed, error.message()};

@@ -1,11 +1,13 @@
 #pragma once
 #include "ReceiptNumbers.h"
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace fb {
 class Attachment;
 class Error;
+class Statement;
 class Transaction;
 }
 
@@ -38,3 +40,22 @@ namespace receipt {
 CloseResult closeReceipt(fb::Attachment &db, fb::Transaction &transaction, const CloseValues &values);
 
 }
+
+// receipt::closeReceipt with the closing statement prepared at the first close and
+// kept for the next ones: a commit-retaining leaves it prepared. Lives as long as
+// the owner of `transaction`.
+class ReceiptCloser
+{
+public:
+    ReceiptCloser(fb::Attachment &db, fb::Transaction &transaction);
+    ~ReceiptCloser();
+    ReceiptCloser(const ReceiptCloser &) = delete;
+    ReceiptCloser &operator=(const ReceiptCloser &) = delete;
+
+    CloseResult close(const CloseValues &values);
+
+private:
+    fb::Attachment &db_;
+    fb::Transaction &transaction_;
+    std::unique_ptr<fb::Statement> statement_;
+};

@@ -59,8 +59,15 @@ bool numberReadFailed(FiscalRegister &device, const QString &number)
 } // namespace
 
 ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
+                               PrintedJournal &journal, ReceiptCloser &closer)
+    : db_(db), transaction_(transaction), memo_(memo), journal_(journal), closer_(closer)
+{
+}
+
+ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
                                PrintedJournal &journal)
-    : db_(db), transaction_(transaction), memo_(memo), journal_(journal)
+    : db_(db), transaction_(transaction), memo_(memo), journal_(journal),
+      ownCloser_(std::make_unique<ReceiptCloser>(db, transaction)), closer_(*ownCloser_)
 {
 }
 
@@ -194,12 +201,12 @@ PaymentResult ReceiptPayment::close(const ReceiptToPay &receipt, const QString &
     PaymentResult result;
     result.printed = printed;
     result.numKKM = numKKM;
-    const CloseResult closed = receipt::closeReceipt(db_, transaction_, closeValues(receipt, numKKM));
+    const CloseResult closed = closer_.close(closeValues(receipt, numKKM));
     switch (closed.kind) {
     case CloseResult::Closed:
         result.outcome = PaymentOutcome::Closed;
         memo_.forget();
-        journal_.clear();
+        journal_.clearClosed();
         break;
     case CloseResult::NoRowChanged:
         result.outcome = PaymentOutcome::CloseChangedNoRow;

@@ -2,12 +2,14 @@
 #include "FiscalRegister.h"
 #include "PrintedJournal.h"
 #include "PrintedReceipt.h"
+#include "ReceiptClose.h"
 #include "ReceiptNumbers.h"
 #include "ReceiptSettings.h"
 #include "ReceiptTotals.h"
 
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace fb {
@@ -71,6 +73,9 @@ struct PaymentResult
 class ReceiptPayment
 {
 public:
+    // `closer` closes in `transaction`; without one the payment prepares its own.
+    ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
+                   PrintedJournal &journal, ReceiptCloser &closer);
     ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
                    PrintedJournal &journal);
 
@@ -91,6 +96,8 @@ private:
     fb::Transaction &transaction_;
     PrintedReceiptMemo &memo_;
     PrintedJournal &journal_;
+    std::unique_ptr<ReceiptCloser> ownCloser_;
+    ReceiptCloser &closer_;
 };
 
 namespace receipt {

@@ -2,6 +2,7 @@
 #include "drivers/UKKMDriverFactory.h"
 #include "drivers/UNoneKKM.h"
 
+#include "platform/sys/Environment.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/RecordingMessageService.h"
 
@@ -28,6 +29,22 @@ TEST(RegisterNumber, IsTheDiskIdentifierReversed)
 TEST(TestRegister, TakesItsNumberFromTheInjectedDiskIdentifier)
 {
     EXPECT_EQ(TNoneKKM(30, "Касса", 0, false).GetKKMNumber(), "321");
+}
+
+TEST(TestRegister, ReadsItsNumberOncePerConnection)
+{
+    // The overrides are read once per process; change the disk identifier under the driver.
+    auto &env = const_cast<sys::Environment &>(sys::Environment::current());
+    const std::optional<QString> saved = env.diskId;
+    TNoneKKM kkm(30, "Касса", 0, false);
+    ASSERT_TRUE(kkm.DriverConnect("COM1", 115200, 50));
+    EXPECT_EQ(kkm.GetKKMNumber(), "321");
+    env.diskId = QStringLiteral("4560");
+    EXPECT_EQ(kkm.GetKKMNumber(), "321");
+    ASSERT_TRUE(kkm.DriverDisconnect());
+    ASSERT_TRUE(kkm.DriverConnect("COM1", 115200, 50));
+    EXPECT_EQ(kkm.GetKKMNumber(), "654");
+    env.diskId = saved;
 }
 
 TEST(TestRegister, ShowsASaleWithDiscountAsAMessage)

@@ -13,6 +13,8 @@
 #include "workplace/payment/KKMFiscalRegister.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <sys/stat.h>
 #include <stdexcept>
 
 namespace {
@@ -65,11 +67,11 @@ public:
         settings.timeoutKKM = 50;
         settings.kkmPassword = QStringLiteral("30");
     }
-    void openReceipt()
+    void openReceipt(int checkId = kCheckId)
     {
-        db.execute({QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(kCheckId),
+        db.execute({QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(checkId),
                     QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
-                                   "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(kCheckId)});
+                                   "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(checkId)});
     }
     ReceiptToPay receipt(Qty freeBalance = 8 * kQtyOne) const
     {
@@ -115,6 +117,76 @@ TEST_F(PaymentOutcomes, PrintedAndClosed)
     EXPECT_EQ(device.netShiftSales(), 20000);
     EXPECT_FALSE(memo.hasEntry());
     EXPECT_FALSE(journal.read().has_value());
+}
+
+// The close statement of the screen's transaction is prepared at its first close and
+// kept across the commit-retainings for the next receipts.
+TEST_F(PaymentOutcomes, CloseStatementIsPreparedOncePerTransaction)
+{
+    const auto closeStatements = [this] {
+        return db.rows(QStringLiteral("select MON$STATEMENT_ID from MON$STATEMENTS where MON$ATTACHMENT_ID = "
+                                      "current_connection and MON$SQL_TEXT starting with 'update TBL_CHECK set DT_CHECK'"));
+    };
+    ReceiptCloser closer(db.attachment(), tr);
+    QList<QList<QVariantList>> seen;
+    for (const int checkId : {kCheckId, kCheckId + 1}) {
+        if (checkId != kCheckId)
+            openReceipt(checkId);
+        ReceiptToPay r = receipt();
+        r.checkId = checkId;
+        ReceiptPayment payment(db.attachment(), tr, memo, journal, closer);
+        EXPECT_EQ(payment.pay(r, settings, &KKMFiscalRegister::create).outcome, PaymentOutcome::Closed) << checkId;
+        seen << closeStatements();
+    }
+    ASSERT_EQ(seen[0].size(), 1);
+    EXPECT_EQ(seen[1], seen[0]); // the same statement, not prepared again
+    EXPECT_EQ(device.netShiftSales(), 40000);
+}
+
+// The journal file is made once and rewritten in place for every receipt; a record torn
+// by a crash is not read, the one before it still is.
+TEST_F(PaymentOutcomes, JournalRewrittenInPlaceAndATornRecordIsNotRead)
+{
+    const auto inode = [this] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(journal.path()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    ASSERT_EQ(pay(receipt()).outcome, PaymentOutcome::Closed);
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    EXPECT_FALSE(journal.read().has_value());
+    openReceipt(kCheckId + 1);
+    ReceiptToPay second = receipt();
+    second.checkId = kCheckId + 1;
+    ASSERT_EQ(pay(second).outcome, PaymentOutcome::Closed);
+    EXPECT_EQ(inode(), first);
+    EXPECT_FALSE(journal.read().has_value());
+
+    PrintedJournal::Entry entry;
+    entry.database = db.path();
+    entry.close = CloseValues{kCheckId, 20000, 1, 0, 0, 1, 1, QStringLiteral("0012345678")};
+    ASSERT_TRUE(journal.write(entry));
+    QFile file(journal.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray started = file.readAll();
+    file.close();
+    entry.state = PrintedJournal::State::Printed;
+    ASSERT_TRUE(journal.write(entry));
+    ASSERT_EQ(journal.read()->state, PrintedJournal::State::Printed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray both = file.readAll();
+    file.close();
+    const QByteArray printed = both.mid(started.size());
+    QByteArray wrongSum = printed;
+    wrongSum.replace("sum=20000", "sum=90000");
+    for (const QByteArray &torn : {printed.left(printed.size() / 2), printed.left(printed.size() - 4), wrongSum}) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(started + torn);
+        file.close();
+        const std::optional<PrintedJournal::Entry> read = journal.read();
+        ASSERT_TRUE(read.has_value()) << torn.toStdString();
+        EXPECT_EQ(read->state, PrintedJournal::State::Started) << torn.toStdString();
+    }
 }
 
 // A receipt whose row is gone is not printed: the payment changes no row and the

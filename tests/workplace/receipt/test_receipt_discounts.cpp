@@ -57,6 +57,33 @@ TEST_F(ReceiptDiscounts, ButtonsFromActiveRules)
     EXPECT_EQ(check->lblSumDiscount->text(), "");
 }
 
+// A line added under an unchanged discount writes no other line; a new percent writes them all.
+TEST_F(ReceiptDiscounts, AddedLineLeavesTheOtherLinesUnwritten)
+{
+    addDiscountRule(10);
+    addStock({1001, "Анальгин", 100, 10});
+    addStock({1002, "Аспирин", 50, 10});
+    addStock({1003, "Бинт", 20, 10});
+    const auto versions = [this] {
+        return db.rows(QStringLiteral("select ID, RDB$RECORD_VERSION from TBL_CHECK_LINES where CHECK_ID = %1 "
+                                      "order by ID").arg(check->Tag));
+    };
+    check->AddStockLine(1001, 1);
+    button("btnDiscount1000")->click();
+    check->AddStockLine(1002, 1);
+    const QList<QVariantList> before = versions();
+    ASSERT_EQ(before.size(), 2);
+    check->AddStockLine(1003, 1);
+    const QList<QVariantList> after = versions();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after.mid(0, 2), before);
+    EXPECT_EQ(lineDiscounts(), (QStringList{"10", "10", "10"}));
+
+    check->btnWithoutDiscount->click();
+    EXPECT_EQ(lineDiscounts(), (QStringList{"0", "0", "0"}));
+    EXPECT_NE(versions().mid(0, 2), before);
+}
+
 TEST_F(ReceiptDiscounts, FractionalPercentRestoredWhenShownAgain)
 {
     addDiscountRule(7.5);
