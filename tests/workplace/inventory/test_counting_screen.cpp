@@ -1,6 +1,7 @@
 // Counting on the stock-count screen: real key events into the sheet grid and its
 // cell editors, the filter row and its buttons, over a seeded database.
 #include "tests/workplace/support/FocusedKeys.h"
+#include "tests/workplace/inventory/CountingScreen.h"
 #include "tests/common/QStringPrinter.h"
 #include "tests/data/stock/fixture/StockFixture.h"
 #include "workplace/inventory/UFormInventarization.h"
@@ -59,13 +60,7 @@ protected:
                           seed(3, "Бинт", 1, 6, kBandage), seed(4, "Йод", 5, 7, "")});
         exec(QStringLiteral("insert into TBL_INVENTARIZATION (PRIHOD_DOC_TOVAR) select ID from TBL_PRIHOD_DOC_LINES"));
         db.database().scalar(QStringLiteral("select gen_id(CUR_INVENTARIZATION, 5) from RDB$DATABASE"));
-        form = std::make_unique<TfrmInventarization>(db.attachment());
-        InventarizationLinks links;
-        links.canEdit = [] { return true; };
-        links.userId = [] { return 1; };
-        form->setLinks(links);
-        form->setLoadVariants([](const QString &) { return QList<webservice::EanVariant>{}; });
-        form->resize(1000, 500);
+        form = countingtest::makeScreen(db.attachment());
     }
     static StockLineSeed seed(int id, const char *name, double balance, double price, const char *ean, int fasovka = 0)
     {

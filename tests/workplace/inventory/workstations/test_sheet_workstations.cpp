@@ -4,6 +4,7 @@
 // so scans of both workstations all count.
 #include "tests/data/stock/fixture/StockFixture.h"
 #include "tests/common/QStringPrinter.h"
+#include "tests/workplace/inventory/CountingScreen.h"
 #include "tests/workplace/support/GridKeys.h"
 #include "tests/workplace/support/OtherSale.h"
 #include "workplace/inventory/UFormInventarization.h"
@@ -56,13 +57,7 @@ protected:
     }
     static std::unique_ptr<TfrmInventarization> screen(fb::Attachment &attachment)
     {
-        auto form = std::make_unique<TfrmInventarization>(attachment);
-        InventarizationLinks links;
-        links.canEdit = [] { return true; };
-        links.userId = [] { return 1; };
-        form->setLinks(links);
-        form->setLoadVariants([](const QString &) { return QList<webservice::EanVariant>{}; });
-        form->resize(1000, 500);
+        auto form = countingtest::makeScreen(attachment);
         form->show();
         form->FormShow();
         return form;
