@@ -469,9 +469,10 @@ void TfrmCheck::insertLine(int stockLineId, const QVariant &price, double quanti
             SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(requested));
             SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent));
             SQLAddLine.execute();
-            const LineQuantity none{0, receipt::stockLine(db_, TrCheck, stockLineId).unitsPerPack, std::nullopt};
+            const receipt::StockLine stock = receipt::stockLine(db_, TrCheck, stockLineId);
+            const LineQuantity none{0, stock.unitsPerPack, std::nullopt};
             const LineQuantity wanted{requested, none.unitsPerPack, std::nullopt};
-            const LineQuantity capped = receipt::cappedByStock(db_, TrCheck, stockLineId, none, wanted, requested);
+            const LineQuantity capped = receipt::cappedByStock(stock.freeBalance, none, wanted, requested);
             if (capped.packs == requested)
                 return;
             SQLCapLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(capped.packs));

@@ -67,7 +67,11 @@ StockLine stockLine(fb::Attachment &db, fb::Transaction &transaction, int stockL
 LineQuantity cappedByStock(fb::Attachment &db, fb::Transaction &transaction, int stockLineId,
                            const LineQuantity &before, const LineQuantity &after, Qty requested)
 {
-    const Qty freeNow = stockLine(db, transaction, stockLineId).freeBalance;
+    return cappedByStock(stockLine(db, transaction, stockLineId).freeBalance, before, after, requested);
+}
+
+LineQuantity cappedByStock(Qty freeNow, const LineQuantity &before, const LineQuantity &after, Qty requested)
+{
     if (freeNow >= 0)
         return after;
     const auto capped = applyQuantityRule(before, requested, freeNow + after.packs - before.packs);

@@ -43,6 +43,8 @@ StockLine stockLine(fb::Attachment &db, fb::Transaction &transaction, int stockL
 // `after`, or what that balance allows; NoFreeStock when it allows no increase.
 LineQuantity cappedByStock(fb::Attachment &db, fb::Transaction &transaction, int stockLineId,
                            const LineQuantity &before, const LineQuantity &after, Qty requested);
+// The same with the free balance `freeNow` read after the reservation.
+LineQuantity cappedByStock(Qty freeNow, const LineQuantity &before, const LineQuantity &after, Qty requested);
 
 // A stock line that has no free balance left to add.
 QString noFreeBalanceText();
