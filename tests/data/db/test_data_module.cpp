@@ -28,7 +28,7 @@
 #include <iostream>
 #include <string>
 
-TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion46)
+TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion47)
 {
     {
         TmdData data(settings);
@@ -36,7 +36,7 @@ TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion46)
         data.DataModuleCreate();
         EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Zizudivezur.fdb"))));
         EXPECT_TRUE(data.isConnected());
-        EXPECT_EQ(data.SQLGetDBVersionTag, 46);
+        EXPECT_EQ(data.SQLGetDBVersionTag, 47);
         // Step 36's index, which step 32 made already, is passed over without a box.
         expectNoMessage();
         // Built without waiting for the disk, the new database then keeps every write safe.
@@ -47,7 +47,7 @@ TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion46)
     messages.shown.clear();
     TmdData again(settings);
     again.DataModuleCreate();
-    EXPECT_EQ(again.SQLGetDBVersionTag, 46);
+    EXPECT_EQ(again.SQLGetDBVersionTag, 47);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -66,7 +66,7 @@ struct InterruptedStart
 TEST_F(DataModule, InterruptedFirstStartGetsForcedWritesAtTheNextOpen)
 {
     const InterruptedStart cases[] = {
-        {"after the creation script", 5}, {"during the upgrade", 20}, {"after the upgrade", 46}};
+        {"after the creation script", 5}, {"during the upgrade", 20}, {"after the upgrade", 47}};
     for (const InterruptedStart &c : cases) {
         SCOPED_TRACE(c.name);
         messages.shown.clear();
@@ -83,7 +83,7 @@ TEST_F(DataModule, InterruptedFirstStartGetsForcedWritesAtTheNextOpen)
         {
             TmdData data(settings);
             data.DataModuleCreate();
-            EXPECT_EQ(data.SQLGetDBVersionTag, 46);
+            EXPECT_EQ(data.SQLGetDBVersionTag, 47);
             fb::Statement forced(data.DB, data.Tr, QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE"));
             EXPECT_EQ(forced.executeScalar().toInt(), 1);
         }
@@ -110,7 +110,7 @@ TEST_F(DataModule, CreationCopesWithQuotesInUserAndPassword)
     settings.params.password = QStringLiteral("pa'ss");
     TmdData data(settings);
     data.DataModuleCreate();
-    EXPECT_EQ(data.SQLGetDBVersionTag, 46);
+    EXPECT_EQ(data.SQLGetDBVersionTag, 47);
 }
 
 TEST_F(DataModule, OlderDatabaseIsUpgradedOnce)
@@ -119,13 +119,13 @@ TEST_F(DataModule, OlderDatabaseIsUpgradedOnce)
     {
         TmdData data(settings);
         data.DataModuleCreate();
-        EXPECT_EQ(data.SQLGetDBVersionTag, 46);
+        EXPECT_EQ(data.SQLGetDBVersionTag, 47);
         expectNoMessage();
     }
     messages.shown.clear();
     TmdData again(settings);
     again.DataModuleCreate();
-    EXPECT_EQ(again.SQLGetDBVersionTag, 46);
+    EXPECT_EQ(again.SQLGetDBVersionTag, 47);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -142,19 +142,19 @@ TEST_F(DataModule, OtherStatementErrorsStillShowTheBox)
     }
     TmdData data(settings);
     data.DataModuleCreate();
-    EXPECT_EQ(data.SQLGetDBVersionTag, 46);
+    EXPECT_EQ(data.SQLGetDBVersionTag, 47);
     expectOneStatementErrorBox(QStringLiteral("TBL_CLIENTS_IDX2"), QStringLiteral("CREATE INDEX TBL_CLIENTS_IDX2 ON TBL_CLIENTS"));
 }
 
 TEST_F(DataModule, UpToDateDatabaseOpensWithoutWalkingTheScript)
 {
-    placeDatabaseAt(46);
+    placeDatabaseAt(47);
     auto *window = new TfrmDBOpening;
     int steps = 0;
     QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, [&](int value) { steps = std::max(steps, value); });
     TmdData data(settings);
     data.DataModuleCreate();
-    EXPECT_EQ(data.SQLGetDBVersionTag, 46);
+    EXPECT_EQ(data.SQLGetDBVersionTag, 47);
     expectNoMessage();
     EXPECT_EQ(steps, 0);
     EXPECT_EQ(window->lblInfo->text(), "Идет открытие БД");
@@ -163,8 +163,8 @@ TEST_F(DataModule, UpToDateDatabaseOpensWithoutWalkingTheScript)
 
 TEST_F(DataModule, NewerDatabaseIsLeftAloneAfterTheBarWentThroughTheScript)
 {
-    placeDatabaseAt(46);
-    setSequenceOf(settings.params.dbName, QStringLiteral("BASE_VERSION"), 47);
+    placeDatabaseAt(47);
+    setSequenceOf(settings.params.dbName, QStringLiteral("BASE_VERSION"), 48);
     auto *window = new TfrmDBOpening;
     int maximum = 0;
     int steps = 0;
@@ -174,7 +174,7 @@ TEST_F(DataModule, NewerDatabaseIsLeftAloneAfterTheBarWentThroughTheScript)
     });
     TmdData data(settings);
     data.DataModuleCreate();
-    EXPECT_EQ(data.SQLGetDBVersionTag, 47);
+    EXPECT_EQ(data.SQLGetDBVersionTag, 48);
     EXPECT_TRUE(messages.shown.isEmpty());
     const int lines = int(dbscripts::upgradeScript().split(QLatin1Char('\n')).size());
     EXPECT_EQ(maximum, lines);
@@ -300,7 +300,7 @@ TEST_F(DataModule, FailingServicesStepSkipsTheDatabase)
 
 TEST_F(DataModule, SharedStatements)
 {
-    placeDatabaseAt(46);
+    placeDatabaseAt(47);
     TmdData data(settings);
     data.openDB();
     const struct {
@@ -355,7 +355,7 @@ TEST_F(DataModule, SharedStatements)
 // Hashes of the former, costlier parameters still log in and are replaced at that login.
 TEST_F(DataModule, LoginReplacesAnOlderCostHashAndRefusesAWrongPassword)
 {
-    placeDatabaseAt(46);
+    placeDatabaseAt(47);
     TmdData data(settings);
     data.openDB();
     char older[crypto_pwhash_STRBYTES];
@@ -416,7 +416,7 @@ TEST(DataModuleChild, HoldsAConnection)
 
 TEST_F(DataModule, AfterConnectResetsTheLockOnlyForTheSoleAttachment)
 {
-    placeDatabaseAt(46);
+    placeDatabaseAt(47);
     const QString path = settings.params.dbName;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -462,15 +462,15 @@ TEST(UpgradeScript, HasTheStepsInOrder)
     const QStringList lines = dbscripts::upgradeScript().split(QLatin1Char('\n'));
     EXPECT_TRUE(lines.first().isEmpty());
     int previous = -1;
-    for (int version = 1; version <= 45; ++version) {
+    for (int version = 1; version <= 46; ++version) {
         const int at = int(lines.indexOf(dbscripts::upgradeMarker(version)));
         ASSERT_GT(at, previous) << version;
         previous = at;
     }
     EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(1)), 1);
     EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(5)), 5);
-    EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(46)), -1);
-    EXPECT_EQ(dbscripts::upgradeScript().count(QStringLiteral("ALTER SEQUENCE BASE_VERSION RESTART WITH ")), 41);
+    EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(47)), -1);
+    EXPECT_EQ(dbscripts::upgradeScript().count(QStringLiteral("ALTER SEQUENCE BASE_VERSION RESTART WITH ")), 42);
 }
 
 namespace {

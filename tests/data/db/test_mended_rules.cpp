@@ -144,7 +144,7 @@ TEST_P(EarlierInstallationAt, GetsTheMendedRules)
     TmdData data(settings);
     data.DataModuleCreate();
     ASSERT_TRUE(data.isConnected());
-    EXPECT_EQ(data.SQLGetDBVersionTag, 46);
+    EXPECT_EQ(data.SQLGetDBVersionTag, 47);
     expectNoMessage();
 
     const QStringList actual = schematest::metadata(data.DB);
@@ -210,7 +210,7 @@ TEST_P(EarlierInstallationAt, GetsTheMendedRules)
     data.closeDB();
     TmdData again(settings);
     again.DataModuleCreate();
-    EXPECT_EQ(again.SQLGetDBVersionTag, 46);
+    EXPECT_EQ(again.SQLGetDBVersionTag, 47);
     expectNoMessage();
 }
 

@@ -1,0 +1,106 @@
+#include "tests/support/dbtest/TestDatabase.h"
+#include "tests/support/schema/SchemaDatabase.h"
+#include "data/db/SchemaBuilder.h"
+#include "data/db/UData.h"
+#include "data/stock/StockListSql.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// "table:columns:descending:inactive" of an index, empty when there is none.
+QString indexShape(dbtest::TestDatabase &db, const char *index)
+{
+    return db.scalar(QStringLiteral("select trim(i.RDB$RELATION_NAME) || ':' || list(trim(s.RDB$FIELD_NAME)) || ':'"
+                                    " || coalesce(i.RDB$INDEX_TYPE, 0) || ':' || coalesce(i.RDB$INDEX_INACTIVE, 0)"
+                                    " from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME"
+                                    " where i.RDB$INDEX_NAME = '%1'"
+                                    " group by i.RDB$RELATION_NAME, i.RDB$INDEX_TYPE, i.RDB$INDEX_INACTIVE")
+                         .arg(QLatin1String(index)))
+        .toString();
+}
+
+void expectHistoryIndexes(dbtest::TestDatabase &db)
+{
+    EXPECT_EQ(indexShape(db, "TBL_PRIHOD_DOC_LINES_IDX2"), QStringLiteral("TBL_PRIHOD_DOC_LINES:HISTORY_PRIHOD_ID:0:0"));
+    EXPECT_EQ(indexShape(db, "TBL_ASSORTIMENT_IDX5"), QStringLiteral("TBL_ASSORTIMENT:HISTORY_ID:1:0"));
+    // The ascending one could not give max(); it is gone.
+    EXPECT_EQ(indexShape(db, "TBL_ASSORTIMENT_IDX4"), QString());
+}
+
+// Records read in table order by this attachment so far.
+qint64 sequentialReads(dbtest::TestDatabase &db)
+{
+    return db.scalar(QStringLiteral("select r.MON$RECORD_SEQ_READS from MON$ATTACHMENTS a"
+                                    " join MON$RECORD_STATS r on r.MON$STAT_ID = a.MON$STAT_ID"
+                                    " where a.MON$ATTACHMENT_ID = current_connection"))
+        .toLongLong();
+}
+
+} // namespace
+
+TEST(SnapshotIndexes, FreshDatabaseHasThem)
+{
+    dbtest::TestDatabase db = schematest::templateCopy();
+    expectHistoryIndexes(db);
+}
+
+// A database at 46 gets them through the upgrade; the step run again (a start cut
+// short before the version was stored) passes without an error.
+TEST(SnapshotIndexes, DatabaseAt46GetsThemOnceAndAgainWithoutErrors)
+{
+    dbtest::TestDatabase db;
+    db.attachment().disconnect();
+    schematest::setAsyncWrites(db.path());
+    db.attachment().connect(db.options());
+    QStringList errors;
+    auto record = [&](const QString &message, const QString &) { errors.append(message); };
+    schematest::buildAtVersion(db.attachment(), 46, record);
+    db.execute({QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"),
+                QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, QNT) values (1, 1, 5)")});
+    schematest::upgradeToCurrent(db.attachment(), record);
+    EXPECT_EQ(db.scalar(QStringLiteral("select gen_id(BASE_VERSION, 0) from RDB$DATABASE")).toInt(), 47);
+    expectHistoryIndexes(db);
+
+    {
+        fb::Transaction tr(db.attachment());
+        SchemaBuilder(db.attachment(), tr, record).run(SchemaBuilder::upgradeSteps(46, 0));
+        tr.commit();
+    }
+    expectHistoryIndexes(db);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The stock screen's answer to a changed line reads the changed line and the
+// snapshot's newest row through the indexes, not every line of either table.
+TEST(SnapshotIndexes, ChangedRowsAreFoundWithoutReadingEveryLine)
+{
+    constexpr int kLines = 3000;
+    dbtest::TestDatabase db = schematest::templateCopy();
+    db.execute({QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"),
+                QStringLiteral("execute block as declare i integer = 1; begin\n"
+                               "  while (i <= %1) do begin\n"
+                               "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, QNT, PRICE_ROZN) values (:i, 1, 5, 10);\n"
+                               "    i = i + 1; end end")
+                    .arg(kLines),
+                QString::fromUtf8(shared_sql::kFillAssortiment),
+                QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 12 where ID = 77")});
+
+    const qint64 before = sequentialReads(db);
+    QList<int> changed;
+    {
+        fb::Transaction tr(db.attachment());
+        fb::Statement refresh(db.attachment(), tr, StockListSql::UpdateChangedRows(), fb::Statement::Parameters::None);
+        refresh.execute();
+        while (refresh.next())
+            changed << refresh.value(0).toInt();
+        refresh.close();
+        tr.commit();
+    }
+    const qint64 read = sequentialReads(db) - before;
+    EXPECT_EQ(changed, QList<int>{77});
+    EXPECT_EQ(db.scalar(QStringLiteral("select PRICE_ROZN from TBL_ASSORTIMENT where ID = 77")).toDouble(), 12.0);
+    EXPECT_LT(read, kLines / 10);
+}
