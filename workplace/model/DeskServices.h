@@ -12,6 +12,10 @@ enum class PickDirection { Receipt, Invoice };
 struct DeskServices
 {
     PickDirection pickDirection = PickDirection::Receipt;
+    // Recounts the stock snapshot (the stock screen's "Пересчитать").
+    std::function<void()> recount;
+    // Runs the invoice import now (the settings form's "Выполнить импорт данных").
+    std::function<void()> importNow;
 };
 
 }
