@@ -95,6 +95,13 @@ TfrmAssortiment::TfrmAssortiment(fb::Attachment &db, QWidget *parent)
     buildGridColumns();
     connect(&AssortimentEvents, &fb::EventListener::eventReceived, this,
             [this](const QString &name, int) { AssortimentEventsEventAlert(name); });
+    // A zero timer runs after the events already queued, the paint of the line that
+    // caused the change among them; events until then restart it and are answered once.
+    changedRowsTimer_ = new QTimer(this);
+    changedRowsTimer_->setObjectName(QStringLiteral("changedRowsTimer"));
+    changedRowsTimer_->setSingleShot(true);
+    changedRowsTimer_->setInterval(0);
+    connect(changedRowsTimer_, &QTimer::timeout, this, [this] { ui::guarded([this] { refreshChangedRows(); }); });
 }
 
 TfrmAssortiment::~TfrmAssortiment() = default;
@@ -220,6 +227,7 @@ void TfrmAssortiment::FormHide()
     // A hidden screen asks nothing of the database (after a logout there is none).
     TimerFind->stop();
     TimerSum->stop();
+    changedRowsTimer_->stop();
     if (gridLayoutsAvailable())
         reportingErrors([this] { grid::hideLayout(this, DBGridEh1); });
 }
@@ -562,6 +570,14 @@ void TfrmAssortiment::btnRecalcAssortimentClick()
 void TfrmAssortiment::AssortimentEventsEventAlert(const QString &eventName)
 {
     if (recountBusy_ || eventName != kUpdateAssortiment)
+        return;
+    changedRowsTimer_->start();
+}
+
+void TfrmAssortiment::refreshChangedRows()
+{
+    // A recount's rebuild takes the changes itself.
+    if (recountBusy_)
         return;
     const int bookmark = currentId();
     UpdatesSuspended suspended(DBGridEh1);

@@ -129,6 +129,8 @@ private:
     void restoreCurrent(int id);
     void reopenList();
     void refreshListRow(int id);
+    // The snapshot rows of the stock lines changed since its newest row, read again.
+    void refreshChangedRows();
     void addToPrintQueue(int id);
     IStockLineSink *directionSink() const;
     void addPick(IStockLineSink &sink, int row, std::optional<double> quantity);
@@ -139,4 +141,5 @@ private:
     StockRowsModel rows_;
     StockSearch search_;
     bool recountBusy_ = false;
+    QTimer *changedRowsTimer_ = nullptr;
 };

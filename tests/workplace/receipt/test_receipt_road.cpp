@@ -6,9 +6,11 @@
 #include "workplace/stock/UFormAssortiment.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 using namespace receipttest;
@@ -172,6 +174,62 @@ TEST_F(ReceiptRoad, LogoutDeletesTheOpenReceiptAndKeepsTheHeldOne)
     EXPECT_DOUBLE_EQ(reserved(1001), 0);
     EXPECT_EQ(checkField("STATE_CHECK", heldId).toInt(), 2);
     EXPECT_DOUBLE_EQ(reserved(1002), 2);
+}
+
+// Records, in the order they happen, the paints of a widget and the rows a model
+// changes.
+class PaintsAndChanges : public QObject
+{
+public:
+    PaintsAndChanges(QWidget *painted, QAbstractItemModel *changed)
+    {
+        painted->installEventFilter(this);
+        connect(changed, &QAbstractItemModel::dataChanged, this, [this] { order << QStringLiteral("change"); });
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && (order.isEmpty() || order.last() != QLatin1String("paint")))
+            order << QStringLiteral("paint");
+        return false;
+    }
+    QStringList order;
+};
+
+bool waitFor(const std::function<bool()> &done, int milliseconds = 3000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+// The stock screen's answer to the scanned line's change (its row read again) waits
+// until the receipt holds the line and has painted it.
+TEST_F(ReceiptRoad, StockScreenAnswersTheScanAfterTheLineIsShown)
+{
+    const auto listedBalance = [this](int id) {
+        return stock->list().value(stock->list().rowOfId(id), "QNT_BALANCE").toDouble();
+    };
+    stock->AssortimentEvents.start();
+    // The listener's first report only gives the starting counts: a change it answers
+    // shows that it listens.
+    int price = 41;
+    const auto priceListed = [&] { return stock->list().value(stock->list().rowOfId(1002), "PRICE_ROZN").toDouble() == price; };
+    ASSERT_TRUE(waitFor([&] {
+        db.execute(QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = %1 where ID = 1002").arg(++price));
+        return waitFor(priceListed, 300);
+    }));
+    QCoreApplication::processEvents();
+    ASSERT_DOUBLE_EQ(listedBalance(1001), 10);
+
+    scan("4600000000015");
+    ASSERT_EQ(check->SQLCheckLines.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(listedBalance(1001), 10);    // not answered within the scan
+    PaintsAndChanges seen(check->DBGridEh1->view()->viewport(), &stock->list());
+    EXPECT_TRUE(waitFor([&] { return listedBalance(1001) == 9; }));
+    EXPECT_EQ(seen.order.mid(0, 2).join(' '), QStringLiteral("paint change")) << seen.order.join(' ').toStdString();
 }
 
 } // namespace

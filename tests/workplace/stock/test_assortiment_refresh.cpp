@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QThread>
 #include <QTimer>
 
@@ -45,6 +46,28 @@ TEST_F(StockScreenTest, ChangeCommittedByAnotherAttachmentRefreshesThatRow)
     }
     EXPECT_EQ(form->list().rows()[form->list().rowOfId(1)], before[form->list().rowOfId(1)]);
     form->AssortimentEvents.stop();
+}
+
+// The answer runs after what is already queued, and a burst of events is answered by
+// one read that brings every change.
+TEST_F(StockScreenTest, BurstOfChangeEventsIsAnsweredOnceAfterTheQueuedWork)
+{
+    open({line(1, "Аспирин", 5, 100), line(2, "Бинт", 5, 200), line(3, "Вата", 5, 300)});
+    auto *timer = form->findChild<QTimer *>("changedRowsTimer");
+    ASSERT_NE(timer, nullptr);
+    QSignalSpy answers(timer, &QTimer::timeout);
+    for (int id = 1; id <= 3; ++id) {
+        stocktest::StockDatabase::exec(db.attachment(),
+                                       QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = %1 where ID = %2")
+                                           .arg(id * 10 + 1).arg(id));
+        form->AssortimentEventsEventAlert("UPDATE_ASSORTIMENT");
+    }
+    EXPECT_EQ(listed(1, "PRICE_ROZN").toDouble(), 100.0);
+    EXPECT_TRUE(waitFor([&] { return !timer->isActive(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers.count(), 1);
+    for (int id = 1; id <= 3; ++id)
+        EXPECT_EQ(listed(id, "PRICE_ROZN").toDouble(), id * 10 + 1) << id;
 }
 
 TEST_F(StockScreenTest, NewStockLineAppearsAfterARebuild)
