@@ -1,6 +1,7 @@
 // Times the full recount, the stock snapshot's rebuild (empty, then after a change of
 // one line in a hundred) on a large database, each next to a plain count over the same
 // join (what the engine cannot go below).
+#include "bench/support/BenchStock.h"
 #include "data/db/UData.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -38,20 +39,7 @@ double seconds(fb::Attachment &db, const QString &sql)
 
 void fill(fb::Attachment &db)
 {
-    run(db, QStringLiteral(
-        "execute block as declare i integer = 1; begin\n"
-        "  while (i <= %1) do begin\n"
-        "    insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME, MNN_NAME) values (:i, 'Препарат ' || :i, 'МНН ' || mod(:i, 700));\n"
-        "    if (mod(i, 10) = 0) then insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (:i / 10, 'Завод ' || :i);\n"
-        "    i = i + 1; end end").arg(kTradeNames));
-    run(db, QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"));
-    run(db, QStringLiteral(
-        "execute block as declare i integer = 1; begin\n"
-        "  while (i <= %1) do begin\n"
-        "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN,"
-        "        EAN13, FASOVKA)\n"
-        "      values (:i, 1, mod(:i, %2) + 1, mod(:i, %3) + 1, 100, 10, 12, '46000' || lpad(:i, 7, '0'), iif(mod(:i, 5) = 0, 10, null));\n"
-        "    i = i + 1; end end").arg(kStockLines).arg(kTradeNames).arg(kTradeNames / 10));
+    benchdata::fillStock(db, kStockLines, kTradeNames);
     // Receipt lines go in with the line triggers off; the recount below sets the balances.
     for (const char *trigger : {"TBL_CHECK_LINES_SET_FASOVKA", "TCL_DISCOUNT_PRICE_SET", "TCL_RESERVED_TOVAR"})
         run(db, QStringLiteral("alter trigger %1 inactive").arg(QLatin1String(trigger)));

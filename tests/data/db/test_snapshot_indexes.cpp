@@ -22,12 +22,15 @@ QString indexShape(dbtest::TestDatabase &db, const char *index)
         .toString();
 }
 
-void expectHistoryIndexes(dbtest::TestDatabase &db)
+void expectSnapshotIndexes(dbtest::TestDatabase &db)
 {
     EXPECT_EQ(indexShape(db, "TBL_PRIHOD_DOC_LINES_IDX2"), QStringLiteral("TBL_PRIHOD_DOC_LINES:HISTORY_PRIHOD_ID:0:0"));
     EXPECT_EQ(indexShape(db, "TBL_ASSORTIMENT_IDX5"), QStringLiteral("TBL_ASSORTIMENT:HISTORY_ID:1:0"));
-    // The ascending one could not give max(); it is gone.
+    // The ascending history index could not give max(); the name index only made a
+    // barcode or price search walk the whole snapshot in name order.
     EXPECT_EQ(indexShape(db, "TBL_ASSORTIMENT_IDX4"), QString());
+    EXPECT_EQ(indexShape(db, "TBL_ASSORTIMENT_IDX3"), QString());
+    EXPECT_EQ(indexShape(db, "TBL_ASSORTIMENT_IDX1"), QStringLiteral("TBL_ASSORTIMENT:EAN13:0:0"));
 }
 
 // Records read in table order by this attachment so far.
@@ -44,7 +47,7 @@ qint64 sequentialReads(dbtest::TestDatabase &db)
 TEST(SnapshotIndexes, FreshDatabaseHasThem)
 {
     dbtest::TestDatabase db = schematest::templateCopy();
-    expectHistoryIndexes(db);
+    expectSnapshotIndexes(db);
 }
 
 // A database at 46 gets them through the upgrade; the step run again (a start cut
@@ -62,14 +65,14 @@ TEST(SnapshotIndexes, DatabaseAt46GetsThemOnceAndAgainWithoutErrors)
                 QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, QNT) values (1, 1, 5)")});
     schematest::upgradeToCurrent(db.attachment(), record);
     EXPECT_EQ(db.scalar(QStringLiteral("select gen_id(BASE_VERSION, 0) from RDB$DATABASE")).toInt(), 47);
-    expectHistoryIndexes(db);
+    expectSnapshotIndexes(db);
 
     {
         fb::Transaction tr(db.attachment());
         SchemaBuilder(db.attachment(), tr, record).run(SchemaBuilder::upgradeSteps(46, 0));
         tr.commit();
     }
-    expectHistoryIndexes(db);
+    expectSnapshotIndexes(db);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
