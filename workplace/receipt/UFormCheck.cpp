@@ -1524,7 +1524,7 @@ void TfrmCheck::askUnconfirmedPrint(ReceiptRecovery &recovery, const CloseValues
 void desk::searchStockForReceipt(TfrmAssortiment &stock, const QString &text)
 {
     stock.edtFindByName->setText(text);
-    stock.TimerFindTimer();
+    // Enter runs the search at once (and stops the typing pause the text started).
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     stock.edtFindByNameKeyPress(&enter);
     stock.DBGridEh1DblClick();

@@ -283,8 +283,8 @@ private:
 namespace desk {
 
 // The search the receipt hands to the stock screen (CheckLinks::searchStock): the
-// text goes into its name filter, the filter runs, then its Enter handling and its
-// pick, which adds the found stock line to the receipt.
+// text goes into its name filter, its Enter handling runs the filter, then its pick
+// adds the found stock line to the receipt.
 void searchStockForReceipt(TfrmAssortiment &stock, const QString &text);
 
 // The settings form's values and the logged-in user as the receipt reads them
