@@ -2,8 +2,8 @@
 // (real key events), the real stock screen finding the line with its change listener
 // started, until the line is in the receipt's model and painted; at 1,000 and at
 // 100,000 stock lines. The stock screen's answer to the line's change, which comes after
-// the paint, is timed apart. Five lines a receipt, paid between (not timed); the
-// database's writes wait for the disk.
+// the paint, is timed apart. Five lines a receipt; the database's writes wait for
+// the disk.
 // Usage: bench_scan [scans]
 #include "bench/support/BenchStock.h"
 #include "data/db/UData.h"
@@ -23,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
-#include <QToolButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -66,15 +65,7 @@ public:
         stock.cmbDirect->setCurrentIndex(TfrmAssortiment::DirCheck);
         stock.ApplyAssortimentFilter();
         CheckLinks links;
-        links.settings = [] {
-            ReceiptSettings settings;
-            settings.useKKM = true;
-            settings.typeKKM = 0;
-            settings.payTypes = {QStringLiteral("Наличными"), QString(), QString(), QString()};
-            return settings;
-        };
         links.user = [] { return ReceiptUser{1, QStringLiteral("Кассир"), true, true, false}; };
-        links.payTypeIds = [] { return QStringList{QStringLiteral("Наличными=1")}; };
         links.searchStock = [this](const QString &text) { desk::searchStockForReceipt(stock, text); };
         links.isTabActive = [] { return true; };
         check.setLinks(std::move(links));
@@ -114,7 +105,7 @@ public:
         return {painted < 0 ? -1 : painted / 1e6, answered < 0 ? -1 : (answered - painted) / 1e6};
     }
 
-    void pay() { check.btnPay->click(); }
+    void nextReceipt() { check.NewReceipt(); }
 
     TfrmCheck check;
     TfrmAssortiment stock;
@@ -183,7 +174,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ui::ScopedMessageFake messages;   // the receipts' boxes, answered at once
+    ui::ScopedMessageFake messages;   // a box would wait for no one
     const int scans = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : kDefaultScans;
     const int warmUp = kLinesPerReceipt;
     std::vector<std::unique_ptr<StockSize>> sizes;
@@ -202,7 +193,7 @@ int main(int argc, char **argv)
                     size->answerTimes << answerMs;
             }
             if ((i + 1) % kLinesPerReceipt == 0)
-                size->till->pay();
+                size->till->nextReceipt();
         }
         messages.shown.clear();
     }

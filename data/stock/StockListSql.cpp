@@ -36,7 +36,10 @@ QString Select(const StockSearch &search)
     for (int i = 0; i < search.words.size(); ++i)
         sql += QStringLiteral("  and lower(TA.TRADE_NAME) like cast(:%1 as varchar(1000)) escape '\\'\n")
                    .arg(wordParam(i));
-    sql += QStringLiteral("order by lower(TA.TRADE_NAME)");
+    // The few rows of a barcode or a price are sorted once found: taken in the order of
+    // the name index, the search would walk the whole snapshot.
+    sql += search.byEan13 || search.byPrice ? QStringLiteral("order by lower(TA.TRADE_NAME) || ''")
+                                            : QStringLiteral("order by lower(TA.TRADE_NAME)");
     return sql;
 }
 

@@ -26,11 +26,8 @@ void expectSnapshotIndexes(dbtest::TestDatabase &db)
 {
     EXPECT_EQ(indexShape(db, "TBL_PRIHOD_DOC_LINES_IDX2"), QStringLiteral("TBL_PRIHOD_DOC_LINES:HISTORY_PRIHOD_ID:0:0"));
     EXPECT_EQ(indexShape(db, "TBL_ASSORTIMENT_IDX5"), QStringLiteral("TBL_ASSORTIMENT:HISTORY_ID:1:0"));
-    // The ascending history index could not give max(); the name index only made a
-    // barcode or price search walk the whole snapshot in name order.
+    // The ascending one could not give max(); it is gone.
     EXPECT_EQ(indexShape(db, "TBL_ASSORTIMENT_IDX4"), QString());
-    EXPECT_EQ(indexShape(db, "TBL_ASSORTIMENT_IDX3"), QString());
-    EXPECT_EQ(indexShape(db, "TBL_ASSORTIMENT_IDX1"), QStringLiteral("TBL_ASSORTIMENT:EAN13:0:0"));
 }
 
 // Records read in table order by this attachment so far.
