@@ -1,7 +1,7 @@
 #include "RegisterState.h"
 #include "RegisterSession.h"
 
-RegisterState receipt::readRegisterState(const ReceiptSettings &settings, const FiscalRegisterFactory &registers)
+RegisterState receipt::readRegisterState(const RegisterSettings &settings, const FiscalRegisterFactory &registers)
 {
     RegisterState state;
     if (!settings.useKKM)

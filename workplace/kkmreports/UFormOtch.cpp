@@ -22,19 +22,11 @@
 
 namespace {
 
-RegisterSettings registerSettingsOf(const DeskSettings &settings)
+RegisterSettings registerSettingsOf(const DeskSettings &s)
 {
-    RegisterSettings values;
-    values.useKKM = settings.useKKM;
-    values.typeKKM = settings.typeKKM;
-    values.kkmPassword = settings.kkmPassword;
-    values.portKKM = settings.portKKM;
-    values.baudRate = settings.baudRate;
-    values.timeoutKKM = settings.timeoutKKM;
-    values.nameOrg = settings.nameOrg;
-    values.pointAddress = settings.pointAddress;
-    values.inn = settings.inn;
-    return values;
+    return {.useKKM = s.useKKM, .typeKKM = s.typeKKM, .kkmPassword = s.kkmPassword, .portKKM = s.portKKM,
+            .baudRate = s.baudRate, .timeoutKKM = s.timeoutKKM, .nameOrg = s.nameOrg, .pointAddress = s.pointAddress,
+            .inn = s.inn};
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/schema/SchemaDatabase.h"
+#include "tests/workplace/support/ForwardingRegister.h"
 #include "workplace/payment/KKMFiscalRegister.h"
 
 #include <QCoreApplication>
@@ -24,34 +25,18 @@ using automation::emulators::ShtrihDevice;
 constexpr int kCheckId = 700;
 
 // Counts the return receipts a register was asked for.
-class CountingRegister final : public FiscalRegister
+class CountingRegister final : public ForwardingRegister
 {
 public:
-    CountingRegister(std::unique_ptr<FiscalRegister> inner, int &prints) : inner_(std::move(inner)), prints_(prints) {}
-    void setHeader(const QString &a, const QString &b, const QString &c, const QString &d) override { inner_->setHeader(a, b, c, d); }
-    bool connect(const QString &port, int baud, int timeout) override { return inner_->connect(port, baud, timeout); }
-    void disconnect() override { inner_->disconnect(); }
-    void cancelCheck() override { inner_->cancelCheck(); }
-    void startWork() override { inner_->startWork(); }
-    int printCheck(const QString &a, const QStringList &b, const QList<double> &c, const QList<double> &d,
-                   const QList<int> &e, const QStringList &f, double g, double h, int i) override
-    {
-        return inner_->printCheck(a, b, c, d, e, f, g, h, i);
-    }
+    CountingRegister(std::unique_ptr<FiscalRegister> inner, int &prints) : ForwardingRegister(std::move(inner)), prints_(prints) {}
     int printReturnCheck(const QString &password, const QStringList &names, const QList<double> &prices,
                          const QList<double> &quantities, const QList<int> &departments, double sum, int payType) override
     {
         ++prints_;
-        return inner_->printReturnCheck(password, names, prices, quantities, departments, sum, payType);
+        return ForwardingRegister::printReturnCheck(password, names, prices, quantities, departments, sum, payType);
     }
-    QString kkmNumber() override { return inner_->kkmNumber(); }
-    void endWork() override { inner_->endWork(); }
-    int errorCode() override { return inner_->errorCode(); }
-    QString errorText() override { return inner_->errorText(); }
-    int lastDocument() override { return inner_->lastDocument(); }
 
 private:
-    std::unique_ptr<FiscalRegister> inner_;
     int &prints_;
 };
 

@@ -59,15 +59,9 @@ public:
     void SetUp() override
     {
         automation::emulators::resetAll();
-        settings.useKKM = true;
-        settings.typeKKM = 1;
-        settings.portKKM = QStringLiteral("COM1");
-        settings.baudRate = QStringLiteral("115200");
-        settings.timeoutKKM = 50;
-        settings.kkmPassword = QStringLiteral("30");
-        settings.nameOrg = QStringLiteral("Аптека");
-        settings.pointAddress = QStringLiteral("ул. Мира, 1");
-        settings.inn = QStringLiteral("7701");
+        // The emulated Shtrih-M.
+        settings = {.useKKM = true, .typeKKM = 1, .kkmPassword = "30", .portKKM = "COM1", .baudRate = "115200",
+                    .timeoutKKM = 50, .nameOrg = "Аптека", .pointAddress = "ул. Мира, 1", .inn = "7701"};
     }
     FiscalRegisterFactory recording()
     {
@@ -82,7 +76,7 @@ public:
     ui::ScopedMessageFake messages;
     ScopedDeviceTimeFake deviceTime;
     ShtrihDevice &device = automation::emulators::shtrihDevice();
-    ReceiptSettings settings;
+    RegisterSettings settings;
     QStringList calls;
     bool factoryFails = false;
 };
