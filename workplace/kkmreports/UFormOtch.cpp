@@ -1,4 +1,4 @@
-#include "UFormOtch.h"
+#include "workplace/kkmreports/UFormOtch.h"
 
 #include "data/receipt/RegisterSession.h"
 #include "data/revenue/KKMInfoSql.h"
