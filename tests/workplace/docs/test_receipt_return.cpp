@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <chrono>
+#include <functional>
 #include <unistd.h>
 #include <thread>
 
@@ -227,6 +228,39 @@ TEST_P(ShtrihReturnFaults, FailedPrintLeavesTheReceiptClosed)
     EXPECT_EQ(balances(), "8.0000/0.0000");
     EXPECT_EQ(device.netShiftSales(), 0);
     EXPECT_FALSE(refunded.hasEntry());
+}
+
+// A register that does not open: nothing printed, the receipt stays sold and free
+// for the next try, and a register that was made is disconnected again.
+TEST_P(ShtrihReturnFaults, RegisterNotOpenedRefundsNothing)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QStringList deviceCalls;
+    } cases[] = {
+        {"no driver for the type", [this] { settings.typeKKM = 9; }, {}},
+        {"no answer", [this] { device.injectFault({QStringLiteral("Connect"), 1, ShtrihDevice::NoLink}); },
+         {"Connect", "Disconnect"}},
+        {"a speed the register has not", [this] { settings.baudRate = QStringLiteral("12345"); }, {"Disconnect"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings = registerSettings(1);
+        device.clearFaults();
+        device.journal().clear();
+        c.arrange();
+        const ReturnResult result = runReturn();
+        EXPECT_EQ(result.kind, ReturnResult::NotConnected);
+        EXPECT_EQ(ReturnResultText(result, kCheckId), QString());
+        EXPECT_EQ(prints, 0);
+        EXPECT_EQ(device.journal().calls(), c.deviceCalls);
+        EXPECT_FALSE(refunded.hasEntry());
+        // The lock is gone with the return: another statement changes the row at once.
+        db.execute(QStringLiteral("update TBL_CHECK set TYPE_PAY = TYPE_PAY where ID = %1").arg(kCheckId));
+        EXPECT_EQ(state(), 3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Register, ShtrihReturnFaults, ::testing::Values(1));
