@@ -2,8 +2,8 @@
 // (real key events), the real stock screen finding the line with its change listener
 // started, until the line is in the receipt's model and painted; at 1,000 and at
 // 100,000 stock lines. The stock screen's answer to the line's change, which comes after
-// the paint, is timed apart. Five lines a receipt; the database's writes wait for
-// the disk.
+// the paint, is timed apart. Five lines a receipt. The database's writes wait for
+// the disk, as at the till; the same is then shown with writes that do not wait.
 // Usage: bench_scan [scans]
 #include "bench/support/BenchStock.h"
 #include "data/db/UData.h"
@@ -32,7 +32,7 @@
 namespace {
 
 constexpr int kLinesPerReceipt = 5;
-constexpr int kDefaultScans = 25;
+constexpr int kDefaultScans = 50;
 
 // Elapsed time of the first paint of a widget after arm().
 class PaintWatch : public QObject
@@ -127,9 +127,10 @@ double median(QList<double> values)
 // One stock size: its database, filled, with a till on it and the barcodes to scan.
 struct StockSize
 {
-    explicit StockSize(int stockLines, int codeCount);
+    StockSize(int stockLines, bool waitForDisk, int codeCount);
 
     int lines;
+    bool waitForDisk;
     dbtest::TestDatabase database{QStringLiteral("scan.fdb"), schematest::templatePath()};
     QStringList codes;
     std::unique_ptr<Till> till;
@@ -138,16 +139,16 @@ struct StockSize
     int failed = 0;
 };
 
-StockSize::StockSize(int stockLines, int codeCount) : lines(stockLines)
+StockSize::StockSize(int stockLines, bool waitsForDisk, int codeCount) : lines(stockLines), waitForDisk(waitsForDisk)
 {
     fb::Attachment &db = database.attachment();
-    // Filled without waiting for the disk; the scans wait for it, as at the till.
+    // Filled without waiting for the disk; the scans wait for it, as at the till, or not.
     db.disconnect();
     schematest::setAsyncWrites(database.path());
     db.connect(database.options());
     benchdata::fillStock(db, stockLines, std::max(1, stockLines / 5));
     db.disconnect();
-    {
+    if (waitForDisk) {
         fb::ConnectOptions forced = database.options();
         forced.forcedWrites = true;
         fb::Attachment switcher(dbtest::client());
@@ -178,8 +179,9 @@ int main(int argc, char **argv)
     const int scans = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : kDefaultScans;
     const int warmUp = kLinesPerReceipt;
     std::vector<std::unique_ptr<StockSize>> sizes;
-    for (int lines : {1000, 100000})
-        sizes.push_back(std::make_unique<StockSize>(lines, warmUp + scans));
+    for (bool waitForDisk : {true, false})
+        for (int lines : {1000, 100000})
+            sizes.push_back(std::make_unique<StockSize>(lines, waitForDisk, warmUp + scans));
     // The sizes take turns, so that a change of the machine's load meets both.
     for (int i = 0; i < warmUp + scans; ++i) {
         for (auto &size : sizes) {
@@ -198,12 +200,16 @@ int main(int argc, char **argv)
         messages.shown.clear();
     }
     int failed = 0;
-    for (const auto &size : sizes) {
-        std::printf("scan to line at %-7d %8.1f ms   the stock screen's answer after it %6.1f ms   failed %d\n", size->lines,
-                    median(size->scanTimes), median(size->answerTimes), size->failed);
-        failed += size->failed;
+    for (std::size_t i = 0; i + 1 < sizes.size(); i += 2) {
+        const StockSize &small = *sizes[i];
+        const StockSize &large = *sizes[i + 1];
+        const char *writes = small.waitForDisk ? "" : "writes not waiting for the disk: ";
+        for (const StockSize *size : {&small, &large})
+            std::printf("%sscan to line at %-7d %8.1f ms   the stock screen's answer after it %6.1f ms   failed %d\n", writes,
+                        size->lines, median(size->scanTimes), median(size->answerTimes), size->failed);
+        const double base = median(small.scanTimes);
+        std::printf("%sscan ratio 100000/1000 %6.2f\n", writes, base > 0 ? median(large.scanTimes) / base : 0.0);
+        failed += small.failed + large.failed;
     }
-    const double small = median(sizes.front()->scanTimes);
-    std::printf("scan ratio 100000/1000 %6.2f\n", small > 0 ? median(sizes.back()->scanTimes) / small : 0.0);
     return failed == 0 ? 0 : 1;
 }
