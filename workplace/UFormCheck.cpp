@@ -1422,6 +1422,10 @@ void TfrmCheck::afterClosed()
     edtNal->clear();
     lblSdacha->clear();
     try {
+        // A commit-retaining keeps the snapshot the transaction started with, and no
+        // record version made since can be collected while it lives: the stock lines
+        // sold grow chains that every locked update walks. The closed receipt ends it.
+        TrCheck.commit();
         openLines();
     } catch (const fb::Error &error) {
         failed(error);
