@@ -1,8 +1,10 @@
 // Times the import of 100 invoice files of 200 lines each (read, parse, one
 // transaction per file, names and stock lines, file deleted), in lines per second,
-// next to the same rows inserted by one EXECUTE BLOCK.
+// next to the same rows inserted by one EXECUTE BLOCK, and to the import's statement
+// for a line run per line without any file.
 #include "data/invoice/ImportPolicy.h"
 #include "data/invoice/InvoiceImporter.h"
+#include "data/invoice/InvoiceSql.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/CodePage.h"
@@ -105,6 +107,42 @@ double executeBlock(fb::Attachment &db)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The import's own statement for a line, run once per line with values bound as they
+// are, one transaction per file: what the engine costs when nothing is read or parsed.
+double perLineCalls(fb::Attachment &db)
+{
+    fb::Transaction tr(db);
+    fb::Statement st(db, tr, QString::fromUtf8(invoice::sql::kStoreLine));
+    QElapsedTimer timer;
+    timer.start();
+    for (int f = 1; f <= kFiles; ++f) {
+        for (int l = 0; l < kLines; ++l) {
+            const int id = (f + 200000) * kLines + l;
+            st.setParam(QStringLiteral("TRADE_MODE"), 1);
+            st.setParam(QStringLiteral("TRADE_SERVER_ID"), id);
+            st.setParam(QStringLiteral("TRADE_NAME"), QStringLiteral("Препарат %1").arg(id));
+            st.setParam(QStringLiteral("FABR_MODE"), 1);
+            st.setParam(QStringLiteral("FABR_SERVER_ID"), id % 500 + 1);
+            st.setParam(QStringLiteral("FABR_NAME"), QStringLiteral("Завод %1").arg(id % 500 + 1));
+            st.setParam(QStringLiteral("ID"), id);
+            st.setParam(QStringLiteral("PRIHOD_DOC_ID"), f + 100000);
+            st.setParam(QStringLiteral("TRADE_NAME_ID"), id);
+            st.setParam(QStringLiteral("FABR_NAME_ID"), id % 500 + 1);
+            st.setParam(QStringLiteral("QNT"), 10);
+            st.setParam(QStringLiteral("SERIES_TOVAR"), QStringLiteral("S%1").arg(id));
+            st.setParam(QStringLiteral("GDATE"), QDate(2028, 12, 1));
+            st.setParam(QStringLiteral("PRICE_DISTR"), 40.10);
+            st.setParam(QStringLiteral("PRICE_ROZN"), 55.50);
+            st.setParam(QStringLiteral("EAN13"), QStringLiteral("460000000001"));
+            st.setParam(QStringLiteral("FASOVKA"), 1);
+            st.setParam(QStringLiteral("NDS"), 10);
+            st.execute();
+        }
+        tr.commit();
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 }
 
 int main(int argc, char **argv)
@@ -115,9 +153,12 @@ int main(int argc, char **argv)
     const double lines = double(kFiles) * kLines;
     const double imported = importFiles(db.attachment());
     const double block = executeBlock(db.attachment());
+    const double calls = perLineCalls(db.attachment());
     std::printf("invoice import: %d files x %d lines in %.0f ms, %.0f lines/s\n", kFiles, kLines, imported,
                 lines * 1000.0 / imported);
     std::printf("one EXECUTE BLOCK: the same rows in %.0f ms, %.0f lines/s (import/block time %.1f)\n", block,
                 lines * 1000.0 / block, imported / block);
+    std::printf("the import's line statement run per line with the same values, no file: %.0f ms (calls/block time %.2f)\n",
+                calls, calls / block);
     return 0;
 }
