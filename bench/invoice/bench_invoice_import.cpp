@@ -1,8 +1,9 @@
 // Times the import of 100 invoice files of 200 lines each (read, parse, one
 // transaction per file, names and stock lines, file deleted), in lines per second,
-// next to the same rows inserted by one EXECUTE BLOCK, and to the import's statement
-// for a line run per line without any file.
+// next to the same rows inserted by one EXECUTE BLOCK, to the import's statement for
+// a line run per line without any file, and to the files read without storing.
 #include "data/invoice/ImportPolicy.h"
+#include "data/invoice/InvoiceDocument.h"
 #include "data/invoice/InvoiceImporter.h"
 #include "data/invoice/InvoiceSql.h"
 #include "platform/db/Statement.h"
@@ -64,14 +65,19 @@ void exec(fb::Attachment &db, const QString &sql)
     tr.commit();
 }
 
-double importFiles(fb::Attachment &db)
+void writeFiles(const QString &folder)
 {
-    QTemporaryDir folder;
     for (int file = 1; file <= kFiles; ++file) {
-        QFile out(QDir(folder.path()).filePath(QStringLiteral("nakl_%1.xml").arg(file)));
+        QFile out(QDir(folder).filePath(QStringLiteral("nakl_%1.xml").arg(file)));
         out.open(QIODevice::WriteOnly);
         out.write(invoiceFile(file));
     }
+}
+
+double importFiles(fb::Attachment &db)
+{
+    QTemporaryDir folder;
+    writeFiles(folder.path());
     NoProgress progress;
     invoice::InvoiceImporter importer(db, progress);
     QElapsedTimer timer;
@@ -80,6 +86,30 @@ double importFiles(fb::Attachment &db)
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (result.imported != kFiles)
         std::fprintf(stderr, "imported %d of %d files\n", result.imported, kFiles);
+    return ms;
+}
+
+// The import's two passes over each file (checked with its header kept, then the lines
+// handed on) and the line fields it reads, with nothing stored.
+double readFiles()
+{
+    QTemporaryDir folder;
+    writeFiles(folder.path());
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype characters = 0;
+    for (int file = 1; file <= kFiles; ++file) {
+        const invoice::InvoiceFile source(QDir(folder.path()).filePath(QStringLiteral("nakl_%1.xml").arg(file)));
+        source.readHeader();
+        source.readLines([&characters](const invoice::FieldSet &line) {
+            for (const char *name : {"TRADE_NAME_ID", "TRADE_NAME", "FABR_NAME_ID", "FABR_NAME", "ID", "QNT", "SERIES",
+                                     "GDATE", "PRICE_DISTR", "PRICE_ROZN", "EAN13", "FASOVKA", "NDS"})
+                characters += line.text(QString::fromLatin1(name)).size();
+        });
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (characters == 0)
+        std::fprintf(stderr, "no line read\n");
     return ms;
 }
 
@@ -154,11 +184,14 @@ int main(int argc, char **argv)
     const double imported = importFiles(db.attachment());
     const double block = executeBlock(db.attachment());
     const double calls = perLineCalls(db.attachment());
+    const double read = readFiles();
     std::printf("invoice import: %d files x %d lines in %.0f ms, %.0f lines/s\n", kFiles, kLines, imported,
                 lines * 1000.0 / imported);
     std::printf("one EXECUTE BLOCK: the same rows in %.0f ms, %.0f lines/s (import/block time %.1f)\n", block,
                 lines * 1000.0 / block, imported / block);
     std::printf("the import's line statement run per line with the same values, no file: %.0f ms (calls/block time %.2f)\n",
                 calls, calls / block);
+    std::printf("the files read and their line fields looked up, nothing stored: %.0f ms (read/block time %.2f)\n", read,
+                read / block);
     return 0;
 }
