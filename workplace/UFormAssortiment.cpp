@@ -79,13 +79,13 @@ TfrmAssortiment::TfrmAssortiment(fb::Attachment &db, QWidget *parent)
       AssortimentEvents(db, {kUpdateAllAssortiment, kUpdateAssortiment}),
       TrAssortiment(db),
       SQLAssortiment(db, TrAssortiment),
-      SQLRefreshRow(db, TrAssortiment, StockListSql::SelectRow()),
-      SQLUpdateAssortiment(db, TrAssortiment, StockListSql::UpdateChangedRows(),
+      SQLRefreshRow(db, TrAssortiment, stocklistsql::SelectRow()),
+      SQLUpdateAssortiment(db, TrAssortiment, stocklistsql::UpdateChangedRows(),
                            fb::Statement::Parameters::None),
-      SQLSumOstatka(db, TrAssortiment, StockListSql::SumOstatka()),
-      SQLAddToPrint(db, TrAssortiment, StockListSql::AddToPrint()),
-      SQLChangeFasovka(db, TrAssortiment, StockListSql::ChangeFasovka()),
-      SQLRecalcBalance(db, TrAssortiment, StockListSql::RecalcBalance()),
+      SQLSumOstatka(db, TrAssortiment, stocklistsql::SumOstatka()),
+      SQLAddToPrint(db, TrAssortiment, stocklistsql::AddToPrint()),
+      SQLChangeFasovka(db, TrAssortiment, stocklistsql::ChangeFasovka()),
+      SQLRecalcBalance(db, TrAssortiment, stocklistsql::RecalcBalance()),
       db_(db)
 {
     setObjectName(QStringLiteral("frmAssortiment"));
@@ -239,7 +239,7 @@ void TfrmAssortiment::ApplyAssortimentFilter()
     TrAssortiment.ensureStarted();
     TrAssortiment.commitRetaining();
     search_ = StockSearch::parse(edtFindByName->text());
-    StockListSql::Open(SQLAssortiment, search_);
+    stocklistsql::Open(SQLAssortiment, search_);
     rows_.load(SQLAssortiment);
     SQLAssortiment.close();
     restoreCurrent(bookmark);
@@ -247,7 +247,7 @@ void TfrmAssortiment::ApplyAssortimentFilter()
 
 void TfrmAssortiment::reopenList()
 {
-    StockListSql::Open(SQLAssortiment, search_);
+    stocklistsql::Open(SQLAssortiment, search_);
     rows_.load(SQLAssortiment);
     SQLAssortiment.close();
 }

@@ -80,27 +80,27 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
     : TWorkForm(parent),
       TrCheck(db, fb::TransactionOptions{false, receipt_errors::kLockTimeoutSeconds}),
       SQLCheckLines(db, TrCheck),
-      SQLNewCheck(db, TrCheck, QString::fromUtf8(receipt_sql::kNewCheck)),
-      SQLAddLine(db, TrCheck, QString::fromUtf8(receipt_sql::kAddLine)),
-      SQLCapLine(db, TrCheck, QString::fromUtf8(receipt_sql::kCapLine)),
-      SQLFindTovar(db, TrCheck, QString::fromUtf8(receipt_sql::kFindTovar)),
-      SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receipt_sql::kSetCheckParams)),
-      SQLCheckData(db, TrCheck, QString::fromUtf8(receipt_sql::kCheckData)),
-      SQLGetCheckParams(db, TrCheck, QString::fromUtf8(receipt_sql::kGetCheckParams)),
-      SQLUpdateCheckData(db, TrCheck, QString::fromUtf8(receipt_sql::kUpdateCheckData)),
-      SQLListDiscounts(db, TrCheck, QString::fromUtf8(receipt_sql::kListDiscounts)),
-      SQLSetClient(db, TrCheck, QString::fromUtf8(receipt_sql::kSetClient)),
-      SQLFindClient(db, TrCheck, QString::fromUtf8(receipt_sql::kFindClient)),
-      SQLGetClientData(db, TrCheck, QString::fromUtf8(receipt_sql::kGetClientData)),
+      SQLNewCheck(db, TrCheck, QString::fromUtf8(receiptsql::kNewCheck)),
+      SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddLine)),
+      SQLCapLine(db, TrCheck, QString::fromUtf8(receiptsql::kCapLine)),
+      SQLFindTovar(db, TrCheck, QString::fromUtf8(receiptsql::kFindTovar)),
+      SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kSetCheckParams)),
+      SQLCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kCheckData)),
+      SQLGetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kGetCheckParams)),
+      SQLUpdateCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kUpdateCheckData)),
+      SQLListDiscounts(db, TrCheck, QString::fromUtf8(receiptsql::kListDiscounts)),
+      SQLSetClient(db, TrCheck, QString::fromUtf8(receiptsql::kSetClient)),
+      SQLFindClient(db, TrCheck, QString::fromUtf8(receiptsql::kFindClient)),
+      SQLGetClientData(db, TrCheck, QString::fromUtf8(receiptsql::kGetClientData)),
       SQLHotKeyHints(db, TrCheck, QStringLiteral("select NAME_ACTION, NAME_KEY from TBL_SHORT_KEYS where NAME_KEY is not null")),
       db_(db),
       linesModel_(&SQLCheckLines)
 {
     setObjectName(QStringLiteral("frmCheck"));
     setWindowTitle(QStringLiteral("Чек"));
-    SQLCheckLines.setSelectSql(QString::fromUtf8(receipt_sql::kCheckLines));
-    SQLCheckLines.setUpdateSql(QString::fromUtf8(receipt_sql::kUpdateLine));
-    SQLCheckLines.setDeleteSql(QString::fromUtf8(receipt_sql::kDeleteLine));
+    SQLCheckLines.setSelectSql(QString::fromUtf8(receiptsql::kCheckLines));
+    SQLCheckLines.setUpdateSql(QString::fromUtf8(receiptsql::kUpdateLine));
+    SQLCheckLines.setDeleteSql(QString::fromUtf8(receiptsql::kDeleteLine));
     SQLCheckLines.setAutoCommit(true);
     linesModel_.onEdit = [this](int row, const QString &field, const QVariant &value) {
         return lineEdited(row, field, value);

@@ -65,10 +65,10 @@ double throughLayer(dbtest::TestDatabase &db, int receipts)
 {
     fb::Attachment &a = db.attachment();
     fb::Transaction tr(a);
-    fb::Statement newCheck(a, tr, QString::fromUtf8(receipt_sql::kNewCheck));
-    fb::Statement addLine(a, tr, QString::fromUtf8(receipt_sql::kAddLine));
-    fb::Statement setParams(a, tr, QString::fromUtf8(receipt_sql::kSetCheckParams));
-    fb::Statement close(a, tr, QString::fromUtf8(receipt_sql::kUpdateCheckData));
+    fb::Statement newCheck(a, tr, QString::fromUtf8(receiptsql::kNewCheck));
+    fb::Statement addLine(a, tr, QString::fromUtf8(receiptsql::kAddLine));
+    fb::Statement setParams(a, tr, QString::fromUtf8(receiptsql::kSetCheckParams));
+    fb::Statement close(a, tr, QString::fromUtf8(receiptsql::kUpdateCheckData));
     QElapsedTimer timer;
     timer.start();
     for (int r = 0; r < receipts; ++r) {

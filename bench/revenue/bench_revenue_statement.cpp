@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     fb::Transaction tr(db.attachment());
     for (const bool byTypes : {false, true}) {
         fb::Dataset pays(db.attachment(), tr);
-        pays.setSelectSql(QString::fromUtf8(revenue_sql::kPays));
+        pays.setSelectSql(QString::fromUtf8(revenuesql::kPays));
         BindRevenueQuery(pays, {first, first.addDays(364), true, byTypes, byTypes, 0});
         QElapsedTimer timer;
         timer.start();

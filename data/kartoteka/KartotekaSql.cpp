@@ -1,7 +1,7 @@
 #include "KartotekaSql.h"
 #include "platform/db/Statement.h"
 
-namespace KartotekaSql {
+namespace kartotekasql {
 namespace {
 
 const QString kFindName = QStringLiteral("FIND_NAME");
@@ -144,4 +144,4 @@ QString MovementQuantityText(double quantity, const QLocale &locale)
     return l.toString(quantity, 'f', 3);
 }
 
-} // namespace KartotekaSql
+} // namespace kartotekasql

@@ -10,7 +10,7 @@ class Statement;
 // Statements of the goods screen: the card file, the sales journal and the
 // movement of one trade name. Name filters reach the engine as bound values
 // matched literally.
-namespace KartotekaSql {
+namespace kartotekasql {
 
 // The filter text as the statements match it: trimmed and lower-cased.
 QString NameFilter(const QString &typed);
@@ -40,4 +40,4 @@ QString MovementKindText(int typeDoc);
 // A quantity "%.3f" in the locale's separator when above 0, else empty.
 QString MovementQuantityText(double quantity, const QLocale &locale = QLocale());
 
-} // namespace KartotekaSql
+} // namespace kartotekasql

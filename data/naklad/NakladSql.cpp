@@ -1,6 +1,6 @@
 #include "NakladSql.h"
 
-namespace naklad_sql {
+namespace nakladsql {
 
 const char *const kHeader = R"(select ID, ID as NUM_DOC, DT_CHECK, SUM_CHECK, POSITIONS_IN_CHECK,
   PROC_DISCOUNT_CHECK, SUM_DISCOUNT_CHECK, USER_ID, STATE_CHECK, DT_OPENED, DT_RESERVATION, DT_CLOSED,

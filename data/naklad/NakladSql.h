@@ -5,7 +5,7 @@
 #include <array>
 
 // The statements of the outgoing-invoice screen (lines: the receipt's own).
-namespace naklad_sql {
+namespace nakladsql {
 extern const char *const kHeader;       // SQLHeader: :ID
 extern const char *const kSetClient;    // the header's only write: CLIENT_ID by :ID
 extern const char *const kSave;         // closes: :TYPE_PAY, :ID

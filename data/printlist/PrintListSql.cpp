@@ -1,6 +1,6 @@
 #include "PrintListSql.h"
 
-namespace PrintListSql {
+namespace printlistsql {
 
 QString List()
 {
@@ -25,4 +25,4 @@ QString Clear()
     return QStringLiteral("delete from TBL_NAMES_TO_PRINT");
 }
 
-} // namespace PrintListSql
+} // namespace printlistsql

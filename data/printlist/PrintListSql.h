@@ -2,7 +2,7 @@
 #include <QString>
 
 // Statements of the print queue TBL_NAMES_TO_PRINT.
-namespace PrintListSql {
+namespace printlistsql {
 
 // Every queue row with its stock line, document, trade name and maker, the
 // internal barcode, and one copy to print (QNT = 1).
@@ -10,4 +10,4 @@ QString List();
 // Empties the queue.
 QString Clear();
 
-} // namespace PrintListSql
+} // namespace printlistsql

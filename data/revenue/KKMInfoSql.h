@@ -4,7 +4,7 @@
 
 // SQLInfoKKM: today's closed and returned receipts of register payment types on
 // one register, by user, payment type and state.
-namespace kkm_info_sql {
+namespace kkminfosql {
 extern const char *const kInfoKKM;   // :NUM_KKM
 }
 

@@ -4,7 +4,7 @@
 
 #include <QStringLiteral>
 
-namespace revenue_sql {
+namespace revenuesql {
 
 // The opening balance takes off discounts exactly as every window does, so a
 // day's opening balance is the same whatever day the range starts on.

@@ -1,7 +1,7 @@
 #include "StockListSql.h"
 #include "platform/db/Statement.h"
 
-namespace StockListSql {
+namespace stocklistsql {
 namespace {
 
 const char *const kColumns =
@@ -139,4 +139,4 @@ QString RecalcBalance()
     return QStringLiteral("select CUR_POSITION, COUNT_POSITION from RECALC_BALANCE");
 }
 
-} // namespace StockListSql
+} // namespace stocklistsql

@@ -7,7 +7,7 @@ class Statement;
 }
 
 // Statements of the stock list over the connection's snapshot TBL_ASSORTIMENT.
-namespace StockListSql {
+namespace stocklistsql {
 
 // The list with the conditions of a search; its parameters come from Bind().
 QString Select(const StockSearch &search);
@@ -30,4 +30,4 @@ QString ChangeFasovka();
 // The recount with its progress rows.
 QString RecalcBalance();
 
-} // namespace StockListSql
+} // namespace stocklistsql

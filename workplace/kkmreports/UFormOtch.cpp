@@ -157,7 +157,7 @@ void TfrmKKMOtch::printInfoBlock(TKPObject &driver)
     QList<InfoGroup> groups;
     {
         tr_.ensureStarted();
-        fb::Statement info(db_, tr_, QString::fromUtf8(kkm_info_sql::kInfoKKM));
+        fb::Statement info(db_, tr_, QString::fromUtf8(kkminfosql::kInfoKKM));
         info.setParam(QStringLiteral("NUM_KKM"), driver.GetKKMNumber());
         info.execute();
         while (info.next()) {

@@ -35,8 +35,8 @@ QToolButton *button(QWidget *parent, const char *name, const QString &text, cons
 
 TfrmListToPrint::TfrmListToPrint(fb::Attachment &db, fb::Transaction &Tr, QWidget *parent)
     : QDialog(parent),
-      SQLList(db, Tr, PrintListSql::List(), fb::Statement::Parameters::None),
-      SQLClear(db, Tr, PrintListSql::Clear(), fb::Statement::Parameters::None),
+      SQLList(db, Tr, printlistsql::List(), fb::Statement::Parameters::None),
+      SQLClear(db, Tr, printlistsql::Clear(), fb::Statement::Parameters::None),
       Tr_(Tr)
 {
     setObjectName(QStringLiteral("frmListToPrint"));

@@ -26,8 +26,8 @@ TfrmPaysSum::TfrmPaysSum(fb::Attachment &db, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPaysSum"));
     setWindowTitle(QStringLiteral("Выручка"));
-    SQLPays.setSelectSql(QString::fromUtf8(revenue_sql::kPays));
-    SQLUsers.setSelectSql(QString::fromUtf8(revenue_sql::kUsers));
+    SQLPays.setSelectSql(QString::fromUtf8(revenuesql::kPays));
+    SQLUsers.setSelectSql(QString::fromUtf8(revenuesql::kUsers));
 
     edtFrom = ui::named<QDateEdit>("edtFrom", this);
     edtTo = ui::named<QDateEdit>("edtTo", this);

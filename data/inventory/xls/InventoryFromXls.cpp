@@ -134,8 +134,8 @@ bool LoadInventoryFromXLS(fb::Attachment &db, fb::Transaction &trInv, fb::Transa
     trInv.ensureStarted();
     tr.ensureStarted();
     fb::Statement addToInv(db, trInv, inventorysql::addToSheet());
-    fb::Statement addTradeName(db, tr, QString::fromUtf8(shared_sql::kAddUpdateTradeName));
-    fb::Statement addFabrName(db, tr, QString::fromUtf8(shared_sql::kAddUpdateFabrName));
+    fb::Statement addTradeName(db, tr, QString::fromUtf8(sharedsql::kAddUpdateTradeName));
+    fb::Statement addFabrName(db, tr, QString::fromUtf8(sharedsql::kAddUpdateFabrName));
     if (progress)
         progress->startSteps(int(n));
     for (qsizetype i = 0; i < n; ++i) {

@@ -30,7 +30,7 @@ protected:
     {
         fb::Transaction tr(db.attachment());
         fb::Dataset pays(db.attachment(), tr);
-        pays.setSelectSql(QString::fromUtf8(revenue_sql::kPays));
+        pays.setSelectSql(QString::fromUtf8(revenuesql::kPays));
         BindRevenueQuery(pays, query);
         pays.open();
         Rows rows;
