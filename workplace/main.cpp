@@ -1,8 +1,8 @@
-#include "DeskScreens.h"
-#include "UFormOsnov.h"
-#include "UMainForm.h"
-#include "UNakladQuestion.h"
-#include "USelectHotKeys.h"
+#include "workplace/main/DeskScreens.h"
+#include "workplace/osnov/UFormOsnov.h"
+#include "workplace/main/UMainForm.h"
+#include "workplace/naklad/UNakladQuestion.h"
+#include "workplace/hotkeys/USelectHotKeys.h"
 
 #include "data/db/UData.h"
 #include "data/ui/grid/UEditTableProperties.h"

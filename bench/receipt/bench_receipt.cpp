@@ -8,7 +8,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/RecordingMessageService.h"
 #include "tests/support/schema/SchemaDatabase.h"
-#include "workplace/UFormCheck.h"
+#include "workplace/receipt/UFormCheck.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,7 +6,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/schema/SchemaDatabase.h"
-#include "workplace/UFormAssortiment.h"
+#include "workplace/stock/UFormAssortiment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "ConfigSettings.h"
+#include "workplace/config/ConfigSettings.h"
 
 #include "data/db/IConnectionSettings.h"
 

@@ -1,9 +1,9 @@
 #include "workplace/config/DeskImportHooks.h"
 #include "workplace/config/InvoiceImportRun.h"
 #include "workplace/config/MnnLoadRun.h"
-#include "workplace/UFormConfig.h"
-#include "workplace/UMainForm.h"
-#include "workplace/main/WorkForm.h"
+#include "workplace/config/UFormConfig.h"
+#include "workplace/main/UMainForm.h"
+#include "workplace/shared/WorkForm.h"
 
 #include "data/db/UData.h"
 #include "platform/ui/HandlerGuard.h"

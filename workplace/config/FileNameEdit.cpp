@@ -1,4 +1,4 @@
-#include "FileNameEdit.h"
+#include "workplace/config/FileNameEdit.h"
 
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/HandlerGuard.h"

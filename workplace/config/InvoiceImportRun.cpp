@@ -1,5 +1,5 @@
 #include "workplace/config/InvoiceImportRun.h"
-#include "workplace/UFormConfig.h"
+#include "workplace/config/UFormConfig.h"
 
 #include "data/invoice/ImportPolicy.h"
 #include "data/net/TransferGuard.h"

@@ -1,4 +1,4 @@
-#include "UsersEditor.h"
+#include "workplace/config/UsersEditor.h"
 
 #include "data/db/PasswordHash.h"
 #include "data/db/UserPasswords.h"

@@ -8,7 +8,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Transaction.h"
-#include "workplace/main/WorkForm.h"
+#include "workplace/shared/WorkForm.h"
 
 #include <functional>
 

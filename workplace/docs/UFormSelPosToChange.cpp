@@ -1,4 +1,4 @@
-#include "UFormSelPosToChange.h"
+#include "workplace/docs/UFormSelPosToChange.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"

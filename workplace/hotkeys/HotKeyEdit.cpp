@@ -1,5 +1,5 @@
-#include "HotKeyEdit.h"
-#include "ShortKeyCode.h"
+#include "workplace/hotkeys/HotKeyEdit.h"
+#include "workplace/hotkeys/ShortKeyCode.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "ShortKeyCode.h"
+#include "workplace/hotkeys/ShortKeyCode.h"
 
 #include <QHash>
 #include <QKeyEvent>

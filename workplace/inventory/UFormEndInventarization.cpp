@@ -1,4 +1,4 @@
-#include "UFormEndInventarization.h"
+#include "workplace/inventory/UFormEndInventarization.h"
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"

@@ -1,6 +1,6 @@
-#include "UFormInventarization.h"
-#include "UFormEndInventarization.h"
-#include "UFormStartInventarization.h"
+#include "workplace/inventory/UFormInventarization.h"
+#include "workplace/inventory/UFormEndInventarization.h"
+#include "workplace/inventory/UFormStartInventarization.h"
 
 #include "data/inventory/InventoryHeader.h"
 #include "data/inventory/InventorySql.h"

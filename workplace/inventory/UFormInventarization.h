@@ -3,7 +3,7 @@
 #include "data/inventory/InventorySheet.h"
 #include "platform/db/Transaction.h"
 
-#include "workplace/main/WorkForm.h"
+#include "workplace/shared/WorkForm.h"
 
 #include <functional>
 

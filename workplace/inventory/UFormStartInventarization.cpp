@@ -1,4 +1,4 @@
-#include "UFormStartInventarization.h"
+#include "workplace/inventory/UFormStartInventarization.h"
 
 #include "data/inventory/StockCountStart.h"
 #include "data/ui/UFormDBOpening.h"

@@ -1,4 +1,4 @@
-#include "UFormProductMovement.h"
+#include "workplace/kartoteka/UFormProductMovement.h"
 #include "data/settings/SettingsStore.h"
 #include "data/ui/WindowPlacement.h"
 #include "data/ui/grid/GridLayouts.h"

@@ -1,5 +1,5 @@
-#include "UFormTovars.h"
-#include "UFormProductMovement.h"
+#include "workplace/kartoteka/UFormTovars.h"
+#include "workplace/kartoteka/UFormProductMovement.h"
 #include "data/kartoteka/KartotekaSql.h"
 #include "data/stock/StockRowsDataset.h"
 #include "data/ui/PrintMenu.h"

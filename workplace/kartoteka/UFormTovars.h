@@ -2,7 +2,7 @@
 #include "data/stock/StockRowsModel.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
-#include "workplace/main/WorkForm.h"
+#include "workplace/shared/WorkForm.h"
 
 class QCheckBox;
 class QDateEdit;

@@ -1,4 +1,4 @@
-#include "UFormOtch.h"
+#include "workplace/kkmreports/UFormOtch.h"
 
 #include "data/revenue/KKMInfoSql.h"
 #include "drivers/UKKMDriverFactory.h"

@@ -1,4 +1,4 @@
-#include "ActionRegistry.h"
+#include "workplace/main/ActionRegistry.h"
 
 namespace hotkeys {
 

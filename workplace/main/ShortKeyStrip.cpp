@@ -1,4 +1,4 @@
-#include "ShortKeyStrip.h"
+#include "workplace/main/ShortKeyStrip.h"
 
 TShortKeyStrip::TShortKeyStrip(QWidget *parent) : QTabBar(parent)
 {

@@ -1,4 +1,4 @@
-#include "SyncStartCheck.h"
+#include "workplace/main/SyncStartCheck.h"
 
 #include <QFileInfo>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "TabRules.h"
+#include "workplace/main/TabRules.h"
 
 namespace tabs {
 

@@ -1,6 +1,6 @@
-#include "UFormRashodNakl.h"
+#include "workplace/naklad/UFormRashodNakl.h"
 
-#include "workplace/UFormSelClient.h"
+#include "workplace/client/UFormSelClient.h"
 #include "data/naklad/NakladSql.h"
 #include "data/receipt/QuantityRule.h"
 #include "data/receipt/ReceiptDbErrors.h"

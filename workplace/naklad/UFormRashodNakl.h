@@ -1,7 +1,7 @@
 #pragma once
-#include "workplace/IInvoiceHandOff.h"
-#include "workplace/IStockLineSink.h"
-#include "workplace/main/WorkForm.h"
+#include "workplace/shared/IInvoiceHandOff.h"
+#include "workplace/shared/IStockLineSink.h"
+#include "workplace/shared/WorkForm.h"
 #include "platform/db/Dataset.h"
 #include "data/receipt/CheckLinesModel.h"
 #include "data/receipt/ReceiptNumbers.h"

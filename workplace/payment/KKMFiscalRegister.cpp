@@ -1,4 +1,4 @@
-#include "KKMFiscalRegister.h"
+#include "workplace/payment/KKMFiscalRegister.h"
 #include "drivers/UKKMDriverFactory.h"
 
 KKMFiscalRegister::KKMFiscalRegister(std::unique_ptr<TKPObject> driver) : driver_(std::move(driver)) {}

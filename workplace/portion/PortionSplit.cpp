@@ -1,4 +1,4 @@
-#include "PortionSplit.h"
+#include "workplace/portion/PortionSplit.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "UFormSetFasovka.h"
+#include "workplace/portion/UFormSetFasovka.h"
 
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/HandlerGuard.h"

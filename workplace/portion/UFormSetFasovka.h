@@ -1,5 +1,5 @@
 #pragma once
-#include "PortionSplit.h"
+#include "workplace/portion/PortionSplit.h"
 
 #include <QDialog>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "UFormListToPrint.h"
+#include "workplace/printlist/UFormListToPrint.h"
 #include "data/printlist/PrintListSql.h"
 #include "data/printlist/PrintTemplatePath.h"
 #include "data/reports/TemplatesFolder.h"

@@ -1,4 +1,4 @@
-#include "ReportsPageList.h"
+#include "workplace/reportspage/ReportsPageList.h"
 #include "data/reports/TemplatesFolder.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "UFormOtch.h"
-#include "ReportsPageList.h"
+#include "workplace/reportspage/UFormOtch.h"
+#include "workplace/reportspage/ReportsPageList.h"
 #include "data/reports/ReportDbSource.h"
 #include "data/reports/TemplatesFolder.h"
 #include "platform/report/ReportWindows.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/db/ConnectOptions.h"
-#include "workplace/main/WorkForm.h"
+#include "workplace/shared/WorkForm.h"
 
 #include <functional>
 

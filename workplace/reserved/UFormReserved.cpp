@@ -1,7 +1,7 @@
-#include "UFormReserved.h"
+#include "workplace/reserved/UFormReserved.h"
 
-#include "workplace/IInvoiceHandOff.h"
-#include "workplace/UFormCheck.h"
+#include "workplace/shared/IInvoiceHandOff.h"
+#include "workplace/receipt/UFormCheck.h"
 #include "data/receipt/HeldReceipts.h"
 #include "data/settings/SettingsStore.h"
 #include "data/ui/grid/GridLayouts.h"

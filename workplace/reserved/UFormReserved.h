@@ -1,5 +1,5 @@
 #pragma once
-#include "workplace/main/WorkForm.h"
+#include "workplace/shared/WorkForm.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Transaction.h"

@@ -1,4 +1,4 @@
-#include "UFormPaysSum.h"
+#include "workplace/revenue/UFormPaysSum.h"
 
 #include "data/revenue/DatasetReportRows.h"
 #include "data/revenue/RevenueSql.h"

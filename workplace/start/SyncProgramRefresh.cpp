@@ -1,4 +1,4 @@
-#include "SyncProgramRefresh.h"
+#include "workplace/start/SyncProgramRefresh.h"
 
 #include "platform/sys/ZipReader.h"
 

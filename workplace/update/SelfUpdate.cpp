@@ -1,4 +1,4 @@
-#include "SelfUpdate.h"
+#include "workplace/update/SelfUpdate.h"
 
 #include "data/net/HttpHelpers.h"
 #include "data/net/WebServiceAddress.h"

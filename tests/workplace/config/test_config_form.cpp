@@ -1,5 +1,5 @@
 #include "tests/workplace/support/ScopedUpdateKey.h"
-#include "workplace/UFormConfig.h"
+#include "workplace/config/UFormConfig.h"
 #include "drivers/UFilePrint.h"
 #include "workplace/config/ConfigSettings.h"
 #include "workplace/config/FileNameEdit.h"

@@ -1,7 +1,7 @@
 // The documents journal on its tab of the real main window: stored settings,
 // layouts, print menus, the itemised receipt, the lines panels, the goods picker of
 // the replacement dialog and order edits kept over page and tab changes.
-#include "tests/workplace/mainform/DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 #include "data/receipt/PrintedJournal.h"
 #include "data/receipt/ReturnRecovery.h"
 #include "data/settings/SettingsStore.h"
@@ -10,11 +10,11 @@
 #include "platform/grid/GridView.h"
 #include "platform/report/Report.h"
 #include "tests/common/TestEnv.h"
-#include "workplace/DeskScreens.h"
-#include "workplace/UFormAssortiment.h"
-#include "workplace/UFormConfig.h"
-#include "workplace/UFormFindTovar.h"
-#include "workplace/UMainForm.h"
+#include "workplace/main/DeskScreens.h"
+#include "workplace/stock/UFormAssortiment.h"
+#include "workplace/config/UFormConfig.h"
+#include "workplace/stock/UFormFindTovar.h"
+#include "workplace/main/UMainForm.h"
 #include "workplace/config/FileNameEdit.h"
 #include "workplace/docs/LinesPanel.h"
 #include "workplace/docs/UFormDocs.h"

@@ -1,11 +1,11 @@
 // Every screen of the main window fits the window at the usual sizes: each visible
 // control gets at least its minimum size and its caption fits its width.
-#include "tests/workplace/mainform/DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 #include "data/ui/grid/UEditTableProperties.h"
-#include "workplace/DeskScreens.h"
-#include "workplace/UFormConfig.h"
-#include "workplace/UMainForm.h"
-#include "workplace/main/WorkForm.h"
+#include "workplace/main/DeskScreens.h"
+#include "workplace/config/UFormConfig.h"
+#include "workplace/main/UMainForm.h"
+#include "workplace/shared/WorkForm.h"
 #include "workplace/inventory/UFormInventarization.h"
 #include "workplace/kkmreports/UFormOtch.h"
 #include "workplace/naklad/UFormRashodNakl.h"

@@ -1,4 +1,4 @@
-#include "workplace/USelectHotKeys.h"
+#include "workplace/hotkeys/USelectHotKeys.h"
 #include "workplace/hotkeys/HotKeyEdit.h"
 #include "workplace/hotkeys/ShortKeyCode.h"
 

@@ -1,14 +1,14 @@
 // A stock count on the real main window: started, counted with real key events in the
 // sheet grid and the filter row, left and re-entered through the tab bar, and closed.
 #include "tests/workplace/support/FocusedKeys.h"
-#include "tests/workplace/mainform/DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 #include "data/ui/grid/UEditTableProperties.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
 #include "platform/ui/Beeper.h"
-#include "workplace/DeskScreens.h"
-#include "workplace/UMainForm.h"
+#include "workplace/main/DeskScreens.h"
+#include "workplace/main/UMainForm.h"
 #include "workplace/inventory/UFormEndInventarization.h"
 #include "workplace/inventory/UFormInventarization.h"
 #include "workplace/inventory/UFormStartInventarization.h"

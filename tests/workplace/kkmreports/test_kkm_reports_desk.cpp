@@ -1,14 +1,14 @@
 // The register reports window from the real main window: a Z report with the
 // backup setting on leaves a backup copy that restores, and logs the user out.
-#include "tests/workplace/mainform/DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 #include "data/ui/grid/UEditTableProperties.h"
 #include "platform/ui/Clock.h"
-#include "workplace/DeskScreens.h"
-#include "workplace/UFormCheck.h"
-#include "workplace/UMainForm.h"
+#include "workplace/main/DeskScreens.h"
+#include "workplace/receipt/UFormCheck.h"
+#include "workplace/main/UMainForm.h"
 #include "workplace/kkmreports/UFormOtch.h"
 
-#include "workplace/UFormAssortiment.h"
+#include "workplace/stock/UFormAssortiment.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

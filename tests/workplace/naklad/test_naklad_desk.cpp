@@ -1,6 +1,6 @@
 // The outgoing invoice through the real main window: a receipt made on the
 // receipt screen, let go as its hand-off does, received by the invoice screen.
-#include "tests/workplace/mainform/DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 #include "data/db/UData.h"
 #include "data/receipt/ReceiptLocks.h"
 #include "data/ui/grid/UEditTableProperties.h"
@@ -11,11 +11,11 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/dbtest/TestDatabase.h"
-#include "workplace/DeskScreens.h"
-#include "workplace/UFormAssortiment.h"
-#include "workplace/UFormCheck.h"
-#include "workplace/UFormSelClient.h"
-#include "workplace/UMainForm.h"
+#include "workplace/main/DeskScreens.h"
+#include "workplace/stock/UFormAssortiment.h"
+#include "workplace/receipt/UFormCheck.h"
+#include "workplace/client/UFormSelClient.h"
+#include "workplace/main/UMainForm.h"
 #include "workplace/naklad/UFormRashodNakl.h"
 
 #include <QAction>

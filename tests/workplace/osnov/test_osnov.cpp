@@ -1,4 +1,4 @@
-#include "workplace/UFormOsnov.h"
+#include "workplace/osnov/UFormOsnov.h"
 
 #include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/Transaction.h"

@@ -3,8 +3,8 @@
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingMessageService.h"
 #include "tests/support/schema/SchemaDatabase.h"
-#include "workplace/UFormCheck.h"
-#include "workplace/UFormSelClient.h"
+#include "workplace/receipt/UFormCheck.h"
+#include "workplace/client/UFormSelClient.h"
 
 #include <QVariant>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ReceiptFixture.h"
 #include "platform/grid/DataGrid.h"
-#include "workplace/UFormClientCard.h"
+#include "workplace/client/UFormClientCard.h"
 
 #include <QComboBox>
 #include <QLineEdit>

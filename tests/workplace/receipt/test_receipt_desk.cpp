@@ -1,6 +1,6 @@
 // The sale from the login on, in KvironDesk's main window with the receipt screen
 // in its tab.
-#include "tests/workplace/mainform/DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 #include "tests/workplace/support/ReceiptKeys.h"
 #include "data/db/UData.h"
 #include "platform/db/Statement.h"
@@ -10,9 +10,9 @@
 #include "tests/support/dbtest/TestDatabase.h"
 #include "data/receipt/PrintedJournal.h"
 #include "data/receipt/ReceiptRecovery.h"
-#include "workplace/UFormCheck.h"
-#include "workplace/UFormConfig.h"
-#include "workplace/UMainForm.h"
+#include "workplace/receipt/UFormCheck.h"
+#include "workplace/config/UFormConfig.h"
+#include "workplace/main/UMainForm.h"
 
 #include <QFile>
 #include <QFileInfo>

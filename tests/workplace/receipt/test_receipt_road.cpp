@@ -3,7 +3,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
-#include "workplace/UFormAssortiment.h"
+#include "workplace/stock/UFormAssortiment.h"
 
 #include <QComboBox>
 #include <QLabel>

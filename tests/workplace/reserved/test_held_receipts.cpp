@@ -8,7 +8,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "tests/support/dbtest/TestDatabase.h"
-#include "workplace/IInvoiceHandOff.h"
+#include "workplace/shared/IInvoiceHandOff.h"
 #include "workplace/reserved/UFormReserved.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "workplace/IReceiptSink.h"
+#include "workplace/shared/IReceiptSink.h"
 
 #include <QList>
 #include <QMap>

@@ -1,8 +1,8 @@
 #pragma once
 #include "RecordingSinks.h"
 #include "tests/data/stock/fixture/StockFixture.h"
-#include "workplace/UFormAssortiment.h"
-#include "workplace/UFormFindTovar.h"
+#include "workplace/stock/UFormAssortiment.h"
+#include "workplace/stock/UFormFindTovar.h"
 
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingMessageService.h"

@@ -2,7 +2,7 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
-#include "workplace/UFormFindTovar.h"
+#include "workplace/stock/UFormFindTovar.h"
 
 #include <QApplication>
 #include <QKeyEvent>

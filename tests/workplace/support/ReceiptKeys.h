@@ -1,5 +1,5 @@
 #pragma once
-#include "workplace/UFormCheck.h"
+#include "workplace/receipt/UFormCheck.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
 

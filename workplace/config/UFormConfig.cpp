@@ -1,0 +1,981 @@
+#include "workplace/config/UFormConfig.h"
+
+#include "drivers/UFilePrint.h"
+
+#include "workplace/config/ConfigSettings.h"
+#include "workplace/config/FileNameEdit.h"
+#include "workplace/config/UsersEditor.h"
+#include "workplace/hotkeys/USelectHotKeys.h"
+#include "workplace/hotkeys/ShortKeyCode.h"
+#include "platform/db/Attachment.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/db/Transaction.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
+#include "data/ui/grid/ColorSwatch.h"
+#include "data/net/WebServiceAddress.h"
+#include "data/settings/SettingsStore.h"
+#include "platform/ui/NamedWidget.h"
+#include "workplace/update/SelfUpdate.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QAction>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfrmConfig *frmConfig = nullptr;
+
+using configsettings::Kind;
+using configsettings::Setting;
+
+namespace {
+
+const char *const kStoredName = "storedName";   // a stored pay-type name that matches no type
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+const QDate kDefaultStartDate(2001, 1, 1);
+const QString kTemplateFilters = QStringLiteral("Все файлы (*.*);;Печатные формы (*.fr3)");
+const QString kTemplateFilter = QStringLiteral("Печатные формы (*.fr3)");
+
+using ui::named;
+
+QCheckBox *checkBox(const char *name, const QString &caption) { return named<QCheckBox>(name, caption); }
+
+QComboBox *list(const char *name, const QStringList &items)
+{
+    auto *box = named<QComboBox>(name);
+    box->addItems(items);
+    return box;
+}
+
+TFileNameEdit *templateField(const char *name)
+{
+    return named<TFileNameEdit>(name, TFileNameEdit::Mode::File, nullptr, kTemplateFilters, kTemplateFilter);
+}
+
+std::optional<double> readDecimal(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(',', '.');
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<int> readWhole(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+grid::Column column(const QString &field, const QString &title, int width = 80, bool checkBoxes = false)
+{
+    grid::Column c;
+    c.fieldName = field;
+    c.title = title;
+    c.width = width;
+    c.checkBoxes = checkBoxes;
+    return c;
+}
+
+grid::DataGrid *gridIn(QGroupBox *group, const char *name)
+{
+    auto *grid = named<grid::DataGrid>(name, group);
+    group->layout()->addWidget(grid);
+    return grid;
+}
+
+QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+
+QStringList comPorts()
+{
+    QStringList ports;
+    for (int i = 1; i <= 32; ++i)
+        ports << QStringLiteral("COM%1").arg(i);
+    return ports;
+}
+
+} // namespace
+
+TfrmConfig::TfrmConfig(SettingsStore &store, QString computerName, QString programFolder,
+                       QWidget *parent)
+    : QWidget(parent), store_(store), computerName_(std::move(computerName)),
+      programFolder_(std::move(programFolder))
+{
+    setObjectName(QStringLiteral("frmConfig"));
+    setWindowTitle(QStringLiteral("Настройки"));
+
+    sPageControl1 = named<QTabWidget>("sPageControl1");
+    sPageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 150px; }"));
+    tsMainParams = named<QWidget>("tsMainParams");
+    tsDB = named<QWidget>("tsDB");
+    tsUsersDiscounts = named<QWidget>("tsUsersDiscounts");
+    tsVisualSettings = named<QWidget>("tsVisualSettings");
+    tsPrinting = named<QWidget>("tsPrinting");
+    sPageControl1->addTab(tsMainParams, QStringLiteral("Основные параметры"));
+    sPageControl1->addTab(tsDB, QStringLiteral("Данные"));
+    sPageControl1->addTab(tsUsersDiscounts, QStringLiteral("Скидки / Пользователи"));
+    sPageControl1->addTab(tsVisualSettings, QStringLiteral("Оформление"));
+    sPageControl1->addTab(tsPrinting, QStringLiteral("Печатные формы"));
+    buildMainParams();
+    buildData();
+    buildUsersDiscounts();
+    buildVisual();
+    buildPrinting();
+
+    btnSave = named<QPushButton>("btnSave", QStringLiteral("Сохранить"));
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(btnSave);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(sPageControl1);
+    layout->addLayout(bottom);
+
+    btnAddUser = named<QPushButton>("btnAddUser", QStringLiteral("Добавить пользователя"));
+    btnDeleteUser = named<QPushButton>("btnDeleteUser", QStringLiteral("Удалить пользователя"));
+    btnAddDiscount = named<QPushButton>("btnAddDiscount", QStringLiteral("Добавить скидку"));
+    btnDeleteDiscount = named<QPushButton>("btnDeleteDiscount", QStringLiteral("Удалить скидку"));
+    for (auto [group, add, remove] : {std::tuple{grpUsers, btnAddUser, btnDeleteUser},
+                                      std::tuple{grpDiscounts, btnAddDiscount, btnDeleteDiscount}}) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(add);
+        row->addWidget(remove);
+        row->addStretch();
+        static_cast<QVBoxLayout *>(group->layout())->addLayout(row);
+    }
+    connect(btnAddUser, &QPushButton::clicked, this, ui::guard([this] { btnAddUserClick(); }));
+    connect(btnDeleteUser, &QPushButton::clicked, this, ui::guard([this] { btnDeleteUserClick(); }));
+    connect(btnAddDiscount, &QPushButton::clicked, this, ui::guard([this] { btnAddDiscountClick(); }));
+    connect(btnDeleteDiscount, &QPushButton::clicked, this, ui::guard([this] { btnDeleteDiscountClick(); }));
+
+    TimerImportExport = named<QTimer>("TimerImportExport", this);
+    TimerImportExport->setInterval(60000);
+
+    connect(btnSave, &QPushButton::clicked, this, ui::guard([this] { btnSaveClick(); }));
+    connect(btnUpdate, &QPushButton::clicked, this, ui::guard([this] { btnUpdateClick(); }));
+    connect(btnBackupNow, &QPushButton::clicked, this, ui::guard([this] { btnBackupNowClick(); }));
+    connect(sBitBtn1, &QPushButton::clicked, this, ui::guard([this] { sBitBtn1Click(); }));
+    connect(sBitBtn2, &QPushButton::clicked, this, ui::guard([this] { sBitBtn2Click(); }));
+    connect(btnImportExecute, &QPushButton::clicked, this, ui::guard([this] { btnImportExecuteClick(); }));
+    connect(TimerImportExport, &QTimer::timeout, this, ui::guard([this] { TimerImportExportTimer(); }));
+    connect(cbUseKKM, &QCheckBox::toggled, this, ui::guard([this] { cbUseKKMClick(); }));
+    connect(cbUseProxy, &QCheckBox::toggled, this, ui::guard([this] { cbUseProxyClick(); }));
+    connect(edtDirForms, &TFileNameEdit::textChanged, this, ui::guard([this] { edtDirFormsChange(); }));
+    for (QComboBox *box : {cbPayType1, cbPayType2, cbPayType3, cbPayType4})
+        connect(box, &QComboBox::activated, box, [box] { box->setProperty(kStoredName, QVariant()); });
+
+    // FormCreate: the connection settings are loaded only here.
+    for (const Setting &setting : configsettings::all()) {
+        if (setting.connection)
+            loadSetting(setting);
+    }
+    PayTypeIds.clear();
+    applyEditRight();
+}
+
+TfrmConfig::~TfrmConfig()
+{
+    if (frmConfig == this)
+        frmConfig = nullptr;
+}
+
+void TfrmConfig::buildMainParams()
+{
+    btnUpdate = named<QPushButton>("btnUpdate", QStringLiteral("Обновить программу"));
+    btnUpdate->setEnabled(false);
+    lblVerProg = named<QLabel>("lblVerProg");
+    lblVerBase = named<QLabel>("lblVerBase");
+    auto *update = new QGroupBox;
+    auto *updateLayout = new QFormLayout(update);
+    updateLayout->addRow(btnUpdate);
+    updateLayout->addRow(QStringLiteral("Версия программы"), lblVerProg);
+    updateLayout->addRow(QStringLiteral("Версия базы"), lblVerBase);
+
+    pnlUseKKM = named<QWidget>("pnlUseKKM");
+    cbUseKKM = checkBox("cbUseKKM", QStringLiteral("Использовать ККМ"));
+    cbTypeKKM = list("cbTypeKKM", {QStringLiteral("Тестовая ККМ"), QStringLiteral("Davuvezaduz Штрих-М"),
+                                   QStringLiteral("Davuvezaduz Атол"), QStringLiteral("Принтер Windows"),
+                                   QStringLiteral("Принтер ESC"), QStringLiteral("Принтер Штрих-500"),
+                                   QStringLiteral("Файловая печать"), QStringLiteral("Davuvezaduz Атол без ЭКЛЗ"),
+                                   QStringLiteral("Davuvezaduz Штрих без ЭКЛЗ")});
+    cbPortKKM = list("cbPortKKM", comPorts());
+    cbBaudRate = list("cbBaudRate", {"1200", "2400", "4800", "9600", "14400", "19200", "38400", "57600", "115200"});
+    edtTimeout = named<QSpinBox>("edtTimeout");
+    edtTimeout->setRange(0, 1000000);
+    edtKKMPassword = named<QLineEdit>("edtKKMPassword");
+    sBitBtn1 = named<QPushButton>("sBitBtn1", QStringLiteral("Список оснований"));
+    cbPayType1 = named<QComboBox>("cbPayType1");
+    cbPayType2 = named<QComboBox>("cbPayType2");
+    cbPayType3 = named<QComboBox>("cbPayType3");
+    cbPayType4 = named<QComboBox>("cbPayType4");
+    auto *kkmFields = new QFormLayout;
+    kkmFields->addRow(QStringLiteral("Вид ККМ"), cbTypeKKM);
+    kkmFields->addRow(QStringLiteral("Порт"), cbPortKKM);
+    kkmFields->addRow(QStringLiteral("Скорость"), cbBaudRate);
+    kkmFields->addRow(QStringLiteral("Таймаут"), edtTimeout);
+    kkmFields->addRow(QStringLiteral("Пароль кассира"), edtKKMPassword);
+    auto *bases = new QGroupBox(QStringLiteral("Основания расходов"));
+    auto *basesLayout = new QFormLayout(bases);
+    basesLayout->addRow(sBitBtn1);
+    basesLayout->addRow(QStringLiteral("Тип оплаты 1"), cbPayType1);
+    basesLayout->addRow(QStringLiteral("Тип оплаты 2"), cbPayType2);
+    basesLayout->addRow(QStringLiteral("Тип оплаты 3"), cbPayType3);
+    basesLayout->addRow(QStringLiteral("Тип оплаты 4"), cbPayType4);
+    pnlKKMFields = named<QWidget>("pnlKKMFields");
+    auto *fieldsLayout = new QVBoxLayout(pnlKKMFields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+    fieldsLayout->addLayout(kkmFields);
+    fieldsLayout->addWidget(bases);
+    auto *kkmLayout = new QVBoxLayout(pnlUseKKM);
+    kkmLayout->addWidget(cbUseKKM);
+    kkmLayout->addWidget(pnlKKMFields);
+
+    edtNameOrg = named<QLineEdit>("edtNameOrg");
+    edtPointCode = named<QLineEdit>("edtPointCode");
+    edtPointCode->setToolTip(QStringLiteral("для импорта необходимо заполнить код точки"));
+    edtDirImport = named<TFileNameEdit>("edtDirImport", TFileNameEdit::Mode::Folder);
+    btnImportExecute = named<QPushButton>("btnImportExecute", QStringLiteral("Выполнить импорт данных"));
+    edtPointAddress = named<QLineEdit>("edtPointAddress");
+    edtPhoneOrg = named<QLineEdit>("edtPhoneOrg");
+    edtINN = named<QLineEdit>("edtINN");
+    cbStartObmen = checkBox("cbStartObmen", QStringLiteral("Запуск программы автообмена"));
+    dtNakladClosed = named<QDateEdit>("dtNakladClosed");
+    dtNakladClosed->setDisplayFormat(kDateFormat);
+    dtNakladClosed->setCalendarPopup(true);
+    auto *point = new QGroupBox;
+    auto *pointLayout = new QFormLayout(point);
+    pointLayout->addRow(QStringLiteral("Наименование организации"), edtNameOrg);
+    pointLayout->addRow(QStringLiteral("Код точки в системе"), edtPointCode);
+    auto *importRow = new QHBoxLayout;
+    importRow->addWidget(edtDirImport);
+    importRow->addWidget(btnImportExecute);
+    pointLayout->addRow(QStringLiteral("Каталог импорта"), importRow);
+    pointLayout->addRow(QStringLiteral("Адрес точки"), edtPointAddress);
+    pointLayout->addRow(QStringLiteral("Телефон организации"), edtPhoneOrg);
+    pointLayout->addRow(QStringLiteral("ИНН организации"), edtINN);
+    pointLayout->addRow(cbStartObmen);
+    pointLayout->addRow(QStringLiteral("Дата начала работы"), dtNakladClosed);
+
+    auto *layout = new QHBoxLayout(tsMainParams);
+    auto *left = new QVBoxLayout;
+    left->addWidget(update);
+    left->addWidget(pnlUseKKM);
+    left->addStretch();
+    layout->addLayout(left);
+    layout->addWidget(point, 0, Qt::AlignTop);
+}
+
+void TfrmConfig::buildData()
+{
+    pnlProxy = named<QWidget>("pnlProxy");
+    cbUseProxy = checkBox("cbUseProxy", QStringLiteral("Использовать прокси-сервер"));
+    edtProxyAddress = named<QLineEdit>("edtProxyAddress");
+    edtProxyPort = named<QLineEdit>("edtProxyPort");
+    edtProxyUser = named<QLineEdit>("edtProxyUser");
+    edtProxyPassword = named<QLineEdit>("edtProxyPassword");
+    edtProxyPassword->setEchoMode(QLineEdit::Password);
+    auto *proxyFields = new QFormLayout;
+    proxyFields->addRow(QStringLiteral("Адрес"), edtProxyAddress);
+    proxyFields->addRow(QStringLiteral("Порт"), edtProxyPort);
+    proxyFields->addRow(QStringLiteral("Пользователь"), edtProxyUser);
+    proxyFields->addRow(QStringLiteral("Пароль"), edtProxyPassword);
+    pnlProxyFields = named<QWidget>("pnlProxyFields");
+    pnlProxyFields->setLayout(proxyFields);
+    proxyFields->setContentsMargins(0, 0, 0, 0);
+    auto *proxyLayout = new QVBoxLayout(pnlProxy);
+    proxyLayout->addWidget(cbUseProxy);
+    proxyLayout->addWidget(pnlProxyFields);
+
+    edtServerAddress = named<QLineEdit>("edtServerAddress", net::webServiceAddress());
+    edtServerAddress->setReadOnly(true);
+
+    edtDBFileName = named<TFileNameEdit>("edtDBFileName", TFileNameEdit::Mode::File, nullptr,
+                                         QStringLiteral("All files (*.*);;Файлы БД (*.fdb *.gdb)"));
+    edtUserName = named<QLineEdit>("edtUserName");
+    edtUserPassword = named<QLineEdit>("edtUserPassword");
+    edtUserPassword->setEchoMode(QLineEdit::Password);
+    edtDLLName = named<QLineEdit>("edtDLLName");
+    edtCharsetName = named<QLineEdit>("edtCharsetName");
+    cbBackupWithZOtch = checkBox("cbBackupWithZOtch", QStringLiteral("Создавать архивную копию при снятии Z-отчета"));
+    btnBackupNow = named<QPushButton>("btnBackupNow", QStringLiteral("Создать архивную копию сейчас"));
+    sBitBtn2 = named<QPushButton>("sBitBtn2", QStringLiteral("Загрузить МНН"));
+    cbPrintInfoKKM = checkBox("cbPrintInfoKKM", QStringLiteral("Печатать информацию ККМ после Z-отчета"));
+    cbExtendedZOtch = checkBox("cbExtendedZOtch", QStringLiteral("Расширенный Z-отчет"));
+    cbSpisanieAfterZOtch = checkBox("cbSpisanieAfterZOtch", QStringLiteral("Списание после Z-отчета"));
+    auto *db = new QGroupBox(QStringLiteral("База данных"));
+    auto *dbLayout = new QFormLayout(db);
+    dbLayout->addRow(QStringLiteral("Файл БД"), edtDBFileName);
+    dbLayout->addRow(QStringLiteral("Пользователь"), edtUserName);
+    dbLayout->addRow(QStringLiteral("Пароль"), edtUserPassword);
+    dbLayout->addRow(QStringLiteral("Библиотека"), edtDLLName);
+    dbLayout->addRow(QStringLiteral("Кодировка"), edtCharsetName);
+    dbLayout->addRow(cbBackupWithZOtch);
+    dbLayout->addRow(btnBackupNow);
+    dbLayout->addRow(sBitBtn2);
+    dbLayout->addRow(cbPrintInfoKKM);
+    dbLayout->addRow(cbExtendedZOtch);
+    dbLayout->addRow(cbSpisanieAfterZOtch);
+
+    auto *layout = new QVBoxLayout(tsDB);
+    layout->addWidget(pnlProxy);
+    auto *server = new QFormLayout;
+    server->addRow(QStringLiteral("Адрес сервера"), edtServerAddress);
+    layout->addLayout(server);
+    layout->addWidget(db);
+    layout->addStretch();
+}
+
+void TfrmConfig::buildUsersDiscounts()
+{
+    grpUsers = named<QGroupBox>("grpUsers", QStringLiteral("Пользователи"));
+    new QVBoxLayout(grpUsers);
+    frmDiscountOnGNVLS = checkBox("frmDiscountOnGNVLS", QStringLiteral("Скидка на ЖНВЛС"));
+    edtMinDiscount = named<QDoubleSpinBox>("edtMinDiscount");
+    edtMinDiscount->setRange(0, 1000);
+    edtMinDiscount->setDecimals(2);
+    grpDiscounts = named<QGroupBox>("grpDiscounts", QStringLiteral("Скидки"));
+    new QVBoxLayout(grpDiscounts);
+    auto *discount = new QFormLayout;
+    discount->addRow(frmDiscountOnGNVLS);
+    discount->addRow(QStringLiteral("Мин. процент наценки (%)"), edtMinDiscount);
+    auto *layout = new QVBoxLayout(tsUsersDiscounts);
+    layout->addWidget(grpUsers, 1);
+    layout->addLayout(discount);
+    layout->addWidget(grpDiscounts, 1);
+}
+
+void TfrmConfig::buildVisual()
+{
+    cbGDateSrok = list("cbGDateSrok", {QStringLiteral("1 месяц"), QStringLiteral("2 месяца"),
+                                       QStringLiteral("3 месяца"), QStringLiteral("4 месяца"),
+                                       QStringLiteral("5 месяцев"), QStringLiteral("6 месяцев"),
+                                       QStringLiteral("7 месяцев"), QStringLiteral("8 месяцев"),
+                                       QStringLiteral("9 месяцев"), QStringLiteral("10 месяцев"),
+                                       QStringLiteral("11 месяцев"), QStringLiteral("1 год")});
+    clGDateSelColor = named<ColorSwatch>("clGDateSelColor");
+    grpHotKeys = named<QGroupBox>("grpHotKeys", QStringLiteral("Клавиши управления"));
+    new QVBoxLayout(grpHotKeys);
+    auto *expiry = new QHBoxLayout;
+    expiry->addWidget(new QLabel(QStringLiteral("Истекающий срок годности старше")));
+    expiry->addWidget(cbGDateSrok);
+    expiry->addWidget(clGDateSelColor);
+    expiry->addStretch();
+    auto *layout = new QVBoxLayout(tsVisualSettings);
+    layout->addLayout(expiry);
+    layout->addWidget(grpHotKeys, 1);
+}
+
+void TfrmConfig::buildPrinting()
+{
+    edtFormCennik = templateField("edtFormCennik");
+    edtFormEtiketka = templateField("edtFormEtiketka");
+    edtFormStelag = templateField("edtFormStelag");
+    edtFormTorgCheck = templateField("edtFormTorgCheck");
+    cbPreviewCenniki = checkBox("cbPreviewCenniki", QStringLiteral("Предварительный просмотр"));
+    cbPreviewEtiketki = checkBox("cbPreviewEtiketki", QStringLiteral("Предварительный просмотр"));
+    cbPreviewStelag = checkBox("cbPreviewStelag", QStringLiteral("Предварительный просмотр"));
+    cbPreviewTovCheck = checkBox("cbPreviewTovCheck", QStringLiteral("Предварительный просмотр"));
+    edtDirForms = named<TFileNameEdit>("edtDirForms", TFileNameEdit::Mode::Folder);
+    edtNamePrinter = named<QLineEdit>("edtNamePrinter");
+    auto *layout = new QFormLayout(tsPrinting);
+    const auto row = [layout](const QString &caption, QWidget *field, QWidget *preview) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(field, 1);
+        line->addWidget(preview);
+        layout->addRow(caption, line);
+    };
+    row(QStringLiteral("Печатная форма ценников"), edtFormCennik, cbPreviewCenniki);
+    row(QStringLiteral("Печатная форма этикеток"), edtFormEtiketka, cbPreviewEtiketki);
+    row(QStringLiteral("Печатная форма стелажек"), edtFormStelag, cbPreviewStelag);
+    layout->addRow(QStringLiteral("Каталог печатных форм"), edtDirForms);
+    layout->addRow(QStringLiteral("Принтер для печати"), edtNamePrinter);
+    row(QStringLiteral("Печатная форма товарного чека"), edtFormTorgCheck, cbPreviewTovCheck);
+}
+
+QString TfrmConfig::section(const Setting &setting) const
+{
+    return configsettings::sectionName(setting.section, computerName_);
+}
+
+QString TfrmConfig::storedText(const Setting &setting) const
+{
+    return store_.GetParam(section(setting), setting.key,
+                           configsettings::defaultOf(setting, programFolder_));
+}
+
+void TfrmConfig::loadSetting(const Setting &setting)
+{
+    QWidget *control = findChild<QWidget *>(QString::fromLatin1(setting.control));
+    Q_ASSERT(control);
+    const QString text = storedText(setting);
+    const QString fallback = configsettings::defaultOf(setting, programFolder_);
+    switch (setting.kind) {
+    case Kind::Text:
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            edit->setText(text);
+        else if (auto *field = qobject_cast<TFileNameEdit *>(control))
+            field->setText(text);
+        break;
+    case Kind::Flag:
+        qobject_cast<QCheckBox *>(control)->setChecked(text == QLatin1String("1"));
+        break;
+    case Kind::FlagUnlessZero:
+        qobject_cast<QCheckBox *>(control)->setChecked(text != QLatin1String("0"));
+        break;
+    case Kind::Index: {
+        auto *box = qobject_cast<QComboBox *>(control);
+        const int index = readWhole(text).value_or(-1);
+        box->setCurrentIndex(index >= 0 && index < box->count() ? index : fallback.toInt());
+        break;
+    }
+    case Kind::Whole:
+        qobject_cast<QSpinBox *>(control)->setValue(readWhole(text).value_or(fallback.toInt()));
+        break;
+    case Kind::WholeOfDecimal:
+        qobject_cast<QDoubleSpinBox *>(control)->setValue(readDecimal(text).value_or(fallback.toDouble()));
+        break;
+    case Kind::Date: {
+        const QDate date = QDate::fromString(text.trimmed(), kDateFormat);
+        qobject_cast<QDateEdit *>(control)->setDate(date.isValid() ? date : kDefaultStartDate);
+        break;
+    }
+    case Kind::Color:
+        qobject_cast<ColorSwatch *>(control)->setWinColor(readWhole(text).value_or(fallback.toInt()));
+        break;
+    case Kind::PayType: {
+        auto *box = qobject_cast<QComboBox *>(control);
+        const int index = box->findText(text, Qt::MatchExactly);
+        box->setCurrentIndex(index);
+        // Kept as stored until the user chooses another type.
+        box->setProperty(kStoredName, index < 0 ? QVariant(text) : QVariant());
+        break;
+    }
+    }
+}
+
+QString TfrmConfig::valueOf(const Setting &setting) const
+{
+    QWidget *control = findChild<QWidget *>(QString::fromLatin1(setting.control));
+    Q_ASSERT(control);
+    switch (setting.kind) {
+    case Kind::Text:
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            return edit->text();
+        return qobject_cast<TFileNameEdit *>(control)->text();
+    case Kind::Flag:
+    case Kind::FlagUnlessZero:
+        return flagText(qobject_cast<QCheckBox *>(control)->isChecked());
+    case Kind::Index:
+        return QString::number(qobject_cast<QComboBox *>(control)->currentIndex());
+    case Kind::Whole:
+        return QString::number(qobject_cast<QSpinBox *>(control)->value());
+    case Kind::WholeOfDecimal:
+        return QString::number(qint64(qobject_cast<QDoubleSpinBox *>(control)->value()));
+    case Kind::Date:
+        return qobject_cast<QDateEdit *>(control)->date().toString(kDateFormat);
+    case Kind::Color:
+        return QString::number(qobject_cast<ColorSwatch *>(control)->winColor());
+    case Kind::PayType: {
+        auto *box = qobject_cast<QComboBox *>(control);
+        const QVariant kept = box->property(kStoredName);
+        return kept.isValid() ? kept.toString() : box->currentText();
+    }
+    }
+    return {};
+}
+
+void TfrmConfig::fillPayTypeLists()
+{
+    QStringList names{QString()};
+    if (sources_.payTypeNames)
+        names += sources_.payTypeNames();
+    for (QComboBox *box : {cbPayType1, cbPayType2, cbPayType3, cbPayType4}) {
+        box->clear();
+        box->addItems(names);
+    }
+}
+
+void TfrmConfig::LoadSettings()
+{
+    lblVerProg->setText(selfupdate::runningVersionText());
+    lblVerBase->setText(QStringLiteral("Версия - ")
+                        + QString::number(sources_.schemaVersion ? sources_.schemaVersion() : 0));
+    // Without the key that update archives are checked against nothing could be installed.
+    btnUpdate->setEnabled(selfupdate::updateCheckable() && selfupdate::updateOffered(edtServerAddress->text()));
+    fillPayTypeLists();
+    for (const Setting &setting : configsettings::all()) {
+        if (setting.connection)
+            continue;
+        loadSetting(setting);
+        if (setting.control == std::string_view("edtProxyPassword"))
+            cbUseProxyClick();
+        else if (setting.control == std::string_view("edtKKMPassword"))
+            cbUseKKMClick();
+    }
+    // The file printer's output folder: a setting of its own, empty for "prn" in
+    // the program folder; not a control of the form.
+    TFilePrint::SetOutputFolder(store_.GetParam(QStringLiteral("Params"), QString::fromUtf8(kFilePrinterFolderKey), QString()));
+    SaveSettings();
+}
+
+bool TfrmConfig::SaveSettings() { return writeSettings(false); }
+
+bool TfrmConfig::writeSettings(bool connectionOnly)
+{
+    QStringList refused;
+    for (const Setting &setting : configsettings::all()) {
+        if (connectionOnly && !setting.connection)
+            continue;
+        if (!store_.SetParam(section(setting), setting.key, valueOf(setting)))
+            refused << store_.lastError();
+    }
+    // A refused value stays in its field, so the user can shorten it and save again.
+    refused.removeDuplicates();
+    if (!refused.isEmpty())
+        ui::showUnderTitle(refused.join('\n'), ui::Icon::Error);
+    return refused.isEmpty();
+}
+
+void TfrmConfig::offerConnectionSettings()
+{
+    connectionOnly_ = true;
+    // The default path is where the database is not; the user names the real one.
+    edtDBFileName->setText(QString());
+    applyEditRight();
+    sPageControl1->setCurrentWidget(tsDB);
+}
+
+void TfrmConfig::endConnectionSettingsOffer()
+{
+    connectionOnly_ = false;
+    applyEditRight();
+}
+
+bool TfrmConfig::saveConnectionSettings()
+{
+    if (edtDBFileName->text().trimmed().isEmpty()) {
+        ui::showUnderTitle(QStringLiteral("Укажите файл базы данных."), ui::Icon::Warning);
+        edtDBFileName->lineEdit()->setFocus();
+        return false;
+    }
+    if (!writeSettings(true))
+        return false;
+    if (onConnectionSettingsSaved)
+        onConnectionSettingsSaved();
+    return true;
+}
+
+void TfrmConfig::btnSaveClick()
+{
+    if (connectionOnly_) {
+        saveConnectionSettings();
+        return;
+    }
+    if (!canEdit())
+        return;
+    commitPendingGridEdits();
+    const bool saved = SaveSettings();
+    if (trConfig_ && trConfig_->isActive())
+        trConfig_->commitRetaining();
+    if (saved)
+        emit settingsSaved();
+}
+
+void TfrmConfig::commitPendingGridEdits()
+{
+    for (grid::DataGrid *grid : {DBGridEh1, DBGridEh2, DBGridEh3}) {
+        if (grid)
+            grid->view()->commitPendingEdit();
+    }
+}
+
+void TfrmConfig::attachDatabase(fb::Attachment &db)
+{
+    trConfig_ = std::make_unique<fb::Transaction>(db);
+    users_ = std::make_unique<TUsersEditor>(db, *trConfig_);
+    discounts_ = std::make_unique<fb::Dataset>(db, *trConfig_);
+    const QString discountFields = QStringLiteral(
+        "IS_ACTIVE_DISOUNT, TIME_DISCOUNT, PROC_DISCOUNT, SUM_DISCOUNT, VALUE_DISCOUNT, DAY_1_DISCOUNT, "
+        "DAY_2_DISCOUNT, DAY_3_DISCOUNT, DAY_4_DISCOUNT, DAY_5_DISCOUNT, DAY_6_DISCOUNT, DAY_7_DISCOUNT, "
+        "TIME_DISCOUNT_START, TIME_DISCOUNT_END");
+    QStringList assignments;
+    for (const QString &field : discountFields.split(QStringLiteral(", ")))
+        assignments << field + QStringLiteral(" = :") + field;
+    discounts_->setSelectSql(QStringLiteral("select ID, %1 from TBL_DISCOUNT_LIST "
+                                            "order by TIME_DISCOUNT desc, PROC_DISCOUNT desc, VALUE_DISCOUNT")
+                                 .arg(discountFields));
+    discounts_->setInsertSql(QStringLiteral("insert into TBL_DISCOUNT_LIST (%1) values (:%2) returning ID")
+                                 .arg(discountFields, discountFields.split(QStringLiteral(", ")).join(QStringLiteral(", :"))));
+    discounts_->setUpdateSql(QStringLiteral("update TBL_DISCOUNT_LIST set %1 where ID = :OLD_ID")
+                                 .arg(assignments.join(QStringLiteral(", "))));
+    discounts_->setDeleteSql(QStringLiteral("delete from TBL_DISCOUNT_LIST where ID = :OLD_ID"));
+    discountsModel_ = std::make_unique<fb::DatasetModel>(discounts_.get());
+
+    hotKeys_ = std::make_unique<fb::Dataset>(db, *trConfig_);
+    hotKeys_->setSelectSql(QStringLiteral("select NAME_ACTION, CODE_KEY, NAME_KEY from TBL_SHORT_KEYS order by NAME_ACTION"));
+    hotKeys_->setInsertSql(QStringLiteral("insert into TBL_SHORT_KEYS (NAME_ACTION, CODE_KEY, NAME_KEY) values (:NAME_ACTION, :CODE_KEY, :NAME_KEY)"));
+    hotKeys_->setUpdateSql(QStringLiteral("update TBL_SHORT_KEYS set CODE_KEY = :CODE_KEY, NAME_KEY = :NAME_KEY where NAME_ACTION = :OLD_NAME_ACTION"));
+    hotKeys_->setDeleteSql(QStringLiteral("delete from TBL_SHORT_KEYS where NAME_ACTION = :OLD_NAME_ACTION"));
+    hotKeysModel_ = std::make_unique<fb::DatasetModel>(hotKeys_.get());
+    hotKeysModel_->setReadOnly(QStringLiteral("NAME_ACTION"));
+    hotKeysModel_->setReadOnly(QStringLiteral("NAME_KEY"));
+    hotKeysModel_->setReadOnly(QStringLiteral("CODE_KEY"));
+    usersPays_ = std::make_unique<fb::Dataset>(db, *trConfig_);
+    usersPays_->setSelectSql(QStringLiteral("select ID, NAME_PAY, USE_KKM from TBL_TYPES_PAY order by NAME_PAY"));
+
+    for (fb::DatasetModel *model : {discountsModel_.get(), hotKeysModel_.get()})
+        connect(model, &fb::DatasetModel::writeFailed, this,
+                [](const QString &message) { ui::showUnderTitle(message, ui::Icon::Error); });
+    buildUsersGrid();
+    buildDiscountsGrid();
+    buildHotKeysGrid();
+    applyEditRight();
+}
+
+void TfrmConfig::buildUsersGrid()
+{
+    DBGridEh1 = gridIn(grpUsers, "DBGridEh1");
+    static_cast<QVBoxLayout *>(grpUsers->layout())->insertWidget(0, DBGridEh1, 1);
+    DBGridEh1->setModel(users_->model());
+    QList<grid::Column> columns{column("NAME_USER", QStringLiteral("Пользователь"), 150),
+                                column("PASSWORD_USER", QStringLiteral("Пароль"), 80),
+                                column("WITH_KKM_PAY", QStringLiteral("Платежи|ККМ"), 50, true),
+                                column("WITHOUT_KKM_PAY", QStringLiteral("Платежи|без ККМ"), 50, true)};
+    const QStringList groups{QStringLiteral("Чек"), QStringLiteral("Приход"), QStringLiteral("Настройки"),
+                             QStringLiteral("Расход"), QStringLiteral("Инвентаризация"), QStringLiteral("Накладная")};
+    const QStringList fields{"EN_CHECK", "EN_PRIHOD", "EN_CONFIG", "EN_RASHOD", "EN_INVENTAR", "EN_NAKLAD"};
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        columns << column(fields[i] + "_VIEW", QStringLiteral("Права|%1|Смотреть").arg(groups[i]), 70, true)
+                << column(fields[i] + "_EDIT", QStringLiteral("Права|%1|Изменять").arg(groups[i]), 70, true);
+    }
+    DBGridEh1->setColumns(columns);
+}
+
+void TfrmConfig::buildDiscountsGrid()
+{
+    DBGridEh2 = gridIn(grpDiscounts, "DBGridEh2");
+    static_cast<QVBoxLayout *>(grpDiscounts->layout())->insertWidget(0, DBGridEh2, 1);
+    DBGridEh2->setModel(discountsModel_.get());
+    QList<grid::Column> columns{column("IS_ACTIVE_DISOUNT", QStringLiteral("Активная"), 70, true),
+                                column("PROC_DISCOUNT", QStringLiteral("Признак процентной скидки"), 80, true),
+                                column("SUM_DISCOUNT", QStringLiteral("Признак суммовой скидки"), 80, true),
+                                column("TIME_DISCOUNT", QStringLiteral("Временная скидка|Признак"), 60, true),
+                                column("TIME_DISCOUNT_START", QStringLiteral("Временная скидка|Начало"), 70),
+                                column("TIME_DISCOUNT_END", QStringLiteral("Временная скидка|Окончание"), 80)};
+    const QStringList days{"Пнд.", "Втр.", "Срд.", "Чтв.", "Птн.", "Сбт.", "Вск."};
+    for (qsizetype i = 0; i < days.size(); ++i)
+        columns << column(QStringLiteral("DAY_%1_DISCOUNT").arg(i + 1),
+                          QStringLiteral("Временная скидка|Дни|") + days[i], 40, true);
+    columns << column("VALUE_DISCOUNT", QStringLiteral("Значение скидки"), 80);
+    DBGridEh2->setColumns(columns);
+}
+
+void TfrmConfig::buildHotKeysGrid()
+{
+    DBGridEh3 = gridIn(grpHotKeys, "DBGridEh3");
+    DBGridEh3->setModel(hotKeysModel_.get());
+    auto *capture = new QAction(QStringLiteral("..."), DBGridEh3);
+    capture->setObjectName(QStringLiteral("actCaptureHotKey"));
+    connect(capture, &QAction::triggered, this, ui::guard([this] { DBGridEh3Columns1EditButtons0Click(); }));
+    grid::Column action = column("NAME_ACTION", QStringLiteral("Операция"), 250);
+    action.readOnly = true;
+    grid::Column key = column("NAME_KEY", QStringLiteral("Клавиши"), 120);
+    key.readOnly = true;
+    key.buttons = {grid::CellButton{QStringLiteral("EditButton"), capture}};
+    DBGridEh3->setColumns({action, key});
+}
+
+void TfrmConfig::openDatasets()
+{
+    if (!trConfig_)
+        return;
+    trConfig_->ensureStarted();
+    users_->open();
+    discounts_->open();
+    hotKeys_->open();
+    usersPays_->open();
+}
+
+void TfrmConfig::closeDatasets()
+{
+    if (!trConfig_)
+        return;
+    users_->close();
+    discounts_->close();
+    hotKeys_->close();
+    usersPays_->close();
+}
+
+bool TfrmConfig::datasetsOpen() const { return hotKeys_ && hotKeys_->isOpen(); }
+
+void TfrmConfig::btnAddUserClick()
+{
+    if (!canEdit() || !users_ || !users_->isOpen())
+        return;
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgNewUser"));
+    dialog.setWindowTitle(QStringLiteral("Новый пользователь"));
+    auto *name = named<QLineEdit>("edtNewUserName");
+    auto *password = named<QLineEdit>("edtNewUserPassword");
+    password->setEchoMode(QLineEdit::Password);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto *layout = new QFormLayout(&dialog);
+    layout->addRow(QStringLiteral("Пользователь"), name);
+    layout->addRow(QStringLiteral("Пароль"), password);
+    layout->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (ui::runModal(dialog) != QDialog::Accepted)
+        return;
+    const int row = users_->addUser(name->text(), password->text());
+    if (row >= 0)
+        DBGridEh1->setCurrentRow(DBGridEh1->gridModel()->rowOfSourceRow(row));
+}
+
+void TfrmConfig::btnDeleteUserClick()
+{
+    if (canEdit() && users_ && users_->isOpen())
+        users_->deleteUser(DBGridEh1->currentSourceRow(), CurrentUserId);
+}
+
+void TfrmConfig::btnAddDiscountClick()
+{
+    if (!canEdit() || !discounts_ || !discounts_->isOpen())
+        return;
+    try {
+        const QVariantMap values{{QStringLiteral("IS_ACTIVE_DISOUNT"), 0}, {QStringLiteral("TIME_DISCOUNT"), 0},
+                                 {QStringLiteral("PROC_DISCOUNT"), 1}, {QStringLiteral("SUM_DISCOUNT"), 0},
+                                 {QStringLiteral("VALUE_DISCOUNT"), 0}};
+        discounts_->appendRow(values);
+    } catch (const std::exception &error) {
+        ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
+    }
+}
+
+void TfrmConfig::btnDeleteDiscountClick()
+{
+    if (!canEdit() || !discounts_ || !discounts_->isOpen())
+        return;
+    const int row = DBGridEh2->currentSourceRow();
+    if (row < 0 || row >= discounts_->rowCount())
+        return;
+    try {
+        discounts_->deleteRow(row);
+    } catch (const std::exception &error) {
+        ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
+    }
+}
+
+void TfrmConfig::DBGridEh3Columns1EditButtons0Click()
+{
+    if (!canEdit() || !hotKeys_ || !hotKeys_->isOpen())
+        return;
+    const int row = DBGridEh3->currentSourceRow();
+    if (row < 0 || row >= hotKeys_->rowCount())
+        return;
+    std::unique_ptr<TfrmSelectHotKeys> own;
+    if (!frmSelectHotKeys)
+        own = std::make_unique<TfrmSelectHotKeys>(this);
+    TfrmSelectHotKeys &dialog = frmSelectHotKeys ? *frmSelectHotKeys : *own;
+    dialog.setActionName(hotKeys_->value(row, QStringLiteral("NAME_ACTION")).toString());
+    dialog.setKeyCode(hotKeys_->value(row, QStringLiteral("CODE_KEY")).toInt());
+    if (ui::runModal(dialog) != QDialog::Accepted)
+        return;
+    if (dialog.keyText().size() > hotkeys::kMaxKeyTextLength) {
+        ui::showUnderTitle(QStringLiteral("Сочетание клавиш \"%1\" слишком длинное. Выберите другое.")
+                               .arg(dialog.keyText()),
+                           ui::Icon::Warning);
+        return;
+    }
+    try {
+        hotKeys_->updateRow(row, {{QStringLiteral("CODE_KEY"), qint64(dialog.keyCode())},
+                                  {QStringLiteral("NAME_KEY"), dialog.keyText()}});
+    } catch (const std::exception &error) {
+        ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
+    }
+}
+
+void TfrmConfig::btnBackupNowClick()
+{
+    if (onBackupNow)
+        onBackupNow();
+}
+
+void TfrmConfig::sBitBtn1Click()
+{
+    if (onEditPayTypes)
+        onEditPayTypes();
+    LoadSettings();
+}
+
+void TfrmConfig::btnUpdateClick()
+{
+    if (confirmUpdate && !confirmUpdate())
+        return;
+    if (selfupdate::downloadAndInstall(programFolder_) == selfupdate::Outcome::Installed
+        && onUpdateInstalled)
+        onUpdateInstalled();
+}
+
+void TfrmConfig::btnImportExecuteClick()
+{
+    TimerImportExport->stop();
+    ui::guarded([this] {
+        if (onImportNow)
+            onImportNow();
+    });
+    TimerImportExport->start();
+}
+
+void TfrmConfig::sBitBtn2Click()
+{
+    if (onLoadMnn)
+        onLoadMnn();
+}
+
+void TfrmConfig::TimerImportExportTimer()
+{
+    TimerImportExport->stop();
+    ui::guarded([this] {
+        if (onImportTimer)
+            onImportTimer();
+        else if (onImportNow)
+            onImportNow();
+    });
+    TimerImportExport->start();
+}
+
+void TfrmConfig::stopImportTimer() { TimerImportExport->stop(); }
+
+// The register and proxy fields show only while they are in use; the panels keep
+// the height their layouts ask for.
+void TfrmConfig::cbUseKKMClick() { pnlKKMFields->setVisible(cbUseKKM->isChecked()); }
+
+void TfrmConfig::cbUseProxyClick() { pnlProxyFields->setVisible(cbUseProxy->isChecked()); }
+
+void TfrmConfig::edtDirFormsChange()
+{
+    for (TFileNameEdit *field : {edtFormCennik, edtFormEtiketka, edtFormTorgCheck})
+        field->setInitialDir(edtDirForms->text());
+}
+
+void TfrmConfig::setCurrentUser(int id, const QString &name, const RightFlags &rights)
+{
+    CurrentUserId = id;
+    CurrentUserName = name;
+    CurrentUserRights = rights;
+    applyEditRight();
+}
+
+bool TfrmConfig::canEdit() const { return hasRight(CurrentUserRights, Right::EN_CONFIG_EDIT); }
+
+void TfrmConfig::applyEditRight()
+{
+    const bool editable = canEdit();
+    for (const Setting &setting : configsettings::all()) {
+        const bool on = editable || (connectionOnly_ && setting.connection);
+        QWidget *control = findChild<QWidget *>(QString::fromLatin1(setting.control));
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            edit->setReadOnly(!on);
+        else if (auto *field = qobject_cast<TFileNameEdit *>(control))
+            field->setReadOnly(!on);
+        else
+            control->setEnabled(on);
+    }
+    btnSave->setEnabled(editable || connectionOnly_);
+    // Without a connection only the tab of the connection fields is of use.
+    for (int index = 0; index < sPageControl1->count(); ++index) {
+        if (sPageControl1->widget(index) != tsDB)
+            sPageControl1->setTabEnabled(index, !connectionOnly_);
+    }
+    for (QPushButton *button : {btnBackupNow, sBitBtn2})
+        button->setEnabled(!connectionOnly_);
+    for (QPushButton *button : {btnAddUser, btnDeleteUser, btnAddDiscount, btnDeleteDiscount})
+        button->setEnabled(editable);
+    for (grid::DataGrid *grid : {DBGridEh1, DBGridEh2}) {
+        if (!grid)
+            continue;
+        QList<grid::Column> columns = grid->columns();
+        for (grid::Column &c : columns)
+            c.readOnly = !editable;
+        grid->setColumns(columns);
+    }
+}
+
+DeskSettings TfrmConfig::settings() const
+{
+    DeskSettings s;
+    s.dbName = edtDBFileName->text();
+    s.dbUser = edtUserName->text();
+    s.dbPassword = edtUserPassword->text();
+    s.dbClientLibrary = edtDLLName->text();
+    s.dbCharset = edtCharsetName->text();
+    s.backupWithZOtch = cbBackupWithZOtch->isChecked();
+    s.extendedZOtch = cbExtendedZOtch->isChecked();
+    s.printInfoAfterZOtch = cbPrintInfoKKM->isChecked();
+    s.spisanieAfterZOtch = cbSpisanieAfterZOtch->isChecked();
+    const net::ProxyConfig proxy = proxyConfig();
+    s.useProxy = proxy.useProxy;
+    s.proxyAddress = proxy.host;
+    s.proxyPort = proxy.port;
+    s.proxyUser = proxy.user;
+    s.proxyPassword = proxy.password;
+    s.dirImport = edtDirImport->text();
+    s.dirForms = edtDirForms->text();
+    s.printerName = edtNamePrinter->text();
+    s.startObmen = cbStartObmen->isChecked();
+    s.gnvlpDiscountEnabled = frmDiscountOnGNVLS->isChecked();
+    s.minNacenka = int(edtMinDiscount->value());
+    s.useKKM = cbUseKKM->isChecked();
+    s.typeKKM = cbTypeKKM->currentIndex();
+    s.portKKM = cbPortKKM->currentText();
+    s.baudRate = cbBaudRate->currentText();
+    s.timeoutKKM = edtTimeout->value();
+    s.kkmPassword = edtKKMPassword->text();
+    s.nameOrg = edtNameOrg->text();
+    s.pointCode = edtPointCode->text();
+    s.pointAddress = edtPointAddress->text();
+    s.phoneOrg = edtPhoneOrg->text();
+    s.inn = edtINN->text();
+    s.startDataWork = dtNakladClosed->date();
+    s.gDateSrokIndex = cbGDateSrok->currentIndex();
+    s.gDateSelColor = clGDateSelColor->winColor();
+    s.formCennik = edtFormCennik->text();
+    s.formEtiketka = edtFormEtiketka->text();
+    s.formStelag = edtFormStelag->text();
+    s.formTorgCheck = edtFormTorgCheck->text();
+    s.previewCenniki = cbPreviewCenniki->isChecked();
+    s.previewEtiketki = cbPreviewEtiketki->isChecked();
+    s.previewStelag = cbPreviewStelag->isChecked();
+    s.previewTovCheck = cbPreviewTovCheck->isChecked();
+    const QComboBox *payTypes[] = {cbPayType1, cbPayType2, cbPayType3, cbPayType4};
+    for (std::size_t i = 0; i < s.payTypes.size(); ++i)
+        s.payTypes[i] = payTypes[i]->currentText();
+    return s;
+}
+
+CurrentUser TfrmConfig::currentUser() const { return {CurrentUserId, CurrentUserName, CurrentUserRights}; }
+
+net::ProxyConfig TfrmConfig::proxyConfig() const
+{
+    return {cbUseProxy->isChecked(), edtProxyAddress->text(), edtProxyPort->text(),
+            edtProxyUser->text(), edtProxyPassword->text()};
+}

@@ -1,0 +1,988 @@
+#include "workplace/main/UMainForm.h"
+
+#include "workplace/receipt/UFormCheck.h"
+#include "workplace/docs/UFormDocs.h"
+#include "workplace/config/UFormConfig.h"
+#include "workplace/osnov/UFormOsnov.h"
+#include "workplace/naklad/UNakladQuestion.h"
+#include "workplace/config/DeskImportHooks.h"
+#include "workplace/config/FileNameEdit.h"
+#include "workplace/main/ShortKeyStrip.h"
+#include "workplace/main/SyncStartCheck.h"
+#include "data/receipt/HeldReceipts.h"
+#include "platform/db/Error.h"
+#include "workplace/shared/WorkForm.h"
+#include "workplace/hotkeys/ShortKeyCode.h"
+#include "workplace/start/SyncProgramRefresh.h"
+#include "platform/db/Dataset.h"
+
+#include "data/db/UData.h"
+#include "data/net/TransferGuard.h"
+#include "data/receipt/PrintedReceipt.h"
+#include "data/ui/UFormDBOpening.h"
+#include "data/reports/BackupDatabase.h"
+#include "data/ui/WidgetBackupView.h"
+#include "data/settings/ProgParamsTable.h"
+#include "data/settings/SettingsStore.h"
+#include "data/settings/StoreConnectionSettings.h"
+#include "platform/sys/ComputerName.h"
+#include "platform/sys/LongTaskGuard.h"
+#include "platform/sys/ProcessLauncher.h"
+#include "platform/sys/ProgramFolder.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCloseEvent>
+#include <QCheckBox>
+#include <QScopeGuard>
+#include <QApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfrmMain *frmMain = nullptr;
+
+using tabs::Tab;
+
+namespace {
+
+void processPendingEvents() { QCoreApplication::processEvents(); }
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The mode action of a tab, matched by its caption (hot-key strip).
+QString modeActionOf(const QString &caption)
+{
+    static const QStringList withMode = {
+        QStringLiteral("Чек кассы"), QStringLiteral("Остатки"), QStringLiteral("Товары"),
+        QStringLiteral("Резерв"), QStringLiteral("Документы"), QStringLiteral("Инвентаризация"),
+        QStringLiteral("Дефектура"), QStringLiteral("Настройки")};
+    static const QStringList words = {
+        QStringLiteral("Чек"), QStringLiteral("Остатки"), QStringLiteral("Товары"),
+        QStringLiteral("Резерв"), QStringLiteral("Документы"), QStringLiteral("Инвентаризация"),
+        QStringLiteral("Дефектура"), QStringLiteral("Настройки")};
+    const qsizetype at = withMode.indexOf(caption);
+    return at < 0 ? QString() : QStringLiteral("Режим \"%1\"").arg(words[at]);
+}
+
+// Pictures of the held-receipt count: 0..8 for 1..9, 9 for ten and more.
+QIcon heldCountPicture(int count)
+{
+    QPixmap picture(20, 20);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0xd0, 0x30, 0x30));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(picture.rect().adjusted(1, 1, -1, -1));
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(count >= 10 ? 9 : 12);
+    painter.setFont(font);
+    painter.drawText(picture.rect(), Qt::AlignCenter,
+                     count >= 10 ? QStringLiteral("9+") : QString::number(count));
+    return QIcon(picture);
+}
+
+}
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+{
+    frmMain = this;
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Кассовый регистратор"));
+    resize(1024, 700);
+    buildTabs();
+    buildStatusBar();
+
+    TimerObmen = new QTimer(this);
+    TimerObmen->setObjectName(QStringLiteral("TimerObmen"));
+    TimerObmen->setInterval(30000);
+    connect(TimerObmen, &QTimer::timeout, this, ui::guard([this] { TimerObmenTimer(); }));
+    TimerStart = new QTimer(this);
+    TimerStart->setObjectName(QStringLiteral("TimerStart"));
+    TimerStart->setInterval(500);
+    connect(TimerStart, &QTimer::timeout, TimerStart, &QTimer::stop);
+
+    FormCreate();
+    // Key preview, the login panel and the tab bar, all through one filter.
+    qApp->installEventFilter(this);
+    TimerObmen->start();
+    TimerStart->start();
+}
+
+TfrmMain::~TfrmMain()
+{
+    delete frmConfig;   // before the data module and the store it uses
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+void TfrmMain::buildTabs()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    stripRow_ = new QWidget(central);
+    auto *stripLayout = new QHBoxLayout(stripRow_);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    tcShortKeys = new TShortKeyStrip(stripRow_);
+    tcShortKeys->setObjectName(QStringLiteral("tcShortKeys"));
+    tcShortKeys->setEnabled(false);
+    stripLayout->addWidget(tcShortKeys);
+    stripLayout->addStretch();
+    stripRow_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    sPageControl1 = new QTabWidget(central);
+    sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
+    // Tabs at least 100 wide and 35 high; a longer caption widens its tab.
+    sPageControl1->tabBar()->setElideMode(Qt::ElideNone);
+    sPageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 100px; min-height: 35px; }"));
+    for (const tabs::TabInfo &info : tabs::all()) {
+        auto *page = new QWidget;
+        page->setObjectName(QString::fromLatin1(info.page));
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        if (*info.panel) {
+            auto *panel = new QWidget(page);
+            panel->setObjectName(QString::fromLatin1(info.panel));
+            auto *panelLayout = new QVBoxLayout(panel);
+            panelLayout->setContentsMargins(0, 0, 0, 0);
+            pageLayout->addWidget(panel);
+            panels_[std::size_t(info.tab)] = panel;
+        }
+        pages_[std::size_t(info.tab)] = page;
+        sPageControl1->addTab(page, info.caption);
+    }
+    buildLoginPanel(panel(Tab::Enter));
+
+    sBitBtn1 = new QPushButton(
+        QStringLiteral("Есть обновление программы.\r\n\r\nДля получения обновления нажмите на этот текст.\r\n\r\nВНИМАНИЕ!! Все чеки должны быть закрыты!"),
+        page(Tab::UpdateEXE));
+    sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
+    sBitBtn1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    page(Tab::UpdateEXE)->layout()->addWidget(sBitBtn1);
+    connect(sBitBtn1, &QPushButton::clicked, this, ui::guard([this] { sBitBtn1Click(); }));
+
+    connect(sPageControl1, &QTabWidget::currentChanged, this,
+            ui::guard([this] { sPageControl1Change(sPageControl1); }));
+
+    layout->addWidget(stripRow_);
+    layout->addWidget(sPageControl1, 1);
+    setCentralWidget(central);
+}
+
+void TfrmMain::buildLoginPanel(QWidget *pnlEnter)
+{
+    pnlLogin = new QWidget(pnlEnter);
+    pnlLogin->setObjectName(QStringLiteral("pnlLogin"));
+    lblCaption = new QLabel(pnlLogin);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    lblCaption->setAlignment(Qt::AlignCenter);
+    edtPassword = new QLineEdit(pnlLogin);
+    edtPassword->setObjectName(QStringLiteral("edtPassword"));
+    edtPassword->setEchoMode(QLineEdit::Password);
+
+    auto *grid = new QGridLayout(pnlLogin);
+    grid->addWidget(lblCaption, 0, 0, 1, 3);
+    grid->addWidget(edtPassword, 1, 0, 1, 3);
+    for (int digit = 0; digit <= 9; ++digit) {
+        auto *button = new QPushButton(QString::number(digit), pnlLogin);
+        button->setObjectName(QStringLiteral("btn%1").arg(digit));
+        button->setMinimumSize(60, 45);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, ui::guard([this, button] { ClickBtn(button); }));
+        digitButtons[std::size_t(digit)] = button;
+        if (digit == 0)
+            grid->addWidget(button, 5, 1);
+        else
+            grid->addWidget(button, 2 + (digit - 1) / 3, (digit - 1) % 3);
+    }
+    btnCancel = new QPushButton(QStringLiteral("Сброс"), pnlLogin);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnEnter = new QPushButton(QStringLiteral("Ввести"), pnlLogin);
+    btnEnter->setObjectName(QStringLiteral("btnEnter"));
+    sBitBtn3 = new QPushButton(QStringLiteral("Выход"), pnlLogin);
+    sBitBtn3->setObjectName(QStringLiteral("sBitBtn3"));
+    grid->addWidget(btnCancel, 5, 0);
+    grid->addWidget(btnEnter, 5, 2);
+    grid->addWidget(sBitBtn3, 6, 0, 1, 3);
+    pnlLogin->adjustSize();
+
+    connect(btnEnter, &QPushButton::clicked, this, ui::guard([this] { btnEnterClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, ui::guard([this] { btnCancelClick(); }));
+    connect(sBitBtn3, &QPushButton::clicked, this, ui::guard([this] { sBitBtn3Click(); }));
+}
+
+void TfrmMain::buildStatusBar()
+{
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(bar);
+    for (int i = 0; i < 3; ++i) {
+        statusPanels_[std::size_t(i)] = new QLabel(bar);
+        statusPanels_[std::size_t(i)]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    }
+    statusPanels_[0]->setFixedWidth(250);
+    statusPanels_[1]->setFixedWidth(250);
+    statusPanels_[2]->setMinimumWidth(50);
+    ProgressBar = new QProgressBar(statusPanels_[1]);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+    auto *inPanel = new QVBoxLayout(statusPanels_[1]);
+    inPanel->setContentsMargins(0, 0, 0, 0);
+    inPanel->addWidget(ProgressBar);
+    bar->addWidget(statusPanels_[0]);
+    bar->addWidget(statusPanels_[1]);
+    bar->addWidget(statusPanels_[2], 1);
+}
+
+QString TfrmMain::statusPanelText(int panel) const { return statusPanels_[std::size_t(panel)]->text(); }
+
+void TfrmMain::setStatusPanelText(int panel, const QString &text)
+{
+    statusPanels_[std::size_t(panel)]->setText(text);
+}
+
+QWidget *TfrmMain::page(Tab tab) const { return pages_[std::size_t(tab)]; }
+
+QWidget *TfrmMain::panel(Tab tab) const { return panels_[std::size_t(tab)]; }
+
+bool TfrmMain::isTabVisible(Tab tab) const { return sPageControl1->isTabVisible(int(tab)); }
+
+Tab TfrmMain::activeTab() const { return Tab(sPageControl1->currentIndex()); }
+
+void TfrmMain::setWorkForm(Tab tab, TWorkForm *form)
+{
+    forms_[std::size_t(tab)] = form;
+    form->hide();
+    form->setParent(panel(tab));
+    panel(tab)->layout()->addWidget(form);
+    form->hide();
+}
+
+void TfrmMain::FormCreate()
+{
+    ComputerName = sys::computerName();
+    startup::refreshSyncProgram(sys::programFolder(), startup::embeddedSyncProgram());
+    showLoginOnly();
+    lblCaption->setText(QStringLiteral("Идет подключенее к БД"));
+    btnEnter->setEnabled(false);
+
+    auto *opening = new TfrmDBOpening;
+    frmDBOpening = opening;
+    opening->show();
+    processPendingEvents();
+    try {
+        startDatabase();
+        frmConfig = new TfrmConfig(*store_, ComputerName, sys::programFolder());
+        frmConfig->setDataSources({[this] { return data_->SQLGetDBVersionTag; },
+                                   [this] {
+                                       QStringList names;
+                                       if (!data_->isConnected())
+                                           return names;
+                                       fb::Statement list(data_->DB, data_->Tr,
+                                                          QStringLiteral("select NAME_PAY from TBL_TYPES_PAY order by ID"));
+                                       list.execute();
+                                       while (list.next())
+                                           names << list.value(0).toString();
+                                       return names;
+                                   }});
+        frmConfig->onUpdateInstalled = [this] {
+            leavingConfirmed_ = true;
+            close();
+            QCoreApplication::exit(0);
+        };
+        frmConfig->confirmUpdate = [this] { return !longTaskRunning() && confirmLeavingPrintedReceipt(); };
+        frmConfig->attachDatabase(data_->DB);
+        frmConfig->onBackupNow = [this] { backupNow(backup::prefixSettingsButton(ui::clock().now().time())); };
+        frmConfig->onEditPayTypes = [] {
+            if (!frmOsnov)
+                return;
+            frmOsnov->setReadOnly(!frmConfig->canEdit());
+            ui::runModal(*frmOsnov);
+        };
+        desk::installImportHooks(*this, *frmConfig);
+        // Loading ends with a save: defaults of lost settings would then look real.
+        if (!data_->ConnectionSettingsMissing)
+            frmConfig->LoadSettings();
+        frmConfig->setParent(panel(Tab::Config));
+        panel(Tab::Config)->layout()->addWidget(frmConfig);
+        frmConfig->show();
+        opening->setInfo(QStringLiteral("Подготовка данных"));
+        processPendingEvents();
+        sPageControl1Change(nullptr);
+        delete opening;
+        lblCaption->setText(QStringLiteral("Введите пароль"));
+        btnEnter->setEnabled(true);
+        created_ = true;
+        if (data_->ConnectionSettingsMissing)
+            askForConnectionSettings();
+    } catch (const std::exception &error) {
+        delete opening;
+        ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
+    }
+}
+
+void TfrmMain::startDatabase()
+{
+    SettingsStoreOptions options;
+    options.programDir = sys::programFolder();
+    options.computerName = ComputerName;
+    options.cmdLineParams = QCoreApplication::arguments().mid(1);
+    store_ = std::make_unique<SettingsStore>(options);
+    if (!store_->startProblem().isEmpty())
+        ui::showUnderTitle(store_->startProblem(), ui::Icon::Error);
+    connectionSettings_ = std::make_unique<StoreConnectionSettings>(*store_, sys::programFolder());
+    data_ = std::make_unique<TmdData>(*connectionSettings_);
+    mdData = data_.get();
+    progParams_ = std::make_unique<ProgParamsTable>(data_->DB, data_->Tr);
+    store_->setTable(progParams_.get());
+    data_->onUserParams = [this](const std::optional<UserParams> &user) {
+        if (!user) {
+            frmConfig->setCurrentUser(0, QString(), RightFlags{});
+            return;
+        }
+        RightFlags rights{};
+        std::copy(user->rights.begin(), user->rights.end(), rights.begin());
+        frmConfig->setCurrentUser(user->id, user->name, rights);
+        QStringList lines;
+        fb::Statement list(data_->DB, data_->Tr,
+                           QStringLiteral("select ID, NAME_PAY from TBL_TYPES_PAY order by ID"));
+        list.execute();
+        while (list.next())
+            lines << list.value(1).toString() + '=' + QString::number(list.value(0).toInt());
+        frmConfig->setPayTypeIds(lines);
+    };
+    data_->DataModuleCreate();
+}
+
+void TfrmMain::askForConnectionSettings()
+{
+    connectionSettingsLost_ = true;
+    ui::showUnderTitle(TmdData::ConnectionSettingsMissingText, ui::Icon::Warning);
+    frmConfig->onConnectionSettingsSaved = [this] {
+        const QSignalBlocker blocker(sPageControl1);
+        sPageControl1->setCurrentIndex(int(Tab::Enter));
+        edtPassword->setFocus();
+    };
+    frmConfig->offerConnectionSettings();
+    showConnectionSettings();
+}
+
+void TfrmMain::showConnectionSettings()
+{
+    {
+        const QSignalBlocker blocker(sPageControl1);
+        sPageControl1->setTabVisible(int(Tab::Config), true);
+        sPageControl1->setCurrentIndex(int(Tab::Config));
+    }
+    frmConfig->sPageControl1->setCurrentWidget(frmConfig->tsDB);
+    frmConfig->edtDBFileName->lineEdit()->setFocus();
+}
+
+void TfrmMain::connectionSettingsFound()
+{
+    connectionSettingsLost_ = false;
+    frmConfig->onConnectionSettingsSaved = {};
+    frmConfig->endConnectionSettingsOffer();
+    data_->readDBVersion();
+    showLoginOnly();
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (connectionSettingsLost_)
+        frmConfig->edtDBFileName->lineEdit()->setFocus();
+    else
+        edtPassword->setFocus();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    statusPanels_[1]->setFixedWidth(std::max(0, width() - 400));
+}
+
+void TfrmMain::pnlEnterResize()
+{
+    QWidget *pnlEnter = panel(Tab::Enter);
+    pnlLogin->move((pnlEnter->width() - pnlLogin->width()) / 2,
+                   (pnlEnter->height() - pnlLogin->height()) / 2);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool ownWidget = watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this;
+    // While a long task runs the window takes no input: no click, key or hot key
+    // can start a logout, an exit, a tab change or a payment under it.
+    if (ownWidget && isUserInput(event->type()) && longTaskRunning())
+        return true;
+    if (event->type() == QEvent::KeyPress && ownWidget) {
+        HotKeyHandled = false;
+        bool taken = false;
+        ui::guarded([&] { taken = FormKeyDown(static_cast<QKeyEvent *>(event)); });
+        if (taken)
+            return true;
+    }
+    if (watched == sPageControl1->tabBar()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        alignShortKeyStrip();
+    }
+    if (watched == panel(Tab::Enter) && event->type() == QEvent::Resize) {
+        pnlEnterResize();
+    } else if (watched == edtPassword && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnEnter->click();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            btnCancel->click();
+            edtPassword->clear();
+            return true;
+        }
+    } else if (watched == sPageControl1->tabBar() && event->type() == QEvent::MouseButtonPress) {
+        const int target = sPageControl1->tabBar()->tabAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        bool allowed = true;
+        if (target >= 0 && target != sPageControl1->currentIndex())
+            ui::guarded([&] { allowed = sPageControl1Changing(); });
+        if (!allowed)
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::ClickBtn(QPushButton *digit) { edtPassword->setText(edtPassword->text() + digit->text()); }
+
+void TfrmMain::btnCancelClick()
+{
+    edtPassword->clear();
+    edtPassword->setFocus();
+}
+
+void TfrmMain::sBitBtn3Click() { close(); }
+
+bool TfrmMain::longTaskRunning() { return LongTaskGuard::isRunning() || net::transferInProgress(); }
+
+bool TfrmMain::confirmLeavingPrintedReceipt()
+{
+    const auto *receipt = dynamic_cast<const TfrmCheck *>(workForm(Tab::Check));
+    if (!receipt || !receipt->PrintedReceipt().hasEntry())
+        return true;
+    const auto answer = ui::showMessage(QStringLiteral("Вопрос"),
+                                        receipt::printedReceiptLogoutText(receipt->PrintedReceipt().entry()->checkId),
+                                        ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
+    if (answer == ui::Button::Yes)
+        return true;
+    if (isTabVisible(Tab::Check))
+        switchToTab(Tab::Check);
+    return false;
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    bool allowed = false;
+    ui::guarded([&] {
+        if (longTaskRunning() || (!leavingConfirmed_ && !confirmLeavingPrintedReceipt()))
+            return;
+        // The screens store their grid layouts as at logout; the connection closes
+        // with the program.
+        hideWorkScreens();
+        allowed = true;
+    });
+    if (!allowed) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TfrmMain::sBitBtn1Click()
+{
+    if (frmConfig)
+        frmConfig->btnUpdate->click();
+}
+
+bool TfrmMain::openConnection()
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            data_->openDB();
+            data_->Tr.ensureStarted();
+            return true;
+        } catch (const std::exception &) {
+        }
+    }
+    return false;
+}
+
+void TfrmMain::btnEnterClick()
+{
+    if (!created_ || longTaskRunning())
+        return;
+    if (!openConnection()) {
+        if (connectionSettingsLost_)
+            showConnectionSettings();
+        return;
+    }
+    if (connectionSettingsLost_)
+        connectionSettingsFound();
+    // A password that matches nobody changes nothing but the edit.
+    const std::optional<UserParams> user = data_->SQLGetUserParams(edtPassword->text());
+    if (!user || frmConfig->CurrentUserId <= 0) {
+        edtPassword->clear();
+        return;
+    }
+    frmConfig->LoadSettings();
+    if (auto *receipt = dynamic_cast<TfrmCheck *>(workForm(Tab::Check)))
+        receipt->RecoverReceipts();
+    if (auto *docs = dynamic_cast<TfrmDocs *>(workForm(Tab::Docs)))
+        docs->RecoverReturns();
+    frmConfig->TimerImportExportTimer();
+    setStatusPanelText(2, frmConfig->CurrentUserName);
+    applyRightsToTabs();
+    data_->executeAndCommit(data_->SQLFillAssortiment);
+    if (hooks_.afterSnapshotFill)
+        hooks_.afterSnapshotFill();
+    prepareVisibleWorkForms();
+    frmConfig->openDatasets();
+    edtPassword->clear();
+    rebuildShortKeyStrip();
+    for (int index = int(Tab::Enter) + 1; index < tabs::kTabCount; ++index) {
+        if (sPageControl1->isTabVisible(index)) {
+            {
+                const QSignalBlocker blocker(sPageControl1);
+                sPageControl1->setCurrentIndex(index);
+            }
+            sPageControl1Change(sPageControl1);
+            break;
+        }
+    }
+}
+
+void TfrmMain::applyRightsToTabs()
+{
+    const QSignalBlocker blocker(sPageControl1);
+    const bool updateOffered = frmConfig->btnUpdate->isEnabled();
+    for (const tabs::TabInfo &info : tabs::all()) {
+        sPageControl1->setTabVisible(int(info.tab),
+                                     tabs::visibleAtLogin(info.tab, frmConfig->CurrentUserRights, updateOffered));
+    }
+}
+
+void TfrmMain::prepareVisibleWorkForms()
+{
+    for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
+                          Tab::Reservation, Tab::Docs, Tab::Inventarization}) {
+        if (TWorkForm *form = workForm(tab); form && isTabVisible(tab))
+            form->FormShow();
+    }
+}
+
+void TfrmMain::showLoginOnly()
+{
+    const QSignalBlocker blocker(sPageControl1);
+    sPageControl1->setCurrentIndex(int(Tab::Enter));
+    for (int index = int(Tab::Enter) + 1; index < tabs::kTabCount; ++index)
+        sPageControl1->setTabVisible(index, false);
+}
+
+void TfrmMain::switchToTab(Tab tab)
+{
+    if (longTaskRunning())
+        return;
+    {
+        const QSignalBlocker blocker(sPageControl1);
+        sPageControl1->setCurrentIndex(int(tab));
+    }
+    sPageControl1Change(nullptr);
+}
+
+void TfrmMain::sPageControl1Change(QObject *sender)
+{
+    if (sender && longTaskRunning()) {
+        // A change that slipped in during a long task is undone.
+        const QSignalBlocker blocker(sPageControl1);
+        sPageControl1->setCurrentIndex(int(shownTab_));
+        return;
+    }
+    // Nobody is logged in while the connection settings are lost: only the login
+    // and the connection fields are on offer.
+    if (connectionSettingsLost_)
+        return;
+    {
+        const QSignalBlocker blocker(sPageControl1);
+        sPageControl1->setTabVisible(int(Tab::Naklad), activeTab() == Tab::Naklad);
+    }
+    if (activeTab() == Tab::Enter) {
+        if (sender && hooks_.confirmLogout && !hooks_.confirmLogout()) {
+            switchToTab(Tab::Check);
+            return;
+        }
+        clearShortKeyStrip();
+        hideWorkScreens();
+        showLoginOnly();
+        if (sender)
+            logout();
+        setStatusPanelText(2, QString());
+        return;
+    }
+    const Tab target = activeTab();
+    if (target != shownTab_) {
+        leaveShownTab();
+        openWorkTab(target);
+    }
+    if (hooks_.afterTabOpened)
+        hooks_.afterTabOpened(target);
+}
+
+void TfrmMain::leaveShownTab()
+{
+    const Tab left = std::exchange(shownTab_, Tab::Enter);
+    if (TWorkForm *form = workForm(left)) {
+        form->FormHide();
+        form->hide();
+    }
+}
+
+void TfrmMain::hideWorkScreens()
+{
+    const Tab left = shownTab_;
+    leaveShownTab();
+    for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
+                          Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
+        if (TWorkForm *form = workForm(tab); form && tab != left && isTabVisible(tab)) {
+            form->FormHide();
+            form->hide();
+        }
+    }
+}
+
+void TfrmMain::ConnectionLost()
+{
+    if (losingConnection_)
+        return;
+    losingConnection_ = true;
+    const auto done = qScopeGuard([this] { losingConnection_ = false; });
+    ui::showMessage(QStringLiteral("Ошибка"),
+                    QStringLiteral("Потеряна связь с базой данных. Войдите в программу снова."), ui::Icon::Warning);
+    // The screens' own failures as they hide without the connection are not told again.
+    const ui::QuietMessages told;
+    clearShortKeyStrip();
+    for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
+                          Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
+        if (TWorkForm *form = workForm(tab); form && form->isVisible()) {
+            try {
+                form->FormHide(); // its writes fail without the connection
+            } catch (...) {
+            }
+            form->hide();
+        }
+    }
+    shownTab_ = Tab::Enter;
+    showLoginOnly();
+    try {
+        logout();
+    } catch (...) {
+        data_->closeDB();
+    }
+    setStatusPanelText(2, QString());
+    // The password takes the keys once the handler that lost the connection has
+    // ended (it may still move the focus of the screen it ran on).
+    QTimer::singleShot(0, this, [this] {
+        if (activeTab() == Tab::Enter) {
+            edtPassword->setFocus();
+            edtPassword->selectAll();
+        }
+    });
+}
+
+void TfrmMain::logout()
+{
+    if (hooks_.beforeLogout)
+        hooks_.beforeLogout();
+    // Nothing of a screen runs on its own without a user and a connection.
+    for (TWorkForm *form : forms_) {
+        for (QTimer *timer : form ? form->findChildren<QTimer *>() : QList<QTimer *>())
+            timer->stop();
+    }
+    if (frmConfig) {
+        frmConfig->stopImportTimer();
+        frmConfig->closeDatasets();
+    }
+    data_->closeDB();
+    edtPassword->setFocus();
+    edtPassword->selectAll();
+}
+
+void TfrmMain::openWorkTab(Tab tab)
+{
+    shownTab_ = tab;
+    TWorkForm *form = workForm(tab);
+    if (!form)
+        return;
+    form->show();
+    form->FormShow();
+}
+
+bool TfrmMain::sPageControl1Changing()
+{
+    if (longTaskRunning())
+        return false;
+    if (activeTab() != Tab::Naklad)
+        return true;
+    std::unique_ptr<TfrmNakladQuestion> ownQuestion;
+    if (!frmNakladQuestion)
+        ownQuestion = std::make_unique<TfrmNakladQuestion>(this);
+    const int answer = ui::runModal(frmNakladQuestion ? *frmNakladQuestion : *ownQuestion);
+    TWorkForm *invoice = workForm(Tab::Naklad);
+    const auto click = [invoice](const char *name) {
+        if (!invoice)
+            return;
+        if (auto *button = invoice->findChild<QAbstractButton *>(QString::fromLatin1(name)))
+            button->click();
+    };
+    if (answer == TfrmNakladQuestion::kSave)
+        click("btnSaveNaklad");
+    else if (answer == TfrmNakladQuestion::kReserve)
+        click("btnReserved");
+    if (invoice)
+        invoice->repaint();
+    repaint();
+    processPendingEvents();
+    return answer == TfrmNakladQuestion::kSave || answer == TfrmNakladQuestion::kReserve;
+}
+
+void TfrmMain::clearShortKeyStrip()
+{
+    while (tcShortKeys->count() > 0)
+        tcShortKeys->removeTab(0);
+}
+
+void TfrmMain::rebuildShortKeyStrip()
+{
+    clearShortKeyStrip();
+    for (const tabs::TabInfo &info : tabs::all()) {
+        if (!isTabVisible(info.tab))
+            continue;
+        QString keyName;
+        const QString action = info.tab == Tab::Enter ? QString() : modeActionOf(info.caption);
+        if (!action.isEmpty()) {
+            data_->SQLGetShortKey.setParam(QStringLiteral("NAME_ACTION"), action);
+            keyName = data_->SQLGetShortKey.executeScalar().toString();
+            data_->SQLGetShortKey.close();
+        }
+        tcShortKeys->addTab(keyName.trimmed());
+    }
+    alignShortKeyStrip();
+}
+
+void TfrmMain::alignShortKeyStrip()
+{
+    const QTabBar *tabBar = sPageControl1->tabBar();
+    QList<int> widths;
+    int left = -1;
+    for (int index = 0; index < sPageControl1->count(); ++index) {
+        if (!isTabVisible(Tab(index)))
+            continue;
+        const QRect rect = tabBar->tabRect(index);
+        if (left < 0)
+            left = tabBar->mapTo(centralWidget(), rect.topLeft()).x();
+        widths << rect.width();
+    }
+    static_cast<TShortKeyStrip *>(tcShortKeys)->setCellWidths(widths);
+    stripRow_->layout()->setContentsMargins(std::max(0, left), 0, 0, 0);
+}
+
+bool TfrmMain::FormKeyDown(QKeyEvent *event)
+{
+    fb::Dataset *keys = frmConfig ? frmConfig->SQLHotKeys() : nullptr;
+    if (!keys || !keys->isOpen() || hotkeys::isModifierKey(event->key()))
+        return false;
+    const int code = hotkeys::shortKeyCode(*event);
+    if (code == 0)
+        return false;
+    // Ordered by NAME_ACTION: of two actions on one code the first wins.
+    const int row = keys->find(QStringLiteral("CODE_KEY"), qint64(code));
+    if (row < 0)
+        return false;
+    HotKeyHandled = true;
+    if (!longTaskRunning())
+        performAction(keys->value(row, QStringLiteral("NAME_ACTION")).toString());
+    return true;
+}
+
+bool TfrmMain::receiptOpen() const
+{
+    const auto *receipt = dynamic_cast<const TfrmCheck *>(workForm(Tab::Check));
+    return receipt && receipt->Tag > 0;
+}
+
+void TfrmMain::clickInReceipt(const char *button)
+{
+    if (TWorkForm *receipt = workForm(Tab::Check)) {
+        if (auto *target = receipt->findChild<QAbstractButton *>(QString::fromLatin1(button)))
+            target->click();
+    }
+}
+
+void TfrmMain::performAction(const QString &action)
+{
+    const bool receiptTab = isTabVisible(Tab::Check);
+    const auto toReceipt = [this] {
+        if (activeTab() != Tab::Check)
+            switchToTab(Tab::Check);
+    };
+    static const QList<std::pair<QString, Tab>> modes = {
+        {QStringLiteral("Режим \"Чек\""), Tab::Check}, {QStringLiteral("Режим \"Остатки\""), Tab::Assortiment},
+        {QStringLiteral("Режим \"Товары\""), Tab::Kartoteka}, {QStringLiteral("Режим \"Резерв\""), Tab::Reservation},
+        {QStringLiteral("Режим \"Документы\""), Tab::Docs}, {QStringLiteral("Режим \"Дефектура\""), Tab::Defectura},
+        {QStringLiteral("Режим \"Инвентаризация\""), Tab::Inventarization},
+        {QStringLiteral("Режим \"Настройки\""), Tab::Config}};
+    for (const auto &[name, tab] : modes) {
+        if (action == name) {
+            if (isTabVisible(tab))
+                switchToTab(tab);
+            return;
+        }
+    }
+    const auto is = [&action](const char16_t *name) { return action == QStringView(name); };
+    if (is(u"Завершить работу")) {
+        close();
+    } else if (is(u"Импорт данных немедленно")) {
+        if (frmConfig->btnImportExecute->isEnabled())
+            frmConfig->btnImportExecute->click();
+    } else if (is(u"Провести чек") || is(u"Отложить чек")) {
+        if (receiptTab && receiptOpen()) {
+            toReceipt();
+            clickInReceipt(is(u"Провести чек") ? "btnPay" : "btnReserved");
+        }
+    } else if (is(u"Ввести наличность")) {
+        if (receiptTab && receiptOpen()) {
+            toReceipt();
+            if (auto *cash = workForm(Tab::Check)->findChild<QWidget *>(QStringLiteral("edtNal")))
+                cash->setFocus();
+        }
+    } else if (is(u"Отчет об оплатах") || is(u"Удалить все строки чека")) {
+        if (receiptTab) {
+            toReceipt();
+            clickInReceipt(is(u"Отчет об оплатах") ? "btnPayOtch" : "btnDelLinesCheck");
+        }
+    } else if (is(u"Расфасовать товар")) {
+        portionByHotKey();
+    } else {
+        actions_.run(action);
+    }
+}
+
+void TfrmMain::portionByHotKey()
+{
+    const auto activeAndVisible = [this](Tab tab) { return activeTab() == tab && isTabVisible(tab); };
+    if (activeAndVisible(Tab::Assortiment) || activeAndVisible(Tab::Inventarization)) {
+        // The screen's own "Расфасовать товар" action.
+        if (TWorkForm *form = workForm(activeTab())) {
+            if (auto *portion = form->findChild<QAction *>(QStringLiteral("Action1")))
+                portion->trigger();
+        }
+        return;
+    }
+    if (isTabVisible(Tab::Check) && receiptOpen()) {
+        if (activeTab() != Tab::Check)
+            switchToTab(Tab::Check);
+        clickInReceipt("btnFasovka");
+    }
+}
+
+void TfrmMain::backupNow(const QString &prefix)
+{
+    // The database attached, whatever file the settings name now.
+    const fb::ConnectOptions &attached = data_->DB.options();
+    ConnectionParams connection{attached.database, attached.user, attached.password, attached.charset,
+                                frmConfig->settings().dbClientLibrary};
+    WidgetBackupView view(this, ProgressBar, [this](const QString &text) { setStatusPanelText(0, text); });
+    BackupDatabase(prefix, connection, view);
+}
+
+void TfrmMain::TimerObmenTimer()
+{
+    // A box shown by a run does not let the next tick start another run under it.
+    if (longTaskRunning() || timerObmenRunning_)
+        return;
+    timerObmenRunning_ = true;
+    const auto done = qScopeGuard([this] { timerObmenRunning_ = false; });
+    const QString sync = sys::programFile(QString::fromLatin1(startup::kSyncProgramFile));
+    if (frmConfig && frmConfig->cbStartObmen->isChecked() && QFile::exists(sync)) {
+        QString refused;
+        if (startup::SafeToStart(sync, &refused))
+            sys::processLauncher().startDetached(sync, sys::programFolder());
+        else
+            setStatusPanelText(0, QStringLiteral("Программа автообмена не запущена: %1").arg(refused));
+    }
+    if (!data_ || !data_->isConnected())
+        return;
+    try {
+        showHeldReceiptCount();
+        timerErrorShown_ = false;
+    } catch (const fb::Error &error) {
+        // One box until a run succeeds again.
+        if (timerErrorShown_)
+            return;
+        timerErrorShown_ = true;
+        ui::showUnderTitle(error.message(), ui::Icon::Error);
+    }
+}
+
+void TfrmMain::showHeldReceiptCount()
+{
+    data_->Tr.ensureStarted();
+    const int count = data_->SQLCountReserved.executeScalar().toInt();
+    data_->SQLCountReserved.close();
+    showHeldCount(count);
+}
+
+void TfrmMain::showHeldCount(int count)
+{
+    sPageControl1->setTabIcon(int(Tab::Reservation), count > 0 ? heldCountPicture(count) : QIcon());
+    sPageControl1->tabBar()->setTabData(int(Tab::Reservation), held_receipts::HeldCountPicture(count));
+}

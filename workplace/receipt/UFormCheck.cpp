@@ -1,0 +1,1561 @@
+#include "workplace/receipt/UFormCheck.h"
+
+#include "data/ui/grid/GridLayouts.h"
+#include "workplace/stock/UFormAssortiment.h"
+#include "workplace/client/UFormSelClient.h"
+#include "workplace/config/DeskSettings.h"
+#include "data/ui/grid/GridLayoutStore.h"
+#include "workplace/main/UMainForm.h"
+#include "data/receipt/PayTypeButtons.h"
+#include "data/receipt/ReceiptDbErrors.h"
+#include "data/receipt/ReceiptLocks.h"
+#include "data/receipt/HeldReceipts.h"
+#include "data/reports/TemplatesFolder.h"
+#include "workplace/shared/IInvoiceHandOff.h"
+#include "workplace/portion/UFormSetFasovka.h"
+#include "platform/report/ReportWindows.h"
+#include "platform/report/Dataset.h"
+#include "data/receipt/PaymentRules.h"
+#include "data/receipt/QuantityRule.h"
+#include "data/receipt/ReceiptSql.h"
+#include "data/receipt/RegisterState.h"
+#include "workplace/payment/KKMFiscalRegister.h"
+#include "platform/db/Attachment.h"
+#include "platform/db/Decimal.h"
+#include "platform/db/Error.h"
+#include "platform/grid/DataGrid.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/sys/LongTaskGuard.h"
+#include "platform/sys/Money.h"
+#include "platform/ui/MenuButton.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/NamedWidget.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTagProperty = QStringLiteral("Tag");
+
+template <class Button = QToolButton>
+Button *makeButton(QWidget *parent, const char *name, const QString &text, const QString &hint = {})
+{
+    auto *button = ui::named<Button>(name, parent);
+    button->setText(text);
+    button->setToolTip(hint);
+    return button;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text = {})
+{
+    return ui::named<QLabel>(name, text, parent);
+}
+
+int tagOf(const QObject *object) { return object ? object->property("Tag").toInt() : 0; }
+
+QVariant percentParam(double percent) { return QVariant::fromValue(fb::Decimal::fromDouble(percent, 2)); }
+
+// Database errors the screen does not handle itself: the application's error box.
+void reportError(const fb::Error &error) { ui::showUnderTitle(error.message(), ui::Icon::Error); }
+
+void showError(const QString &text) { ui::showMessage(QStringLiteral("Ошибка"), text, ui::Icon::Warning); }
+
+} // namespace
+
+TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
+    : TWorkForm(parent),
+      TrCheck(db, fb::TransactionOptions{false, receipt_errors::kLockTimeoutSeconds}),
+      SQLCheckLines(db, TrCheck),
+      SQLNewCheck(db, TrCheck, QString::fromUtf8(receiptsql::kNewCheck)),
+      SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddLine)),
+      SQLCapLine(db, TrCheck, QString::fromUtf8(receiptsql::kCapLine)),
+      SQLFindTovar(db, TrCheck, QString::fromUtf8(receiptsql::kFindTovar)),
+      SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kSetCheckParams)),
+      SQLCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kCheckData)),
+      SQLGetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kGetCheckParams)),
+      SQLUpdateCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kUpdateCheckData)),
+      SQLListDiscounts(db, TrCheck, QString::fromUtf8(receiptsql::kListDiscounts)),
+      SQLSetClient(db, TrCheck, QString::fromUtf8(receiptsql::kSetClient)),
+      SQLFindClient(db, TrCheck, QString::fromUtf8(receiptsql::kFindClient)),
+      SQLGetClientData(db, TrCheck, QString::fromUtf8(receiptsql::kGetClientData)),
+      SQLHotKeyHints(db, TrCheck, QStringLiteral("select NAME_ACTION, NAME_KEY from TBL_SHORT_KEYS where NAME_KEY is not null")),
+      db_(db),
+      linesModel_(&SQLCheckLines)
+{
+    setObjectName(QStringLiteral("frmCheck"));
+    setWindowTitle(QStringLiteral("Чек"));
+    SQLCheckLines.setSelectSql(QString::fromUtf8(receiptsql::kCheckLines));
+    SQLCheckLines.setUpdateSql(QString::fromUtf8(receiptsql::kUpdateLine));
+    SQLCheckLines.setDeleteSql(QString::fromUtf8(receiptsql::kDeleteLine));
+    SQLCheckLines.setAutoCommit(true);
+    linesModel_.onEdit = [this](int row, const QString &field, const QVariant &value) {
+        return lineEdited(row, field, value);
+    };
+    buildControls();
+    buildGridColumns();
+}
+
+TfrmCheck::~TfrmCheck() = default;
+
+// ---- controls ----
+
+void TfrmCheck::buildControls()
+{
+    pnlDiscount = new QFrame(this);
+    pnlDiscount->setObjectName(QStringLiteral("pnlDiscount"));
+    btnWithoutDiscount = makeButton(pnlDiscount, "btnWithoutDiscount", QStringLiteral("Без\nскидки"));
+    btnWithoutDiscount->setCheckable(true);
+    btnWithoutDiscount->setChecked(true);
+    btnWithoutDiscount->setProperty("Tag", 0);
+    btnWithoutDiscount->setMinimumWidth(kTypeButtonWidth);
+    discountGroup_ = new QButtonGroup(this);
+    discountGroup_->setExclusive(true);
+    discountGroup_->addButton(btnWithoutDiscount);
+    connect(btnWithoutDiscount, &QToolButton::clicked, this, ui::guard([this] { SetDiscount(btnWithoutDiscount); }));
+    lblSumDiscount = makeLabel(pnlDiscount, "lblSumDiscount");
+    auto *discountRow = new QHBoxLayout(pnlDiscount);
+    discountRow->setContentsMargins(2, 2, 2, 2);
+    discountRow->addWidget(makeLabel(pnlDiscount, nullptr, QStringLiteral("Активные скидки   ")));
+    discountRow->addWidget(btnWithoutDiscount);
+    discountRow->addStretch(1);
+    discountRow->addWidget(makeLabel(pnlDiscount, nullptr, QStringLiteral("Сумма скидки")));
+    discountRow->addWidget(lblSumDiscount);
+
+    auto *clientBand = new QHBoxLayout;
+    edtClientName = new QLineEdit(this);
+    edtClientName->setObjectName(QStringLiteral("edtClientName"));
+    edtClientName->setReadOnly(true);
+    edtClientName->setProperty("Tag", 0);
+    edtClientNameButton = makeButton(this, "edtClientNameButton", QStringLiteral("..."));
+    sSpeedButton2 = makeButton(this, "sSpeedButton2", QStringLiteral("X"));
+    edtNal = new QLineEdit(this);
+    edtNal->setObjectName(QStringLiteral("edtNal"));
+    lblNal = makeLabel(this, "lblNal", QStringLiteral("Наличных"));
+    lblSdachaTitle = makeLabel(this, "lblSdachaTitle", QStringLiteral("Сдача"));
+    lblSdacha = makeLabel(this, "lblSdacha");
+    clientBand->addWidget(makeLabel(this, nullptr, QStringLiteral("Клиент")));
+    clientBand->addWidget(edtClientName, 1);
+    clientBand->addWidget(edtClientNameButton);
+    clientBand->addWidget(sSpeedButton2);
+    clientBand->addStretch(1);
+    clientBand->addWidget(lblNal);
+    clientBand->addWidget(edtNal);
+    clientBand->addWidget(lblSdachaTitle);
+    clientBand->addWidget(lblSdacha);
+    connect(edtClientNameButton, &QToolButton::clicked, this, ui::guard([this] { edtClientNameButtonClick(); }));
+    connect(sSpeedButton2, &QToolButton::clicked, this, ui::guard([this] { sSpeedButton2Click(); }));
+    connect(edtNal, &QLineEdit::textChanged, this, ui::guard([this] { edtNalChange(); }));
+
+    DBGridEh1 = new grid::DataGrid(this);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setModel(&linesModel_);
+    DBGridEh1->view()->installEventFilter(this);
+    DBGridEh1->view()->viewport()->installEventFilter(this);   // to watch the cell editors
+    DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    mnuCheck = new QMenu(this);
+    mnuCheck->setObjectName(QStringLiteral("mnuCheck"));
+    N1 = mnuCheck->addAction(QStringLiteral("Удалить строку"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N1->setShortcut(QKeySequence(Qt::Key_Delete));
+    N1->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    DBGridEh1->addAction(N1);
+    connect(N1, &QAction::triggered, this, ui::guard([this] { N1Click(); }));
+    connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) {
+                ui::guarded([&] { mnuCheck->popup(DBGridEh1->view()->viewport()->mapToGlobal(pos)); });
+            });
+    connect(DBGridEh1, &grid::DataGrid::currentRowChanged, this, ui::guard([this] { SQLCheckLinesAfterScroll(); }));
+    mnuConfig = new QMenu(this);
+    mnuConfig->setObjectName(QStringLiteral("mnuConfig"));
+
+    pnlTypePays = new QFrame(this);
+    pnlTypePays->setObjectName(QStringLiteral("pnlTypePays"));
+    auto *typeRow = new QHBoxLayout(pnlTypePays);
+    typeRow->setContentsMargins(1, 0, 1, 0);
+    typeRow->setSpacing(0);
+    typeGroup_ = new QButtonGroup(this);
+    typeGroup_->setExclusive(true);
+    QToolButton **typeButtons[] = {&btnType1, &btnType2, &btnType3, &btnType4};
+    const char *typeNames[] = {"btnType1", "btnType2", "btnType3", "btnType4"};
+    for (int i = 0; i < 4; ++i) {
+        QToolButton *button = makeButton(pnlTypePays, typeNames[i], {});
+        button->setCheckable(true);
+        button->setMinimumWidth(kTypeButtonWidth);
+        typeGroup_->addButton(button);
+        typeRow->addWidget(button);
+        connect(button, &QToolButton::clicked, this, ui::guard([this, button] { SelectTypePay(button); }));
+        *typeButtons[i] = button;
+    }
+    mnuTypePay = new QMenu(this);
+    mnuTypePay->setObjectName(QStringLiteral("mnuTypePay"));
+    btnNoKKM = makeButton<ui::MenuButton>(pnlTypePays, "btnNoKKM", QStringLiteral("Без ККМ"));
+    btnNoKKM->setCheckable(true);
+    btnNoKKM->setMinimumWidth(kNoKKMButtonWidth);
+    btnNoKKM->setMenu(mnuTypePay);
+    typeGroup_->addButton(btnNoKKM);
+    typeRow->addWidget(btnNoKKM);
+    lblSummCheck = makeLabel(this, "lblSummCheck");
+    lblSummCheck->setProperty("Tag", 0);
+
+    QHBoxLayout *buttonBand = buildButtonBand();
+    buttonBand->addWidget(pnlTypePays);
+    buttonBand->addWidget(makeLabel(this, nullptr, QStringLiteral("Сумма чека")));
+    buttonBand->addWidget(lblSummCheck);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(pnlDiscount);
+    layout->addLayout(clientBand);
+    layout->addWidget(DBGridEh1, 1);
+    layout->addLayout(buttonBand);
+}
+
+QHBoxLayout *TfrmCheck::buildButtonBand()
+{
+    auto *band = new QHBoxLayout;
+    // A button with its key hint under it.
+    const auto cell = [this, band](QToolButton *button, QLabel **hint, const char *hintName) {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(0);
+        column->addWidget(button);
+        QLabel *label = makeLabel(this, hintName);
+        label->setAlignment(Qt::AlignCenter);
+        column->addWidget(label);
+        band->addLayout(column);
+        if (hint)
+            *hint = label;
+    };
+    btnPay = makeButton(this, "btnPay", QStringLiteral("Оплата"), QStringLiteral("Провести чек"));
+    btnPayOtch = makeButton(this, "btnPayOtch", QStringLiteral("Выручка"), QStringLiteral("Отчет об оплатах"));
+    btnDelLinesCheck = makeButton(this, "btnDelLinesCheck", QStringLiteral("Удалить"), QStringLiteral("Удалить все строки"));
+    btnReserved = makeButton(this, "btnReserved", QStringLiteral("Отложить"), QStringLiteral("Отложить товар"));
+    sBitBtn1 = makeButton(this, "sBitBtn1", QStringLiteral("Отчеты ККМ"), QStringLiteral("Кассовые отчеты"));
+    btnFasovka = makeButton(this, "btnFasovka", QStringLiteral("Фасовка"), QStringLiteral("Расфасовать товар"));
+    btnFasovka->setEnabled(false);
+    btnToNaklad = makeButton(this, "btnToNaklad", QStringLiteral("В накладную"), QStringLiteral("Перейти в накладную"));
+    btnPrintCheck = makeButton(this, "btnPrintCheck", QStringLiteral("Товарный чек"), QStringLiteral("Печать товарного чека"));
+    btnPrintCheck->installEventFilter(this);   // right-button releases: the designer counter
+    mnuPrint = new QMenu(this);
+    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
+    btnPrintNaklad = makeButton<ui::MenuButton>(this, "btnPrintNaklad", QStringLiteral("Печатать"),
+                                                QStringLiteral("Печать товарного чека"));
+    btnPrintNaklad->setMenu(mnuPrint);
+    btnPrintNaklad->setVisible(false);
+    cell(btnPay, &lblShorkKeyPay, "lblShorkKeyPay");
+    cell(btnPayOtch, &lblOtchAboutPays, "lblOtchAboutPays");
+    cell(btnDelLinesCheck, &lblDelLinesCheck, "lblDelLinesCheck");
+    cell(btnReserved, &lblReserved, "lblReserved");
+    cell(sBitBtn1, &lblShortKeyXZOtch, "lblShortKeyXZOtch");
+    cell(btnFasovka, &lblDevBtns, "lblDevBtns");
+    cell(btnToNaklad, nullptr, nullptr);
+    cell(btnPrintCheck, &lblPrintCheck, "lblPrintCheck");
+    band->addWidget(btnPrintNaklad);
+    band->addStretch(1);
+
+    Action1 = new QAction(QStringLiteral("Расфасовать товар"), this);
+    Action1->setObjectName(QStringLiteral("Action1"));
+    TimerEditCheck = new QTimer(this);
+    TimerEditCheck->setObjectName(QStringLiteral("TimerEditCheck"));
+    TimerEditCheck->setInterval(1000);
+    TimerEditCheck->setProperty("Tag", 3);
+    frxCheck = new report::Report(this);
+    frxCheck->setObjectName(QStringLiteral("frxCheck"));
+
+    connect(btnPay, &QToolButton::clicked, this, ui::guard([this] { btnPayClick(); }));
+    connect(btnPayOtch, &QToolButton::clicked, this, ui::guard([this] { btnPayOtchClick(); }));
+    connect(btnDelLinesCheck, &QToolButton::clicked, this, ui::guard([this] { btnDelLinesCheckClick(); }));
+    connect(btnReserved, &QToolButton::clicked, this, ui::guard([this] { btnReservedClick(); }));
+    connect(sBitBtn1, &QToolButton::clicked, this, ui::guard([this] { sBitBtn1Click(); }));
+    connect(btnFasovka, &QToolButton::clicked, this, ui::guard([this] { Action1Execute(); }));
+    connect(Action1, &QAction::triggered, this, ui::guard([this] { Action1Execute(); }));
+    connect(btnToNaklad, &QToolButton::clicked, this, ui::guard([this] { btnToNakladClick(); }));
+    connect(btnPrintCheck, &QToolButton::clicked, this, ui::guard([this] { btnPrintCheckClick(); }));
+    connect(TimerEditCheck, &QTimer::timeout, this, ui::guard([this] { TimerEditCheckTimer(); }));
+    return band;
+}
+
+void TfrmCheck::buildGridColumns()
+{
+    auto column = [](const char *field, const char *title, int width, bool readOnly, const QString &format = {}) {
+        grid::Column c;
+        c.fieldName = QString::fromLatin1(field);
+        c.title = QString::fromUtf8(title);
+        c.width = width;
+        c.readOnly = readOnly;
+        c.displayFormat = format;
+        return c;
+    };
+    const QString money = QStringLiteral("0.00");
+    grid::Column portion = column("TextFasovka", "Кол-во| фасованное", 85, true);
+    portion.alignment = Qt::AlignCenter;
+    grid::Column gnvls = column("GNVLS", "ЖНВЛС", 20, true);
+    gnvls.checkBoxes = true;
+    gnvls.verticalTitle = true;
+    grid::Column fasovka = column("FASOVKA", "Фасовка", 60, true);
+    fasovka.alignment = Qt::AlignCenter;
+    DBGridEh1->setColumns({column("TRADE_NAME", "Наименование", 250, true),
+                           column("FABR_NAME", "Производитель", 150, true),
+                           column("QNT_SALE", "Кол-во|упаковок", 70, false),
+                           portion,
+                           column("PRICE_SALE", "Цена продажи", 70, true, money),
+                           column("SUM_LINE", "Сумма", 70, true, money),
+                           column("DISCOUNT_PROC", "Скидка|%", 50, false),
+                           column("DISCOUNT_SUM", "Скидка|сумма", 60, true, money),
+                           column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70, true, money),
+                           column("SUM_WITH_DISCOUNT", "Итого", 70, true, money),
+                           gnvls,
+                           column("QNT_BALANCE", "Остаток", 60, true),
+                           column("QNT_RESERVED", "Резерв", 60, true),
+                           fasovka,
+                           column("GDATE", "Срок годности", 80, true)});
+}
+
+// ---- links ----
+
+ReceiptSettings TfrmCheck::settings() const { return links_.settings ? links_.settings() : ReceiptSettings{}; }
+ReceiptUser TfrmCheck::user() const { return links_.user ? links_.user() : ReceiptUser{}; }
+
+bool TfrmCheck::IsTabShown() const
+{
+    return links_.isTabActive ? links_.isTabActive() : isVisible();
+}
+
+// ---- show and hide ----
+
+void TfrmCheck::FormShow()
+{
+    try {
+        TrCheck.ensureStarted();
+        openLines();
+        if (links_.gridLayouts && links_.gridSettings)
+            grid::loadManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1, mnuConfig);
+        else if (gridLayoutsAvailable())
+            grid::showLayout(this, DBGridEh1, mnuConfig);
+        if (Tag != 0) {
+            SQLCheckData.setParam(QStringLiteral("ID"), Tag);
+            SQLCheckData.execute();
+            if (SQLCheckData.next()) {
+                edtClientName->setText(SQLCheckData.value(QStringLiteral("NAME_CLIENT")).toString());
+                // The percent keeps its decimals (a rule of 7.5 % stays 7.5 %).
+                DiscountPercent = fb::Decimal::fromDouble(SQLCheckData.value(QStringLiteral("PROC_DISCOUNT_CHECK")).toDouble(), 2).toDouble();
+            } else {
+                edtClientName->clear();
+            }
+            SQLCheckData.close();
+            TrCheck.commitRetaining();
+        } else {
+            ResetDiscounts();
+        }
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
+    edtNal->clear();
+    lblSdacha->clear();
+    ShowHotKeyHints();
+    SetupPayTypes();
+    mnuPrint->clear();
+    if (links_.buildPrintMenu)
+        links_.buildPrintMenu(mnuPrint, this);
+    btnPrintNaklad->setVisible(mnuPrint->actions().size() > 2);
+    shown_ = true;
+}
+
+void TfrmCheck::FormHide()
+{
+    removeFloatingEdit();
+    if (links_.gridLayouts && links_.gridSettings) {
+        grid::saveManagedGrid(*links_.gridLayouts, *links_.gridSettings, this, DBGridEh1);
+    } else if (gridLayoutsAvailable()) {
+        try {
+            grid::hideLayout(this, DBGridEh1);
+        } catch (const fb::Error &error) {
+            reportError(error);
+        }
+    }
+}
+
+bool TfrmCheck::ConfirmLogout()
+{
+    if (!printed_.hasEntry())
+        return true;
+    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), receipt::printedReceiptLogoutText(printed_.entry()->checkId),
+                                        ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
+    if (answer != ui::Button::Yes)
+        return false;
+    printed_.forget();
+    journal().clear(); // the receipt goes with the connection
+    return true;
+}
+
+// ---- the receipt ----
+
+void TfrmCheck::NewReceipt()
+{
+    SQLNewCheck.setParam(QStringLiteral("USER_ID"), user().id);
+    SQLNewCheck.execute();
+    SQLNewCheck.next();
+    Tag = SQLNewCheck.value(QStringLiteral("CHECK_ID")).toInt();
+    SQLNewCheck.close();
+    TrCheck.commitRetaining();
+    if (links_.showLineCount)
+        links_.showLineCount(0);
+    BuildDiscountButtons();
+    btnType1->setChecked(true);
+    SelectTypePay(btnType1);
+    btnWithoutDiscount->setChecked(true);
+    DiscountPercent = 0;
+    edtNal->clear();
+    lblSdacha->clear();
+    ShowHotKeyHints();
+    reopenLines();
+}
+
+void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
+{
+    if (refuseFrozen())
+        return;
+    try {
+        if (Tag == 0)
+            NewReceipt();
+        TrCheck.commitRetaining();
+        SQLFindTovar.setParam(QStringLiteral("ID"), StockLineId);
+        const QVariant price = SQLFindTovar.executeScalar();
+        SQLFindTovar.close();
+        {
+            DBGridEh1->setUpdatesEnabled(false);
+            const auto resume = qScopeGuard([this] { DBGridEh1->setUpdatesEnabled(true); });
+            const int row = lineOfStock(StockLineId);
+            if (row >= 0) {
+                setCurrentLine(row);
+                const Qty before = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE")));
+                SQLCheckLinesQNT_SALEChange(row, qtyParam(before + qtyOf(Quantity)));
+            } else {
+                insertLine(StockLineId, price, Quantity);
+                if (SQLCheckLines.rowCount() == 0)
+                    CurrentLinePos = -1;
+            }
+            SetDiscount(nullptr);
+        }
+        const int current = currentLine();
+        if (current >= 0)
+            SQLCheckLinesQNT_SALEChange(current, SQLCheckLines.value(current, QStringLiteral("QNT_SALE")));
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
+    btnToNaklad->setEnabled(SQLCheckLines.rowCount() > 0 && user().enNakladEdit);
+}
+
+void TfrmCheck::insertLine(int stockLineId, const QVariant &price, double quantity)
+{
+    const Qty requested = qtyOf(quantity);
+    try {
+        writeLines([&] {
+            SQLAddLine.setParam(QStringLiteral("CHECK_ID"), Tag);
+            SQLAddLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+            SQLAddLine.setParam(QStringLiteral("PRICE_SALE"), price);
+            SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(requested));
+            SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent));
+            SQLAddLine.execute();
+            const receipt::StockLine stock = receipt::stockLine(db_, TrCheck, stockLineId);
+            const LineQuantity none{0, stock.unitsPerPack, std::nullopt};
+            const LineQuantity wanted{requested, none.unitsPerPack, std::nullopt};
+            const LineQuantity capped = receipt::cappedByStock(stock.freeBalance, none, wanted, requested);
+            if (capped.packs == requested)
+                return;
+            SQLCapLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(capped.packs));
+            SQLCapLine.setParam(QStringLiteral("CHECK_ID"), Tag);
+            SQLCapLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+            SQLCapLine.execute();
+        });
+    } catch (const receipt::NoFreeStock &refusal) {
+        showError(refusal.message());
+    }
+}
+
+std::optional<double> TfrmCheck::ReceiptLineQuantity(int stockLineId)
+{
+    const int row = lineOfStock(stockLineId);
+    if (row < 0)
+        return std::nullopt;
+    return toPacks(qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE"))));
+}
+
+void TfrmCheck::DeleteReceiptLine(int stockLineId)
+{
+    const int row = lineOfStock(stockLineId);
+    if (row < 0 || refuseFrozen())
+        return;
+    try {
+        writeLines([this, row] { SQLCheckLines.deleteRow(row); });
+        reopenLines();
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
+}
+
+int TfrmCheck::lineOfStock(int stockLineId) const
+{
+    return SQLCheckLines.find(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+}
+
+// ---- the lines ----
+
+void TfrmCheck::openLines()
+{
+    SQLCheckLines.setParam(QStringLiteral("CHECK_ID"), Tag);
+    SQLCheckLines.open();
+    SQLCheckLinesAfterOpen();
+}
+
+void TfrmCheck::reopenLines()
+{
+    // The current line is remembered by its id across the reopen.
+    const int row = currentLine();
+    if (row >= 0)
+        CurrentLinePos = SQLCheckLines.value(row, QStringLiteral("ID")).toInt();
+    openLines();
+}
+
+int TfrmCheck::currentLine() const
+{
+    const int row = DBGridEh1->currentSourceRow();
+    return row >= 0 && row < SQLCheckLines.rowCount() ? row : -1;
+}
+
+void TfrmCheck::setCurrentLine(int row)
+{
+    if (row < 0 || row >= SQLCheckLines.rowCount())
+        return;
+    CurrentLinePos = SQLCheckLines.value(row, QStringLiteral("ID")).toInt();
+    DBGridEh1->setCurrentRow(DBGridEh1->gridModel()->rowOfSourceRow(row));
+}
+
+void TfrmCheck::SQLCheckLinesAfterOpen()
+{
+    QList<LineSums> sums;
+    for (int row = 0; row < SQLCheckLines.rowCount(); ++row) {
+        const Qty quantity = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE")));
+        sums.append({money::lineAmount(kopecksOf(SQLCheckLines.value(row, QStringLiteral("PRICE_SALE"))), quantity),
+                     money::lineAmount(kopecksOf(SQLCheckLines.value(row, QStringLiteral("PRICE_WITH_DISCOUNT"))),
+                                       quantity)});
+    }
+    totals_ = receipt::totalsOf(sums);
+    lblSummCheck->setText(formatMoney(totals_.afterDiscount));
+    const int back = CurrentLinePos > 0 ? SQLCheckLines.find(QStringLiteral("ID"), CurrentLinePos) : -1;
+    if (back >= 0)
+        setCurrentLine(back);
+    else if (SQLCheckLines.rowCount() > 0)
+        setCurrentLine(0);
+    if (IsTabShown())
+        DBGridEh1->view()->setFocus();
+    if (links_.showLineCount && isVisible())
+        links_.showLineCount(totals_.positions);
+    if (Tag != 0) {
+        SQLSetCheckParams.setParam(QStringLiteral("SUM_CHECK"), moneyParam(totals_.beforeDiscount));
+        SQLSetCheckParams.setParam(QStringLiteral("POSITIONS_IN_CHECK"), totals_.positions);
+        SQLSetCheckParams.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), percentParam(DiscountPercent));
+        SQLSetCheckParams.setParam(QStringLiteral("SUM_DISCOUNT_CHECK"), moneyParam(totals_.discount()));
+        SQLSetCheckParams.setParam(QStringLiteral("USER_ID"), user().id);
+        SQLSetCheckParams.setParam(QStringLiteral("ID"), Tag);
+        SQLSetCheckParams.execute();
+        TrCheck.commitRetaining();
+        lblSumDiscount->setText(totals_.discount() > 0 ? formatMoney(totals_.discount()) : QString());
+    } else {
+        lblSumDiscount->clear();
+    }
+    edtNalChange();
+    SQLCheckLinesAfterScroll();
+}
+
+void TfrmCheck::SQLCheckLinesAfterScroll()
+{
+    const int row = currentLine();
+    btnFasovka->setEnabled(row >= 0 && SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt() > 1);
+}
+
+bool TfrmCheck::lineEdited(int row, const QString &field, const QVariant &value)
+{
+    if (refuseFrozen())
+        return false;
+    try {
+        if (field == QLatin1String("QNT_SALE"))
+            return SQLCheckLinesQNT_SALEChange(row, value);
+        if (field == QLatin1String("DISCOUNT_PROC")) {
+            const auto percent = fb::Decimal::fromString(value.toString());
+            if (!percent)
+                return false;
+            return postLine(row, {{field, QVariant::fromValue(percent->rescaled(2))}});
+        }
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
+    return false;
+}
+
+bool TfrmCheck::SQLCheckLinesQNT_SALEChange(int row, const QVariant &value)
+{
+    const auto typed = fb::Decimal::fromString(value.toString());
+    if (!typed)
+        return false;
+    const QVariant units = SQLCheckLines.value(row, QStringLiteral("QNT_FASOVKA"));
+    const LineQuantity before{qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE"))),
+                              SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt(),
+                              units.isNull() ? std::nullopt : std::optional<int>(units.toInt())};
+    const auto after = receipt::applyQuantityRule(before, typed->rescaled(4).value,
+                                         qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE"))));
+    if (!after)
+        return false; // 0 or below: the old quantity stays
+    if (after->packs == before.packs && after->units == before.units)
+        return true;
+    const int stockLineId = SQLCheckLines.value(row, QStringLiteral("PRIHOD_DOC_TOVAR")).toInt();
+    setCurrentLine(row);
+    try {
+        writeLines([&] {
+            SQLCheckLines.updateRow(row, quantityChanges(*after));
+            // The screen's balance may be old: another till may have reserved meanwhile.
+            const LineQuantity capped =
+                receipt::cappedByStock(db_, TrCheck, stockLineId, before, *after, typed->rescaled(4).value);
+            if (capped.packs != after->packs || capped.units != after->units)
+                SQLCheckLines.updateRow(row, quantityChanges(capped));
+        });
+    } catch (const receipt::NoFreeStock &refusal) {
+        showError(refusal.message());
+    }
+    afterPost();
+    return true;
+}
+
+QVariantMap TfrmCheck::quantityChanges(const LineQuantity &quantity)
+{
+    QVariantMap changes{{QStringLiteral("QNT_SALE"), qtyParam(quantity.packs)}};
+    if (quantity.units)
+        changes.insert(QStringLiteral("QNT_FASOVKA"), *quantity.units);
+    return changes;
+}
+
+bool TfrmCheck::postLine(int row, const QVariantMap &changes)
+{
+    setCurrentLine(row);
+    writeLines([this, row, &changes] { SQLCheckLines.updateRow(row, changes); });
+    afterPost();
+    return true;
+}
+
+void TfrmCheck::afterPost()
+{
+    reopenLines();
+    focusNameColumn();
+}
+
+void TfrmCheck::writeLines(const std::function<void()> &write)
+{
+    SQLCheckLines.setAutoCommit(false);
+    const auto restore = qScopeGuard([this] { SQLCheckLines.setAutoCommit(true); });
+    try {
+        receipt_errors::retryConcurrent([this, &write] {
+            lockOwnReceipt();
+            write();
+        });
+        TrCheck.commitRetaining();
+    } catch (const fb::Error &) {
+        try {
+            TrCheck.rollbackRetaining();
+        } catch (const fb::Error &) {
+            // the connection is gone, and its work with it
+        }
+        throw;
+    }
+}
+
+void TfrmCheck::lockOwnReceipt()
+{
+    if (Tag != 0 && receipt::lockOwnReceipt(db_, TrCheck, Tag) != receipt::ReceiptOwner::Own)
+        throw receipt::ReceiptTaken(Tag);
+}
+
+void TfrmCheck::focusNameColumn()
+{
+    const int row = DBGridEh1->currentRow();
+    const int column = DBGridEh1->columnOfField(QStringLiteral("TRADE_NAME"));
+    if (row >= 0 && column >= 0)
+        DBGridEh1->view()->setCurrentIndex(DBGridEh1->gridModel()->index(row, column));
+}
+
+void TfrmCheck::N1Click()
+{
+    const int row = currentLine();
+    if (row < 0 || refuseFrozen())
+        return;
+    try {
+        writeLines([this, row] { SQLCheckLines.deleteRow(row); });
+        CurrentLinePos = -1;
+        openLines();
+        setCurrentLine(0);
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
+}
+
+void TfrmCheck::btnDelLinesCheckClick()
+{
+    if (refuseFrozen())
+        return;
+    try {
+        writeLines([this] {
+            while (SQLCheckLines.rowCount() > 0)
+                SQLCheckLines.deleteRow(0);
+        });
+    } catch (const fb::Error &error) {
+        failed(error);
+        return;
+    }
+    Tag = 0;
+    ResetDiscounts();
+    CurrentLinePos = -1;
+    openLines();
+    setClient(0, {});
+}
+
+// ---- hold, hand-off, itemised receipt, portions ----
+
+void TfrmCheck::letGoOfReceipt()
+{
+    removeFloatingEdit();
+    Tag = 0;
+    CurrentLinePos = -1;
+    ResetDiscounts();
+    setClient(0, {});
+    edtNal->clear();
+    lblSdacha->clear();
+}
+
+bool TfrmCheck::btnReservedClick()
+{
+    if (refuseFrozen())
+        return false;
+    try {
+        if (Tag > 0) {
+            TrCheck.commitRetaining();
+            if (!held_receipts::HoldReceipt(db_, Tag)) {
+                holdRefused();
+                return false;
+            }
+        }
+        letGoOfReceipt();
+        openLines();
+    } catch (const fb::Error &error) {
+        failed(error);
+        return false;
+    }
+    if (links_.afterHold)
+        links_.afterHold();
+    return true;
+}
+
+void TfrmCheck::holdRefused()
+{
+    switch (receipt::receiptOwner(db_, TrCheck, Tag)) {
+    case receipt::ReceiptOwner::Gone:
+        // Nothing is lost: the receipt and its lines stay on the screen.
+        showError(held_receipts::HoldFailedText(Tag));
+        break;
+    case receipt::ReceiptOwner::Own:
+        showError(receipt_errors::concurrentChangeText()); // its row was held elsewhere a moment
+        break;
+    case receipt::ReceiptOwner::Taken:
+        receiptTaken();
+        break;
+    }
+}
+
+void TfrmCheck::TakeRecalledReceipt(int checkId)
+{
+    removeFloatingEdit();
+    Tag = 0;
+    CurrentLinePos = -1;
+    if (links_.showLineCount)
+        links_.showLineCount(0);
+    btnType1->setChecked(true);
+    SelectTypePay(btnType1);
+    btnWithoutDiscount->setChecked(true);
+    DiscountPercent = 0;
+    edtNal->clear();
+    lblSdacha->clear();
+    Tag = checkId;
+    TrCheck.ensureStarted();
+    TrCheck.commitRetaining();   // the recall is committed on its own transaction
+    BuildDiscountButtons();
+    FormShow();
+}
+
+void TfrmCheck::btnToNakladClick()
+{
+    if (refuseFrozen())
+        return;
+    try {
+        if (Tag != 0 && receipt::receiptOwner(db_, TrCheck, Tag) == receipt::ReceiptOwner::Taken) {
+            receiptTaken();
+            return;
+        }
+    } catch (const fb::Error &error) {
+        failed(error);
+        return;
+    }
+    const int documentId = Tag;
+    letGoOfReceipt();
+    try {
+        if (TrCheck.isActive())
+            TrCheck.commit();
+    } catch (const fb::Error &error) {
+        failed(error);
+        return;
+    }
+    if (links_.invoiceHandOff)
+        links_.invoiceHandOff->ReceiveDocument(documentId);
+}
+
+ItemisedReceiptValues TfrmCheck::ItemisedValues() const
+{
+    ItemisedReceiptValues receipt = ItemisedReceiptHeader(settings());
+    receipt.cash = edtNal->text();
+    receipt.discountSum = lblSumDiscount->text();
+    receipt.change = lblSdacha->text();
+    receipt.discountPercent = DiscountPercent;
+    receipt.checkId = Tag;
+    receipt.userName = user().name;
+    return receipt;
+}
+
+namespace {
+
+// The receipt lines as they stand, every column, for the report to walk.
+report::DatasetPtr linesSnapshot(const fb::Dataset &lines)
+{
+    auto rows = std::make_shared<report::MemoryDataset>(lines.fieldNames());
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        QVariantList values;
+        for (int field = 0; field < lines.fieldCount(); ++field)
+            values << lines.value(row, field);
+        rows->addRow(std::move(values));
+    }
+    return rows;
+}
+
+}
+
+void desk::printItemisedReceipt(report::Report &report, const ReceiptSettings &settings, report::DatasetPtr lines,
+                                const ItemisedReceiptValues &values, QWidget *parent)
+{
+    PrepareItemisedReceipt(report, reports::templatePath(settings.dirForms, settings.formTorgCheck), std::move(lines),
+                           values, settings.printerName);
+    if (settings.previewTovCheck) {
+        report::showPreview(report, parent);
+        return;
+    }
+    // Prepared anew, so the receipt printed is the one on the screen.
+    if (!report.prepare() || !report::print(report, false)) {
+        if (!report.lastError().isEmpty())
+            showError(report.lastError());
+    }
+}
+
+void TfrmCheck::btnPrintCheckClick()
+{
+    desk::printItemisedReceipt(*frxCheck, settings(), linesSnapshot(SQLCheckLines), ItemisedValues(), this);
+}
+
+void TfrmCheck::btnPrintCheckMouseUp(Qt::MouseButton button)
+{
+    if (button != Qt::RightButton)
+        return;
+    TimerEditCheck->stop();
+    const int left = TimerEditCheck->property("Tag").toInt();
+    if (left > 0) {
+        TimerEditCheck->setProperty("Tag", left - 1);
+        TimerEditCheck->start();
+        return;
+    }
+    TimerEditCheck->setProperty("Tag", 3);
+    report::design(*frxCheck, this);
+}
+
+void TfrmCheck::TimerEditCheckTimer()
+{
+    TimerEditCheck->stop();
+    TimerEditCheck->setProperty("Tag", 3);
+}
+
+void TfrmCheck::btnPayOtchClick()
+{
+    if (links_.revenueWindow)
+        links_.revenueWindow();
+}
+
+void TfrmCheck::sBitBtn1Click()
+{
+    if (!links_.registerReports)
+        return;
+    const bool zReportTaken = links_.registerReports();
+    if (zReportTaken && links_.backupWithZReport && links_.backupWithZReport() && links_.logout)
+        links_.logout();
+}
+
+void TfrmCheck::Action1Execute()
+{
+    const int row = currentLine();
+    if (row < 0 || SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt() <= 1 || refuseFrozen())
+        return;
+    const int lineId = SQLCheckLines.value(row, QStringLiteral("ID")).toInt();
+    const auto split = AskPortion(this, SQLCheckLines.value(row, QStringLiteral("TRADE_NAME")).toString(),
+                                  SQLCheckLines.value(row, QStringLiteral("FABR_NAME")).toString(),
+                                  SQLCheckLines.value(row, QStringLiteral("QNT_FASOVKA")).toInt(),
+                                  SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt());
+    if (!split)
+        return;
+    // The dialog ran modally: the line is found again by its id.
+    const int now = SQLCheckLines.find(QStringLiteral("ID"), lineId);
+    if (now < 0)
+        return;
+    try {
+        // Whole packs + rest / pack size, in the quantity's own steps; the quantity
+        // rule then caps it at the free balance and sets the units from it.
+        const Qty packs = Qty(split->wholePacks) * kQtyOne
+                          + receipt::divideRoundHalfEven(Qty(split->restUnits) * kQtyOne, split->packSize);
+        if (!SQLCheckLinesQNT_SALEChange(now, qtyParam(packs)))
+            reopenLines();
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
+}
+
+void TfrmCheck::ShowHotKeyHints()
+{
+    const std::pair<const char16_t *, QLabel *> hints[] = {
+        {u"Провести чек", lblShorkKeyPay},       {u"Отчет об оплатах", lblOtchAboutPays},
+        {u"Очистить чек", lblDelLinesCheck},     {u"Отложить чек", lblReserved},
+        {u"Кассовые отчеты", lblShortKeyXZOtch}, {u"Расфасовать товар", lblDevBtns},
+        {u"Печать товарного чека", lblPrintCheck}};
+    for (const auto &hint : hints)
+        hint.second->clear();
+    lblNal->setText(QStringLiteral("Наличных"));
+    try {
+        SQLHotKeyHints.execute();
+        while (SQLHotKeyHints.next()) {
+            const QString action = SQLHotKeyHints.value(0).toString();
+            const QString key = SQLHotKeyHints.value(1).toString().trimmed();
+            if (action == QStringView(u"Ввести наличность"))
+                lblNal->setText(QStringLiteral("Наличных (%1)").arg(key));
+            for (const auto &[name, label] : hints) {
+                if (action == QStringView(name))
+                    label->setText(key);
+            }
+        }
+        SQLHotKeyHints.close();
+    } catch (const fb::Error &error) {
+        SQLHotKeyHints.close();
+        reportError(error);
+    }
+}
+
+// ---- typed input ----
+
+bool TfrmCheck::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == btnPrintCheck && event->type() == QEvent::MouseButtonRelease) {
+        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+        ui::guarded([&] { btnPrintCheckMouseUp(button); });
+        return false;
+    }
+    QWidget *viewport = DBGridEh1->view()->viewport();
+    if (watched == viewport && event->type() == QEvent::ChildAdded) {
+        QObject *child = static_cast<QChildEvent *>(event)->child();
+        if (child->isWidgetType() && child != FloatingEdit)
+            child->installEventFilter(this);
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == DBGridEh1->view()) {
+            key->ignore();
+            ui::guarded([&] { DBGridEh1KeyPress(key); });
+            return key->isAccepted();
+        }
+        if (watched != FloatingEdit && watched->parent() == viewport
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            // Enter in a cell editor posts the line.
+            ui::guarded([&] {
+                DBGridEh1->view()->commitPendingEdit();
+                reopenLines();
+                focusNameColumn();
+            });
+            return true;
+        }
+        if (watched == FloatingEdit) {
+            key->ignore();
+            ui::guarded([&] { FloatingEditKeyPress(key); });
+            return key->isAccepted();
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == FloatingEdit) {
+        ui::guarded([&] { FloatingEditExit(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmCheck::DBGridEh1KeyPress(QKeyEvent *event)
+{
+    event->ignore();
+    if (!isVisible())
+        return;
+    const int column = DBGridEh1->view()->currentIndex().column();
+    const QString field = column >= 0 && column < DBGridEh1->columnCount() ? DBGridEh1->column(column).fieldName : QString();
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        reopenLines();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        reopenLines();
+        focusNameColumn();
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return;
+    if (field == QLatin1String("QNT_SALE") || field == QLatin1String("DISCOUNT_PROC"))
+        return; // the grid's own cell editor takes it
+    openFloatingEdit(text);
+    event->accept();
+}
+
+void TfrmCheck::openFloatingEdit(const QString &text)
+{
+    removeFloatingEdit();
+    auto *view = DBGridEh1->view();
+    QRect cell = view->visualRect(view->currentIndex());
+    if (!cell.isValid())
+        cell = QRect(15, 0, 250, view->verticalHeader()->defaultSectionSize());
+    FloatingEdit = new QLineEdit(view->viewport());
+    FloatingEdit->setObjectName(QStringLiteral("FloatingEdit"));
+    FloatingEdit->setGeometry(cell);
+    FloatingEdit->setText(text);
+    FloatingEdit->setCursorPosition(text.size());
+    FloatingEdit->deselect();
+    FloatingEdit->installEventFilter(this);
+    FloatingEdit->show();
+    FloatingEdit->setFocus();
+}
+
+void TfrmCheck::removeFloatingEdit()
+{
+    if (!FloatingEdit)
+        return;
+    QLineEdit *edit = FloatingEdit;
+    FloatingEdit = nullptr;
+    edit->removeEventFilter(this);
+    edit->hide();
+    edit->deleteLater();
+}
+
+void TfrmCheck::FloatingEditExit()
+{
+    removeFloatingEdit();
+}
+
+void TfrmCheck::FloatingEditKeyPress(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const QString text = FloatingEdit->text();
+    removeFloatingEdit();
+    try {
+        SQLFindClient.setParam(QStringLiteral("NUM_CARD"), text);
+        SQLFindClient.execute();
+        const bool found = SQLFindClient.next();
+        const int clientId = found ? SQLFindClient.value(QStringLiteral("ID")).toInt() : 0;
+        const QString name = found ? SQLFindClient.value(QStringLiteral("NAME_CLIENT")).toString() : QString();
+        SQLFindClient.close();
+        if (found) {
+            if (refuseFrozen())
+                return;
+            setClient(clientId, name);
+            if (Tag != 0)
+                storeClient();
+        } else if (links_.searchStock) {
+            links_.searchStock(text);
+        }
+        reopenLines();
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
+    DBGridEh1->view()->setFocus();
+}
+
+// ---- discounts ----
+
+QList<QToolButton *> TfrmCheck::discountButtons() const
+{
+    QList<QToolButton *> buttons;
+    for (QAbstractButton *button : discountGroup_->buttons())
+        if (button != btnWithoutDiscount)
+            buttons.append(static_cast<QToolButton *>(button));
+    return buttons;
+}
+
+void TfrmCheck::ResetDiscounts()
+{
+    for (QToolButton *button : discountButtons()) {
+        if (tagOf(button) > 0) {
+            discountGroup_->removeButton(button);
+            delete button;
+        }
+    }
+    discountSpecs_.clear();
+    btnWithoutDiscount->setChecked(true);
+    lblSumDiscount->clear();
+    btnToNaklad->setEnabled(user().enNakladEdit);
+}
+
+void TfrmCheck::BuildDiscountButtons()
+{
+    ResetDiscounts();
+    SQLGetCheckParams.setParam(QStringLiteral("ID"), Tag);
+    SQLGetCheckParams.execute();
+    const bool hasRow = SQLGetCheckParams.next();
+    const double percent = hasRow ? SQLGetCheckParams.value(0).toDouble() : 0;
+    SQLGetCheckParams.close();
+    QList<DiscountRule> rules;
+    SQLListDiscounts.execute();
+    while (SQLListDiscounts.next())
+        rules.append(DiscountRule{SQLListDiscounts.value(QStringLiteral("VALUE_DISCOUNT")).toDouble()});
+    SQLListDiscounts.close();
+    discountSpecs_ = receipt::discountButtonsOf(rules);
+    auto *row = static_cast<QHBoxLayout *>(pnlDiscount->layout());
+    int position = row->indexOf(btnWithoutDiscount) + 1;
+    for (const DiscountButtonSpec &spec : discountSpecs_) {
+        auto *button = new QToolButton(pnlDiscount);
+        button->setObjectName(QStringLiteral("btnDiscount%1").arg(spec.tag));
+        button->setText(spec.caption);
+        button->setProperty("Tag", spec.tag);
+        button->setCheckable(true);
+        button->setMinimumWidth(kTypeButtonWidth);
+        discountGroup_->addButton(button);
+        row->insertWidget(position++, button);
+        connect(button, &QToolButton::clicked, this, ui::guard([this, button] { SetDiscount(button); }));
+        if (hasRow && spec.tag == receipt::discountTag(percent))
+            button->setChecked(true);
+    }
+    if (!hasRow || receipt::discountTag(percent) == 0)
+        btnWithoutDiscount->setChecked(true);
+}
+
+void TfrmCheck::pressDiscountTag(int tag)
+{
+    if (tag == 0) {
+        btnWithoutDiscount->setChecked(true);
+        return;
+    }
+    for (QToolButton *button : discountButtons())
+        if (tagOf(button) == tag)
+            button->setChecked(true);
+}
+
+void TfrmCheck::SetDiscount(QToolButton *Sender)
+{
+    if (Sender && refuseFrozen()) {
+        pressDiscountTag(receipt::discountTag(DiscountPercent));
+        return;
+    }
+    const double percent = Sender ? tagOf(Sender) / 100.0 : DiscountPercent;
+    try {
+        DBGridEh1->setUpdatesEnabled(false);
+        const auto resume = qScopeGuard([this] { DBGridEh1->setUpdatesEnabled(true); });
+        applyDiscountToLines(percent);
+        if (Sender)
+            DiscountPercent = percent;
+        reopenLines();
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
+}
+
+void TfrmCheck::applyDiscountToLines(double percent)
+{
+    // Only lines with another percent are written: a line added leaves the others alone.
+    const fb::Decimal wanted = fb::Decimal::fromDouble(percent, 2);
+    QList<int> rows;
+    for (int row = 0; row < SQLCheckLines.rowCount(); ++row) {
+        const QVariant now = SQLCheckLines.value(row, QStringLiteral("DISCOUNT_PROC"));
+        if (now.isNull() || !(fb::Decimal::fromDouble(now.toDouble(), 2) == wanted))
+            rows << row;
+    }
+    if (rows.isEmpty())
+        return;
+    writeLines([this, &rows, percent] {
+        for (const int row : rows)
+            SQLCheckLines.updateRow(row, {{QStringLiteral("DISCOUNT_PROC"), percentParam(percent)}});
+    });
+}
+
+// ---- client ----
+
+void TfrmCheck::setClient(int clientId, const QString &name)
+{
+    clientId_ = clientId;
+    edtClientName->setProperty("Tag", clientId);
+    edtClientName->setText(name);
+}
+
+void TfrmCheck::storeClient()
+{
+    SQLSetClient.setParam(QStringLiteral("CLIENT_ID"), clientId_);
+    SQLSetClient.setParam(QStringLiteral("ID"), Tag);
+    SQLSetClient.execute();
+    const bool own = SQLSetClient.rowsAffected() > 0;
+    TrCheck.commitRetaining();
+    if (!own)
+        throw receipt::ReceiptTaken(Tag);
+    SQLSetClientAfterExecute();
+}
+
+void TfrmCheck::SQLSetClientAfterExecute()
+{
+    QVariant discount;
+    if (clientId_ != 0) {
+        SQLGetClientData.setParam(QStringLiteral("ID"), clientId_);
+        SQLGetClientData.execute();
+        if (SQLGetClientData.next())
+            discount = SQLGetClientData.value(QStringLiteral("DISCOUNT_PROC"));
+        SQLGetClientData.close();
+    }
+    DiscountPercent = receipt::clientDiscountPercent(discount);
+    pressDiscountTag(receipt::pressedDiscountTag(discountSpecs_, DiscountPercent, tagOf(discountGroup_->checkedButton())));
+    SetDiscount(nullptr);
+}
+
+void TfrmCheck::edtClientNameButtonClick()
+{
+    TfrmSelClient *picker = links_.clientPicker;
+    if (!picker || refuseFrozen())
+        return;
+    picker->SelectedClientId = clientId_;
+    picker->SelectedClientName = edtClientName->text();
+    try {
+        if (picker->Execute() != QDialog::Accepted || picker->SelectedClientId == clientId_)
+            return;
+        setClient(picker->SelectedClientId, picker->SelectedClientName);
+        if (Tag != 0)
+            storeClient();
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
+}
+
+void TfrmCheck::sSpeedButton2Click()
+{
+    if (refuseFrozen())
+        return;
+    setClient(0, {});
+    if (Tag == 0)
+        return;
+    try {
+        storeClient();
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
+}
+
+// ---- payment types and cash ----
+
+void TfrmCheck::SetupPayTypes()
+{
+    const ReceiptUser current = user();
+    const PayTypeBand band = receipt::buildPayTypeBand(settings().payTypes, current.withKKMPay, current.withoutKKMPay,
+                                              links_.payTypeIds ? links_.payTypeIds() : QStringList());
+    QToolButton *buttons[] = {btnType1, btnType2, btnType3, btnType4};
+    for (int i = 0; i < 4; ++i) {
+        buttons[i]->setVisible(band.buttons[i].visible);
+        buttons[i]->setText(band.buttons[i].caption);
+        if (band.buttons[i].tag)
+            buttons[i]->setProperty("Tag", *band.buttons[i].tag);
+    }
+    btnNoKKM->setVisible(band.noKKMVisible);
+    pnlTypePays->setMinimumWidth(band.panelWidth);
+    mnuTypePay->clear();
+    for (const PayTypeMenuItem &item : band.menu) {
+        QAction *action = mnuTypePay->addAction(item.caption);
+        action->setProperty("Tag", item.id);
+        connect(action, &QAction::triggered, this, ui::guard([this, action] { SelectTypePay(action); }));
+    }
+}
+
+void TfrmCheck::SelectTypePay(QObject *Sender)
+{
+    if (ReceiptFrozen() && tagOf(Sender) != payTypeId_) {
+        refuseFrozen();
+        for (QAbstractButton *button : typeGroup_->buttons())
+            if (tagOf(button) == payTypeId_)
+                button->setChecked(true);
+        return;
+    }
+    payTypeId_ = tagOf(Sender);
+    lblSummCheck->setProperty("Tag", payTypeId_);
+    const bool cash = payTypeId_ == kCashPayTypeId;
+    edtNal->setVisible(cash);
+    lblNal->setVisible(cash);
+    lblSdacha->setVisible(cash);
+    lblSdachaTitle->setVisible(cash);
+    if (auto *item = qobject_cast<QAction *>(Sender)) {
+        btnNoKKM->setChecked(true);
+        btnNoKKM->setText(item->text());
+    } else if (auto *button = qobject_cast<QToolButton *>(Sender)) {
+        button->setChecked(true);
+    }
+    edtNalChange();
+}
+
+void TfrmCheck::edtNalChange()
+{
+    lblSdacha->setText(receipt::changeText(edtNal->text(), totals_.afterDiscount));
+}
+
+// ---- payment ----
+
+ReceiptToPay TfrmCheck::receiptToPay() const
+{
+    ReceiptToPay receipt;
+    receipt.checkId = Tag;
+    for (int row = 0; row < SQLCheckLines.rowCount(); ++row) {
+        PaymentLine line;
+        line.name = SQLCheckLines.value(row, QStringLiteral("TRADE_NAME")).toString();
+        line.priceWithDiscount = kopecksOf(SQLCheckLines.value(row, QStringLiteral("PRICE_WITH_DISCOUNT")));
+        line.quantity = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE")));
+        line.freeBalance = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE")));
+        line.minimum = qtyOf(SQLCheckLines.value(row, QStringLiteral("MIN_QNT")));
+        receipt.lines.append(line);
+    }
+    receipt.totals = totals_;
+    receipt.discountPercent = DiscountPercent;
+    receipt.payTypeId = payTypeId_;
+    receipt.cashText = edtNal->text();
+    receipt.user = user();
+    return receipt;
+}
+
+PrintedJournal TfrmCheck::journal() const
+{
+    return PrintedJournal(PrintedJournal::pathFor(db_.isConnected() ? db_.options().database : QString()));
+}
+
+FiscalRegisterFactory TfrmCheck::registers() const
+{
+    return links_.registers ? links_.registers : FiscalRegisterFactory(&KKMFiscalRegister::create);
+}
+
+void TfrmCheck::btnPayClick()
+{
+    if (Tag == 0 || SQLCheckLines.rowCount() == 0 || LongTaskGuard::isRunning())
+        return;
+    PrintedJournal durable = journal();
+    ReceiptPayment payment(db_, TrCheck, printed_, durable, closer_);
+    PaymentResult result;
+    {
+        DBGridEh1->setUpdatesEnabled(false);
+        const auto resume = qScopeGuard([this] { DBGridEh1->setUpdatesEnabled(true); });
+        try {
+            result = payment.pay(receiptToPay(), settings(), registers());
+        } catch (const fb::Error &error) {
+            failed(error);
+            return;
+        }
+    }
+    showPaymentResult(result);
+    if (result.refusal == PaymentRefusal::ReceiptTaken) {
+        receiptTaken(false); // told by the payment's result
+        return;
+    }
+    if (result.outcome == PaymentOutcome::Refused && result.refusal != PaymentRefusal::NotConnected)
+        return; // the screen stays as it was
+    DBGridEh1->view()->setFocus();
+    if (!ReceiptFrozen())
+        setClient(0, {});
+}
+
+void TfrmCheck::showPaymentResult(const PaymentResult &result)
+{
+    if (result.outcome == PaymentOutcome::Closed) {
+        afterClosed();
+        return;
+    }
+    const QString text = receipt::paymentResultText(result, Tag);
+    if (text.isEmpty())
+        return;
+    if (result.outcome == PaymentOutcome::CloseFailed)
+        ui::showUnderTitle(text, ui::Icon::Error); // the platform's standard error box
+    else
+        showError(text);
+}
+
+void TfrmCheck::afterClosed()
+{
+    Tag = 0;
+    ResetDiscounts();
+    CurrentLinePos = -1;
+    edtNal->clear();
+    lblSdacha->clear();
+    try {
+        openLines();
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
+}
+
+bool TfrmCheck::ReceiptFrozen() const
+{
+    return Tag != 0 && printed_.printedNumber(Tag).has_value();
+}
+
+bool TfrmCheck::refuseFrozen()
+{
+    if (!ReceiptFrozen())
+        return false;
+    showError(receipt::printedReceiptFrozenText(Tag));
+    return true;
+}
+
+void TfrmCheck::receiptTaken(bool tell)
+{
+    if (tell)
+        showError(receipt::receiptTakenText(Tag));
+    letGoOfReceipt();
+    try {
+        openLines();
+    } catch (const fb::Error &error) {
+        failed(error);
+    }
+}
+
+void TfrmCheck::failed(const fb::Error &error)
+{
+    if (dynamic_cast<const receipt::ReceiptTaken *>(&error)) {
+        receiptTaken();
+        return;
+    }
+    if (receipt_errors::isConnectionLost(error)) {
+        // The receipt stays with the database; the next login finds it (a printed one
+        // through the journal).
+        Tag = 0;
+        CurrentLinePos = -1;
+        edtNal->clear();
+        lblSdacha->clear();
+        setClient(0, {});
+        if (frmMain)
+            frmMain->ConnectionLost();
+        else
+            reportError(error);
+        return;
+    }
+    reportError(error);
+    try {
+        reopenLines();
+    } catch (const fb::Error &again) {
+        if (receipt_errors::isConnectionLost(again) && frmMain)
+            frmMain->ConnectionLost();
+        // anything else was shown once already
+    }
+}
+
+// ---- recovery at login ----
+
+void TfrmCheck::RecoverReceipts()
+{
+    PrintedJournal durable = journal();
+    ReceiptRecovery recovery(db_, durable);
+    try {
+        const ReceiptRecovery::Report report = recovery.closeRecordedReceipt();
+        switch (report.kind) {
+        case ReceiptRecovery::Report::ClosedPrinted:
+            ui::showMessage(QStringLiteral("Информация"), receipt::recoveryClosedText(report.receipt), ui::Icon::Information);
+            break;
+        case ReceiptRecovery::Report::Unconfirmed:
+            askUnconfirmedPrint(recovery, report.receipt);
+            break;
+        case ReceiptRecovery::Report::Failed:
+            showError(report.error);
+            break;
+        default:
+            break;
+        }
+        printed_.forget();
+        recovery.deleteOrphanedReceipts();
+    } catch (const fb::Error &error) {
+        reportError(error);
+    }
+}
+
+void TfrmCheck::askUnconfirmedPrint(ReceiptRecovery &recovery, const CloseValues &receipt)
+{
+    const RegisterState device = receipt::readRegisterState(settings(), registers());
+    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), receipt::recoveryQuestionText(receipt, device.lastDocument),
+                                        ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
+    const ReceiptRecovery::Report decided = recovery.decideUnconfirmed(answer == ui::Button::Yes, device.numKKM);
+    if (decided.kind == ReceiptRecovery::Report::Failed)
+        showError(decided.error);
+}
+
+void desk::searchStockForReceipt(TfrmAssortiment &stock, const QString &text)
+{
+    stock.edtFindByName->setText(text);
+    stock.TimerFindTimer();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    stock.edtFindByNameKeyPress(&enter);
+    stock.DBGridEh1DblClick();
+}
+
+void desk::linkSettingsView(CheckLinks &links, const ISettingsView &view)
+{
+    links.settings = [&view] {
+        const DeskSettings values = view.settings();
+        ReceiptSettings receipt;
+        receipt.useKKM = values.useKKM;
+        receipt.typeKKM = values.typeKKM;
+        receipt.kkmPassword = values.kkmPassword;
+        receipt.portKKM = values.portKKM;
+        receipt.baudRate = values.baudRate;
+        receipt.timeoutKKM = values.timeoutKKM;
+        receipt.nameOrg = values.nameOrg;
+        receipt.pointAddress = values.pointAddress;
+        receipt.inn = values.inn;
+        receipt.phoneOrg = values.phoneOrg;
+        receipt.dirForms = values.dirForms;
+        receipt.formTorgCheck = values.formTorgCheck;
+        receipt.printerName = values.printerName;
+        receipt.previewTovCheck = values.previewTovCheck;
+        receipt.payTypes = values.payTypes;
+        return receipt;
+    };
+    links.user = [&view] {
+        const CurrentUser current = view.currentUser();
+        return ReceiptUser{current.id, current.name, current.has(Right::EN_NAKLAD_EDIT),
+                           current.has(Right::WITH_KKM_PAY), current.has(Right::WITHOUT_KKM_PAY)};
+    };
+    links.payTypeIds = [&view] { return view.payTypeIds(); };
+}

@@ -1,0 +1,300 @@
+#pragma once
+#include "workplace/shared/IReceiptSink.h"
+#include "workplace/shared/WorkForm.h"
+#include "data/receipt/CheckLinesModel.h"
+#include "data/receipt/DiscountButtons.h"
+#include "data/receipt/FiscalRegister.h"
+#include "data/receipt/ItemisedReceipt.h"
+#include "data/receipt/PrintedJournal.h"
+#include "data/receipt/PrintedReceipt.h"
+#include "data/receipt/QuantityRule.h"
+#include "data/receipt/ReceiptPayment.h"
+#include "data/receipt/ReceiptRecovery.h"
+#include "data/receipt/ReceiptSettings.h"
+#include "data/receipt/ReceiptTotals.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/report/Report.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QButtonGroup;
+class QFrame;
+class QHBoxLayout;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class GridLayoutStore;
+class ISettingsView;
+class GridSettings;
+class IInvoiceHandOff;
+class QTimer;
+class TKPObject;
+class TfrmAssortiment;
+class TfrmSelClient;
+namespace grid {
+class DataGrid;
+}
+
+// What the receipt screen uses of the rest of the program. The main window fills it.
+struct CheckLinks
+{
+    std::function<ReceiptSettings()> settings;   // the settings form's values
+    std::function<ReceiptUser()> user;           // CurrentUserId, CurrentUserName and rights
+    std::function<QStringList()> payTypeIds;     // PayTypeIds: "NAME_PAY=ID" lines
+    // The stock screen's search: the text into its name filter, the filter run,
+    // its Enter handling and its pick, which comes back through AddStockLine.
+    std::function<void(const QString &)> searchStock;
+    std::function<bool()> isTabActive;           // the receipt tab is the active tab
+    // The receipt tab's image: the number of lines (shown as image n - 1, at most 9).
+    std::function<void(int)> showLineCount;
+    // After a hold: the main window's exchange timer run at once (held-receipt count).
+    std::function<void()> afterHold;
+    // The outgoing-invoice screen that takes the receipt over ("Перейти в накладную").
+    IInvoiceHandOff *invoiceHandOff = nullptr;
+    // The revenue window and the register-reports window (modal); the latter answers
+    // whether a Z report was taken.
+    std::function<void()> revenueWindow;
+    std::function<bool()> registerReports;
+    // Logout after a Z report when the backup with the Z report is on.
+    std::function<bool()> backupWithZReport;
+    std::function<void()> logout;
+    std::function<void(QMenu *, QWidget *)> buildPrintMenu;
+    // The register driver of a payment; the program's drivers when unset.
+    FiscalRegisterFactory registers;
+    TfrmSelClient *clientPicker = nullptr;
+    GridLayoutStore *gridLayouts = nullptr;
+    GridSettings *gridSettings = nullptr;
+};
+
+// The cashier's receipt "Чек": the lines of the one open receipt, its discounts,
+// client and payment type, and payment through the register.
+class TfrmCheck final : public TWorkForm, public IReceiptSink
+{
+    Q_OBJECT
+public:
+    explicit TfrmCheck(fb::Attachment &db, QWidget *parent = nullptr);
+    ~TfrmCheck() override;
+
+    void setLinks(CheckLinks links) { links_ = std::move(links); }
+
+    // IReceiptSink
+    void AddStockLine(int StockLineId, double Quantity) override;
+    bool IsTabShown() const override;
+    std::optional<double> ReceiptLineQuantity(int stockLineId) override;
+    void DeleteReceiptLine(int stockLineId) override;
+
+    void NewReceipt();
+    void FormShow() override;
+    void FormHide() override;
+    // Logout: false when the cashier keeps working because a printed receipt is not
+    // closed yet (asked), true otherwise.
+    bool ConfirmLogout();
+    // A receipt printed on the register and not closed yet: it takes no change
+    // until it is closed, and logout, exit and update ask first.
+    bool HasPrintedUnclosedReceipt() const { return printed_.hasEntry(); }
+    bool ReceiptFrozen() const;
+    // At login: a payment a crash interrupted is finished (or put to the cashier)
+    // and receipts left open by connections that no longer exist are deleted.
+    void RecoverReceipts();
+
+    // Part of the screen's life the neighbours drive.
+    void BuildDiscountButtons();
+    void ResetDiscounts();
+    void SetDiscount(QToolButton *Sender);
+    void SelectTypePay(QObject *Sender);
+    void SetupPayTypes();
+    void edtNalChange();
+    void edtClientNameButtonClick();
+    void sSpeedButton2Click();
+    void SQLSetClientAfterExecute();
+    void btnPayClick();
+    void N1Click();
+    void btnDelLinesCheckClick();
+    // Sets the open receipt aside (state 2); false when it could not be held (the
+    // receipt then stays on the screen, a message says why).
+    bool btnReservedClick();
+    void btnToNakladClick();
+    void btnPrintCheckClick();
+    void btnPrintCheckMouseUp(Qt::MouseButton button);
+    void TimerEditCheckTimer();
+    void btnPayOtchClick();
+    void sBitBtn1Click();
+    // Portions the current line through the portion dialog.
+    void Action1Execute();
+    // Fills the key hints under the buttons from TBL_SHORT_KEYS.
+    void ShowHotKeyHints();
+    // Takes over a receipt recalled from the held list: the steps of a new receipt
+    // without its new row, then the receipt's own discounts and lines.
+    void TakeRecalledReceipt(int checkId);
+    // The values of the itemised receipt's variables as the screen stands.
+    ItemisedReceiptValues ItemisedValues() const;
+    void DBGridEh1KeyPress(QKeyEvent *event);
+    void FloatingEditKeyPress(QKeyEvent *event);
+    void FloatingEditExit();
+
+    // The open receipt's id; 0 when none is open.
+    int Tag = 0;
+    double DiscountPercent = 0;
+    int PayTypeId() const { return payTypeId_; }
+    const ReceiptTotals &Totals() const { return totals_; }
+    const PrintedReceiptMemo &PrintedReceipt() const { return printed_; }
+
+    // Controls.
+    grid::DataGrid *DBGridEh1;
+    QMenu *mnuCheck;
+    QAction *N1;
+    QMenu *mnuConfig;
+    QFrame *pnlDiscount;
+    QToolButton *btnWithoutDiscount;
+    QLabel *lblSumDiscount;
+    QLineEdit *edtClientName;
+    QToolButton *edtClientNameButton;
+    QToolButton *sSpeedButton2;
+    QLineEdit *edtNal;
+    QLabel *lblNal;
+    QLabel *lblSdachaTitle;
+    QLabel *lblSdacha;
+    QToolButton *btnPay;
+    QToolButton *btnPayOtch;
+    QToolButton *btnReserved;
+    QToolButton *sBitBtn1;
+    QToolButton *btnPrintCheck;
+    QAction *Action1;
+    QTimer *TimerEditCheck;
+    report::Report *frxCheck;
+    // Key hints under the buttons.
+    QLabel *lblShorkKeyPay;
+    QLabel *lblOtchAboutPays;
+    QLabel *lblDelLinesCheck;
+    QLabel *lblReserved;
+    QLabel *lblShortKeyXZOtch;
+    QLabel *lblDevBtns;
+    QLabel *lblPrintCheck;
+    QToolButton *btnDelLinesCheck;
+    QToolButton *btnFasovka;
+    QToolButton *btnToNaklad;
+    QToolButton *btnPrintNaklad;
+    QMenu *mnuPrint;
+    QFrame *pnlTypePays;
+    QToolButton *btnType1;
+    QToolButton *btnType2;
+    QToolButton *btnType3;
+    QToolButton *btnType4;
+    QToolButton *btnNoKKM;
+    QMenu *mnuTypePay;
+    QLabel *lblSummCheck;
+    QLineEdit *FloatingEdit = nullptr;
+
+    // Data.
+    fb::Transaction TrCheck;
+    fb::Dataset SQLCheckLines;
+    fb::Statement SQLNewCheck;
+    fb::Statement SQLAddLine;
+    fb::Statement SQLCapLine;
+    fb::Statement SQLFindTovar;
+    fb::Statement SQLSetCheckParams;
+    fb::Statement SQLCheckData;
+    fb::Statement SQLGetCheckParams;
+    fb::Statement SQLUpdateCheckData;
+    fb::Statement SQLListDiscounts;
+    fb::Statement SQLSetClient;
+    fb::Statement SQLFindClient;
+    fb::Statement SQLGetClientData;
+    fb::Statement SQLHotKeyHints;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildGridColumns();
+    QHBoxLayout *buildButtonBand();
+    // The screen lets go of its receipt (hold, hand-off): no receipt, no discounts.
+    void letGoOfReceipt();
+    void openLines();
+    void reopenLines();
+    void SQLCheckLinesAfterOpen();
+    void SQLCheckLinesAfterScroll();
+    bool SQLCheckLinesQNT_SALEChange(int row, const QVariant &value);
+    bool postLine(int row, const QVariantMap &changes);
+    // Runs writes of the receipt's lines in TrCheck with the receipt row locked (it
+    // must still be this connection's open receipt, else receipt::ReceiptTaken),
+    // all committed together or, on an error, none.
+    void writeLines(const std::function<void()> &write);
+    void afterPost();
+    void lockOwnReceipt();
+    // Adds a stock line not in the receipt yet, capped at its free balance in the
+    // step that reserves it.
+    void insertLine(int stockLineId, const QVariant &price, double quantity);
+    static QVariantMap quantityChanges(const LineQuantity &quantity);
+    bool lineEdited(int row, const QString &field, const QVariant &value);
+    int currentLine() const;
+    void setCurrentLine(int row);
+    int lineOfStock(int stockLineId) const;
+    void focusNameColumn();
+    void applyDiscountToLines(double percent);
+    void pressDiscountTag(int tag);
+    QList<QToolButton *> discountButtons() const;
+    void setClient(int clientId, const QString &name);
+    void storeClient();
+    void openFloatingEdit(const QString &text);
+    void removeFloatingEdit();
+    ReceiptToPay receiptToPay() const;
+    void showPaymentResult(const PaymentResult &result);
+    void afterClosed();
+    PrintedJournal journal() const;
+    FiscalRegisterFactory registers() const;
+    // A database error of a handler: the connection's loss goes to the main window,
+    // anything else to the error box, and the lines are read again.
+    void failed(const fb::Error &error);
+    bool refuseFrozen();
+    // The receipt is no longer this workstation's: the cashier is told (unless told
+    // already) and the screen lets go of it and reads its lines again.
+    void receiptTaken(bool tell = true);
+    // Why a hold changed nothing: the row gone, held elsewhere a moment, or taken.
+    void holdRefused();
+    void askUnconfirmedPrint(ReceiptRecovery &recovery, const CloseValues &receipt);
+    ReceiptSettings settings() const;
+    ReceiptUser user() const;
+
+    fb::Attachment &db_;
+    CheckLinks links_;
+    CheckLinesModel linesModel_;
+    QButtonGroup *discountGroup_;
+    QButtonGroup *typeGroup_;
+    QList<DiscountButtonSpec> discountSpecs_;
+    ReceiptTotals totals_;
+    PrintedReceiptMemo printed_;
+    ReceiptCloser closer_{db_, TrCheck};
+    int payTypeId_ = 0;
+    int clientId_ = 0;           // edtClientName's Tag: TBL_CLIENTS.ID
+    int CurrentLinePos = -1;
+    bool shown_ = false;
+};
+
+namespace desk {
+
+// The search the receipt hands to the stock screen (CheckLinks::searchStock): the
+// text goes into its name filter, the filter runs, then its Enter handling and its
+// pick, which adds the found stock line to the receipt.
+void searchStockForReceipt(TfrmAssortiment &stock, const QString &text);
+
+// The settings form's values and the logged-in user as the receipt reads them
+// (CheckLinks::settings, CheckLinks::user and CheckLinks::payTypeIds).
+void linkSettingsView(CheckLinks &links, const ISettingsView &view);
+
+// The itemised receipt of the settings' template with these lines and values: shown
+// in the preview when the settings ask for it, otherwise prepared anew and printed;
+// a failure is shown as "Ошибка".
+void printItemisedReceipt(report::Report &report, const ReceiptSettings &settings, report::DatasetPtr lines,
+                          const ItemisedReceiptValues &values, QWidget *parent);
+
+}

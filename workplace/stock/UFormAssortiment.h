@@ -1,0 +1,142 @@
+#pragma once
+#include "data/stock/StockRowsModel.h"
+#include "data/stock/StockSearch.h"
+#include "platform/db/EventListener.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+
+#include "workplace/shared/WorkForm.h"
+
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QTimer;
+class QToolButton;
+class IReceiptSink;
+class IStockLineSink;
+class TfrmFindTovar;
+namespace grid {
+class DataGrid;
+}
+namespace report {
+class Report;
+}
+
+// What the stock screen uses of the rest of the program. The main window fills it.
+struct AssortimentLinks
+{
+    IReceiptSink *receipt = nullptr;        // direction 0 "Чек"
+    IStockLineSink *invoice = nullptr;      // direction 1 "Расходная накладная"
+    TfrmFindTovar *picker = nullptr;
+    // The snapshot rebuild (the data module's SQLFillAssortiment on its transaction,
+    // committed retaining before and after).
+    std::function<void()> fillAssortiment;
+    QPointer<QProgressBar> progressBar;     // the main window's
+    QPointer<QWidget> mainWindow;           // repainted while the recount runs
+    std::function<void()> showPrintList;    // the print list window, modal
+    // Index of the settings form's "Период истекающих сроков годности" (default 5).
+    std::function<int()> expiryPeriodIndex;
+};
+
+namespace desk {
+
+// The stock value as the screen shows it ("%.2f").
+QString stockValueText(double value);
+
+}
+
+// The stock balances screen of the "Остатки" tab.
+class TfrmAssortiment final : public TWorkForm
+{
+    Q_OBJECT
+public:
+    enum Direction { DirCheck = 0, DirRashodNaklad = 1, DirInventarization = 2, DirDefectura = 3,
+                     DirPrintList = 4 };
+
+    explicit TfrmAssortiment(fb::Attachment &db, QWidget *parent = nullptr);
+    ~TfrmAssortiment() override;
+
+    // Run by the main window after showing the screen, and at login.
+    void FormShow() override;
+    // Run by the main window when the screen is hidden at logout.
+    void FormHide() override;
+
+    void setLinks(AssortimentLinks links) { links_ = std::move(links); }
+    AssortimentLinks &links() { return links_; }
+
+    // Handlers the other screens call.
+    void TimerFindTimer();
+    void edtFindByNameKeyPress(QKeyEvent *event);
+    void DBGridEh1DblClick(bool fromGrid = false);
+    void btnRecalcAssortimentClick();
+    void AssortimentEventsEventAlert(const QString &eventName);
+    void Action1Execute();      // "Расфасовать товар"
+    void Action2Execute();      // "Добавить в список для печати"
+    void TimerSumTimer();
+    void ApplyAssortimentFilter();
+
+public slots:
+    // The print menu's first item (found by name by the print menu).
+    void ShowPrintList();
+
+public:
+    bool RecountBusy() const { return recountBusy_; }
+    const StockSearch &currentSearch() const { return search_; }
+    StockRowsModel &list() { return rows_; }
+
+    QComboBox *cmbDirect;
+    QLineEdit *edtFindByName;
+    QToolButton *btnRecalcAssortiment;
+    QLabel *lblSumOstat;
+    QToolButton *btnPrint;
+    QMenu *mnuPrint;
+    QMenu *mnuConfig;
+    report::Report *frxReport1;             // templates see the list as "Текущие остатки"
+    grid::DataGrid *DBGridEh1;
+    QTimer *TimerFind;
+    QTimer *TimerSum;
+    QAction *Action1;
+    QAction *Action2;
+    fb::EventListener AssortimentEvents;
+
+    fb::Transaction TrAssortiment;
+    fb::Statement SQLAssortiment;
+    fb::Statement SQLRefreshRow;
+    fb::Statement SQLUpdateAssortiment;
+    fb::Statement SQLSumOstatka;
+    fb::Statement SQLAddToPrint;
+    fb::Statement SQLChangeFasovka;
+    fb::Statement SQLRecalcBalance;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void openScreen();
+    void DBGridEh1KeyPress(QKeyEvent *event);
+    void buildControls();
+    void buildGridColumns();
+    static bool isSearchKeyChar(QChar c);
+
+    int currentRow() const;            // of the list, -1 when empty
+    int currentId() const;
+    void restoreCurrent(int id);
+    void reopenList();
+    void refreshListRow(int id);
+    void addToPrintQueue(int id);
+    IStockLineSink *directionSink() const;
+    void addPick(IStockLineSink &sink, int row, std::optional<double> quantity);
+    bool isExpiryNear(const QVariant &gdate) const;
+
+    fb::Attachment &db_;
+    AssortimentLinks links_;
+    StockRowsModel rows_;
+    StockSearch search_;
+    bool recountBusy_ = false;
+};
