@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     TfrmMainObmen::Options options;
     options.programDir = sys::programFolder();
     options.computerName = sys::computerName();
-    options.computerId = ComputerIdOfWorkstation();
+    options.computerId = computerIdOfWorkstation();
     options.cmdLineParams = arguments;
     TfrmMainObmen form(options);
     QObject::connect(&form, &TfrmMainObmen::quitRequested, &app, &QCoreApplication::quit);

@@ -50,7 +50,7 @@ double bare(fb::Attachment &db, fb::Transaction &tr, const QString &text, int &r
     QElapsedTimer timer;
     timer.start();
     fb::Statement statement(db, tr);
-    stocklistsql::Open(statement, StockSearch::parse(text));
+    stocklistsql::open(statement, StockSearch::parse(text));
     rows = 0;
     while (statement.next()) {
         for (int i = 0; i < statement.fieldCount(); ++i)

@@ -51,7 +51,7 @@ where L.ID = :ID and exists (select 1 from TBL_CHECK C where C.ID = L.CHECK_ID a
 
 }
 
-QList<WriteOffType> WriteOffTypes(const QStringList &payTypeIds, const std::array<QString, 4> &payButtonTypes)
+QList<WriteOffType> writeOffTypes(const QStringList &payTypeIds, const std::array<QString, 4> &payButtonTypes)
 {
     QList<WriteOffType> types;
     for (const QString &line : payTypeIds) {

@@ -26,4 +26,4 @@ struct WriteOffType
 
 // The payment types of PayTypeIds ("NAME=ID" lines) the menu offers: every named
 // type but the four of the receipt's pay buttons; an id that is not a number is 0.
-QList<WriteOffType> WriteOffTypes(const QStringList &payTypeIds, const std::array<QString, 4> &payButtonTypes);
+QList<WriteOffType> writeOffTypes(const QStringList &payTypeIds, const std::array<QString, 4> &payButtonTypes);

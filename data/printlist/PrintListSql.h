@@ -6,8 +6,8 @@ namespace printlistsql {
 
 // Every queue row with its stock line, document, trade name and maker, the
 // internal barcode, and one copy to print (QNT = 1).
-QString List();
+QString list();
 // Empties the queue.
-QString Clear();
+QString clear();
 
 } // namespace printlistsql

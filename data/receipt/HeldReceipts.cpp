@@ -51,7 +51,7 @@ qint64 executeOnce(fb::Attachment &db, const char *sql, int checkId)
 
 }
 
-bool HoldReceipt(fb::Attachment &db, int checkId)
+bool holdReceipt(fb::Attachment &db, int checkId)
 {
     if (checkId <= 0)
         return false;
@@ -59,25 +59,25 @@ bool HoldReceipt(fb::Attachment &db, int checkId)
                            "and CONNECTION_ID = current_connection", checkId) > 0;
 }
 
-bool RecallReceipt(fb::Attachment &db, int checkId)
+bool recallReceipt(fb::Attachment &db, int checkId)
 {
     if (checkId <= 0)
         return false;
     return executeOnce(db, "update TBL_CHECK set STATE_CHECK = 1 where ID = :ID and STATE_CHECK in (1, 2)", checkId) > 0;
 }
 
-QString HoldFailedText(int checkId)
+QString holdFailedText(int checkId)
 {
     return QStringLiteral("Чек № %1 не удалось отложить: его нет в базе данных. Чек остается на экране.").arg(checkId);
 }
 
-QString RecallRefusedText(int checkId)
+QString recallRefusedText(int checkId)
 {
     return QStringLiteral("Чек № %1 уже не отложен: его продали или забрали на другом рабочем месте. "
                           "Список отложенных чеков обновлен.").arg(checkId);
 }
 
-int HeldCountPicture(int count)
+int heldCountPicture(int count)
 {
     if (count <= 0)
         return -1;

@@ -207,7 +207,7 @@ ReturnResult ReceiptReturn::run(int checkId, const ReceiptSettings &settings, co
     return result;
 }
 
-QString ReturnResultText(const ReturnResult &result, int checkId)
+QString returnResultText(const ReturnResult &result, int checkId)
 {
     switch (result.kind) {
     case ReturnResult::RegisterOff:
@@ -235,7 +235,7 @@ QString ReturnResultText(const ReturnResult &result, int checkId)
     return {};
 }
 
-QString ReturnQuestionText(int checkId, Kopecks sum)
+QString returnQuestionText(int checkId, Kopecks sum)
 {
     return QStringLiteral("Выполнить возврат чека №%1 на сумму %2?").arg(checkId).arg(formatMoney(sum));
 }

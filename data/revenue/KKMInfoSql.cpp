@@ -27,7 +27,7 @@ QString money(double value)
 
 }
 
-QList<InfoLine> InfoBlockLines(const QList<InfoGroup> &groups)
+QList<InfoLine> infoBlockLines(const QList<InfoGroup> &groups)
 {
     QList<InfoLine> lines;
     double discounts = 0;

@@ -25,4 +25,4 @@ struct InfoGroup
 
 // The lines between the title and the closing feed: each group, then the total
 // discount when there is one. Sums as "%.2f" with the workstation's separator.
-QList<InfoLine> InfoBlockLines(const QList<InfoGroup> &groups);
+QList<InfoLine> infoBlockLines(const QList<InfoGroup> &groups);

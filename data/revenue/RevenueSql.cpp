@@ -86,7 +86,7 @@ order by 3, 2)";
 
 }
 
-void BindRevenueQuery(fb::Dataset &pays, const RevenueQuery &query)
+void bindRevenueQuery(fb::Dataset &pays, const RevenueQuery &query)
 {
     pays.setParam(QStringLiteral("DS"), query.from);
     pays.setParam(QStringLiteral("DE"), query.to);

@@ -25,4 +25,4 @@ struct RevenueQuery
 };
 
 // Sets the statement's parameters from the query.
-void BindRevenueQuery(fb::Dataset &pays, const RevenueQuery &query);
+void bindRevenueQuery(fb::Dataset &pays, const RevenueQuery &query);

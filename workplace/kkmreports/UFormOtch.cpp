@@ -166,7 +166,7 @@ void TfrmKKMOtch::printInfoBlock(TKPObject &driver)
         }
         info.close();
     }
-    for (const InfoLine &line : InfoBlockLines(groups))
+    for (const InfoLine &line : infoBlockLines(groups))
         driver.PrintLine(line.text, line.align, line.wide);
     driver.FeedLines(3);
 }

@@ -199,7 +199,7 @@ void TfrmRashodNaklad::rebuildTypeMenu()
     mnuTypePay->clear();
     const QStringList ids = links_.payTypeIds ? links_.payTypeIds() : QStringList{};
     const std::array<QString, 4> buttons = links_.payButtonTypes ? links_.payButtonTypes() : std::array<QString, 4>{};
-    for (const WriteOffType &type : WriteOffTypes(ids, buttons)) {
+    for (const WriteOffType &type : writeOffTypes(ids, buttons)) {
         QAction *item = mnuTypePay->addAction(type.name);
         item->setProperty("Tag", type.id);
     }

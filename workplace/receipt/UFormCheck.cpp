@@ -749,7 +749,7 @@ bool TfrmCheck::btnReservedClick()
     try {
         if (Tag > 0) {
             TrCheck.commitRetaining();
-            if (!held_receipts::HoldReceipt(db_, Tag)) {
+            if (!held_receipts::holdReceipt(db_, Tag)) {
                 holdRefused();
                 return false;
             }
@@ -770,7 +770,7 @@ void TfrmCheck::holdRefused()
     switch (receipt::receiptOwner(db_, TrCheck, Tag)) {
     case receipt::ReceiptOwner::Gone:
         // Nothing is lost: the receipt and its lines stay on the screen.
-        showError(held_receipts::HoldFailedText(Tag));
+        showError(held_receipts::holdFailedText(Tag));
         break;
     case receipt::ReceiptOwner::Own:
         showError(receipt_errors::concurrentChangeText()); // its row was held elsewhere a moment
@@ -829,7 +829,7 @@ void TfrmCheck::btnToNakladClick()
 
 ItemisedReceiptValues TfrmCheck::ItemisedValues() const
 {
-    ItemisedReceiptValues receipt = ItemisedReceiptHeader(settings());
+    ItemisedReceiptValues receipt = itemisedReceiptHeader(settings());
     receipt.cash = edtNal->text();
     receipt.discountSum = lblSumDiscount->text();
     receipt.change = lblSdacha->text();
@@ -859,7 +859,7 @@ report::DatasetPtr linesSnapshot(const fb::Dataset &lines)
 void desk::printItemisedReceipt(report::Report &report, const ReceiptSettings &settings, report::DatasetPtr lines,
                                 const ItemisedReceiptValues &values, QWidget *parent)
 {
-    PrepareItemisedReceipt(report, reports::templatePath(settings.dirForms, settings.formTorgCheck), std::move(lines),
+    prepareItemisedReceipt(report, reports::templatePath(settings.dirForms, settings.formTorgCheck), std::move(lines),
                            values, settings.printerName);
     if (settings.previewTovCheck) {
         report::showPreview(report, parent);
@@ -919,7 +919,7 @@ void TfrmCheck::Action1Execute()
     if (row < 0 || SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt() <= 1 || refuseFrozen())
         return;
     const int lineId = SQLCheckLines.value(row, QStringLiteral("ID")).toInt();
-    const auto split = AskPortion(this, SQLCheckLines.value(row, QStringLiteral("TRADE_NAME")).toString(),
+    const auto split = askPortion(this, SQLCheckLines.value(row, QStringLiteral("TRADE_NAME")).toString(),
                                   SQLCheckLines.value(row, QStringLiteral("FABR_NAME")).toString(),
                                   SQLCheckLines.value(row, QStringLiteral("QNT_FASOVKA")).toInt(),
                                   SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt());

@@ -189,8 +189,8 @@ void TfrmReserved::btnToCheckClick()
     // The cashier's own receipt is held first; one that cannot be held stays there.
     if (!links_.receipt->btnReservedClick())
         return;
-    if (!held_receipts::RecallReceipt(db_, id)) {
-        ui::showMessage(QStringLiteral("Внимание"), held_receipts::RecallRefusedText(id), ui::Icon::Warning);
+    if (!held_receipts::recallReceipt(db_, id)) {
+        ui::showMessage(QStringLiteral("Внимание"), held_receipts::recallRefusedText(id), ui::Icon::Warning);
         openList();
         return;
     }

@@ -156,7 +156,7 @@ void TfrmPaysSum::reread()
 void TfrmPaysSum::SQLPaysBeforeOpen()
 {
     const int user = selectedUserId();
-    BindRevenueQuery(SQLPays, {edtFrom->date(), edtTo->date(), cbByDate->isChecked(), cbByDiscounts->isChecked(),
+    bindRevenueQuery(SQLPays, {edtFrom->date(), edtTo->date(), cbByDate->isChecked(), cbByDiscounts->isChecked(),
                                cbByTypePay->isChecked(), user});
     const auto show = [this](const char *field, bool visible) {
         const int column = DBGridEh1->columnOfField(QString::fromLatin1(field));

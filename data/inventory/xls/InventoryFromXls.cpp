@@ -123,11 +123,11 @@ bool LoadInventoryFromXLS(fb::Attachment &db, fb::Transaction &trInv, fb::Transa
 {
     const StockListSheet list = StockListSheet::read(fileName);
     const qsizetype n = list.tradeNames.size();
-    const QByteArray tradeText = webservice::NameListText(list.tradeNames);
+    const QByteArray tradeText = webservice::nameListText(list.tradeNames);
     if (!allNamesKnown(webservice::CheckListNames(tradeText)))
         return false;
     const auto tradeIds = nameIds(webservice::GetTradeNameListId(tradeText), n);
-    const auto fabrIds = nameIds(webservice::GetFabrNameListId(webservice::NameListText(list.fabrNames)), n);
+    const auto fabrIds = nameIds(webservice::GetFabrNameListId(webservice::nameListText(list.fabrNames)), n);
     if (!tradeIds || !fabrIds)
         return false;
 

@@ -56,17 +56,17 @@ protected:
 
     QList<QVariantMap> kartoteka(const QString &filter, bool inStock)
     {
-        kartotekasql::OpenKartoteka(select, filter, inStock);
+        kartotekasql::openKartoteka(select, filter, inStock);
         return rowsOf(select);
     }
     QList<QVariantMap> sales(const kartotekasql::SalesFilter &filter)
     {
-        kartotekasql::OpenSales(select, filter);
+        kartotekasql::openSales(select, filter);
         return rowsOf(select);
     }
     QList<QVariantMap> movements(int tradeNameId)
     {
-        select.setSql(kartotekasql::Movements());
+        select.setSql(kartotekasql::movements());
         select.setParam(QStringLiteral("TRADE_NAME_ID"), tradeNameId);
         select.execute();
         return rowsOf(select);
@@ -241,12 +241,12 @@ TEST_F(KartotekaSqlTest, MovementKindsSignsClientsAndEqualBatches)
 
 TEST(KartotekaTexts, KindsAndQuantities)
 {
-    EXPECT_EQ(kartotekasql::MovementKindText(-1), QStringLiteral("Списание"));
-    EXPECT_EQ(kartotekasql::MovementKindText(0), QStringLiteral("Приход"));
-    EXPECT_EQ(kartotekasql::MovementKindText(1), QStringLiteral("Расход"));
+    EXPECT_EQ(kartotekasql::movementKindText(-1), QStringLiteral("Списание"));
+    EXPECT_EQ(kartotekasql::movementKindText(0), QStringLiteral("Приход"));
+    EXPECT_EQ(kartotekasql::movementKindText(1), QStringLiteral("Расход"));
     const QLocale ru(QLocale::Russian, QLocale::Russia);
-    EXPECT_EQ(kartotekasql::MovementQuantityText(2.5, ru), QStringLiteral("2,500"));
-    EXPECT_EQ(kartotekasql::MovementQuantityText(1234.5, ru), QStringLiteral("1234,500"));
-    EXPECT_EQ(kartotekasql::MovementQuantityText(0, ru), QString());
-    EXPECT_EQ(kartotekasql::MovementQuantityText(-1, ru), QString());
+    EXPECT_EQ(kartotekasql::movementQuantityText(2.5, ru), QStringLiteral("2,500"));
+    EXPECT_EQ(kartotekasql::movementQuantityText(1234.5, ru), QStringLiteral("1234,500"));
+    EXPECT_EQ(kartotekasql::movementQuantityText(0, ru), QString());
+    EXPECT_EQ(kartotekasql::movementQuantityText(-1, ru), QString());
 }
