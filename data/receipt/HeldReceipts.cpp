@@ -6,7 +6,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
-namespace held_receipts {
+namespace heldreceipts {
 
 const char *const kReservedDocs = R"(select C.ID, C.DT_CHECK, C.SUM_CHECK, C.POSITIONS_IN_CHECK, C.PROC_DISCOUNT_CHECK,
   C.SUM_DISCOUNT_CHECK, C.USER_ID, C.STATE_CHECK, C.DT_OPENED, C.DT_RESERVATION, C.DT_CLOSED,
@@ -36,12 +36,12 @@ namespace {
 // while another workstation holds the row (it is being paid or changed there).
 qint64 executeOnce(fb::Attachment &db, const char *sql, int checkId)
 {
-    fb::Transaction tr(db, {false, receipt_errors::kLockTimeoutSeconds});
+    fb::Transaction tr(db, {false, receipterrors::kLockTimeoutSeconds});
     fb::Statement statement(db, tr, QString::fromUtf8(sql));
     statement.setParam(QStringLiteral("ID"), checkId);
     try {
-        receipt_errors::retryConcurrent([&statement] { statement.execute(); });
-    } catch (const receipt_errors::StillBusy &) {
+        receipterrors::retryConcurrent([&statement] { statement.execute(); });
+    } catch (const receipterrors::StillBusy &) {
         return 0;
     }
     const qint64 changed = statement.rowsAffected();

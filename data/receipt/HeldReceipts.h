@@ -7,7 +7,7 @@ class Attachment;
 
 // Receipts set aside (state 2) and brought back, each change in a transaction of
 // its own made permanent at once.
-namespace held_receipts {
+namespace heldreceipts {
 
 // The list of held and open receipts with positions, without the caller's own
 // (:CUR_CHECK), with the cashier's name, the sum after discount and the payment

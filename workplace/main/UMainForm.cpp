@@ -984,5 +984,5 @@ void TfrmMain::showHeldReceiptCount()
 void TfrmMain::showHeldCount(int count)
 {
     sPageControl1->setTabIcon(int(Tab::Reservation), count > 0 ? heldCountPicture(count) : QIcon());
-    sPageControl1->tabBar()->setTabData(int(Tab::Reservation), held_receipts::heldCountPicture(count));
+    sPageControl1->tabBar()->setTabData(int(Tab::Reservation), heldreceipts::heldCountPicture(count));
 }

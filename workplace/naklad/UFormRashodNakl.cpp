@@ -260,7 +260,7 @@ void TfrmRashodNaklad::AddStockLine(int stockLineId, double quantity)
         return;
     }
     try {
-        receipt_errors::retryConcurrent([&] { addLine(stockLineId, qtyOf(quantity)); });
+        receipterrors::retryConcurrent([&] { addLine(stockLineId, qtyOf(quantity)); });
         writeTotals();
         TrCheck.commitRetaining();
     } catch (const fb::Error &error) {

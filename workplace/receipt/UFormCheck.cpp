@@ -78,7 +78,7 @@ void showError(const QString &text) { ui::showMessage(QStringLiteral("Ошибк
 
 TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
     : TWorkForm(parent),
-      TrCheck(db, fb::TransactionOptions{false, receipt_errors::kLockTimeoutSeconds}),
+      TrCheck(db, fb::TransactionOptions{false, receipterrors::kLockTimeoutSeconds}),
       SQLCheckLines(db, TrCheck),
       SQLNewCheck(db, TrCheck, QString::fromUtf8(receiptsql::kNewCheck)),
       SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddLine)),
@@ -665,7 +665,7 @@ void TfrmCheck::writeLines(const std::function<void()> &write)
     SQLCheckLines.setAutoCommit(false);
     const auto restore = qScopeGuard([this] { SQLCheckLines.setAutoCommit(true); });
     try {
-        receipt_errors::retryConcurrent([this, &write] {
+        receipterrors::retryConcurrent([this, &write] {
             lockOwnReceipt();
             write();
         });
@@ -749,7 +749,7 @@ bool TfrmCheck::btnReservedClick()
     try {
         if (Tag > 0) {
             TrCheck.commitRetaining();
-            if (!held_receipts::holdReceipt(db_, Tag)) {
+            if (!heldreceipts::holdReceipt(db_, Tag)) {
                 holdRefused();
                 return false;
             }
@@ -770,10 +770,10 @@ void TfrmCheck::holdRefused()
     switch (receipt::receiptOwner(db_, TrCheck, Tag)) {
     case receipt::ReceiptOwner::Gone:
         // Nothing is lost: the receipt and its lines stay on the screen.
-        showError(held_receipts::holdFailedText(Tag));
+        showError(heldreceipts::holdFailedText(Tag));
         break;
     case receipt::ReceiptOwner::Own:
-        showError(receipt_errors::concurrentChangeText()); // its row was held elsewhere a moment
+        showError(receipterrors::concurrentChangeText()); // its row was held elsewhere a moment
         break;
     case receipt::ReceiptOwner::Taken:
         receiptTaken();
@@ -1459,7 +1459,7 @@ void TfrmCheck::failed(const fb::Error &error)
         receiptTaken();
         return;
     }
-    if (receipt_errors::isConnectionLost(error)) {
+    if (receipterrors::isConnectionLost(error)) {
         // The receipt stays with the database; the next login finds it (a printed one
         // through the journal).
         Tag = 0;
@@ -1477,7 +1477,7 @@ void TfrmCheck::failed(const fb::Error &error)
     try {
         reopenLines();
     } catch (const fb::Error &again) {
-        if (receipt_errors::isConnectionLost(again) && frmMain)
+        if (receipterrors::isConnectionLost(again) && frmMain)
             frmMain->ConnectionLost();
         // anything else was shown once already
     }
