@@ -101,7 +101,7 @@ awk -v names="$names" '
     # A class defined outside every namespace, in a program source.
     namespaces == 0 && FILENAME !~ /^(tests|bench)\// &&
     match(line, /^(class|struct)[ \t]+([A-Z_a-z][A-Za-z0-9_]*[ \t]+)*[A-Z_a-z][A-Za-z0-9_]*[ \t]*(final)?[ \t]*(:|\{|$)/) &&
-    line !~ /^(class|struct)[ \t]+[A-Za-z0-9_]+[ \t]*;/ {
+    line !~ /^(class|struct)[ \t]+[A-Za-z0-9_]+[ \t]*;/ && line !~ /^(class|struct)[ \t]+[A-Za-z0-9_ \t]*::/ {
         name = line
         sub(/^(class|struct)[ \t]+/, "", name)
         sub(/[ \t]*(final)?[ \t]*(:.*|\{.*)?$/, "", name)

@@ -101,6 +101,7 @@ TEST(CheckNames, GlobalClassOfOneNameInTwoProgramsIsWrong)
     ASSERT_TRUE(tree.write("sync/UMainFormObmen.h", "class TfrmConfig : public QWidget\n{\n};\n"));
     ASSERT_TRUE(tree.write("sync/Tags.h", "namespace net {\nclass TfrmConfig;\nstruct Tag {};\n}\n"));
     ASSERT_TRUE(tree.write("tests/sync/Fixture.cpp", "class TfrmConfig\n{\n};\n"));
+    ASSERT_TRUE(tree.write("sync/UMainFormObmen.cpp", "struct TfrmConfig::Options\n{\n};\n"));
     const scriptrun::Run run = checkNames(tree.dir.path());
     EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
     EXPECT_EQ(run.lines(QStringLiteral("wrong: ")),
