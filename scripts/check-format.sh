@@ -14,8 +14,10 @@ if [[ ${1:-} == -i ]]; then
     in_place=1
     shift
 fi
-root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=${1:-$here/..}
 cd "$root" || exit 2
+root=$PWD
 
 program=${CLANG_FORMAT:-clang-format}
 if ! command -v "$program" >/dev/null; then
@@ -27,16 +29,10 @@ if [[ ! -f .clang-format ]]; then
     exit 2
 fi
 
-folders=()
-for folder in platform data drivers workplace sync tests bench; do
-    [[ -d $folder ]] && folders+=("$folder")
-done
+source "$here/source-files.sh"
 files=$(mktemp)
 trap 'rm -f "$files"' EXIT
-if ((${#folders[@]} > 0)); then
-    find "${folders[@]}" -path tests/fixtures -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print |
-        LC_ALL=C sort >"$files"
-fi
+source_files >"$files"
 
 style="--style=file:$root/.clang-format"
 if ((in_place)); then

@@ -14,7 +14,8 @@
 # Exit code 0: every name as written; 1: at least one is not; 2: cannot run.
 set -euo pipefail
 
-root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=${1:-$here/..}
 cd "$root" || exit 2
 
 allowed=docs/system-function-names.txt
@@ -22,19 +23,14 @@ if [[ ! -f $allowed ]]; then
     echo "check-names: $allowed not found in $root" >&2
     exit 2
 fi
-folders=()
-for folder in platform data drivers workplace sync tests bench; do
-    [[ -d $folder ]] && folders+=("$folder")
-done
-if ((${#folders[@]} == 0)); then
-    echo "check-names: no source folders in $root" >&2
-    exit 2
-fi
-
+source "$here/source-files.sh"
 files=$(mktemp)
 trap 'rm -f "$files"' EXIT
-find "${folders[@]}" -path tests/fixtures -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print |
-    LC_ALL=C sort >"$files"
+source_files >"$files"
+if [[ ! -s $files ]]; then
+    echo "check-names: no sources in $root" >&2
+    exit 2
+fi
 
 # The allowed names first, then the sources, in one run (a class name is compared
 # across all files).
