@@ -90,9 +90,9 @@ class ThroughLayer
 {
 public:
     explicit ThroughLayer(dbtest::TestDatabase &db)
-        : db_(db.attachment()), tr_(db_), newCheck_(db_, tr_, QString::fromUtf8(receipt_sql::kNewCheck)),
-          addLine_(db_, tr_, QString::fromUtf8(receipt_sql::kAddLine)),
-          setParams_(db_, tr_, QString::fromUtf8(receipt_sql::kSetCheckParams)), closer_(db_, tr_),
+        : db_(db.attachment()), tr_(db_), newCheck_(db_, tr_, QString::fromUtf8(receiptsql::kNewCheck)),
+          addLine_(db_, tr_, QString::fromUtf8(receiptsql::kAddLine)),
+          setParams_(db_, tr_, QString::fromUtf8(receiptsql::kSetCheckParams)), closer_(db_, tr_),
           journal_(PrintedJournal::pathFor(db.path())), database_(db.path())
     {
     }
