@@ -142,7 +142,7 @@ double executeBlock(fb::Attachment &db)
 double perLineCalls(fb::Attachment &db)
 {
     fb::Transaction tr(db);
-    fb::Statement st(db, tr, QString::fromUtf8(invoice::sql::kStoreLine));
+    fb::Statement st(db, tr, QString::fromUtf8(invoicesql::kStoreLine));
     QElapsedTimer timer;
     timer.start();
     for (int f = 1; f <= kFiles; ++f) {
