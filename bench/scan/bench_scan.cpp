@@ -158,7 +158,7 @@ StockSize::StockSize(int stockLines, bool waitsForDisk, int codeCount) : lines(s
     db.connect(database.options());
     {
         fb::Transaction tr(db);
-        fb::Statement fill(db, tr, QString::fromUtf8(shared_sql::kFillAssortiment), fb::Statement::Parameters::None);
+        fb::Statement fill(db, tr, QString::fromUtf8(sharedsql::kFillAssortiment), fb::Statement::Parameters::None);
         fill.execute();
         tr.commit();
     }
@@ -175,7 +175,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ui::ScopedMessageFake messages;   // a box would wait for no one
+    ui::ScopedMessageFake messages; // a box would wait for no one
     const int scans = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : kDefaultScans;
     const int warmUp = kLinesPerReceipt;
     std::vector<std::unique_ptr<StockSize>> sizes;

@@ -92,10 +92,10 @@ std::optional<PaymentResult> ReceiptPayment::lockForPayment(const ReceiptToPay &
             return refused(PaymentRefusal::ReceiptTaken);
         }
         // The stock lines too, so the close cannot wait after the print.
-        receipt_errors::retryConcurrent([&] { receipt::lockReceiptStock(db_, transaction_, receipt.checkId); });
+        receipterrors::retryConcurrent([&] { receipt::lockReceiptStock(db_, transaction_, receipt.checkId); });
     } catch (const fb::Error &error) {
-        const bool busy = dynamic_cast<const receipt_errors::StillBusy *>(&error) != nullptr;
-        if (!busy && !receipt_errors::isConcurrentChange(error))
+        const bool busy = dynamic_cast<const receipterrors::StillBusy *>(&error) != nullptr;
+        if (!busy && !receipterrors::isConcurrentChange(error))
             throw;
         quietly([this] { transaction_.rollbackRetaining(); });
         return busy ? refused(PaymentRefusal::RowBusy) : refused(PaymentRefusal::ReceiptTaken);
@@ -237,7 +237,7 @@ QString receipt::paymentResultText(const PaymentResult &result, int checkId)
         case PaymentRefusal::ReceiptTaken:
             return receipt::receiptTakenText(checkId);
         case PaymentRefusal::RowBusy:
-            return receipt_errors::concurrentChangeText();
+            return receipterrors::concurrentChangeText();
         default:
             return {};
         }

@@ -175,7 +175,7 @@ std::optional<ReturnResult> ReceiptReturn::print(receipt::RegisterSession &sessi
     return std::nullopt;
 }
 
-QString ReturnResultText(const ReturnResult &result, int checkId)
+QString returnResultText(const ReturnResult &result, int checkId)
 {
     switch (result.kind) {
     case ReturnResult::RegisterOff:
@@ -203,7 +203,7 @@ QString ReturnResultText(const ReturnResult &result, int checkId)
     return {};
 }
 
-QString ReturnQuestionText(int checkId, Kopecks sum)
+QString returnQuestionText(int checkId, Kopecks sum)
 {
     return QStringLiteral("Выполнить возврат чека №%1 на сумму %2?").arg(checkId).arg(formatMoney(sum));
 }

@@ -77,7 +77,7 @@ bool storeReturned(fb::Attachment &db, fb::Transaction &transaction, int checkId
 
 // The text a result is shown with ("Сообщение" for RegisterOff and NoRegisterNumber,
 // "Ошибка" for the rest); empty when nothing is shown.
-QString ReturnResultText(const ReturnResult &result, int checkId);
+QString returnResultText(const ReturnResult &result, int checkId);
 
 // The first question of a return.
-QString ReturnQuestionText(int checkId, Kopecks sum);
+QString returnQuestionText(int checkId, Kopecks sum);

@@ -167,7 +167,7 @@ void TfrmKKMOtch::printInfoBlock(FiscalRegister &device)
     QList<InfoGroup> groups;
     {
         tr_.ensureStarted();
-        fb::Statement info(db_, tr_, QString::fromUtf8(kkm_info_sql::kInfoKKM));
+        fb::Statement info(db_, tr_, QString::fromUtf8(kkminfosql::kInfoKKM));
         info.setParam(QStringLiteral("NUM_KKM"), device.kkmNumber());
         info.execute();
         while (info.next()) {
@@ -176,7 +176,7 @@ void TfrmKKMOtch::printInfoBlock(FiscalRegister &device)
         }
         info.close();
     }
-    for (const InfoLine &line : InfoBlockLines(groups))
+    for (const InfoLine &line : infoBlockLines(groups))
         device.printLine(line.text, line.align, line.wide);
     device.feedLines(3);
 }

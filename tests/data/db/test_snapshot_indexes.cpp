@@ -85,14 +85,14 @@ TEST(SnapshotIndexes, ChangedRowsAreFoundWithoutReadingEveryLine)
                                "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, QNT, PRICE_ROZN) values (:i, 1, 5, 10);\n"
                                "    i = i + 1; end end")
                     .arg(kLines),
-                QString::fromUtf8(shared_sql::kFillAssortiment),
+                QString::fromUtf8(sharedsql::kFillAssortiment),
                 QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 12 where ID = 77")});
 
     const qint64 before = sequentialReads(db);
     QList<int> changed;
     {
         fb::Transaction tr(db.attachment());
-        fb::Statement refresh(db.attachment(), tr, StockListSql::UpdateChangedRows(), fb::Statement::Parameters::None);
+        fb::Statement refresh(db.attachment(), tr, stocklistsql::updateChangedRows(), fb::Statement::Parameters::None);
         refresh.execute();
         while (refresh.next())
             changed << refresh.value(0).toInt();

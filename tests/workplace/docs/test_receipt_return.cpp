@@ -128,7 +128,7 @@ TEST_P(ReceiptReturnTest, ReturnedOnceWithItsHeldCopy)
 
     const ReturnResult again = runReturn();
     EXPECT_EQ(again.kind, ReturnResult::NotClosed);
-    EXPECT_EQ(ReturnResultText(again, kCheckId), QStringLiteral("Чек №700 уже возвращен или удален."));
+    EXPECT_EQ(returnResultText(again, kCheckId), QStringLiteral("Чек №700 уже возвращен или удален."));
     EXPECT_EQ(prints, 1);
     EXPECT_EQ(heldReceipts(), 1);
 }
@@ -138,7 +138,7 @@ TEST_P(ReceiptReturnTest, SoldWithoutTheRegisterIsNotRefunded)
     db.execute(QStringLiteral("update TBL_CHECK set NUM_KKM = '' where ID = %1").arg(kCheckId));
     const ReturnResult result = runReturn();
     EXPECT_EQ(result.kind, ReturnResult::NoRegisterNumber);
-    EXPECT_TRUE(ReturnResultText(result, kCheckId).contains(QStringLiteral("можно удалить")));
+    EXPECT_TRUE(returnResultText(result, kCheckId).contains(QStringLiteral("можно удалить")));
     EXPECT_EQ(prints, 0);
     EXPECT_EQ(state(), 3);
 }
@@ -148,7 +148,7 @@ TEST_P(ReceiptReturnTest, RegisterOffChangesNothing)
     settings.useKKM = false;
     const ReturnResult result = runReturn();
     EXPECT_EQ(result.kind, ReturnResult::RegisterOff);
-    EXPECT_EQ(ReturnResultText(result, kCheckId), QStringLiteral("Для операции возврата требуется включенная ККМ"));
+    EXPECT_EQ(returnResultText(result, kCheckId), QStringLiteral("Для операции возврата требуется включенная ККМ"));
     EXPECT_EQ(prints, 0);
     EXPECT_EQ(state(), 3);
 }
@@ -166,7 +166,7 @@ TEST_P(ReceiptReturnTest, StateChangeFailingAfterThePrintIsNeverRefundedTwice)
     db.scalar(QStringLiteral("select gen_id(FAIL_RETURNS, 2) from RDB$DATABASE"));
     const ReturnResult failed = runReturn();
     EXPECT_EQ(failed.kind, ReturnResult::StateNotStored);
-    EXPECT_TRUE(ReturnResultText(failed, kCheckId).contains(QStringLiteral("чеку №700"))) << ReturnResultText(failed, kCheckId).toStdString();
+    EXPECT_TRUE(returnResultText(failed, kCheckId).contains(QStringLiteral("чеку №700"))) << returnResultText(failed, kCheckId).toStdString();
     EXPECT_TRUE(failed.error.contains(QStringLiteral("Сбой записи возврата")));
     EXPECT_EQ(prints, 1);
     EXPECT_EQ(state(), 3);
@@ -253,7 +253,7 @@ TEST_P(ShtrihReturnFaults, RegisterNotOpenedRefundsNothing)
         c.arrange();
         const ReturnResult result = runReturn();
         EXPECT_EQ(result.kind, ReturnResult::NotConnected);
-        EXPECT_EQ(ReturnResultText(result, kCheckId), QString());
+        EXPECT_EQ(returnResultText(result, kCheckId), QString());
         EXPECT_EQ(prints, 0);
         EXPECT_EQ(device.journal().calls(), c.deviceCalls);
         EXPECT_FALSE(refunded.hasEntry());
