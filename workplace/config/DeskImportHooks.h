@@ -1,12 +1,17 @@
 #pragma once
+#include <functional>
 
-class TfrmConfig;
 class TfrmMain;
 
 namespace desk {
 
-// Puts the invoice import (button, timer, login, hot key) and the MNN loading behind the
-// settings form's buttons, reporting to the main window's status bar.
-void installImportHooks(TfrmMain &main, TfrmConfig &config);
+class DeskModel;
+
+// Puts the invoice import (button, timer, login, hot key) behind the model's import
+// timer, reporting to the main window's status bar.
+void installImportHooks(TfrmMain &main, DeskModel &model);
+
+// The MNN loading of "Загрузить МНН", with the main window's progress bar and status bar.
+std::function<void()> mnnLoad(TfrmMain &main);
 
 }

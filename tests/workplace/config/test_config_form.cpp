@@ -1,7 +1,8 @@
 #include "tests/workplace/support/ScopedUpdateKey.h"
 #include "workplace/config/UFormConfig.h"
 #include "drivers/UFilePrint.h"
-#include "workplace/config/ConfigSettings.h"
+#include "workplace/model/ConfigSettings.h"
+#include "workplace/model/DeskModel.h"
 #include "workplace/config/FileNameEdit.h"
 
 #include "FakeWebService.h"
@@ -53,7 +54,8 @@ protected:
 
     std::unique_ptr<TfrmConfig> makeForm(QStringList payTypes = {"Наличными", "Кредитной картой"})
     {
-        auto form = std::make_unique<TfrmConfig>(*store, kComputer, dir.path());
+        model = std::make_unique<desk::DeskModel>(*store, kComputer, dir.path());
+        auto form = std::make_unique<TfrmConfig>(*model);
         form->setDataSources({[] { return 45; }, [payTypes] { return payTypes; }});
         return form;
     }
@@ -68,6 +70,7 @@ protected:
     fakews::FakeWebService service_;
     QTemporaryDir dir;
     std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<desk::DeskModel> model;
 };
 
 // The settings file as the form left it, with the program folder and the
@@ -224,7 +227,7 @@ TEST_F(ConfigForm, WithoutConfigEditRightTheFormIsReadOnly)
     form->LoadSettings();
     RightFlags viewOnly{};
     viewOnly[std::size_t(Right::EN_CONFIG_VIEW)] = true;
-    form->setCurrentUser(3, "Кассир", viewOnly);
+    model->setCurrentUser(3, "Кассир", viewOnly);
     EXPECT_TRUE(control<QLineEdit>(*form, "edtNameOrg")->isReadOnly());
     EXPECT_FALSE(control<QCheckBox>(*form, "cbUseKKM")->isEnabled());
     EXPECT_FALSE(control<QComboBox>(*form, "cbTypeKKM")->isEnabled());
@@ -237,7 +240,7 @@ TEST_F(ConfigForm, WithoutConfigEditRightTheFormIsReadOnly)
 
     RightFlags editor = viewOnly;
     editor[std::size_t(Right::EN_CONFIG_EDIT)] = true;
-    form->setCurrentUser(1, "Администратор", editor);
+    model->setCurrentUser(1, "Администратор", editor);
     EXPECT_FALSE(control<QLineEdit>(*form, "edtNameOrg")->isReadOnly());
     EXPECT_TRUE(control<QPushButton>(*form, "btnSave")->isEnabled());
 }
@@ -249,7 +252,7 @@ TEST_F(ConfigForm, TypedViewReadsTheControls)
     put("Devices_KASSA1/Вид ККМ", "4");
     auto form = makeForm();
     form->LoadSettings();
-    const DeskSettings s = form->settings();
+    const DeskSettings s = model->settings();
     EXPECT_EQ(s.nameOrg, QStringLiteral("Аптека №1"));
     EXPECT_EQ(s.portKKM, QStringLiteral("COM3"));
     EXPECT_EQ(s.baudRate, QStringLiteral("115200"));
@@ -274,7 +277,7 @@ TEST_F(ConfigForm, RefusedValueIsShownAndKeptInItsField)
     form->LoadSettings();
     RightFlags rights{};
     rights[std::size_t(Right::EN_CONFIG_EDIT)] = true;
-    form->setCurrentUser(1, QStringLiteral("Администратор"), rights);
+    model->setCurrentUser(1, QStringLiteral("Администратор"), rights);
     auto *address = control<QLineEdit>(*form, "edtPointAddress");
     address->clear();
     const QString typed(160, QChar(u'д'));
