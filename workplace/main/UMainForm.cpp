@@ -5,7 +5,7 @@
 #include "workplace/config/UFormConfig.h"
 #include "workplace/osnov/UFormOsnov.h"
 #include "workplace/naklad/UNakladQuestion.h"
-#include "workplace/config/DeskImportHooks.h"
+#include "workplace/main/DeskImportHooks.h"
 #include "workplace/config/FileNameEdit.h"
 #include "workplace/main/ShortKeyStrip.h"
 #include "workplace/main/SyncStartCheck.h"

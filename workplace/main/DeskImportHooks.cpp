@@ -1,4 +1,4 @@
-#include "workplace/config/DeskImportHooks.h"
+#include "workplace/main/DeskImportHooks.h"
 #include "workplace/config/InvoiceImportRun.h"
 #include "workplace/config/MnnLoadRun.h"
 #include "workplace/main/UMainForm.h"
