@@ -87,6 +87,16 @@ grid::DataGrid *gridIn(QGroupBox *group, const char *name)
 
 QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
+// The highest value of a number field, as the settings table limits it.
+int maximumOf(std::string_view control)
+{
+    for (const Setting &setting : configsettings::all()) {
+        if (setting.control == control)
+            return setting.maximum;
+    }
+    return 0;
+}
+
 } // namespace
 
 TfrmConfig::TfrmConfig(desk::DeskModel &model, QWidget *parent) : QWidget(parent), model_(model)
@@ -185,7 +195,7 @@ void TfrmConfig::buildMainParams()
     cbPortKKM = list("cbPortKKM", configsettings::comPorts());
     cbBaudRate = list("cbBaudRate", configsettings::baudRates());
     edtTimeout = named<QSpinBox>("edtTimeout");
-    edtTimeout->setRange(0, 1000000);
+    edtTimeout->setRange(0, maximumOf("edtTimeout"));
     edtKKMPassword = named<QLineEdit>("edtKKMPassword");
     sBitBtn1 = named<QPushButton>("sBitBtn1", QStringLiteral("Список оснований"));
     cbPayType1 = named<QComboBox>("cbPayType1");
@@ -316,7 +326,7 @@ void TfrmConfig::buildUsersDiscounts()
     new QVBoxLayout(grpUsers);
     frmDiscountOnGNVLS = checkBox("frmDiscountOnGNVLS", QStringLiteral("Скидка на ЖНВЛС"));
     edtMinDiscount = named<QDoubleSpinBox>("edtMinDiscount");
-    edtMinDiscount->setRange(0, 1000);
+    edtMinDiscount->setRange(0, maximumOf("edtMinDiscount"));
     edtMinDiscount->setDecimals(2);
     grpDiscounts = named<QGroupBox>("grpDiscounts", QStringLiteral("Скидки"));
     new QVBoxLayout(grpDiscounts);

@@ -191,6 +191,30 @@ TEST_F(ConfigForm, ConnectionSettingsLoadOnlyAtCreation)
     EXPECT_EQ(value("DBParams_KASSA1/DBUser"), QStringLiteral("KASSIR"));
 }
 
+// The form edits the model: a field's change is the model's at once, the store's once
+// saved; a value the model changes elsewhere shows in its field.
+TEST_F(ConfigForm, FieldsEditTheModelAndShowItsChanges)
+{
+    auto form = makeForm();
+    form->LoadSettings();
+    RightFlags rights{};
+    rights[std::size_t(Right::EN_CONFIG_EDIT)] = true;
+    model->setCurrentUser(1, QStringLiteral("Администратор"), rights);
+    auto *inn = control<QLineEdit>(*form, "edtINN");
+    QTest::keyClicks(inn, "7701234567");
+    control<QComboBox>(*form, "cbBaudRate")->setCurrentIndex(3);
+    EXPECT_EQ(model->settings().inn, QStringLiteral("7701234567"));
+    EXPECT_EQ(model->settings().baudRate, QStringLiteral("9600"));
+    EXPECT_NE(value("Params/ИНН организации"), QStringLiteral("7701234567"));
+    QTest::mouseClick(control<QPushButton>(*form, "btnSave"), Qt::LeftButton);
+    EXPECT_EQ(value("Params/ИНН организации"), QStringLiteral("7701234567"));
+    EXPECT_EQ(value("Devices_KASSA1/ККМ скорость"), QStringLiteral("3"));
+
+    ASSERT_TRUE(model->setStartDataWork(QDate(2026, 12, 15)));
+    EXPECT_EQ(control<QDateEdit>(*form, "dtNakladClosed")->date(), QDate(2026, 12, 15));
+    EXPECT_EQ(control<QLineEdit>(*form, "edtINN")->text(), QStringLiteral("7701234567"));
+}
+
 TEST_F(ConfigForm, UpdateButtonFollowsTheDescriptor)
 {
     service_.resetRoutes();
