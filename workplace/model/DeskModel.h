@@ -72,7 +72,9 @@ signals:
     void userChanged();
 
 private:
-    enum class Write { All, Changed, Connection };
+    enum class Write { All,
+                       Changed,
+                       Connection };
     bool write(Write which);
     QString section(const configsettings::Setting &setting) const;
     QString storedText(const configsettings::Setting &setting) const;

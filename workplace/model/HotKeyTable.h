@@ -12,8 +12,8 @@ class HotKeyTable
 public:
     struct Entry
     {
-        int code;   // CODE_KEY
-        QString action;   // NAME_ACTION
+        int code;       // CODE_KEY
+        QString action; // NAME_ACTION
     };
 
     // The entries in the order of NAME_ACTION: of two actions on one code the first wins.

@@ -17,8 +17,8 @@ public:
 
     struct Runs
     {
-        std::function<void()> now;    // a run the user asked for
-        std::function<void()> turn;   // a timer turn (may skip); now when unset
+        std::function<void()> now;  // a run the user asked for
+        std::function<void()> turn; // a timer turn (may skip); now when unset
     };
     void setRuns(Runs runs) { runs_ = std::move(runs); }
 

@@ -125,7 +125,7 @@ TEST_F(SettingsModel, HotKeysFollowTheListAndTheLogin)
 
     window->switchToTab(Tab::Config);
     save();
-    window->sPageControl1->setCurrentIndex(int(Tab::Enter));   // logout
+    window->sPageControl1->setCurrentIndex(int(Tab::Enter)); // logout
     ASSERT_EQ(window->activeTab(), Tab::Enter);
     press(Qt::Key_F10);
     EXPECT_FALSE(window->HotKeyHandled);
