@@ -1,5 +1,5 @@
 #include "workplace/config/InvoiceImportRun.h"
-#include "workplace/config/UFormConfig.h"
+#include "workplace/model/DeskModel.h"
 
 #include "data/invoice/ImportPolicy.h"
 #include "data/net/TransferGuard.h"
@@ -7,10 +7,9 @@
 #include "platform/ui/MessageService.h"
 
 #include <QDir>
-#include <QPushButton>
 
-InvoiceImportRun::InvoiceImportRun(TfrmConfig &config, fb::Attachment &db, Links links)
-    : QObject(&config), config_(config), links_(std::move(links)), importer_(db, *this, links_.recount)
+InvoiceImportRun::InvoiceImportRun(desk::DeskModel &model, fb::Attachment &db, Links links)
+    : QObject(&model), model_(model), links_(std::move(links)), importer_(db, *this, links_.recount)
 {
     setObjectName(QStringLiteral("InvoiceImportRun"));
 }
@@ -29,7 +28,7 @@ void InvoiceImportRun::timerTurn()
 
 void InvoiceImportRun::settingsSaved()
 {
-    folderExists(config_.settings().dirImport, true);
+    folderExists(model_.settings().dirImport, true);
 }
 
 bool InvoiceImportRun::folderExists(const QString &folder, bool tellAgain)
@@ -46,7 +45,7 @@ bool InvoiceImportRun::folderExists(const QString &folder, bool tellAgain)
 
 void InvoiceImportRun::runOnce(bool userStarted)
 {
-    const DeskSettings settings = config_.settings();
+    const DeskSettings settings = model_.settings();
     if (!folderExists(settings.dirImport, userStarted))
         return;
     const invoice::ImportPolicy policy = invoice::ImportPolicy::desk(settings.pointCode, settings.startDataWork);
@@ -87,17 +86,10 @@ void InvoiceImportRun::failed(const QList<invoice::ImportFailure> &failures)
         ui::showMessage(QStringLiteral("Ошибка"), invoice::failuresText(shown), ui::Icon::Error);
 }
 
-InvoiceImportRun &desk::installInvoiceImport(TfrmConfig &config, fb::Attachment &db, InvoiceImportRun::Links links)
+InvoiceImportRun &desk::installInvoiceImport(DeskModel &model, fb::Attachment &db, InvoiceImportRun::Links links)
 {
-    auto *run = new InvoiceImportRun(config, db, std::move(links));
-    config.onImportNow = [run] { run->importNow(); };
-    config.onImportTimer = [run] { run->timerTurn(); };
-    QObject::connect(&config, &TfrmConfig::settingsSaved, run, &InvoiceImportRun::settingsSaved);
+    auto *run = new InvoiceImportRun(model, db, std::move(links));
+    model.importTimer().setRuns({[run] { run->importNow(); }, [run] { run->timerTurn(); }});
+    QObject::connect(&model, &DeskModel::settingsSaved, run, &InvoiceImportRun::settingsSaved);
     return *run;
-}
-
-void desk::importDataNow()
-{
-    if (frmConfig && frmConfig->btnImportExecute->isEnabled())
-        frmConfig->btnImportExecute->click();
 }

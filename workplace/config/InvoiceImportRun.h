@@ -6,12 +6,14 @@
 #include <QSet>
 #include <functional>
 
-class TfrmConfig;
 namespace fb {
 class Attachment;
 }
+namespace desk {
+class DeskModel;
+}
 
-// KvironDesk's invoice import over the settings form's folder, point code and closed
+// KvironDesk's invoice import over the settings' folder, point code and closed
 // period: progress in the main window's status bar, a recount after a run that loaded
 // something. A run holds the long-task guard; a timer turn is skipped while another long
 // task or a transfer runs. Failures are shown in one box per run; the timer's runs do not
@@ -26,13 +28,13 @@ public:
         std::function<void()> recount;                 // the stock screen's recount
     };
 
-    InvoiceImportRun(TfrmConfig &config, fb::Attachment &db, Links links);
+    InvoiceImportRun(desk::DeskModel &model, fb::Attachment &db, Links links);
 
     // The button, the hot key and the login: one run now.
     void importNow();
     // A turn of TimerImportExport.
     void timerTurn();
-    // The settings form saved: a folder set that does not exist is told in the status bar.
+    // The settings were saved: a folder set that does not exist is told in the status bar.
     void settingsSaved();
 
 private:
@@ -44,7 +46,7 @@ private:
     void loaded(const QString &text) override;
     void failed(const QList<invoice::ImportFailure> &failures) override;
 
-    TfrmConfig &config_;
+    desk::DeskModel &model_;
     Links links_;
     invoice::InvoiceImporter importer_;
     bool userStarted_ = false;
@@ -54,10 +56,8 @@ private:
 
 namespace desk {
 
-// Puts a run behind the settings form's import button and timer (owned by the form).
-InvoiceImportRun &installInvoiceImport(TfrmConfig &config, fb::Attachment &db, InvoiceImportRun::Links links);
-
-// The hot key "Импорт данных немедленно": runs the import at once (nothing before login).
-void importDataNow();
+// Puts a run (owned by the model) behind the model's import timer: the settings form's
+// button, the timer's turns, the login and the hot key.
+InvoiceImportRun &installInvoiceImport(DeskModel &model, fb::Attachment &db, InvoiceImportRun::Links links);
 
 }

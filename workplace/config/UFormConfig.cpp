@@ -2,7 +2,9 @@
 
 #include "drivers/UFilePrint.h"
 
-#include "workplace/config/ConfigSettings.h"
+#include "workplace/model/ConfigSettings.h"
+#include "workplace/model/DeskModel.h"
+#include "workplace/model/SettingText.h"
 #include "workplace/config/FileNameEdit.h"
 #include "workplace/config/UsersEditor.h"
 #include "workplace/hotkeys/USelectHotKeys.h"
@@ -38,7 +40,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 TfrmConfig *frmConfig = nullptr;
@@ -48,9 +49,6 @@ using configsettings::Setting;
 
 namespace {
 
-const char *const kStoredName = "storedName";   // a stored pay-type name that matches no type
-const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
-const QDate kDefaultStartDate(2001, 1, 1);
 const QString kTemplateFilters = QStringLiteral("Все файлы (*.*);;Печатные формы (*.fr3)");
 const QString kTemplateFilter = QStringLiteral("Печатные формы (*.fr3)");
 
@@ -68,22 +66,6 @@ QComboBox *list(const char *name, const QStringList &items)
 TFileNameEdit *templateField(const char *name)
 {
     return named<TFileNameEdit>(name, TFileNameEdit::Mode::File, nullptr, kTemplateFilters, kTemplateFilter);
-}
-
-std::optional<double> readDecimal(const QString &text)
-{
-    QString t = text.trimmed();
-    t.replace(',', '.');
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
-std::optional<int> readWhole(const QString &text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
 }
 
 grid::Column column(const QString &field, const QString &title, int width = 80, bool checkBoxes = false)
@@ -105,20 +87,19 @@ grid::DataGrid *gridIn(QGroupBox *group, const char *name)
 
 QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
-QStringList comPorts()
+// The highest value of a number field, as the settings table limits it.
+int maximumOf(std::string_view control)
 {
-    QStringList ports;
-    for (int i = 1; i <= 32; ++i)
-        ports << QStringLiteral("COM%1").arg(i);
-    return ports;
+    for (const Setting &setting : configsettings::all()) {
+        if (setting.control == control)
+            return setting.maximum;
+    }
+    return 0;
 }
 
 } // namespace
 
-TfrmConfig::TfrmConfig(SettingsStore &store, QString computerName, QString programFolder,
-                       QWidget *parent)
-    : QWidget(parent), store_(store), computerName_(std::move(computerName)),
-      programFolder_(std::move(programFolder))
+TfrmConfig::TfrmConfig(desk::DeskModel &model, QWidget *parent) : QWidget(parent), model_(model)
 {
     setObjectName(QStringLiteral("frmConfig"));
     setWindowTitle(QStringLiteral("Настройки"));
@@ -166,28 +147,27 @@ TfrmConfig::TfrmConfig(SettingsStore &store, QString computerName, QString progr
     connect(btnAddDiscount, &QPushButton::clicked, this, ui::guard([this] { btnAddDiscountClick(); }));
     connect(btnDeleteDiscount, &QPushButton::clicked, this, ui::guard([this] { btnDeleteDiscountClick(); }));
 
-    TimerImportExport = named<QTimer>("TimerImportExport", this);
-    TimerImportExport->setInterval(60000);
-
     connect(btnSave, &QPushButton::clicked, this, ui::guard([this] { btnSaveClick(); }));
     connect(btnUpdate, &QPushButton::clicked, this, ui::guard([this] { btnUpdateClick(); }));
     connect(btnBackupNow, &QPushButton::clicked, this, ui::guard([this] { btnBackupNowClick(); }));
     connect(sBitBtn1, &QPushButton::clicked, this, ui::guard([this] { sBitBtn1Click(); }));
     connect(sBitBtn2, &QPushButton::clicked, this, ui::guard([this] { sBitBtn2Click(); }));
     connect(btnImportExecute, &QPushButton::clicked, this, ui::guard([this] { btnImportExecuteClick(); }));
-    connect(TimerImportExport, &QTimer::timeout, this, ui::guard([this] { TimerImportExportTimer(); }));
     connect(cbUseKKM, &QCheckBox::toggled, this, ui::guard([this] { cbUseKKMClick(); }));
     connect(cbUseProxy, &QCheckBox::toggled, this, ui::guard([this] { cbUseProxyClick(); }));
     connect(edtDirForms, &TFileNameEdit::textChanged, this, ui::guard([this] { edtDirFormsChange(); }));
-    for (QComboBox *box : {cbPayType1, cbPayType2, cbPayType3, cbPayType4})
-        connect(box, &QComboBox::activated, box, [box] { box->setProperty(kStoredName, QVariant()); });
+    btnImportExecute->setEnabled(model_.importTimer().isEnabled());
+    connect(&model_.importTimer(), &desk::ImportTimer::enabledChanged, btnImportExecute, &QPushButton::setEnabled);
+    connect(&model_, &desk::DeskModel::settingsChanged, this, [this] { showSettings(); });
+    connect(&model_, &desk::DeskModel::userChanged, this, [this] { applyEditRight(); });
+    connect(&model_, &desk::DeskModel::settingsSaved, this, &TfrmConfig::settingsSaved);
 
-    // FormCreate: the connection settings are loaded only here.
+    // FormCreate: the connection settings the model loaded.
     for (const Setting &setting : configsettings::all()) {
         if (setting.connection)
-            loadSetting(setting);
+            showSetting(setting);
     }
-    PayTypeIds.clear();
+    watchEdits();
     applyEditRight();
 }
 
@@ -211,15 +191,11 @@ void TfrmConfig::buildMainParams()
 
     pnlUseKKM = named<QWidget>("pnlUseKKM");
     cbUseKKM = checkBox("cbUseKKM", QStringLiteral("Использовать ККМ"));
-    cbTypeKKM = list("cbTypeKKM", {QStringLiteral("Тестовая ККМ"), QStringLiteral("Davuvezaduz Штрих-М"),
-                                   QStringLiteral("Davuvezaduz Атол"), QStringLiteral("Принтер Windows"),
-                                   QStringLiteral("Принтер ESC"), QStringLiteral("Принтер Штрих-500"),
-                                   QStringLiteral("Файловая печать"), QStringLiteral("Davuvezaduz Атол без ЭКЛЗ"),
-                                   QStringLiteral("Davuvezaduz Штрих без ЭКЛЗ")});
-    cbPortKKM = list("cbPortKKM", comPorts());
-    cbBaudRate = list("cbBaudRate", {"1200", "2400", "4800", "9600", "14400", "19200", "38400", "57600", "115200"});
+    cbTypeKKM = list("cbTypeKKM", configsettings::kkmTypes());
+    cbPortKKM = list("cbPortKKM", configsettings::comPorts());
+    cbBaudRate = list("cbBaudRate", configsettings::baudRates());
     edtTimeout = named<QSpinBox>("edtTimeout");
-    edtTimeout->setRange(0, 1000000);
+    edtTimeout->setRange(0, maximumOf("edtTimeout"));
     edtKKMPassword = named<QLineEdit>("edtKKMPassword");
     sBitBtn1 = named<QPushButton>("sBitBtn1", QStringLiteral("Список оснований"));
     cbPayType1 = named<QComboBox>("cbPayType1");
@@ -258,7 +234,8 @@ void TfrmConfig::buildMainParams()
     edtINN = named<QLineEdit>("edtINN");
     cbStartObmen = checkBox("cbStartObmen", QStringLiteral("Запуск программы автообмена"));
     dtNakladClosed = named<QDateEdit>("dtNakladClosed");
-    dtNakladClosed->setDisplayFormat(kDateFormat);
+    dtNakladClosed->setDisplayFormat(QString::fromLatin1(configsettings::kDateFormat));
+    dtNakladClosed->setDateRange(configsettings::kFirstDate, configsettings::kLastDate);
     dtNakladClosed->setCalendarPopup(true);
     auto *point = new QGroupBox;
     auto *pointLayout = new QFormLayout(point);
@@ -349,7 +326,7 @@ void TfrmConfig::buildUsersDiscounts()
     new QVBoxLayout(grpUsers);
     frmDiscountOnGNVLS = checkBox("frmDiscountOnGNVLS", QStringLiteral("Скидка на ЖНВЛС"));
     edtMinDiscount = named<QDoubleSpinBox>("edtMinDiscount");
-    edtMinDiscount->setRange(0, 1000);
+    edtMinDiscount->setRange(0, maximumOf("edtMinDiscount"));
     edtMinDiscount->setDecimals(2);
     grpDiscounts = named<QGroupBox>("grpDiscounts", QStringLiteral("Скидки"));
     new QVBoxLayout(grpDiscounts);
@@ -364,12 +341,7 @@ void TfrmConfig::buildUsersDiscounts()
 
 void TfrmConfig::buildVisual()
 {
-    cbGDateSrok = list("cbGDateSrok", {QStringLiteral("1 месяц"), QStringLiteral("2 месяца"),
-                                       QStringLiteral("3 месяца"), QStringLiteral("4 месяца"),
-                                       QStringLiteral("5 месяцев"), QStringLiteral("6 месяцев"),
-                                       QStringLiteral("7 месяцев"), QStringLiteral("8 месяцев"),
-                                       QStringLiteral("9 месяцев"), QStringLiteral("10 месяцев"),
-                                       QStringLiteral("11 месяцев"), QStringLiteral("1 год")});
+    cbGDateSrok = list("cbGDateSrok", configsettings::expiryPeriods());
     clGDateSelColor = named<ColorSwatch>("clGDateSelColor");
     grpHotKeys = named<QGroupBox>("grpHotKeys", QStringLiteral("Клавиши управления"));
     new QVBoxLayout(grpHotKeys);
@@ -410,23 +382,11 @@ void TfrmConfig::buildPrinting()
     row(QStringLiteral("Печатная форма товарного чека"), edtFormTorgCheck, cbPreviewTovCheck);
 }
 
-QString TfrmConfig::section(const Setting &setting) const
-{
-    return configsettings::sectionName(setting.section, computerName_);
-}
-
-QString TfrmConfig::storedText(const Setting &setting) const
-{
-    return store_.GetParam(section(setting), setting.key,
-                           configsettings::defaultOf(setting, programFolder_));
-}
-
-void TfrmConfig::loadSetting(const Setting &setting)
+void TfrmConfig::showSetting(const Setting &setting)
 {
     QWidget *control = findChild<QWidget *>(QString::fromLatin1(setting.control));
     Q_ASSERT(control);
-    const QString text = storedText(setting);
-    const QString fallback = configsettings::defaultOf(setting, programFolder_);
+    const QString text = model_.text(setting);
     switch (setting.kind) {
     case Kind::Text:
         if (auto *edit = qobject_cast<QLineEdit *>(control))
@@ -435,40 +395,41 @@ void TfrmConfig::loadSetting(const Setting &setting)
             field->setText(text);
         break;
     case Kind::Flag:
+    case Kind::FlagUnlessZero:
         qobject_cast<QCheckBox *>(control)->setChecked(text == QLatin1String("1"));
         break;
-    case Kind::FlagUnlessZero:
-        qobject_cast<QCheckBox *>(control)->setChecked(text != QLatin1String("0"));
+    case Kind::Index:
+        qobject_cast<QComboBox *>(control)->setCurrentIndex(text.toInt());
         break;
-    case Kind::Index: {
-        auto *box = qobject_cast<QComboBox *>(control);
-        const int index = readWhole(text).value_or(-1);
-        box->setCurrentIndex(index >= 0 && index < box->count() ? index : fallback.toInt());
-        break;
-    }
     case Kind::Whole:
-        qobject_cast<QSpinBox *>(control)->setValue(readWhole(text).value_or(fallback.toInt()));
+        qobject_cast<QSpinBox *>(control)->setValue(text.toInt());
         break;
     case Kind::WholeOfDecimal:
-        qobject_cast<QDoubleSpinBox *>(control)->setValue(readDecimal(text).value_or(fallback.toDouble()));
+        qobject_cast<QDoubleSpinBox *>(control)->setValue(text.toDouble());
         break;
-    case Kind::Date: {
-        const QDate date = QDate::fromString(text.trimmed(), kDateFormat);
-        qobject_cast<QDateEdit *>(control)->setDate(date.isValid() ? date : kDefaultStartDate);
+    case Kind::Date:
+        qobject_cast<QDateEdit *>(control)->setDate(QDate::fromString(text, QString::fromLatin1(configsettings::kDateFormat)));
         break;
-    }
     case Kind::Color:
-        qobject_cast<ColorSwatch *>(control)->setWinColor(readWhole(text).value_or(fallback.toInt()));
+        qobject_cast<ColorSwatch *>(control)->setWinColor(text.toInt());
         break;
     case Kind::PayType: {
+        // A stored name that is no type shows nothing and stays stored until a type is chosen.
         auto *box = qobject_cast<QComboBox *>(control);
-        const int index = box->findText(text, Qt::MatchExactly);
-        box->setCurrentIndex(index);
-        // Kept as stored until the user chooses another type.
-        box->setProperty(kStoredName, index < 0 ? QVariant(text) : QVariant());
+        box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
         break;
     }
     }
+}
+
+void TfrmConfig::showSettings()
+{
+    showing_ = true;
+    for (const Setting &setting : configsettings::all())
+        showSetting(setting);
+    showing_ = false;
+    cbUseProxyClick();
+    cbUseKKMClick();
 }
 
 QString TfrmConfig::valueOf(const Setting &setting) const
@@ -488,29 +449,57 @@ QString TfrmConfig::valueOf(const Setting &setting) const
     case Kind::Whole:
         return QString::number(qobject_cast<QSpinBox *>(control)->value());
     case Kind::WholeOfDecimal:
-        return QString::number(qint64(qobject_cast<QDoubleSpinBox *>(control)->value()));
+        return QString::number(qobject_cast<QDoubleSpinBox *>(control)->value());
     case Kind::Date:
-        return qobject_cast<QDateEdit *>(control)->date().toString(kDateFormat);
+        return qobject_cast<QDateEdit *>(control)->date().toString(QString::fromLatin1(configsettings::kDateFormat));
     case Kind::Color:
         return QString::number(qobject_cast<ColorSwatch *>(control)->winColor());
-    case Kind::PayType: {
-        auto *box = qobject_cast<QComboBox *>(control);
-        const QVariant kept = box->property(kStoredName);
-        return kept.isValid() ? kept.toString() : box->currentText();
-    }
+    case Kind::PayType:
+        return qobject_cast<QComboBox *>(control)->currentText();
     }
     return {};
 }
 
+void TfrmConfig::watchEdits()
+{
+    for (const Setting &setting : configsettings::all()) {
+        QWidget *control = findChild<QWidget *>(QString::fromLatin1(setting.control));
+        const auto edited = [this, &setting] {
+            if (!showing_)
+                model_.edit(setting, valueOf(setting));
+        };
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            connect(edit, &QLineEdit::textChanged, this, edited);
+        else if (auto *field = qobject_cast<TFileNameEdit *>(control))
+            connect(field, &TFileNameEdit::textChanged, this, edited);
+        else if (auto *box = qobject_cast<QCheckBox *>(control))
+            connect(box, &QCheckBox::toggled, this, edited);
+        else if (auto *list = qobject_cast<QComboBox *>(control))
+            connect(list, &QComboBox::currentIndexChanged, this, edited);
+        else if (auto *whole = qobject_cast<QSpinBox *>(control))
+            connect(whole, &QSpinBox::valueChanged, this, edited);
+        else if (auto *decimal = qobject_cast<QDoubleSpinBox *>(control))
+            connect(decimal, &QDoubleSpinBox::valueChanged, this, edited);
+        else if (auto *date = qobject_cast<QDateEdit *>(control))
+            connect(date, &QDateEdit::dateChanged, this, edited);
+        else if (auto *color = qobject_cast<ColorSwatch *>(control))
+            connect(color, &ColorSwatch::colorChosen, this, edited);
+    }
+}
+
 void TfrmConfig::fillPayTypeLists()
 {
-    QStringList names{QString()};
+    QStringList names;
     if (sources_.payTypeNames)
-        names += sources_.payTypeNames();
+        names = sources_.payTypeNames();
+    model_.setPayTypeNames(names);
+    showing_ = true;
     for (QComboBox *box : {cbPayType1, cbPayType2, cbPayType3, cbPayType4}) {
         box->clear();
+        box->addItem(QString());
         box->addItems(names);
     }
+    showing_ = false;
 }
 
 void TfrmConfig::LoadSettings()
@@ -521,38 +510,14 @@ void TfrmConfig::LoadSettings()
     // Without the key that update archives are checked against nothing could be installed.
     btnUpdate->setEnabled(selfupdate::updateCheckable() && selfupdate::updateOffered(edtServerAddress->text()));
     fillPayTypeLists();
-    for (const Setting &setting : configsettings::all()) {
-        if (setting.connection)
-            continue;
-        loadSetting(setting);
-        if (setting.control == std::string_view("edtProxyPassword"))
-            cbUseProxyClick();
-        else if (setting.control == std::string_view("edtKKMPassword"))
-            cbUseKKMClick();
-    }
+    // Loading ends with a save: the defaults of missing settings then look real.
+    model_.load();
     // The file printer's output folder: a setting of its own, empty for "prn" in
     // the program folder; not a control of the form.
-    TFilePrint::SetOutputFolder(store_.GetParam(QStringLiteral("Params"), QString::fromUtf8(kFilePrinterFolderKey), QString()));
-    SaveSettings();
+    TFilePrint::SetOutputFolder(model_.store().GetParam(QStringLiteral("Params"), QString::fromUtf8(kFilePrinterFolderKey), QString()));
 }
 
-bool TfrmConfig::SaveSettings() { return writeSettings(false); }
-
-bool TfrmConfig::writeSettings(bool connectionOnly)
-{
-    QStringList refused;
-    for (const Setting &setting : configsettings::all()) {
-        if (connectionOnly && !setting.connection)
-            continue;
-        if (!store_.SetParam(section(setting), setting.key, valueOf(setting)))
-            refused << store_.lastError();
-    }
-    // A refused value stays in its field, so the user can shorten it and save again.
-    refused.removeDuplicates();
-    if (!refused.isEmpty())
-        ui::showUnderTitle(refused.join('\n'), ui::Icon::Error);
-    return refused.isEmpty();
-}
+bool TfrmConfig::SaveSettings() { return model_.save(); }
 
 void TfrmConfig::offerConnectionSettings()
 {
@@ -576,7 +541,7 @@ bool TfrmConfig::saveConnectionSettings()
         edtDBFileName->lineEdit()->setFocus();
         return false;
     }
-    if (!writeSettings(true))
+    if (!model_.saveConnection())
         return false;
     if (onConnectionSettingsSaved)
         onConnectionSettingsSaved();
@@ -592,11 +557,9 @@ void TfrmConfig::btnSaveClick()
     if (!canEdit())
         return;
     commitPendingGridEdits();
-    const bool saved = SaveSettings();
+    SaveSettings();
     if (trConfig_ && trConfig_->isActive())
         trConfig_->commitRetaining();
-    if (saved)
-        emit settingsSaved();
 }
 
 void TfrmConfig::commitPendingGridEdits()
@@ -638,6 +601,12 @@ void TfrmConfig::attachDatabase(fb::Attachment &db)
     hotKeysModel_->setReadOnly(QStringLiteral("NAME_ACTION"));
     hotKeysModel_->setReadOnly(QStringLiteral("NAME_KEY"));
     hotKeysModel_->setReadOnly(QStringLiteral("CODE_KEY"));
+    // The main window's keys follow the list, its edits before the save included.
+    const auto publish = [this] { publishHotKeys(); };
+    connect(hotKeys_.get(), &fb::Dataset::wasReset, this, publish);
+    connect(hotKeys_.get(), &fb::Dataset::rowChanged, this, publish);
+    connect(hotKeys_.get(), &fb::Dataset::rowInserted, this, publish);
+    connect(hotKeys_.get(), &fb::Dataset::rowRemoved, this, publish);
     usersPays_ = std::make_unique<fb::Dataset>(db, *trConfig_);
     usersPays_->setSelectSql(QStringLiteral("select ID, NAME_PAY, USE_KKM from TBL_TYPES_PAY order by NAME_PAY"));
 
@@ -724,6 +693,15 @@ void TfrmConfig::closeDatasets()
     usersPays_->close();
 }
 
+void TfrmConfig::publishHotKeys()
+{
+    QList<desk::HotKeyTable::Entry> entries;
+    for (int row = 0; hotKeys_->isOpen() && row < hotKeys_->rowCount(); ++row)
+        entries.append({hotKeys_->value(row, QStringLiteral("CODE_KEY")).toInt(),
+                        hotKeys_->value(row, QStringLiteral("NAME_ACTION")).toString()});
+    model_.hotKeys().assign(entries);
+}
+
 bool TfrmConfig::datasetsOpen() const { return hotKeys_ && hotKeys_->isOpen(); }
 
 void TfrmConfig::btnAddUserClick()
@@ -753,7 +731,7 @@ void TfrmConfig::btnAddUserClick()
 void TfrmConfig::btnDeleteUserClick()
 {
     if (canEdit() && users_ && users_->isOpen())
-        users_->deleteUser(DBGridEh1->currentSourceRow(), CurrentUserId);
+        users_->deleteUser(DBGridEh1->currentSourceRow(), model_.currentUser().id);
 }
 
 void TfrmConfig::btnAddDiscountClick()
@@ -830,40 +808,18 @@ void TfrmConfig::btnUpdateClick()
 {
     if (confirmUpdate && !confirmUpdate())
         return;
-    if (selfupdate::downloadAndInstall(programFolder_) == selfupdate::Outcome::Installed
+    if (selfupdate::downloadAndInstall(model_.programFolder()) == selfupdate::Outcome::Installed
         && onUpdateInstalled)
         onUpdateInstalled();
 }
 
-void TfrmConfig::btnImportExecuteClick()
-{
-    TimerImportExport->stop();
-    ui::guarded([this] {
-        if (onImportNow)
-            onImportNow();
-    });
-    TimerImportExport->start();
-}
+void TfrmConfig::btnImportExecuteClick() { model_.importTimer().runNow(); }
 
 void TfrmConfig::sBitBtn2Click()
 {
     if (onLoadMnn)
         onLoadMnn();
 }
-
-void TfrmConfig::TimerImportExportTimer()
-{
-    TimerImportExport->stop();
-    ui::guarded([this] {
-        if (onImportTimer)
-            onImportTimer();
-        else if (onImportNow)
-            onImportNow();
-    });
-    TimerImportExport->start();
-}
-
-void TfrmConfig::stopImportTimer() { TimerImportExport->stop(); }
 
 // The register and proxy fields show only while they are in use; the panels keep
 // the height their layouts ask for.
@@ -877,15 +833,17 @@ void TfrmConfig::edtDirFormsChange()
         field->setInitialDir(edtDirForms->text());
 }
 
-void TfrmConfig::setCurrentUser(int id, const QString &name, const RightFlags &rights)
-{
-    CurrentUserId = id;
-    CurrentUserName = name;
-    CurrentUserRights = rights;
-    applyEditRight();
-}
+bool TfrmConfig::canEdit() const { return model_.currentUser().has(Right::EN_CONFIG_EDIT); }
 
-bool TfrmConfig::canEdit() const { return hasRight(CurrentUserRights, Right::EN_CONFIG_EDIT); }
+bool TfrmConfig::updateOffered() const { return btnUpdate->isEnabled(); }
+
+void TfrmConfig::requestUpdate() { btnUpdate->click(); }
+
+void TfrmConfig::showConnectionPage()
+{
+    sPageControl1->setCurrentWidget(tsDB);
+    edtDBFileName->lineEdit()->setFocus();
+}
 
 void TfrmConfig::applyEditRight()
 {
@@ -918,64 +876,4 @@ void TfrmConfig::applyEditRight()
             c.readOnly = !editable;
         grid->setColumns(columns);
     }
-}
-
-DeskSettings TfrmConfig::settings() const
-{
-    DeskSettings s;
-    s.dbName = edtDBFileName->text();
-    s.dbUser = edtUserName->text();
-    s.dbPassword = edtUserPassword->text();
-    s.dbClientLibrary = edtDLLName->text();
-    s.dbCharset = edtCharsetName->text();
-    s.backupWithZOtch = cbBackupWithZOtch->isChecked();
-    s.extendedZOtch = cbExtendedZOtch->isChecked();
-    s.printInfoAfterZOtch = cbPrintInfoKKM->isChecked();
-    s.spisanieAfterZOtch = cbSpisanieAfterZOtch->isChecked();
-    const net::ProxyConfig proxy = proxyConfig();
-    s.useProxy = proxy.useProxy;
-    s.proxyAddress = proxy.host;
-    s.proxyPort = proxy.port;
-    s.proxyUser = proxy.user;
-    s.proxyPassword = proxy.password;
-    s.dirImport = edtDirImport->text();
-    s.dirForms = edtDirForms->text();
-    s.printerName = edtNamePrinter->text();
-    s.startObmen = cbStartObmen->isChecked();
-    s.gnvlpDiscountEnabled = frmDiscountOnGNVLS->isChecked();
-    s.minNacenka = int(edtMinDiscount->value());
-    s.useKKM = cbUseKKM->isChecked();
-    s.typeKKM = cbTypeKKM->currentIndex();
-    s.portKKM = cbPortKKM->currentText();
-    s.baudRate = cbBaudRate->currentText();
-    s.timeoutKKM = edtTimeout->value();
-    s.kkmPassword = edtKKMPassword->text();
-    s.nameOrg = edtNameOrg->text();
-    s.pointCode = edtPointCode->text();
-    s.pointAddress = edtPointAddress->text();
-    s.phoneOrg = edtPhoneOrg->text();
-    s.inn = edtINN->text();
-    s.startDataWork = dtNakladClosed->date();
-    s.gDateSrokIndex = cbGDateSrok->currentIndex();
-    s.gDateSelColor = clGDateSelColor->winColor();
-    s.formCennik = edtFormCennik->text();
-    s.formEtiketka = edtFormEtiketka->text();
-    s.formStelag = edtFormStelag->text();
-    s.formTorgCheck = edtFormTorgCheck->text();
-    s.previewCenniki = cbPreviewCenniki->isChecked();
-    s.previewEtiketki = cbPreviewEtiketki->isChecked();
-    s.previewStelag = cbPreviewStelag->isChecked();
-    s.previewTovCheck = cbPreviewTovCheck->isChecked();
-    const QComboBox *payTypes[] = {cbPayType1, cbPayType2, cbPayType3, cbPayType4};
-    for (std::size_t i = 0; i < s.payTypes.size(); ++i)
-        s.payTypes[i] = payTypes[i]->currentText();
-    return s;
-}
-
-CurrentUser TfrmConfig::currentUser() const { return {CurrentUserId, CurrentUserName, CurrentUserRights}; }
-
-net::ProxyConfig TfrmConfig::proxyConfig() const
-{
-    return {cbUseProxy->isChecked(), edtProxyAddress->text(), edtProxyPort->text(),
-            edtProxyUser->text(), edtProxyPassword->text()};
 }

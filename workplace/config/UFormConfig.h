@@ -1,14 +1,10 @@
 #pragma once
-#include "workplace/config/DeskSettings.h"
-#include "data/net/ProxySettings.h"
-
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
 class ColorSwatch;
-class SettingsStore;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -19,7 +15,6 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class QTimer;
 class TFileNameEdit;
 class TUsersEditor;
 namespace fb {
@@ -35,13 +30,17 @@ class DataGrid;
 namespace configsettings {
 struct Setting;
 }
+namespace desk {
+class DeskModel;
+}
 
-// KvironDesk's settings form: its controls are the live settings of the program;
-// it also holds the logged-in user's identity and rights.
 // Key of the file printer's output folder in the section "Params".
 inline constexpr const char *kFilePrinterFolderKey = "Папка файлового принтера";
 
-class TfrmConfig final : public QWidget, public ISettingsView, public net::IProxySettings
+// KvironDesk's settings form: edits the application model's settings (a change is
+// what the screens read at once; "Сохранить" writes it), the users, the discount
+// rules and the hot keys; its rights are the logged-in user's.
+class TfrmConfig final : public QWidget
 {
     Q_OBJECT
 public:
@@ -52,9 +51,8 @@ public:
         std::function<QStringList()> payTypeNames;   // SQLListTypes: NAME_PAY by ID
     };
 
-    // FormCreate: loads the five connection settings, PayTypeIds empty.
-    TfrmConfig(SettingsStore &store, QString computerName, QString programFolder,
-               QWidget *parent = nullptr);
+    // FormCreate: shows the five connection settings the model loaded.
+    explicit TfrmConfig(desk::DeskModel &model, QWidget *parent = nullptr);
     ~TfrmConfig() override;
 
     void setDataSources(DataSources sources) { sources_ = std::move(sources); }
@@ -79,8 +77,10 @@ public:
     // The hot-keys grid's ellipsis button: key capture for the current row.
     void DBGridEh3Columns1EditButtons0Click();
 
+    // The model loads the settings; the form shows them.
     void LoadSettings();
-    // False when the store refused a value; its message was shown and the field keeps it.
+    // The model writes what changed. False when the store refused a value; its message
+    // was shown and the field keeps it.
     bool SaveSettings();
     // The connection settings were lost and nobody can log in: only the five connection
     // fields and the save button are usable, the database path starts empty, and a save
@@ -96,25 +96,17 @@ public:
     void btnUpdateClick();
     void btnImportExecuteClick();
     void sBitBtn2Click();
-    void TimerImportExportTimer();
-    void stopImportTimer();
     void cbUseKKMClick();
     void cbUseProxyClick();
     void edtDirFormsChange();
 
-    // The login's copy of the user found (SQLGetUserParamsAfterExecute).
-    void setCurrentUser(int id, const QString &name, const RightFlags &rights);
-    void setPayTypeIds(const QStringList &lines) { PayTypeIds = lines; }
-
-    // ISettingsView
-    DeskSettings settings() const override;
-    CurrentUser currentUser() const override;
-    QStringList payTypeIds() const override { return PayTypeIds; }
-    // net::IProxySettings: the proxy fields as they stand.
-    net::ProxyConfig proxyConfig() const override;
-
     // True while the logged-in user may change the settings (EN_CONFIG_EDIT).
     bool canEdit() const;
+    // Whether the update button is on offer, and its click.
+    bool updateOffered() const;
+    void requestUpdate();
+    // The page of the connection fields, the database file's field focused.
+    void showConnectionPage();
 
     // Called where the program must end after an update (tests leave it empty).
     std::function<void()> onUpdateInstalled;
@@ -123,15 +115,7 @@ public:
     // Hooks of the buttons whose screens come with their own modules.
     std::function<void()> onBackupNow;
     std::function<void()> onLoadMnn;
-    std::function<void()> onImportNow;
-    std::function<void()> onImportTimer;   // a timer turn (may skip); onImportNow when unset
     std::function<void()> onEditPayTypes;
-
-    // User identity (filled at login).
-    int CurrentUserId = 0;
-    QString CurrentUserName;
-    RightFlags CurrentUserRights{};
-    QStringList PayTypeIds;
 
     QTabWidget *sPageControl1;
     QWidget *tsMainParams, *tsDB, *tsUsersDiscounts, *tsVisualSettings, *tsPrinting;
@@ -180,10 +164,9 @@ public:
     QLineEdit *edtNamePrinter;
 
     QPushButton *btnSave;
-    QTimer *TimerImportExport;
 
 signals:
-    // "Сохранить" wrote every setting.
+    // "Сохранить" wrote every change (the model's settingsSaved).
     void settingsSaved();
 
 private:
@@ -192,21 +175,23 @@ private:
     void buildUsersDiscounts();
     void buildVisual();
     void buildPrinting();
-    void loadSetting(const configsettings::Setting &setting);
-    QString storedText(const configsettings::Setting &setting) const;
+    // The model's values in the controls; a control's change goes to the model.
+    void showSettings();
+    void showSetting(const configsettings::Setting &setting);
+    void watchEdits();
+    QString valueOf(const configsettings::Setting &setting) const;
     void fillPayTypeLists();
     void applyEditRight();
-    bool writeSettings(bool connectionOnly);
     bool saveConnectionSettings();
-    QString section(const configsettings::Setting &setting) const;
-    QString valueOf(const configsettings::Setting &setting) const;
+    // The hot keys as the list holds them, for the main window's keys.
+    void publishHotKeys();
 
     void buildUsersGrid();
     void buildDiscountsGrid();
     void buildHotKeysGrid();
     void commitPendingGridEdits();
 
-    SettingsStore &store_;
+    desk::DeskModel &model_;
     std::unique_ptr<fb::Transaction> trConfig_;
     std::unique_ptr<TUsersEditor> users_;
     std::unique_ptr<fb::Dataset> discounts_;
@@ -214,10 +199,9 @@ private:
     std::unique_ptr<fb::Dataset> hotKeys_;
     std::unique_ptr<fb::Dataset> usersPays_;
     std::unique_ptr<fb::DatasetModel> hotKeysModel_;
-    QString computerName_;
-    QString programFolder_;
     DataSources sources_;
     bool connectionOnly_ = false;
+    bool showing_ = false;   // the controls take the model's values
 };
 
 extern TfrmConfig *frmConfig;

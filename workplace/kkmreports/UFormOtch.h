@@ -1,6 +1,6 @@
 #pragma once
 #include "data/receipt/FiscalRegister.h"
-#include "workplace/config/DeskSettings.h"
+#include "workplace/model/DeskSettings.h"
 
 #include <QDialog>
 #include <functional>

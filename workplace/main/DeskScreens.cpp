@@ -2,10 +2,10 @@
 
 #include "workplace/stock/UFormAssortiment.h"
 #include "workplace/receipt/UFormCheck.h"
-#include "workplace/config/UFormConfig.h"
 #include "workplace/stock/UFormFindTovar.h"
 #include "workplace/client/UFormSelClient.h"
 #include "workplace/main/UMainForm.h"
+#include "workplace/model/DeskModel.h"
 #include "workplace/reserved/UFormReserved.h"
 #include "workplace/docs/UFormDocs.h"
 #include "workplace/payment/KKMFiscalRegister.h"
@@ -16,7 +16,6 @@
 #include "data/reports/BackupDatabase.h"
 #include "workplace/inventory/UFormInventarization.h"
 #include "workplace/inventory/UFormStartInventarization.h"
-#include "workplace/config/FileNameEdit.h"
 #include "workplace/kartoteka/UFormProductMovement.h"
 #include "workplace/kartoteka/UFormTovars.h"
 #include "workplace/printlist/UFormListToPrint.h"
@@ -39,15 +38,17 @@
 
 namespace {
 
-int expiryPeriodIndex()
+using desk::DeskModel;
+
+std::function<int()> expiryPeriodIndex(const DeskModel &model)
 {
-    return frmConfig ? frmConfig->cbGDateSrok->currentIndex() : 5;
+    return [&model] { return model.settings().gDateSrokIndex; };
 }
 
 void linkReceipt(TfrmMain &main, const DeskScreens &screens)
 {
     CheckLinks links;
-    desk::linkSettingsView(links, *frmConfig);
+    desk::linkSettingsView(links, *main.model());
     TfrmAssortiment *stock = screens.assortiment;
     links.searchStock = [stock](const QString &text) { desk::searchStockForReceipt(*stock, text); };
     links.isTabActive = [&main] { return main.activeTab() == tabs::Tab::Check; };
@@ -74,7 +75,7 @@ void linkStock(TfrmMain &main, const DeskScreens &screens)
     links.fillAssortiment = [data] { data->executeAndCommit(data->SQLFillAssortiment); };
     links.progressBar = main.ProgressBar;
     links.mainWindow = &main;
-    links.expiryPeriodIndex = expiryPeriodIndex;
+    links.expiryPeriodIndex = expiryPeriodIndex(*main.model());
     screens.assortiment->setLinks(std::move(links));
 }
 
@@ -89,7 +90,7 @@ void linkPicker(TfrmMain &main, const DeskScreens &screens)
     };
     links.settings = main.settingsStore();
     links.computerName = main.ComputerName;
-    links.expiryPeriodIndex = expiryPeriodIndex;
+    links.expiryPeriodIndex = expiryPeriodIndex(*main.model());
     screens.findTovar->setLinks(std::move(links));
 }
 
@@ -99,7 +100,7 @@ void linkHeldReceipts(TfrmMain &main, const DeskScreens &screens)
     links.receipt = screens.check;
     links.receiptTabVisible = [&main] { return main.isTabVisible(tabs::Tab::Check); };
     links.invoiceTabVisible = [&main] { return main.isTabVisible(tabs::Tab::Naklad); };
-    links.canViewInvoices = [] { return frmConfig && frmConfig->currentUser().has(Right::EN_NAKLAD_VIEW); };
+    links.canViewInvoices = [&model = *main.model()] { return model.currentUser().has(Right::EN_NAKLAD_VIEW); };
     links.showCount = [&main](int count) { main.showHeldCount(count); };
     links.toReceiptTab = [&main] { main.sPageControl1->setCurrentIndex(int(tabs::Tab::Check)); };
     links.runExchangeTimer = [&main] { main.TimerObmenTimer(); };
@@ -112,16 +113,17 @@ void linkHeldReceipts(TfrmMain &main, const DeskScreens &screens)
 
 void linkDocs(TfrmMain &main, const DeskScreens &screens)
 {
+    const DeskModel &model = *main.model();
     CheckLinks receiptLinks;
-    desk::linkSettingsView(receiptLinks, *frmConfig);
+    desk::linkSettingsView(receiptLinks, model);
     DocsLinks links;
     links.settings = receiptLinks.settings;
     links.registers = &KKMFiscalRegister::create;
     TfrmAssortiment *stock = screens.assortiment;
     links.recount = [stock] { stock->btnRecalcAssortimentClick(); };
     links.showHeldReceipts = [&main] { main.switchToTab(tabs::Tab::Reservation); };
-    links.canEditPrihod = [] { return frmConfig->currentUser().has(Right::EN_PRIHOD_EDIT); };
-    links.canEditRashod = [] { return frmConfig->currentUser().has(Right::EN_RASHOD_EDIT); };
+    links.canEditPrihod = [&model] { return model.currentUser().has(Right::EN_PRIHOD_EDIT); };
+    links.canEditRashod = [&model] { return model.currentUser().has(Right::EN_RASHOD_EDIT); };
     // The stock screen searches the text (without its Enter pick, which would add
     // the line to the receipt); the picker chooses from that list.
     links.pickStockLine = [stock, picker = screens.findTovar](const QString &text) {
@@ -137,9 +139,9 @@ void linkDocs(TfrmMain &main, const DeskScreens &screens)
     main.setWorkForm(tabs::Tab::Docs, screens.docs);
 }
 
-void docsTabOpened(TfrmDocs &docs)
+void docsTabOpened(TfrmDocs &docs, const DeskModel &model)
 {
-    const CurrentUser user = frmConfig->currentUser();
+    const CurrentUser user = model.currentUser();
     docs.ApplyRights(user.has(Right::EN_PRIHOD_VIEW), user.has(Right::EN_PRIHOD_EDIT), user.has(Right::EN_RASHOD_VIEW),
                      user.has(Right::EN_RASHOD_EDIT));
 }
@@ -147,8 +149,9 @@ void docsTabOpened(TfrmDocs &docs)
 void linkInvoice(TfrmMain &main, const DeskScreens &screens)
 {
     RashodNakladLinks links;
-    links.payTypeIds = [] { return frmConfig->payTypeIds(); };
-    links.payButtonTypes = [] { return frmConfig->settings().payTypes; };
+    const DeskModel &model = *main.model();
+    links.payTypeIds = [&model] { return model.payTypeIds(); };
+    links.payButtonTypes = [&model] { return model.settings().payTypes; };
     TfrmAssortiment *stock = screens.assortiment;
     links.recount = [stock] { stock->btnRecalcAssortiment->click(); };
     links.showTab = [&main] {
@@ -166,12 +169,13 @@ void linkInvoice(TfrmMain &main, const DeskScreens &screens)
 void linkRegisterReports(TfrmMain &main, DeskScreens &screens)
 {
     KKMOtchLinks links;
-    links.settings = [] { return frmConfig->settings(); };
+    const DeskModel &model = *main.model();
+    links.settings = [&model] { return model.settings(); };
     links.backupDatabase = [&main] { main.backupNow(backup::prefixAfterZReport()); };
     screens.kkmOtch->setLinks(std::move(links));
     TfrmKKMOtch *window = screens.kkmOtch;
-    screens.registerReports = [&main, window] {
-        if (window->Execute() == 2 && frmConfig->settings().backupWithZOtch) {
+    screens.registerReports = [&main, &model, window] {
+        if (window->Execute() == 2 && model.settings().backupWithZOtch) {
             main.sPageControl1->setCurrentIndex(int(tabs::Tab::Enter));
             main.sPageControl1Change(main.sPageControl1);
         }
@@ -181,9 +185,10 @@ void linkRegisterReports(TfrmMain &main, DeskScreens &screens)
 void linkInventory(TfrmMain &main, const DeskScreens &screens)
 {
     InventarizationLinks links;
-    links.canEdit = [] { return frmConfig && hasRight(frmConfig->CurrentUserRights, Right::EN_INVENTAR_EDIT); };
+    DeskModel &model = *main.model();
+    links.canEdit = [&model] { return model.currentUser().has(Right::EN_INVENTAR_EDIT); };
     links.backup = [&main](const QString &prefix) { main.backupNow(prefix); };
-    links.userId = [] { return frmConfig ? frmConfig->CurrentUserId : 0; };
+    links.userId = [&model] { return model.currentUser().id; };
     TmdData *data = main.data();
     links.loadCatalogue = [data] {
         runWithCatalogueProgress([data] { etalon::LoadEtalonNames(data->DB, openingprogress::current()); });
@@ -191,10 +196,7 @@ void linkInventory(TfrmMain &main, const DeskScreens &screens)
     links.loadSpreadsheet = [data, screen = screens.inventarization](const QString &file) {
         return xls::LoadInventoryFromXLS(data->DB, screen->TrInv, data->Tr, file, openingprogress::current());
     };
-    links.closePeriodToYesterday = [] {
-        frmConfig->dtNakladClosed->setDate(QDate::currentDate().addDays(-1));
-        frmConfig->SaveSettings();
-    };
+    links.closePeriodToYesterday = [&model] { model.setStartDataWork(QDate::currentDate().addDays(-1)); };
     TfrmAssortiment *stock = screens.assortiment;
     links.recount = [stock] { stock->btnRecalcAssortimentClick(); };
     screens.inventarization->setLinks(std::move(links));
@@ -207,11 +209,11 @@ void linkPrintCard(TfrmMain &main, DeskScreens &screens)
     TmdData *data = main.data();
     screens.listToPrint = new TfrmListToPrint(data->DB, data->Tr, &main);
     ListToPrintLinks print;
-    TfrmConfig *config = frmConfig;
-    print.orgName = [config] { return config->edtNameOrg->text(); };
-    print.etiketkaTemplate = [config] { return config->edtFormEtiketka->text(); };
-    print.cennikTemplate = [config] { return config->edtFormCennik->text(); };
-    print.stelagTemplate = [config] { return config->edtFormStelag->text(); };
+    const DeskModel &model = *main.model();
+    print.orgName = [&model] { return model.settings().nameOrg; };
+    print.etiketkaTemplate = [&model] { return model.settings().formEtiketka; };
+    print.cennikTemplate = [&model] { return model.settings().formCennik; };
+    print.stelagTemplate = [&model] { return model.settings().formStelag; };
     screens.listToPrint->setLinks(std::move(print));
     TfrmListToPrint *list = screens.listToPrint;
     screens.assortiment->links().showPrintList = [list] { list->ShowModal(); };
@@ -225,13 +227,13 @@ void linkPrintCard(TfrmMain &main, DeskScreens &screens)
     OtchLinks reports;
     fb::Attachment *db = &data->DB;
     reports.connection = [db] { return db->options(); };
-    reports.clientLibrary = config->edtDLLName->text();
+    reports.clientLibrary = [&model] { return model.settings().dbClientLibrary; };
     screens.otch->setLinks(std::move(reports));
     main.setWorkForm(tabs::Tab::Otch, screens.otch);
 }
 
 // Per tab: where the stock list's picks go and which control takes the focus.
-void tabOpened(const DeskScreens &screens, tabs::Tab tab)
+void tabOpened(const DeskScreens &screens, const DeskModel &model, tabs::Tab tab)
 {
     switch (tab) {
     case tabs::Tab::Check:
@@ -245,7 +247,7 @@ void tabOpened(const DeskScreens &screens, tabs::Tab tab)
         screens.assortiment->edtFindByName->setFocus();
         break;
     case tabs::Tab::Docs:
-        docsTabOpened(*screens.docs);
+        docsTabOpened(*screens.docs, model);
         break;
     default:
         break;
@@ -258,7 +260,7 @@ DeskScreens desk::createScreens(TfrmMain &main)
 {
     DeskScreens screens;
     TmdData *data = main.data();
-    if (!data || !frmConfig)
+    if (!data || !main.model())
         return screens;
     screens.selClient = new TfrmSelClient(data->DB, &main);
     screens.findTovar = new TfrmFindTovar(&main);
@@ -295,7 +297,7 @@ DeskScreens desk::createScreens(TfrmMain &main)
     };
     hooks.confirmLogout = [screens] { return screens.check->ConfirmLogout(); };
     hooks.beforeLogout = [screens] { screens.assortiment->AssortimentEvents.stop(); };
-    hooks.afterTabOpened = [screens](tabs::Tab tab) { tabOpened(screens, tab); };
+    hooks.afterTabOpened = [screens, &model = *main.model()](tabs::Tab tab) { tabOpened(screens, model, tab); };
     main.setScreenHooks(std::move(hooks));
     return screens;
 }

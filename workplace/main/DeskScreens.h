@@ -43,8 +43,8 @@ struct DeskScreens
 
 namespace desk {
 
-// Needs the main window's data module and the settings form; without them
-// (the database did not open) nothing is created.
+// Needs the main window's data module and model; without them (the database did
+// not open) nothing is created.
 DeskScreens createScreens(TfrmMain &main);
 
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "workplace/config/DeskSettings.h"
+#include "workplace/model/DeskSettings.h"
 
 #include <QList>
 #include <QString>

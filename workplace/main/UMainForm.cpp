@@ -5,10 +5,11 @@
 #include "workplace/config/UFormConfig.h"
 #include "workplace/osnov/UFormOsnov.h"
 #include "workplace/naklad/UNakladQuestion.h"
-#include "workplace/config/DeskImportHooks.h"
+#include "workplace/main/DeskImportHooks.h"
 #include "workplace/config/FileNameEdit.h"
 #include "workplace/main/ShortKeyStrip.h"
 #include "workplace/main/SyncStartCheck.h"
+#include "workplace/model/DeskModel.h"
 #include "data/receipt/HeldReceipts.h"
 #include "platform/db/Error.h"
 #include "workplace/shared/WorkForm.h"
@@ -313,7 +314,8 @@ void TfrmMain::FormCreate()
     processPendingEvents();
     try {
         startDatabase();
-        frmConfig = new TfrmConfig(*store_, ComputerName, sys::programFolder());
+        model_ = std::make_unique<desk::DeskModel>(*store_, ComputerName, sys::programFolder());
+        frmConfig = new TfrmConfig(*model_);
         frmConfig->setDataSources({[this] { return data_->SQLGetDBVersionTag; },
                                    [this] {
                                        QStringList names;
@@ -340,7 +342,8 @@ void TfrmMain::FormCreate()
             frmOsnov->setReadOnly(!frmConfig->canEdit());
             ui::runModal(*frmOsnov);
         };
-        desk::installImportHooks(*this, *frmConfig);
+        desk::installImportHooks(*this, *model_);
+        frmConfig->onLoadMnn = desk::mnnLoad(*this);
         // Loading ends with a save: defaults of lost settings would then look real.
         if (!data_->ConnectionSettingsMissing)
             frmConfig->LoadSettings();
@@ -378,19 +381,19 @@ void TfrmMain::startDatabase()
     store_->setTable(progParams_.get());
     data_->onUserParams = [this](const std::optional<UserParams> &user) {
         if (!user) {
-            frmConfig->setCurrentUser(0, QString(), RightFlags{});
+            model_->setCurrentUser(0, QString(), RightFlags{});
             return;
         }
         RightFlags rights{};
         std::copy(user->rights.begin(), user->rights.end(), rights.begin());
-        frmConfig->setCurrentUser(user->id, user->name, rights);
+        model_->setCurrentUser(user->id, user->name, rights);
         QStringList lines;
         fb::Statement list(data_->DB, data_->Tr,
                            QStringLiteral("select ID, NAME_PAY from TBL_TYPES_PAY order by ID"));
         list.execute();
         while (list.next())
             lines << list.value(1).toString() + '=' + QString::number(list.value(0).toInt());
-        frmConfig->setPayTypeIds(lines);
+        model_->setPayTypeIds(lines);
     };
     data_->DataModuleCreate();
 }
@@ -415,8 +418,7 @@ void TfrmMain::showConnectionSettings()
         sPageControl1->setTabVisible(int(Tab::Config), true);
         sPageControl1->setCurrentIndex(int(Tab::Config));
     }
-    frmConfig->sPageControl1->setCurrentWidget(frmConfig->tsDB);
-    frmConfig->edtDBFileName->lineEdit()->setFocus();
+    frmConfig->showConnectionPage();
 }
 
 void TfrmMain::connectionSettingsFound()
@@ -432,7 +434,7 @@ void TfrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (connectionSettingsLost_)
-        frmConfig->edtDBFileName->lineEdit()->setFocus();
+        frmConfig->showConnectionPage();
     else
         edtPassword->setFocus();
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -541,7 +543,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::sBitBtn1Click()
 {
     if (frmConfig)
-        frmConfig->btnUpdate->click();
+        frmConfig->requestUpdate();
 }
 
 bool TfrmMain::openConnection()
@@ -570,7 +572,7 @@ void TfrmMain::btnEnterClick()
         connectionSettingsFound();
     // A password that matches nobody changes nothing but the edit.
     const std::optional<UserParams> user = data_->SQLGetUserParams(edtPassword->text());
-    if (!user || frmConfig->CurrentUserId <= 0) {
+    if (!user || model_->currentUser().id <= 0) {
         edtPassword->clear();
         return;
     }
@@ -579,8 +581,8 @@ void TfrmMain::btnEnterClick()
         receipt->RecoverReceipts();
     if (auto *docs = dynamic_cast<TfrmDocs *>(workForm(Tab::Docs)))
         docs->RecoverReturns();
-    frmConfig->TimerImportExportTimer();
-    setStatusPanelText(2, frmConfig->CurrentUserName);
+    model_->importTimer().TimerImportExportTimer();
+    setStatusPanelText(2, model_->currentUser().name);
     applyRightsToTabs();
     data_->executeAndCommit(data_->SQLFillAssortiment);
     if (hooks_.afterSnapshotFill)
@@ -604,10 +606,10 @@ void TfrmMain::btnEnterClick()
 void TfrmMain::applyRightsToTabs()
 {
     const QSignalBlocker blocker(sPageControl1);
-    const bool updateOffered = frmConfig->btnUpdate->isEnabled();
+    const bool updateOffered = frmConfig->updateOffered();
+    const RightFlags rights = model_->currentUser().rights;
     for (const tabs::TabInfo &info : tabs::all()) {
-        sPageControl1->setTabVisible(int(info.tab),
-                                     tabs::visibleAtLogin(info.tab, frmConfig->CurrentUserRights, updateOffered));
+        sPageControl1->setTabVisible(int(info.tab), tabs::visibleAtLogin(info.tab, rights, updateOffered));
     }
 }
 
@@ -747,10 +749,10 @@ void TfrmMain::logout()
         for (QTimer *timer : form ? form->findChildren<QTimer *>() : QList<QTimer *>())
             timer->stop();
     }
-    if (frmConfig) {
-        frmConfig->stopImportTimer();
+    if (model_)
+        model_->importTimer().stop();
+    if (frmConfig)
         frmConfig->closeDatasets();
-    }
     data_->closeDB();
     edtPassword->setFocus();
     edtPassword->selectAll();
@@ -837,19 +839,17 @@ void TfrmMain::alignShortKeyStrip()
 
 bool TfrmMain::FormKeyDown(QKeyEvent *event)
 {
-    fb::Dataset *keys = frmConfig ? frmConfig->SQLHotKeys() : nullptr;
-    if (!keys || !keys->isOpen() || hotkeys::isModifierKey(event->key()))
+    if (!model_ || hotkeys::isModifierKey(event->key()))
         return false;
     const int code = hotkeys::shortKeyCode(*event);
     if (code == 0)
         return false;
-    // Ordered by NAME_ACTION: of two actions on one code the first wins.
-    const int row = keys->find(QStringLiteral("CODE_KEY"), qint64(code));
-    if (row < 0)
+    const QString action = model_->hotKeys().actionOf(code);
+    if (action.isEmpty())
         return false;
     HotKeyHandled = true;
     if (!longTaskRunning())
-        performAction(keys->value(row, QStringLiteral("NAME_ACTION")).toString());
+        performAction(action);
     return true;
 }
 
@@ -891,8 +891,8 @@ void TfrmMain::performAction(const QString &action)
     if (is(u"Завершить работу")) {
         close();
     } else if (is(u"Импорт данных немедленно")) {
-        if (frmConfig->btnImportExecute->isEnabled())
-            frmConfig->btnImportExecute->click();
+        if (model_->importTimer().isEnabled())
+            model_->services().importNow();
     } else if (is(u"Провести чек") || is(u"Отложить чек")) {
         if (receiptTab && receiptOpen()) {
             toReceipt();
@@ -939,7 +939,7 @@ void TfrmMain::backupNow(const QString &prefix)
     // The database attached, whatever file the settings name now.
     const fb::ConnectOptions &attached = data_->DB.options();
     ConnectionParams connection{attached.database, attached.user, attached.password, attached.charset,
-                                frmConfig->settings().dbClientLibrary};
+                                model_->settings().dbClientLibrary};
     WidgetBackupView view(this, ProgressBar, [this](const QString &text) { setStatusPanelText(0, text); });
     BackupDatabase(prefix, connection, view);
 }
@@ -952,7 +952,7 @@ void TfrmMain::TimerObmenTimer()
     timerObmenRunning_ = true;
     const auto done = qScopeGuard([this] { timerObmenRunning_ = false; });
     const QString sync = sys::programFile(QString::fromLatin1(startup::kSyncProgramFile));
-    if (frmConfig && frmConfig->cbStartObmen->isChecked() && QFile::exists(sync)) {
+    if (model_ && model_->settings().startObmen && QFile::exists(sync)) {
         QString refused;
         if (startup::safeToStart(sync, &refused))
             sys::processLauncher().startDetached(sync, sys::programFolder());

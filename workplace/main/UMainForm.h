@@ -20,6 +20,9 @@ class SettingsStore;
 class StoreConnectionSettings;
 class TWorkForm;
 class TmdData;
+namespace desk {
+class DeskModel;
+}
 
 // "Кассовый регистратор": the main window of KvironDesk. One tab control; its
 // first tab holds the login panel, every other tab a work screen.
@@ -80,6 +83,8 @@ public:
     // Hot-key actions that the work screens bind for themselves.
     hotkeys::ActionRegistry &actions() { return actions_; }
     TmdData *data() const { return data_.get(); }
+    // The application model (made before the settings form; none when the start failed).
+    desk::DeskModel *model() const { return model_.get(); }
     SettingsStore *settingsStore() const { return store_.get(); }
 
     QWidget *page(tabs::Tab tab) const;
@@ -146,6 +151,7 @@ private:
     std::unique_ptr<StoreConnectionSettings> connectionSettings_;
     std::unique_ptr<ProgParamsTable> progParams_;
     std::unique_ptr<TmdData> data_;
+    std::unique_ptr<desk::DeskModel> model_;
     std::array<QWidget *, tabs::kTabCount> pages_{};
     std::array<QWidget *, tabs::kTabCount> panels_{};
     std::array<TWorkForm *, tabs::kTabCount> forms_{};

@@ -3,7 +3,7 @@
 #include "data/ui/grid/GridLayouts.h"
 #include "workplace/stock/UFormAssortiment.h"
 #include "workplace/client/UFormSelClient.h"
-#include "workplace/config/DeskSettings.h"
+#include "workplace/model/DeskSettings.h"
 #include "data/ui/grid/GridLayoutStore.h"
 #include "workplace/main/UMainForm.h"
 #include "data/receipt/PayTypeButtons.h"

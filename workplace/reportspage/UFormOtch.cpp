@@ -81,7 +81,11 @@ void TfrmOtch::setLinks(OtchLinks links)
     links_ = std::move(links);
     std::function<fb::ConnectOptions()> connection = links_.connection;
     reports::offerConnectionVariables(*frxReport1, [connection] { return connection ? connection() : fb::ConnectOptions{}; });
-    frxReport1->setConnectionOpener(reports::databaseConnectionOpener(links_.clientLibrary));
+    // The client library as the settings name it when the template connects.
+    frxReport1->setConnectionOpener([library = links_.clientLibrary](const report::ConnectionParams &params,
+                                                                      const QString &sql) {
+        return reports::databaseConnectionOpener(library ? library() : QString())(params, sql);
+    });
 }
 
 void TfrmOtch::FormShow()

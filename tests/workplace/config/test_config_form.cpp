@@ -1,7 +1,8 @@
 #include "tests/workplace/support/ScopedUpdateKey.h"
 #include "workplace/config/UFormConfig.h"
 #include "drivers/UFilePrint.h"
-#include "workplace/config/ConfigSettings.h"
+#include "workplace/model/ConfigSettings.h"
+#include "workplace/model/DeskModel.h"
 #include "workplace/config/FileNameEdit.h"
 
 #include "FakeWebService.h"
@@ -53,7 +54,8 @@ protected:
 
     std::unique_ptr<TfrmConfig> makeForm(QStringList payTypes = {"Наличными", "Кредитной картой"})
     {
-        auto form = std::make_unique<TfrmConfig>(*store, kComputer, dir.path());
+        model = std::make_unique<desk::DeskModel>(*store, kComputer, dir.path());
+        auto form = std::make_unique<TfrmConfig>(*model);
         form->setDataSources({[] { return 45; }, [payTypes] { return payTypes; }});
         return form;
     }
@@ -68,6 +70,7 @@ protected:
     fakews::FakeWebService service_;
     QTemporaryDir dir;
     std::unique_ptr<SettingsStore> store;
+    std::unique_ptr<desk::DeskModel> model;
 };
 
 // The settings file as the form left it, with the program folder and the
@@ -188,6 +191,30 @@ TEST_F(ConfigForm, ConnectionSettingsLoadOnlyAtCreation)
     EXPECT_EQ(value("DBParams_KASSA1/DBUser"), QStringLiteral("KASSIR"));
 }
 
+// The form edits the model: a field's change is the model's at once, the store's once
+// saved; a value the model changes elsewhere shows in its field.
+TEST_F(ConfigForm, FieldsEditTheModelAndShowItsChanges)
+{
+    auto form = makeForm();
+    form->LoadSettings();
+    RightFlags rights{};
+    rights[std::size_t(Right::EN_CONFIG_EDIT)] = true;
+    model->setCurrentUser(1, QStringLiteral("Администратор"), rights);
+    auto *inn = control<QLineEdit>(*form, "edtINN");
+    QTest::keyClicks(inn, "7701234567");
+    control<QComboBox>(*form, "cbBaudRate")->setCurrentIndex(3);
+    EXPECT_EQ(model->settings().inn, QStringLiteral("7701234567"));
+    EXPECT_EQ(model->settings().baudRate, QStringLiteral("9600"));
+    EXPECT_NE(value("Params/ИНН организации"), QStringLiteral("7701234567"));
+    QTest::mouseClick(control<QPushButton>(*form, "btnSave"), Qt::LeftButton);
+    EXPECT_EQ(value("Params/ИНН организации"), QStringLiteral("7701234567"));
+    EXPECT_EQ(value("Devices_KASSA1/ККМ скорость"), QStringLiteral("3"));
+
+    ASSERT_TRUE(model->setStartDataWork(QDate(2026, 12, 15)));
+    EXPECT_EQ(control<QDateEdit>(*form, "dtNakladClosed")->date(), QDate(2026, 12, 15));
+    EXPECT_EQ(control<QLineEdit>(*form, "edtINN")->text(), QStringLiteral("7701234567"));
+}
+
 TEST_F(ConfigForm, UpdateButtonFollowsTheDescriptor)
 {
     service_.resetRoutes();
@@ -224,7 +251,7 @@ TEST_F(ConfigForm, WithoutConfigEditRightTheFormIsReadOnly)
     form->LoadSettings();
     RightFlags viewOnly{};
     viewOnly[std::size_t(Right::EN_CONFIG_VIEW)] = true;
-    form->setCurrentUser(3, "Кассир", viewOnly);
+    model->setCurrentUser(3, "Кассир", viewOnly);
     EXPECT_TRUE(control<QLineEdit>(*form, "edtNameOrg")->isReadOnly());
     EXPECT_FALSE(control<QCheckBox>(*form, "cbUseKKM")->isEnabled());
     EXPECT_FALSE(control<QComboBox>(*form, "cbTypeKKM")->isEnabled());
@@ -237,7 +264,7 @@ TEST_F(ConfigForm, WithoutConfigEditRightTheFormIsReadOnly)
 
     RightFlags editor = viewOnly;
     editor[std::size_t(Right::EN_CONFIG_EDIT)] = true;
-    form->setCurrentUser(1, "Администратор", editor);
+    model->setCurrentUser(1, "Администратор", editor);
     EXPECT_FALSE(control<QLineEdit>(*form, "edtNameOrg")->isReadOnly());
     EXPECT_TRUE(control<QPushButton>(*form, "btnSave")->isEnabled());
 }
@@ -249,7 +276,7 @@ TEST_F(ConfigForm, TypedViewReadsTheControls)
     put("Devices_KASSA1/Вид ККМ", "4");
     auto form = makeForm();
     form->LoadSettings();
-    const DeskSettings s = form->settings();
+    const DeskSettings s = model->settings();
     EXPECT_EQ(s.nameOrg, QStringLiteral("Аптека №1"));
     EXPECT_EQ(s.portKKM, QStringLiteral("COM3"));
     EXPECT_EQ(s.baudRate, QStringLiteral("115200"));
@@ -274,7 +301,7 @@ TEST_F(ConfigForm, RefusedValueIsShownAndKeptInItsField)
     form->LoadSettings();
     RightFlags rights{};
     rights[std::size_t(Right::EN_CONFIG_EDIT)] = true;
-    form->setCurrentUser(1, QStringLiteral("Администратор"), rights);
+    model->setCurrentUser(1, QStringLiteral("Администратор"), rights);
     auto *address = control<QLineEdit>(*form, "edtPointAddress");
     address->clear();
     const QString typed(160, QChar(u'д'));

@@ -17,6 +17,7 @@
 #include "workplace/main/UMainForm.h"
 #include "workplace/config/FileNameEdit.h"
 #include "workplace/config/InvoiceImportRun.h"
+#include "workplace/model/DeskModel.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -68,7 +69,7 @@ protected:
         login("4711");
         ASSERT_EQ(activeTab(), "Чек кассы") << messages.texts().join("|").toStdString();
         // The login's import found no folder set; the user sets it on the settings form.
-        ASSERT_TRUE(frmConfig->TimerImportExport->isActive());
+        ASSERT_TRUE(timer()->isActive());
         frmConfig->edtDirImport->setText(importDir);
         frmConfig->edtPointCode->setText("101");
     }
@@ -77,8 +78,9 @@ protected:
         ASSERT_TRUE(QFile::copy(testenv::fixture("invoices/" + fixture), QDir(importDir).filePath(as.isEmpty() ? fixture : as)));
     }
     bool inFolder(const QString &name) const { return QFile::exists(QDir(importDir).filePath(name)); }
+    QTimer *timer() const { return window->model()->importTimer().TimerImportExport; }
     // The timer's turns come quickly in the test.
-    void speedUpTimer() { frmConfig->TimerImportExport->setInterval(50); frmConfig->TimerImportExport->start(); }
+    void speedUpTimer() { timer()->setInterval(50); timer()->start(); }
 
     QString importDir;
     DeskScreens screens;
@@ -91,8 +93,8 @@ TEST_F(InvoiceDesk, DroppedInvoiceIsImportedByTheTimerFoundOnTheStockScreenAndSo
     speedUpTimer();
     ASSERT_TRUE(waitFor([this] { return !inFolder("nakl_good.xml"); })) << messages.texts().join("|").toStdString();
     EXPECT_EQ(window->statusPanelText(0), "Загружено 1 накладных");
-    EXPECT_TRUE(frmConfig->TimerImportExport->isActive());
-    frmConfig->TimerImportExport->setInterval(60000);
+    EXPECT_TRUE(timer()->isActive());
+    timer()->setInterval(60000);
     // The recount after the run rebuilt the connection's stock snapshot.
     {
         fb::Transaction tr(window->data()->DB);
@@ -135,12 +137,12 @@ TEST_F(InvoiceDesk, TimerSkipsItsTurnDuringALongTaskAndReportsAFailureOnce)
         speedUpTimer();
         QTest::qWait(300);
         EXPECT_TRUE(inFolder("NAKL_UP.XML"));
-        EXPECT_TRUE(frmConfig->TimerImportExport->isActive());
+        EXPECT_TRUE(timer()->isActive());
     }
     ASSERT_TRUE(waitFor([this] { return !inFolder("NAKL_UP.XML"); }));
     QTest::qWait(300);   // more turns with the failing file still there
-    frmConfig->TimerImportExport->setInterval(60000);
-    EXPECT_TRUE(frmConfig->TimerImportExport->isActive());
+    timer()->setInterval(60000);
+    EXPECT_TRUE(timer()->isActive());
     EXPECT_TRUE(inFolder("nakl_long_field.xml"));
     QStringList errors;
     for (const ui::Message &message : messages.shown)
@@ -153,7 +155,7 @@ TEST_F(InvoiceDesk, TimerSkipsItsTurnDuringALongTaskAndReportsAFailureOnce)
     EXPECT_EQ(frmConfig->btnImportExecute->text(), "Выполнить импорт данных");
     frmConfig->btnImportExecute->click();
     EXPECT_EQ(messages.shown.last().caption, "Ошибка");
-    EXPECT_TRUE(frmConfig->TimerImportExport->isActive());
+    EXPECT_TRUE(timer()->isActive());
 }
 
 TEST_F(InvoiceDesk, ButtonAndHotKeyEntryImportAtOnceAndEmptyFolderMeansNoRun)
@@ -167,7 +169,7 @@ TEST_F(InvoiceDesk, ButtonAndHotKeyEntryImportAtOnceAndEmptyFolderMeansNoRun)
     EXPECT_TRUE(QFile::remove(QDir::current().filePath("NAKL_UP.XML")));
 
     frmConfig->edtDirImport->setText(importDir);
-    desk::importDataNow();
+    window->model()->services().importNow();
     EXPECT_FALSE(inFolder("nakl_good.xml"));
     EXPECT_EQ(window->statusPanelText(0), "Загружено 1 накладных");
     EXPECT_EQ(scalarOf("select count(*) from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 5001").toInt(), 2);
@@ -227,13 +229,13 @@ TEST_F(InvoiceDesk, TimerTellsAMissingFolderOnceWhileItIsMissing)
     ASSERT_TRUE(QDir(missing).removeRecursively());
     ASSERT_TRUE(waitFor([&] { return window->statusPanelText(0) == missingFolderText(missing); }))
         << window->statusPanelText(0).toStdString();
-    frmConfig->TimerImportExport->setInterval(60000);
+    timer()->setInterval(60000);
 }
 
 TEST_F(InvoiceDesk, SavingAFolderThatDoesNotExistTellsIt)
 {
     startAndLogin();
-    frmConfig->TimerImportExport->stop();
+    timer()->stop();
     const QString missing = folder.filePath("нет такой");
     const struct
     {

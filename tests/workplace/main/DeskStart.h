@@ -2,7 +2,7 @@
 #include "FakeWebService.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingMessageService.h"
-#include "workplace/config/DeskSettings.h"
+#include "workplace/model/DeskSettings.h"
 
 #include <QStringList>
 #include <QVariant>

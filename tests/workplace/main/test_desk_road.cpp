@@ -17,6 +17,7 @@
 #include "workplace/receipt/UFormCheck.h"
 #include "workplace/config/UFormConfig.h"
 #include "workplace/main/UMainForm.h"
+#include "workplace/model/DeskModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -122,7 +123,7 @@ TEST_P(SeededHotKeys, ReachTheirActions)
     const HotKeyCase &c = GetParam();
     startDesk();
     int imports = 0;
-    frmConfig->onImportNow = [&imports] { ++imports; };
+    window->model()->importTimer().setRuns({[&imports] { ++imports; }, {}});
     const int id = openReceipt();
     ASSERT_GT(id, 0);
     if (c.from != Tab::Check)

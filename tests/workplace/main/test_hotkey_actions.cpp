@@ -7,6 +7,7 @@
 #include "workplace/receipt/UFormCheck.h"
 #include "workplace/config/UFormConfig.h"
 #include "workplace/main/UMainForm.h"
+#include "workplace/model/DeskModel.h"
 #include "workplace/hotkeys/USelectHotKeys.h"
 #include "workplace/hotkeys/HotKeyEdit.h"
 #include "platform/db/Dataset.h"
@@ -171,8 +172,8 @@ TEST_F(HotKeyActions, EachActionByItsKeyOnTheTabItNeeds)
     ASSERT_EQ(visibleTabs(), (QStringList{"Выход", "Чек кассы", "Остатки", "Товары", "Резерв", "Документы",
                                           "Инвентаризация", "Отчеты", "Настройки"}));
     TfrmCheck *check = screens.check;
-    auto *importButton = frmConfig->btnImportExecute;
-    QSignalSpy imports(importButton, &QPushButton::clicked);
+    desk::ImportTimer &importTimer = window->model()->importTimer();
+    QSignalSpy imports(&importTimer, &desk::ImportTimer::runAsked);
     QSignalSpy stockPortions(screens.assortiment->findChild<QAction *>(QStringLiteral("Action1")), &QAction::triggered);
     const auto onTab = [](Tab tab) {
         return [tab](HotKeyActions &t, const Seen &) { EXPECT_EQ(t.active(), tab); };
@@ -263,9 +264,9 @@ TEST_F(HotKeyActions, EachActionByItsKeyOnTheTabItNeeds)
          }},
         // The import button runs only while it is enabled.
         {"Импорт данных немедленно", Tab::Check, false,
-         [](HotKeyActions &, const Seen &) { frmConfig->btnImportExecute->setEnabled(false); }, onTab(Tab::Check)},
+         [](HotKeyActions &t, const Seen &) { t.window->model()->importTimer().setEnabled(false); }, onTab(Tab::Check)},
         {"Импорт данных немедленно", Tab::Check, false,
-         [](HotKeyActions &, const Seen &) { frmConfig->btnImportExecute->setEnabled(true); }, onTab(Tab::Check)},
+         [](HotKeyActions &t, const Seen &) { t.window->model()->importTimer().setEnabled(true); }, onTab(Tab::Check)},
     };
 
     int expectedImports = 0;
@@ -285,7 +286,7 @@ TEST_F(HotKeyActions, EachActionByItsKeyOnTheTabItNeeds)
         messages.shown.clear();
         if (c.script)
             c.script(*this, seen);
-        const bool importEnabled = importButton->isEnabled();
+        const bool importEnabled = importTimer.isEnabled();
         press(keyOf(action));
         EXPECT_TRUE(window->HotKeyHandled);
         c.seen(*this, seen);
@@ -313,8 +314,8 @@ TEST_F(HotKeyActions, EachActionByItsKeyOnTheTabItNeeds)
 TEST_F(HotKeyActions, RussianLayoutKeysReachTheirActions)
 {
     startAndLogin("1");
-    QSignalSpy imports(frmConfig->btnImportExecute, &QPushButton::clicked);
-    frmConfig->btnImportExecute->setEnabled(true);
+    QSignalSpy imports(&window->model()->importTimer(), &desk::ImportTimer::runAsked);
+    window->model()->importTimer().setEnabled(true);
     struct RussianKey
     {
         const char *action;

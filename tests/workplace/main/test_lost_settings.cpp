@@ -4,6 +4,7 @@
 #include "data/db/UData.h"
 #include "workplace/config/UFormConfig.h"
 #include "workplace/main/UMainForm.h"
+#include "workplace/model/DeskModel.h"
 #include "workplace/config/FileNameEdit.h"
 
 #include <QCheckBox>
@@ -100,7 +101,7 @@ TEST_P(LostSettings, AskForTheDatabaseAndCreateNone)
     EXPECT_EQ(activeTab(), QStringLiteral("Выход"));
     login("4711");
     ASSERT_TRUE(mdData->isConnected());
-    EXPECT_EQ(frmConfig->CurrentUserName, QStringLiteral("Проверка"));
+    EXPECT_EQ(window->model()->currentUser().name, QStringLiteral("Проверка"));
     EXPECT_EQ(visibleTabs(), (QStringList{"Выход", "Чек кассы", "Остатки", "Резерв", "Отчеты"}));
     EXPECT_EQ(frmConfig->lblVerBase->text(), QStringLiteral("Версия - 47"));
     EXPECT_FALSE(frmConfig->connectionSettingsOffered());

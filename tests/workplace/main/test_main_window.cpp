@@ -2,6 +2,7 @@
 
 #include "workplace/config/UFormConfig.h"
 #include "workplace/main/UMainForm.h"
+#include "workplace/model/DeskModel.h"
 #include "workplace/naklad/UNakladQuestion.h"
 #include "tests/workplace/support/ScopedUpdateKey.h"
 
@@ -116,7 +117,7 @@ TEST_F(MainWindow, SeededAdministratorLogsInWithEnterKey)
     start();
     window->edtPassword->setText("1");
     QTest::keyClick(window->edtPassword, Qt::Key_Return);
-    EXPECT_EQ(frmConfig->CurrentUserName, QStringLiteral("Администратор"));
+    EXPECT_EQ(window->model()->currentUser().name, QStringLiteral("Администратор"));
     EXPECT_EQ(activeTab(), kCheck);
 }
 
@@ -128,14 +129,14 @@ TEST_F(MainWindow, WrongPasswordChangesNothingButTheEdit)
     window->sPageControl1->setCurrentIndex(0);   // logout through the exit tab
     ASSERT_FALSE(mdData->isConnected());
     ASSERT_EQ(visibleTabs(), QStringList{kExit});
-    frmConfig->TimerImportExport->start();
+    window->model()->importTimer().TimerImportExport->start();
 
     login("999");
     EXPECT_EQ(window->edtPassword->text(), QString());
     EXPECT_EQ(visibleTabs(), QStringList{kExit});
     EXPECT_EQ(activeTab(), kExit);
-    EXPECT_EQ(frmConfig->CurrentUserId, 0);
-    EXPECT_TRUE(frmConfig->TimerImportExport->isActive()) << "no logout ran";
+    EXPECT_EQ(window->model()->currentUser().id, 0);
+    EXPECT_TRUE(window->model()->importTimer().isActive()) << "no logout ran";
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -153,7 +154,7 @@ TEST_F(MainWindow, LogoutClosesTheConnectionAndDropsOpenReceipts)
     window->sPageControl1->setCurrentIndex(0);
     EXPECT_FALSE(mdData->isConnected());
     EXPECT_EQ(window->statusPanelText(2), QString());
-    EXPECT_FALSE(frmConfig->TimerImportExport->isActive());
+    EXPECT_FALSE(window->model()->importTimer().isActive());
 
     login("2");
     ASSERT_TRUE(mdData->isConnected());

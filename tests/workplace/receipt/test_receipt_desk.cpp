@@ -11,8 +11,8 @@
 #include "data/receipt/PrintedJournal.h"
 #include "data/receipt/ReceiptRecovery.h"
 #include "workplace/receipt/UFormCheck.h"
-#include "workplace/config/UFormConfig.h"
 #include "workplace/main/UMainForm.h"
+#include "workplace/model/DeskModel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +34,7 @@ protected:
         TfrmMain &main = *window;
         check = new TfrmCheck(main.data()->DB);
         CheckLinks links;
-        desk::linkSettingsView(links, *frmConfig);
+        desk::linkSettingsView(links, *main.model());
         links.searchStock = [this, &main](const QString &text) {
             fb::Transaction tr(main.data()->DB);
             fb::Statement find(main.data()->DB, tr, "select first 1 ID from TBL_PRIHOD_DOC_LINES where EAN13 = :EAN13");

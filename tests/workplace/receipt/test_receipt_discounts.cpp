@@ -190,7 +190,7 @@ TEST_F(ReceiptDiscounts, NoKKMMenuListsTheOtherTypes)
 
 } // namespace
 
-#include "workplace/config/DeskSettings.h"
+#include "workplace/model/DeskSettings.h"
 
 namespace {
 

@@ -49,7 +49,7 @@ protected:
         fb::ConnectOptions connection = db.options();
         connection.password = kPassword;   // the embedded engine does not check it
         links.connection = [connection] { return connection; };
-        links.clientLibrary = QStringLiteral("gds32.dll");
+        links.clientLibrary = [] { return QStringLiteral("gds32.dll"); };
         form.setLinks(links);
         form.resize(900, 600);
         form.show();

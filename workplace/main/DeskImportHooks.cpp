@@ -1,7 +1,6 @@
-#include "workplace/config/DeskImportHooks.h"
+#include "workplace/main/DeskImportHooks.h"
 #include "workplace/config/InvoiceImportRun.h"
 #include "workplace/config/MnnLoadRun.h"
-#include "workplace/config/UFormConfig.h"
 #include "workplace/main/UMainForm.h"
 #include "workplace/shared/WorkForm.h"
 
@@ -10,20 +9,34 @@
 
 #include <QAbstractButton>
 
-void desk::installImportHooks(TfrmMain &main, TfrmConfig &config)
+namespace {
+
+void showStatus(TfrmMain &main, const QString &text) { main.setStatusPanelText(0, text); }
+
+}
+
+void desk::installImportHooks(TfrmMain &main, DeskModel &model)
 {
     TmdData *data = main.data();
     if (!data)
         return;
-    const auto status = [&main](const QString &text) { main.setStatusPanelText(0, text); };
+    const auto status = [&main](const QString &text) { showStatus(main, text); };
     const auto recount = [&main] {
         if (TWorkForm *stock = main.workForm(tabs::Tab::Assortiment)) {
             if (auto *button = stock->findChild<QAbstractButton *>(QStringLiteral("btnRecalcAssortiment")))
                 button->click();
         }
     };
-    desk::installInvoiceImport(config, data->DB, {status, recount});
-    config.onLoadMnn = [&main, data, status] {
+    desk::installInvoiceImport(model, data->DB, {status, recount});
+}
+
+std::function<void()> desk::mnnLoad(TfrmMain &main)
+{
+    TmdData *data = main.data();
+    if (!data)
+        return {};
+    return [&main, data] {
+        const auto status = [&main](const QString &text) { showStatus(main, text); };
         ui::guarded([&] { desk::runMnnLoad(data->DB, {main.ProgressBar, status, &main}); });
     };
 }

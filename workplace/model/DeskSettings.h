@@ -5,8 +5,8 @@
 #include <array>
 
 // The settings of KvironDesk as other screens read them, and the logged-in user.
-// The settings form is their live holder; screens take an ISettingsView so that
-// they can be tested without the form.
+// The application model holds them; screens take an ISettingsView so that they
+// can be tested without it.
 
 // The fourteen rights of a user, in the order of TBL_USERS and CurrentUserRights.
 enum class Right {
