@@ -3,12 +3,9 @@
 #include "workplace/config/MnnLoadRun.h"
 #include "workplace/config/UFormConfig.h"
 #include "workplace/main/UMainForm.h"
-#include "workplace/shared/WorkForm.h"
 
 #include "data/db/UData.h"
 #include "platform/ui/HandlerGuard.h"
-
-#include <QAbstractButton>
 
 void desk::installImportHooks(TfrmMain &main, TfrmConfig &config)
 {
@@ -16,12 +13,7 @@ void desk::installImportHooks(TfrmMain &main, TfrmConfig &config)
     if (!data)
         return;
     const auto status = [&main](const QString &text) { main.setStatusPanelText(0, text); };
-    const auto recount = [&main] {
-        if (TWorkForm *stock = main.workForm(tabs::Tab::Assortiment)) {
-            if (auto *button = stock->findChild<QAbstractButton *>(QStringLiteral("btnRecalcAssortiment")))
-                button->click();
-        }
-    };
+    const auto recount = [&main] { main.services().recount(); };
     desk::installInvoiceImport(config, data->DB, {status, recount});
     config.onLoadMnn = [&main, data, status] {
         ui::guarded([&] { desk::runMnnLoad(data->DB, {main.ProgressBar, status, &main}); });

@@ -18,6 +18,7 @@
 #include "workplace/inventory/counting/FoundGoodsProcedure.h"
 #include "workplace/inventory/counting/SheetFilterBar.h"
 #include "workplace/portion/UFormSetFasovka.h"
+#include "workplace/hotkeys/ScreenActions.h"
 #include "data/reports/BackupDatabase.h"
 #include "platform/sys/LongTaskGuard.h"
 #include "platform/ui/MenuButton.h"
@@ -564,6 +565,11 @@ void TfrmInventarization::setAllCounted(bool toBook)
 void TfrmInventarization::sSpeedButton1Click() { setAllCounted(false); }
 
 void TfrmInventarization::sSpeedButton3Click() { setAllCounted(true); }
+
+void TfrmInventarization::bindHotKeys(const hotkeys::ScreenActions &actions)
+{
+    actions.whileActive(QStringLiteral("Расфасовать товар"), [this] { Action1->trigger(); });
+}
 
 void TfrmInventarization::Action1Execute()
 {

@@ -1,6 +1,7 @@
 #include "workplace/stock/UFormAssortiment.h"
 #include "workplace/shared/IReceiptSink.h"
 #include "workplace/stock/UFormFindTovar.h"
+#include "workplace/hotkeys/ScreenActions.h"
 #include "platform/sys/LongTaskGuard.h"
 #include "data/ui/grid/GridLayouts.h"
 #include "data/net/TransferGuard.h"
@@ -93,11 +94,60 @@ TfrmAssortiment::TfrmAssortiment(fb::Attachment &db, QWidget *parent)
     rows_.setExpiryTest([this](const QVariant &gdate) { return isExpiryNear(gdate); });
     buildControls();
     buildGridColumns();
+    bindServices(ownServices_);
+    connect(cmbDirect, &QComboBox::currentIndexChanged, this,
+            [this](int index) { setDirection(desk::PickDirection(index)); });
     connect(&AssortimentEvents, &fb::EventListener::eventReceived, this,
             [this](const QString &name, int) { AssortimentEventsEventAlert(name); });
 }
 
-TfrmAssortiment::~TfrmAssortiment() = default;
+TfrmAssortiment::~TfrmAssortiment()
+{
+    // The combo's changes go nowhere once the services may be gone.
+    cmbDirect->disconnect(this);
+}
+
+void TfrmAssortiment::setLinks(AssortimentLinks links)
+{
+    links_ = std::move(links);
+    bindServices(links_.services ? *links_.services : ownServices_);
+}
+
+void TfrmAssortiment::bindServices(desk::DeskServices &services)
+{
+    if (pickDirection_)
+        disconnect(pickDirection_, nullptr, this, nullptr);
+    pickDirection_ = &services.pickDirection;
+    const auto showDirection = [this] { cmbDirect->setCurrentIndex(int(direction())); };
+    connect(pickDirection_, &desk::PickDirectionValue::changed, this, showDirection);
+    showDirection();
+    const QPointer<TfrmAssortiment> self(this);
+    services.recount = [self] {
+        if (self)
+            self->requestRecount();
+    };
+    services.searchStock = [self](const QString &text) { return self ? self->searchFor(text) : nullptr; };
+    services.pickStockLine = [self](const QString &text) {
+        if (self)
+            self->pickFor(text);
+    };
+}
+
+void TfrmAssortiment::bindHotKeys(const hotkeys::ScreenActions &actions)
+{
+    actions.whileActive(QStringLiteral("Расфасовать товар"), [this] { Action1->trigger(); });
+}
+
+desk::PickDirection TfrmAssortiment::direction() const
+{
+    return pickDirection_ ? pickDirection_->get() : desk::PickDirection::None;
+}
+
+void TfrmAssortiment::setDirection(desk::PickDirection direction)
+{
+    if (pickDirection_)
+        pickDirection_->set(direction);
+}
 
 void TfrmAssortiment::buildControls()
 {
@@ -228,17 +278,34 @@ void TfrmAssortiment::FormHide()
 
 void TfrmAssortiment::TimerFindTimer()
 {
+    runSearch(edtFindByName->text());
+}
+
+void TfrmAssortiment::runSearch(const QString &text)
+{
     TimerFind->stop();
-    ApplyAssortimentFilter();
+    applyFilter(text);
+}
+
+void TfrmAssortiment::searchEnter(const QString &text)
+{
+    runSearch(text);
+    if (isVisible())
+        DBGridEh1->view()->setFocus();
 }
 
 void TfrmAssortiment::ApplyAssortimentFilter()
+{
+    applyFilter(edtFindByName->text());
+}
+
+void TfrmAssortiment::applyFilter(const QString &text)
 {
     const int bookmark = currentId();
     UpdatesSuspended suspended(DBGridEh1);
     TrAssortiment.ensureStarted();
     TrAssortiment.commitRetaining();
-    search_ = StockSearch::parse(edtFindByName->text());
+    search_ = StockSearch::parse(text);
     StockListSql::Open(SQLAssortiment, search_);
     rows_.load(SQLAssortiment);
     SQLAssortiment.close();
@@ -327,9 +394,7 @@ void TfrmAssortiment::edtFindByNameKeyPress(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
-        TimerFindTimer();
-        if (isVisible())
-            DBGridEh1->view()->setFocus();
+        searchEnter(edtFindByName->text());
         return;
     case Qt::Key_Escape:
         event->accept();
@@ -364,9 +429,8 @@ void TfrmAssortiment::DBGridEh1KeyPress(QKeyEvent *event)
             TimerFindTimer();
         const int row = currentRow();
         if (row >= 0) {
-            const int direction = cmbDirect->currentIndex();
             const double balance = rows_.value(row, QStringLiteral("QNT_BALANCE")).toDouble();
-            if (direction == DirPrintList) {
+            if (direction() == desk::PickDirection::PrintList) {
                 addToPrintQueue(rows_.value(row, QStringLiteral("ID")).toInt());
             } else if (IStockLineSink *sink = directionSink()) {
                 addPick(*sink, row, stock::enterQuantity(balance));
@@ -396,10 +460,10 @@ void TfrmAssortiment::DBGridEh1KeyPress(QKeyEvent *event)
 
 IStockLineSink *TfrmAssortiment::directionSink() const
 {
-    switch (cmbDirect->currentIndex()) {
-    case DirCheck:
+    switch (direction()) {
+    case desk::PickDirection::Receipt:
         return links_.receipt;
-    case DirRashodNaklad:
+    case desk::PickDirection::Invoice:
         return links_.invoice;
     default:
         return nullptr;
@@ -413,6 +477,31 @@ void TfrmAssortiment::addPick(IStockLineSink &sink, int row, std::optional<doubl
 }
 
 void TfrmAssortiment::DBGridEh1DblClick(bool fromGrid)
+{
+    pick(edtFindByName->text(), fromGrid);
+}
+
+// The order of calls is the system's own and stays: the list filtered for the
+// text as the search edit's timer filters it (TimerFindTimer), the search edit's
+// Enter (the filter once more, the grid focused while the screen is shown), then
+// the grid's pick with no sender (DBGridEh1DblClick): a hidden document tab takes
+// the current row, one row of a barcode is taken, anything else goes through the
+// goods picker. The search edit keeps the text the cashier typed there.
+void TfrmAssortiment::pickFor(const QString &text)
+{
+    runSearch(text);
+    searchEnter(text);
+    pick(text, false);
+}
+
+const StockRowsModel *TfrmAssortiment::searchFor(const QString &text)
+{
+    edtFindByName->setText(text);
+    TimerFindTimer();
+    return &rows_;
+}
+
+void TfrmAssortiment::pick(const QString &searchText, bool fromGrid)
 {
     IStockLineSink *sink = directionSink();
     if (!sink)
@@ -435,7 +524,7 @@ void TfrmAssortiment::DBGridEh1DblClick(bool fromGrid)
     TfrmFindTovar *picker = links_.picker;
     if (!picker)
         return;
-    picker->Prepare(edtFindByName->text(), rows_);
+    picker->Prepare(searchText, rows_);
     picker->ShowModal();
     if (picker->SelectedQuantity > 0)
         sink->AddStockLine(picker->SelectedStockLineId, picker->SelectedQuantity);
@@ -456,8 +545,8 @@ void TfrmAssortiment::Action2Execute()
     if (row < 0)
         return;
     addToPrintQueue(rows_.value(row, QStringLiteral("ID")).toInt());
-    if (cmbDirect->currentIndex() != DirPrintList) {
-        cmbDirect->setCurrentIndex(DirPrintList);
+    if (direction() != desk::PickDirection::PrintList) {
+        setDirection(desk::PickDirection::PrintList);
         ui::showMessage(QStringLiteral("Информационное сообщение"),
                         QStringLiteral("Направление подбора выставлено в список для печати.\n"
                                        "Если Вам это не нужно - измение направление записи (см. выше)"),
@@ -509,6 +598,13 @@ void TfrmAssortiment::Action1Execute()
 }
 
 // ---- recount ----
+
+void TfrmAssortiment::requestRecount()
+{
+    // As the button's click: nothing while it is disabled, failures shown alike.
+    if (btnRecalcAssortiment->isEnabled())
+        reportingErrors([this] { btnRecalcAssortimentClick(); });
+}
 
 void TfrmAssortiment::btnRecalcAssortimentClick()
 {
