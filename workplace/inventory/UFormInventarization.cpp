@@ -46,6 +46,7 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -398,8 +399,9 @@ void TfrmInventarization::btnEndInvClick()
                            ui::Icon::Question, ui::buttons::YesNo, ui::Button::No)
                != ui::Button::Yes)
         return;
-    LongTaskGuard guard;
-    if (!guard.acquired())
+    std::optional<LongTaskGuard> guard;
+    guard.emplace();
+    if (!guard->acquired())
         return;
     // The row being edited goes into the sheet before the sheet is archived.
     if (!saveEditedRow())
@@ -417,6 +419,8 @@ void TfrmInventarization::btnEndInvClick()
     }
     if (result == StockCountCloseResult::Closed && links_.closePeriodToYesterday)
         links_.closePeriodToYesterday();
+    // The recount takes the guard itself.
+    guard.reset();
     if (links_.recount)
         links_.recount();
     openScreen();
