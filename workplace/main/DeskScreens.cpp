@@ -30,12 +30,10 @@
 #include "platform/db/Error.h"
 #include "platform/grid/DataGrid.h"
 
-#include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QToolButton>
 
 namespace {
 

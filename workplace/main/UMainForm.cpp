@@ -35,7 +35,6 @@
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCheckBox>

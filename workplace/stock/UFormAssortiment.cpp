@@ -481,12 +481,13 @@ void TfrmAssortiment::DBGridEh1DblClick(bool fromGrid)
     pick(edtFindByName->text(), fromGrid);
 }
 
-// The order of calls is the system's own and stays: the list filtered for the
-// text as the search edit's timer filters it (TimerFindTimer), the search edit's
-// Enter (the filter once more, the grid focused while the screen is shown), then
-// the grid's pick with no sender (DBGridEh1DblClick): a hidden document tab takes
-// the current row, one row of a barcode is taken, anything else goes through the
-// goods picker. The search edit keeps the text the cashier typed there.
+// The receipt's and the outgoing invoice's search for a stock line. The order of
+// calls is the system's own and stays: the text filtered as the search edit's
+// timer filters it (TimerFindTimer); the search edit's Enter, which filters once
+// more and focuses the grid while the screen is shown; then the grid's pick with
+// no sender (DBGridEh1DblClick): with the document's tab hidden the current row is
+// taken, a barcode that finds one row takes it, any other list goes to the goods
+// picker. The search edit keeps what the cashier typed there.
 void TfrmAssortiment::pickFor(const QString &text)
 {
     runSearch(text);
