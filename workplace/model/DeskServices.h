@@ -22,8 +22,9 @@ struct DeskServices
         return static_cast<const StockRowsModel *>(nullptr);
     };
     // A stock line for a scanned or typed text (the receipt's and the outgoing
-    // invoice's search): the stock screen finds it and sends it where
-    // pickDirection says, through IStockLineSink::AddStockLine.
+    // invoice's search): the stock screen searches and picks it in the system's
+    // order of calls (TfrmAssortiment::pickFor) and sends it where pickDirection
+    // says, through IStockLineSink::AddStockLine.
     std::function<void(const QString &text)> pickStockLine = [](const QString &) {};
     // Runs the invoice import now (the settings form's "Выполнить импорт данных").
     std::function<void()> importNow = [] {};
