@@ -15,7 +15,7 @@
 
 TmdData *mdData = nullptr;
 
-namespace shared_sql {
+namespace sharedsql {
 
 const char *const kGetDBVersion = "select gen_id(BASE_VERSION, 0) from RDB$DATABASE";
 
@@ -150,17 +150,17 @@ TmdData::TmdData(IConnectionSettings &settings, QObject *parent)
     : QObject(parent),
       DB(clientOf(settings)),
       Tr(DB),
-      SQLGetDBVersion(DB, Tr, QString::fromUtf8(shared_sql::kGetDBVersion)),
-      SQLAfterConnect(DB, Tr, QString::fromUtf8(shared_sql::kAfterConnect), fb::Statement::Parameters::None),
-      SQLAddNaklad(DB, Tr, QString::fromUtf8(shared_sql::kAddNaklad)),
-      SQLAddTradeName(DB, Tr, QString::fromUtf8(shared_sql::kAddTradeName)),
-      SQLAddFabrName(DB, Tr, QString::fromUtf8(shared_sql::kAddFabrName)),
-      SQLAddNakladLine(DB, Tr, QString::fromUtf8(shared_sql::kAddNakladLine)),
-      SQLFillAssortiment(DB, Tr, QString::fromUtf8(shared_sql::kFillAssortiment), fb::Statement::Parameters::None),
-      SQLGetShortKey(DB, Tr, QString::fromUtf8(shared_sql::kGetShortKey)),
-      SQLAddUpdateTradeName(DB, Tr, QString::fromUtf8(shared_sql::kAddUpdateTradeName)),
-      SQLAddUpdateFabrName(DB, Tr, QString::fromUtf8(shared_sql::kAddUpdateFabrName)),
-      SQLCountReserved(DB, Tr, QString::fromUtf8(shared_sql::kCountReserved)),
+      SQLGetDBVersion(DB, Tr, QString::fromUtf8(sharedsql::kGetDBVersion)),
+      SQLAfterConnect(DB, Tr, QString::fromUtf8(sharedsql::kAfterConnect), fb::Statement::Parameters::None),
+      SQLAddNaklad(DB, Tr, QString::fromUtf8(sharedsql::kAddNaklad)),
+      SQLAddTradeName(DB, Tr, QString::fromUtf8(sharedsql::kAddTradeName)),
+      SQLAddFabrName(DB, Tr, QString::fromUtf8(sharedsql::kAddFabrName)),
+      SQLAddNakladLine(DB, Tr, QString::fromUtf8(sharedsql::kAddNakladLine)),
+      SQLFillAssortiment(DB, Tr, QString::fromUtf8(sharedsql::kFillAssortiment), fb::Statement::Parameters::None),
+      SQLGetShortKey(DB, Tr, QString::fromUtf8(sharedsql::kGetShortKey)),
+      SQLAddUpdateTradeName(DB, Tr, QString::fromUtf8(sharedsql::kAddUpdateTradeName)),
+      SQLAddUpdateFabrName(DB, Tr, QString::fromUtf8(sharedsql::kAddUpdateFabrName)),
+      SQLCountReserved(DB, Tr, QString::fromUtf8(sharedsql::kCountReserved)),
       settings_(settings)
 {
     setObjectName(QStringLiteral("mdData"));

@@ -1,9 +1,9 @@
 #include "data/invoice/InvoiceSql.h"
 #include "data/db/UData.h"
 
-namespace invoice::sql {
+namespace invoicesql {
 
-const char *const kAddNaklad = shared_sql::kAddNaklad;
+const char *const kAddNaklad = sharedsql::kAddNaklad;
 
 const char *const kStoreLine =
     "execute block (\n"

@@ -9,7 +9,7 @@ namespace hotkeys {
 // What a work screen does for a hot-key action it owns.
 struct ActionBinding
 {
-    std::function<bool()> canRun;   // empty: always
+    std::function<bool()> canRun; // empty: always
     std::function<void()> run;
 };
 

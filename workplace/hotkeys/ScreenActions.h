@@ -6,9 +6,9 @@ namespace hotkeys {
 // A work screen's tab as the main window shows it.
 struct ScreenTab
 {
-    std::function<bool()> visible;   // the tab is visible
-    std::function<bool()> active;    // the tab is visible and the active one
-    std::function<void()> open;      // made the active tab as a hot key does (no question)
+    std::function<bool()> visible; // the tab is visible
+    std::function<bool()> active;  // the tab is visible and the active one
+    std::function<void()> open;    // made the active tab as a hot key does (no question)
 };
 
 // Where a work screen binds the hot-key actions it owns: the main window's

@@ -5,7 +5,14 @@ namespace desk {
 
 // Where the stock list's picks go; the values are the items of the stock
 // screen's direction combo "Направление записи".
-enum class PickDirection { None = -1, Receipt = 0, Invoice = 1, Inventory = 2, Defects = 3, PrintList = 4 };
+enum class PickDirection {
+    None = -1,
+    Receipt = 0,
+    Invoice = 1,
+    Inventory = 2,
+    Defects = 3,
+    PrintList = 4,
+};
 
 // The pick direction: the main window sets it per tab, the stock screen's combo
 // shows it and sets it when the user changes it.

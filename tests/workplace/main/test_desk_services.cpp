@@ -30,8 +30,8 @@
 
 namespace {
 
-using tabs::Tab;
 using desk::PickDirection;
+using tabs::Tab;
 
 class DeskServicesTest : public DeskStart
 {
@@ -44,7 +44,7 @@ protected:
                 rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::WITH_KKM_PAY, R::EN_NAKLAD_VIEW, R::EN_NAKLAD_EDIT,
                           R::EN_PRIHOD_VIEW, R::EN_PRIHOD_EDIT, R::EN_RASHOD_VIEW, R::EN_RASHOD_EDIT,
                           R::EN_INVENTAR_VIEW, R::EN_INVENTAR_EDIT}));
-        seedStockLine();   // 9001 "Анальгин", 4600000000015
+        seedStockLine(); // 9001 "Анальгин", 4600000000015
         execute("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9002, 9002, 'Бинт')");
         execute("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, "
                 "PRICE_ROZN, FASOVKA) values (9002, 9001, 9002, 9001, 5, 10, 30, 1)");
@@ -205,7 +205,7 @@ TEST_F(DeskServicesTest, DocumentsInvoiceAndStockCountAskForOneRecount)
              const int row = docs->SQLPrihodDocs.find(QStringLiteral("ID"), 3);
              ASSERT_GE(row, 0);
              docs->DBGridEhPrihodDocs->setCurrentRow(row);
-             messages.answer(ui::Button::Yes);   // "Подтверждение"
+             messages.answer(ui::Button::Yes); // "Подтверждение"
              docs->findChild<QAction *>(QStringLiteral("N1"))->trigger();
          },
          [this] { EXPECT_EQ(scalarOf("select count(*) from TBL_PRIHOD_DOC where ID = 3").toInt(), 0); }},
@@ -262,7 +262,7 @@ TEST_F(DeskServicesTest, EveryListedHotKeyActionIsBoundAfterLogin)
         while (list.next())
             names << list.value(0).toString();
     }
-    names << QStringLiteral("Удалить все строки чека");   // listed with no seeded row
+    names << QStringLiteral("Удалить все строки чека"); // listed with no seeded row
     ASSERT_GE(names.size(), 17);
     for (const QString &name : names)
         EXPECT_TRUE(window->actions().isBound(name)) << name.toStdString();
