@@ -863,10 +863,15 @@ hotkeys::ScreenActions TfrmMain::screenActions(Tab tab)
 void TfrmMain::bindOwnActions()
 {
     static const std::pair<const char16_t *, Tab> modes[] = {
-        {u"Режим \"Чек\"", Tab::Check},          {u"Режим \"Остатки\"", Tab::Assortiment},
-        {u"Режим \"Товары\"", Tab::Kartoteka},   {u"Режим \"Резерв\"", Tab::Reservation},
-        {u"Режим \"Документы\"", Tab::Docs},     {u"Режим \"Дефектура\"", Tab::Defectura},
-        {u"Режим \"Инвентаризация\"", Tab::Inventarization}, {u"Режим \"Настройки\"", Tab::Config}};
+        {u"Режим \"Чек\"", Tab::Check},
+        {u"Режим \"Остатки\"", Tab::Assortiment},
+        {u"Режим \"Товары\"", Tab::Kartoteka},
+        {u"Режим \"Резерв\"", Tab::Reservation},
+        {u"Режим \"Документы\"", Tab::Docs},
+        {u"Режим \"Дефектура\"", Tab::Defectura},
+        {u"Режим \"Инвентаризация\"", Tab::Inventarization},
+        {u"Режим \"Настройки\"", Tab::Config},
+    };
     for (const auto &[name, tab] : modes)
         actions_.bind(QString::fromUtf16(name), {[this, tab = tab] { return isTabVisible(tab); },
                                                  [this, tab = tab] { switchToTab(tab); }});

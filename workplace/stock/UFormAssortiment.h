@@ -168,7 +168,7 @@ private:
     fb::Attachment &db_;
     AssortimentLinks links_;
     desk::DeskServices ownServices_;
-    QPointer<desk::PickDirectionValue> pickDirection_;   // of the bound services
+    QPointer<desk::PickDirectionValue> pickDirection_; // of the bound services
     StockRowsModel rows_;
     StockSearch search_;
     bool recountBusy_ = false;
