@@ -14,6 +14,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/ui/RecordingMessageService.h"
 #include "tests/support/schema/SchemaDatabase.h"
+#include "workplace/model/DeskServices.h"
 #include "workplace/receipt/UFormCheck.h"
 #include "workplace/stock/UFormAssortiment.h"
 
@@ -60,13 +61,14 @@ public:
     explicit Till(fb::Attachment &db) : check(db), stock(db), paints_(check.DBGridEh1->view()->viewport(), clock_)
     {
         AssortimentLinks stockLinks;
+        stockLinks.services = &services;
         stockLinks.receipt = &check;
         stock.setLinks(std::move(stockLinks));
         stock.cmbDirect->setCurrentIndex(TfrmAssortiment::DirCheck);
         stock.ApplyAssortimentFilter();
         CheckLinks links;
         links.user = [] { return ReceiptUser{1, QStringLiteral("Кассир"), true, true, false}; };
-        links.searchStock = [this](const QString &text) { desk::searchStockForReceipt(stock, text); };
+        links.searchStock = [this](const QString &text) { services.pickStockLine(text); };
         links.isTabActive = [] { return true; };
         check.setLinks(std::move(links));
         check.resize(1000, 600);
@@ -107,6 +109,7 @@ public:
 
     void nextReceipt() { check.NewReceipt(); }
 
+    desk::DeskServices services;   // first: the stock screen binds into it
     TfrmCheck check;
     TfrmAssortiment stock;
 

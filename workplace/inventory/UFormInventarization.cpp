@@ -18,6 +18,7 @@
 #include "workplace/inventory/counting/FoundGoodsProcedure.h"
 #include "workplace/inventory/counting/SheetFilterBar.h"
 #include "workplace/portion/UFormSetFasovka.h"
+#include "workplace/hotkeys/ScreenActions.h"
 #include "data/reports/BackupDatabase.h"
 #include "platform/sys/LongTaskGuard.h"
 #include "platform/ui/MenuButton.h"
@@ -45,6 +46,7 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace {
 
@@ -397,8 +399,9 @@ void TfrmInventarization::btnEndInvClick()
                            ui::Icon::Question, ui::buttons::YesNo, ui::Button::No)
                != ui::Button::Yes)
         return;
-    LongTaskGuard guard;
-    if (!guard.acquired())
+    std::optional<LongTaskGuard> guard;
+    guard.emplace();
+    if (!guard->acquired())
         return;
     // The row being edited goes into the sheet before the sheet is archived.
     if (!saveEditedRow())
@@ -416,6 +419,8 @@ void TfrmInventarization::btnEndInvClick()
     }
     if (result == StockCountCloseResult::Closed && links_.closePeriodToYesterday)
         links_.closePeriodToYesterday();
+    // The recount takes the guard itself.
+    guard.reset();
     if (links_.recount)
         links_.recount();
     openScreen();
@@ -564,6 +569,11 @@ void TfrmInventarization::setAllCounted(bool toBook)
 void TfrmInventarization::sSpeedButton1Click() { setAllCounted(false); }
 
 void TfrmInventarization::sSpeedButton3Click() { setAllCounted(true); }
+
+void TfrmInventarization::bindHotKeys(const hotkeys::ScreenActions &actions)
+{
+    actions.whileActive(QStringLiteral("Расфасовать товар"), [this] { Action1->trigger(); });
+}
 
 void TfrmInventarization::Action1Execute()
 {

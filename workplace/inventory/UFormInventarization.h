@@ -21,6 +21,9 @@ class Attachment;
 namespace grid {
 class DataGrid;
 }
+namespace hotkeys {
+class ScreenActions;
+}
 namespace webservice {
 struct EanVariant;
 }
@@ -61,6 +64,8 @@ public:
     void FormHide() override;
 
     void setLinks(InventarizationLinks links) { links_ = std::move(links); }
+    // "Расфасовать товар" while the stock-count tab is the active one.
+    void bindHotKeys(const hotkeys::ScreenActions &actions);
 
     // Shows the count chosen in InvSelect (0: the working sheet).
     void InvSelectCloseUp();

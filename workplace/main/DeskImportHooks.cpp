@@ -2,12 +2,9 @@
 #include "workplace/config/InvoiceImportRun.h"
 #include "workplace/config/MnnLoadRun.h"
 #include "workplace/main/UMainForm.h"
-#include "workplace/shared/WorkForm.h"
 
 #include "data/db/UData.h"
 #include "platform/ui/HandlerGuard.h"
-
-#include <QAbstractButton>
 
 namespace {
 
@@ -21,12 +18,7 @@ void desk::installImportHooks(TfrmMain &main, DeskModel &model)
     if (!data)
         return;
     const auto status = [&main](const QString &text) { showStatus(main, text); };
-    const auto recount = [&main] {
-        if (TWorkForm *stock = main.workForm(tabs::Tab::Assortiment)) {
-            if (auto *button = stock->findChild<QAbstractButton *>(QStringLiteral("btnRecalcAssortiment")))
-                button->click();
-        }
-    };
+    const auto recount = [&main] { main.services().recount(); };
     desk::installInvoiceImport(model, data->DB, {status, recount});
 }
 

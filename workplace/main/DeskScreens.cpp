@@ -29,16 +29,25 @@
 #include "platform/db/Error.h"
 #include "platform/grid/DataGrid.h"
 
-#include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QToolButton>
 
 namespace {
 
 using desk::DeskModel;
+
+// The services as the screens' links ask for them.
+std::function<void()> recount(desk::DeskServices &services)
+{
+    return [&services] { services.recount(); };
+}
+
+std::function<void(const QString &)> pickStockLine(desk::DeskServices &services)
+{
+    return [&services](const QString &text) { services.pickStockLine(text); };
+}
 
 std::function<int()> expiryPeriodIndex(const DeskModel &model)
 {
@@ -49,8 +58,7 @@ void linkReceipt(TfrmMain &main, const DeskScreens &screens)
 {
     CheckLinks links;
     desk::linkSettingsView(links, *main.model());
-    TfrmAssortiment *stock = screens.assortiment;
-    links.searchStock = [stock](const QString &text) { desk::searchStockForReceipt(*stock, text); };
+    links.searchStock = pickStockLine(main.services());
     links.isTabActive = [&main] { return main.activeTab() == tabs::Tab::Check; };
     links.clientPicker = screens.selClient;
     links.buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
@@ -69,6 +77,7 @@ void linkStock(TfrmMain &main, const DeskScreens &screens)
 {
     TmdData *data = main.data();
     AssortimentLinks links;
+    links.services = &main.services();
     links.receipt = screens.check;
     links.invoice = screens.rashodNaklad;
     links.picker = screens.findTovar;
@@ -82,12 +91,7 @@ void linkStock(TfrmMain &main, const DeskScreens &screens)
 void linkPicker(TfrmMain &main, const DeskScreens &screens)
 {
     FindTovarLinks links;
-    TfrmAssortiment *stock = screens.assortiment;
-    links.searchStock = [stock](const QString &text) -> const StockRowsModel * {
-        stock->edtFindByName->setText(text);
-        stock->TimerFindTimer();
-        return &stock->list();
-    };
+    links.searchStock = [&services = main.services()](const QString &text) { return services.searchStock(text); };
     links.settings = main.settingsStore();
     links.computerName = main.ComputerName;
     links.expiryPeriodIndex = expiryPeriodIndex(*main.model());
@@ -119,20 +123,13 @@ void linkDocs(TfrmMain &main, const DeskScreens &screens)
     DocsLinks links;
     links.settings = receiptLinks.settings;
     links.registers = &KKMFiscalRegister::create;
-    TfrmAssortiment *stock = screens.assortiment;
-    links.recount = [stock] { stock->btnRecalcAssortimentClick(); };
+    links.recount = recount(main.services());
     links.showHeldReceipts = [&main] { main.switchToTab(tabs::Tab::Reservation); };
     links.canEditPrihod = [&model] { return model.currentUser().has(Right::EN_PRIHOD_EDIT); };
     links.canEditRashod = [&model] { return model.currentUser().has(Right::EN_RASHOD_EDIT); };
-    // The stock screen searches the text (without its Enter pick, which would add
-    // the line to the receipt); the picker chooses from that list.
-    links.pickStockLine = [stock, picker = screens.findTovar](const QString &text) {
-        stock->edtFindByName->setText(text);
-        stock->TimerFindTimer();
-        picker->Prepare(text, stock->list());
-        picker->ShowModal();
-        return picker->SelectedQuantity > 0 ? picker->SelectedStockLineId : 0;
-    };
+    // The stock screen's search (without its Enter pick, which would add the line
+    // to the receipt); the picker chooses from that list.
+    links.pickStockLine = [picker = screens.findTovar](const QString &text) { return picker->chooseFromSearch(text); };
     links.settingsStore = main.settingsStore();
     links.computerName = main.ComputerName;
     screens.docs->setLinks(std::move(links));
@@ -152,14 +149,13 @@ void linkInvoice(TfrmMain &main, const DeskScreens &screens)
     const DeskModel &model = *main.model();
     links.payTypeIds = [&model] { return model.payTypeIds(); };
     links.payButtonTypes = [&model] { return model.settings().payTypes; };
-    TfrmAssortiment *stock = screens.assortiment;
-    links.recount = [stock] { stock->btnRecalcAssortiment->click(); };
+    links.recount = recount(main.services());
     links.showTab = [&main] {
         main.sPageControl1->setTabVisible(int(tabs::Tab::Naklad), true);
         main.switchToTab(tabs::Tab::Naklad);
     };
     links.toReceiptTab = [&main] { main.switchToTab(tabs::Tab::Check); };
-    links.searchStock = [stock](const QString &text) { desk::searchStockForReceipt(*stock, text); };
+    links.searchStock = pickStockLine(main.services());
     links.hotKeyHandled = [&main] { return main.HotKeyHandled; };
     links.buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
     links.clientPicker = screens.selClient;
@@ -197,8 +193,7 @@ void linkInventory(TfrmMain &main, const DeskScreens &screens)
         return xls::LoadInventoryFromXLS(data->DB, screen->TrInv, data->Tr, file, openingprogress::current());
     };
     links.closePeriodToYesterday = [&model] { model.setStartDataWork(QDate::currentDate().addDays(-1)); };
-    TfrmAssortiment *stock = screens.assortiment;
-    links.recount = [stock] { stock->btnRecalcAssortimentClick(); };
+    links.recount = recount(main.services());
     screens.inventarization->setLinks(std::move(links));
     main.setWorkForm(tabs::Tab::Inventarization, screens.inventarization);
 }
@@ -232,22 +227,31 @@ void linkPrintCard(TfrmMain &main, DeskScreens &screens)
     main.setWorkForm(tabs::Tab::Otch, screens.otch);
 }
 
+// Each screen's hot-key actions on its tab. The active stock or count screen's
+// "Расфасовать товар" comes before the receipt's.
+void bindHotKeys(TfrmMain &main, const DeskScreens &screens)
+{
+    screens.check->bindHotKeys(main.screenActions(tabs::Tab::Check));
+    screens.assortiment->bindHotKeys(main.screenActions(tabs::Tab::Assortiment));
+    screens.inventarization->bindHotKeys(main.screenActions(tabs::Tab::Inventarization));
+}
+
 // Per tab: where the stock list's picks go and which control takes the focus.
-void tabOpened(const DeskScreens &screens, const DeskModel &model, tabs::Tab tab)
+void tabOpened(TfrmMain &main, const DeskScreens &screens, tabs::Tab tab)
 {
     switch (tab) {
     case tabs::Tab::Check:
-        screens.assortiment->cmbDirect->setCurrentIndex(TfrmAssortiment::DirCheck);
+        main.services().pickDirection.set(desk::PickDirection::Receipt);
         screens.check->DBGridEh1->setFocus();
         break;
     case tabs::Tab::Naklad:
-        screens.assortiment->cmbDirect->setCurrentIndex(TfrmAssortiment::DirRashodNaklad);
+        main.services().pickDirection.set(desk::PickDirection::Invoice);
         break;
     case tabs::Tab::Assortiment:
         screens.assortiment->edtFindByName->setFocus();
         break;
     case tabs::Tab::Docs:
-        docsTabOpened(*screens.docs, model);
+        docsTabOpened(*screens.docs, *main.model());
         break;
     default:
         break;
@@ -285,6 +289,7 @@ DeskScreens desk::createScreens(TfrmMain &main)
     main.setWorkForm(tabs::Tab::Naklad, screens.rashodNaklad);
     screens.inventarization = new TfrmInventarization(data->DB);
     linkInventory(main, screens);
+    bindHotKeys(main, screens);
 
     TfrmMain::ScreenHooks hooks;
     hooks.afterSnapshotFill = [screens] {
@@ -297,7 +302,8 @@ DeskScreens desk::createScreens(TfrmMain &main)
     };
     hooks.confirmLogout = [screens] { return screens.check->ConfirmLogout(); };
     hooks.beforeLogout = [screens] { screens.assortiment->AssortimentEvents.stop(); };
-    hooks.afterTabOpened = [screens, &model = *main.model()](tabs::Tab tab) { tabOpened(screens, model, tab); };
+    hooks.afterTabOpened = [&main, screens](tabs::Tab tab) { tabOpened(main, screens, tab); };
+    hooks.invoiceQuestionAnswered = [invoice = screens.rashodNaklad](int answer) { invoice->LeaveAsAnswered(answer); };
     main.setScreenHooks(std::move(hooks));
     return screens;
 }

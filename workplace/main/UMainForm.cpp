@@ -35,7 +35,6 @@
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCheckBox>
@@ -140,6 +139,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     TimerStart->setInterval(500);
     connect(TimerStart, &QTimer::timeout, TimerStart, &QTimer::stop);
 
+    bindOwnActions();
     FormCreate();
     // Key preview, the login panel and the tab bar, all through one filter.
     qApp->installEventFilter(this);
@@ -778,18 +778,9 @@ bool TfrmMain::sPageControl1Changing()
     if (!frmNakladQuestion)
         ownQuestion = std::make_unique<TfrmNakladQuestion>(this);
     const int answer = ui::runModal(frmNakladQuestion ? *frmNakladQuestion : *ownQuestion);
-    TWorkForm *invoice = workForm(Tab::Naklad);
-    const auto click = [invoice](const char *name) {
-        if (!invoice)
-            return;
-        if (auto *button = invoice->findChild<QAbstractButton *>(QString::fromLatin1(name)))
-            button->click();
-    };
-    if (answer == TfrmNakladQuestion::kSave)
-        click("btnSaveNaklad");
-    else if (answer == TfrmNakladQuestion::kReserve)
-        click("btnReserved");
-    if (invoice)
+    if (hooks_.invoiceQuestionAnswered)
+        hooks_.invoiceQuestionAnswered(answer);
+    if (TWorkForm *invoice = workForm(Tab::Naklad))
         invoice->repaint();
     repaint();
     processPendingEvents();
@@ -837,6 +828,11 @@ void TfrmMain::alignShortKeyStrip()
     stripRow_->layout()->setContentsMargins(std::max(0, left), 0, 0, 0);
 }
 
+desk::DeskServices &TfrmMain::services()
+{
+    return model_->services();
+}
+
 bool TfrmMain::FormKeyDown(QKeyEvent *event)
 {
     if (!model_ || hotkeys::isModifierKey(event->key()))
@@ -853,85 +849,40 @@ bool TfrmMain::FormKeyDown(QKeyEvent *event)
     return true;
 }
 
-bool TfrmMain::receiptOpen() const
-{
-    const auto *receipt = dynamic_cast<const TfrmCheck *>(workForm(Tab::Check));
-    return receipt && receipt->Tag > 0;
-}
-
-void TfrmMain::clickInReceipt(const char *button)
-{
-    if (TWorkForm *receipt = workForm(Tab::Check)) {
-        if (auto *target = receipt->findChild<QAbstractButton *>(QString::fromLatin1(button)))
-            target->click();
-    }
-}
-
 void TfrmMain::performAction(const QString &action)
 {
-    const bool receiptTab = isTabVisible(Tab::Check);
-    const auto toReceipt = [this] {
-        if (activeTab() != Tab::Check)
-            switchToTab(Tab::Check);
-    };
-    static const QList<std::pair<QString, Tab>> modes = {
-        {QStringLiteral("Режим \"Чек\""), Tab::Check}, {QStringLiteral("Режим \"Остатки\""), Tab::Assortiment},
-        {QStringLiteral("Режим \"Товары\""), Tab::Kartoteka}, {QStringLiteral("Режим \"Резерв\""), Tab::Reservation},
-        {QStringLiteral("Режим \"Документы\""), Tab::Docs}, {QStringLiteral("Режим \"Дефектура\""), Tab::Defectura},
-        {QStringLiteral("Режим \"Инвентаризация\""), Tab::Inventarization},
-        {QStringLiteral("Режим \"Настройки\""), Tab::Config}};
-    for (const auto &[name, tab] : modes) {
-        if (action == name) {
-            if (isTabVisible(tab))
-                switchToTab(tab);
-            return;
-        }
-    }
-    const auto is = [&action](const char16_t *name) { return action == QStringView(name); };
-    if (is(u"Завершить работу")) {
-        close();
-    } else if (is(u"Импорт данных немедленно")) {
-        if (model_->importTimer().isEnabled())
-            model_->services().importNow();
-    } else if (is(u"Провести чек") || is(u"Отложить чек")) {
-        if (receiptTab && receiptOpen()) {
-            toReceipt();
-            clickInReceipt(is(u"Провести чек") ? "btnPay" : "btnReserved");
-        }
-    } else if (is(u"Ввести наличность")) {
-        if (receiptTab && receiptOpen()) {
-            toReceipt();
-            if (auto *cash = workForm(Tab::Check)->findChild<QWidget *>(QStringLiteral("edtNal")))
-                cash->setFocus();
-        }
-    } else if (is(u"Отчет об оплатах") || is(u"Удалить все строки чека")) {
-        if (receiptTab) {
-            toReceipt();
-            clickInReceipt(is(u"Отчет об оплатах") ? "btnPayOtch" : "btnDelLinesCheck");
-        }
-    } else if (is(u"Расфасовать товар")) {
-        portionByHotKey();
-    } else {
-        actions_.run(action);
-    }
+    actions_.run(action);
 }
 
-void TfrmMain::portionByHotKey()
+hotkeys::ScreenActions TfrmMain::screenActions(Tab tab)
 {
-    const auto activeAndVisible = [this](Tab tab) { return activeTab() == tab && isTabVisible(tab); };
-    if (activeAndVisible(Tab::Assortiment) || activeAndVisible(Tab::Inventarization)) {
-        // The screen's own "Расфасовать товар" action.
-        if (TWorkForm *form = workForm(activeTab())) {
-            if (auto *portion = form->findChild<QAction *>(QStringLiteral("Action1")))
-                portion->trigger();
-        }
-        return;
-    }
-    if (isTabVisible(Tab::Check) && receiptOpen()) {
-        if (activeTab() != Tab::Check)
-            switchToTab(Tab::Check);
-        clickInReceipt("btnFasovka");
-    }
+    hotkeys::ScreenTab place;
+    place.visible = [this, tab] { return isTabVisible(tab); };
+    place.active = [this, tab] { return activeTab() == tab && isTabVisible(tab); };
+    place.open = [this, tab] { switchToTab(tab); };
+    return hotkeys::ScreenActions(actions_, std::move(place));
+}
+
+void TfrmMain::bindOwnActions()
+{
+    static const std::pair<const char16_t *, Tab> modes[] = {
+        {u"Режим \"Чек\"", Tab::Check},
+        {u"Режим \"Остатки\"", Tab::Assortiment},
+        {u"Режим \"Товары\"", Tab::Kartoteka},
+        {u"Режим \"Резерв\"", Tab::Reservation},
+        {u"Режим \"Документы\"", Tab::Docs},
+        {u"Режим \"Дефектура\"", Tab::Defectura},
+        {u"Режим \"Инвентаризация\"", Tab::Inventarization},
+        {u"Режим \"Настройки\"", Tab::Config},
+    };
+    for (const auto &[name, tab] : modes)
+        actions_.bind(QString::fromUtf16(name), {[this, tab = tab] { return isTabVisible(tab); },
+                                                 [this, tab = tab] { switchToTab(tab); }});
+    actions_.bind(QStringLiteral("Завершить работу"), {{}, [this] { close(); }});
+    actions_.bind(QStringLiteral("Импорт данных немедленно"),
+                  {[this] { return model_ && model_->importTimer().isEnabled(); }, [this] { model_->services().importNow(); }});
+    // The system's list names it; it does nothing.
+    actions_.bind(QStringLiteral("Экспорт данных немедленно"), {{}, [] {}});
 }
 
 void TfrmMain::backupNow(const QString &prefix)

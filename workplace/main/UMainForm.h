@@ -1,6 +1,8 @@
 #pragma once
-#include "workplace/main/ActionRegistry.h"
+#include "workplace/hotkeys/ActionRegistry.h"
+#include "workplace/hotkeys/ScreenActions.h"
 #include "workplace/main/TabRules.h"
+#include "workplace/model/DeskServices.h"
 
 #include <QMainWindow>
 #include <array>
@@ -75,6 +77,8 @@ public:
         std::function<bool()> confirmLogout;         // false keeps the user working
         std::function<void()> beforeLogout;          // before the connection closes
         std::function<void(tabs::Tab)> afterTabOpened;
+        // The answer of the question on leaving the invoice tab (TfrmNakladQuestion).
+        std::function<void(int answer)> invoiceQuestionAnswered;
     };
     void setScreenHooks(ScreenHooks hooks) { hooks_ = std::move(hooks); }
     TWorkForm *workForm(tabs::Tab tab) const { return forms_[std::size_t(tab)]; }
@@ -82,6 +86,11 @@ public:
     void backupNow(const QString &prefix);
     // Hot-key actions that the work screens bind for themselves.
     hotkeys::ActionRegistry &actions() { return actions_; }
+    // Where the screen of a tab binds its hot-key actions, with the tab's rules.
+    hotkeys::ScreenActions screenActions(tabs::Tab tab);
+    // What the screens ask of each other.
+    // Made with the settings form, before any screen that asks for it.
+    desk::DeskServices &services();
     TmdData *data() const { return data_.get(); }
     // The application model (made before the settings form; none when the start failed).
     desk::DeskModel *model() const { return model_.get(); }
@@ -137,9 +146,8 @@ private:
     void alignShortKeyStrip();
     void showHeldReceiptCount();
     void performAction(const QString &action);
-    void portionByHotKey();
-    bool receiptOpen() const;
-    void clickInReceipt(const char *button);
+    // The window's own hot-key actions: the modes, the exit, the import.
+    void bindOwnActions();
     void pnlEnterResize();
     // Lost connection settings: the message, then the settings tab with the
     // connection fields; a login connects once they name the real database.

@@ -1,21 +1,33 @@
 #pragma once
+#include "workplace/model/PickDirection.h"
+
 #include <QString>
 #include <functional>
 
+class StockRowsModel;
+
 namespace desk {
 
-// Where the stock list's picks go.
-enum class PickDirection { Receipt, Invoice };
-
-// What the screens ask of each other. The main window fills these in when it
-// links its screens; a screen asks here and never reaches another's widgets.
+// What the screens ask of each other. The screen that provides a service binds
+// it when it is linked; the others ask here and never reach its widgets. An
+// unbound service does nothing (and finds nothing).
 struct DeskServices
 {
-    PickDirection pickDirection = PickDirection::Receipt;
-    // Recounts the stock snapshot (the stock screen's "Пересчитать").
-    std::function<void()> recount;
+    PickDirectionValue pickDirection;
+    // The stock screen's recount, as a click of its "Пересчитать остатки".
+    std::function<void()> recount = [] {};
+    // The stock screen's search for a text as if typed into its search edit; the
+    // list that answers (the goods picker's search, the documents' replacement).
+    std::function<const StockRowsModel *(const QString &text)> searchStock = [](const QString &) {
+        return static_cast<const StockRowsModel *>(nullptr);
+    };
+    // A stock line for a scanned or typed text (the receipt's and the outgoing
+    // invoice's search): the stock screen searches and picks it in the system's
+    // order of calls (TfrmAssortiment::pickFor) and sends it where pickDirection
+    // says, through IStockLineSink::AddStockLine.
+    std::function<void(const QString &text)> pickStockLine = [](const QString &) {};
     // Runs the invoice import now (the settings form's "Выполнить импорт данных").
-    std::function<void()> importNow;
+    std::function<void()> importNow = [] {};
 };
 
 }

@@ -1,6 +1,7 @@
 #include "workplace/naklad/UFormRashodNakl.h"
 
 #include "workplace/client/UFormSelClient.h"
+#include "workplace/naklad/UNakladQuestion.h"
 #include "data/naklad/NakladSql.h"
 #include "data/receipt/QuantityRule.h"
 #include "data/receipt/ReceiptDbErrors.h"
@@ -408,6 +409,14 @@ bool TfrmRashodNaklad::changeState(fb::Statement &statement)
     if (links_.recount)
         links_.recount();
     return true;
+}
+
+void TfrmRashodNaklad::LeaveAsAnswered(int answer)
+{
+    if (answer == TfrmNakladQuestion::kSave)
+        btnSaveNaklad->click();
+    else if (answer == TfrmNakladQuestion::kReserve)
+        btnReserved->click();
 }
 
 void TfrmRashodNaklad::btnSaveNakladClick()

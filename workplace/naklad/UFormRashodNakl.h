@@ -33,7 +33,8 @@ struct RashodNakladLinks
     std::function<void()> showTab;        // the invoice tab, no question, picks pointed here
     std::function<void()> toReceiptTab;   // the receipt tab, as a user's selection
     std::function<void()> recount;        // the stock screen's recount
-    std::function<void(const QString &)> searchStock;  // the stock screen's search and pick
+    // A stock line for a typed text (DeskServices::pickStockLine), back through AddStockLine.
+    std::function<void(const QString &)> searchStock;
     std::function<bool()> hotKeyHandled;  // the main window's HotKeyHandled
     std::function<void(QMenu *, QWidget *)> buildPrintMenu;
     TfrmSelClient *clientPicker = nullptr;
@@ -60,6 +61,9 @@ public:
     void FormHide() override;
     void btnSaveNakladClick();
     void btnReservedClick();
+    // The answer of the question on leaving the tab (TfrmNakladQuestion): saved or
+    // held as by the click of its button.
+    void LeaveAsAnswered(int answer);
     void edtClientNameButtonClick();
     void SelectTypePay(QAction *item);
     void DBGridEh1KeyPress(QKeyEvent *event);

@@ -1,7 +1,6 @@
 #include "workplace/receipt/UFormCheck.h"
 
 #include "data/ui/grid/GridLayouts.h"
-#include "workplace/stock/UFormAssortiment.h"
 #include "workplace/client/UFormSelClient.h"
 #include "workplace/model/DeskSettings.h"
 #include "data/ui/grid/GridLayoutStore.h"
@@ -13,6 +12,7 @@
 #include "data/reports/TemplatesFolder.h"
 #include "workplace/shared/IInvoiceHandOff.h"
 #include "workplace/portion/UFormSetFasovka.h"
+#include "workplace/hotkeys/ScreenActions.h"
 #include "platform/report/ReportWindows.h"
 #include "platform/report/Dataset.h"
 #include "data/receipt/PaymentRules.h"
@@ -970,6 +970,18 @@ void TfrmCheck::ShowHotKeyHints()
     }
 }
 
+void TfrmCheck::bindHotKeys(const hotkeys::ScreenActions &actions)
+{
+    const auto open = [this] { return Tag > 0; };
+    const auto press = [](QToolButton *button) { return [button] { button->click(); }; };
+    actions.openingTab(QStringLiteral("Провести чек"), open, press(btnPay));
+    actions.openingTab(QStringLiteral("Отложить чек"), open, press(btnReserved));
+    actions.openingTab(QStringLiteral("Ввести наличность"), open, [this] { edtNal->setFocus(); });
+    actions.openingTab(QStringLiteral("Отчет об оплатах"), {}, press(btnPayOtch));
+    actions.openingTab(QStringLiteral("Удалить все строки чека"), {}, press(btnDelLinesCheck));
+    actions.openingTab(QStringLiteral("Расфасовать товар"), open, press(btnFasovka));
+}
+
 // ---- typed input ----
 
 bool TfrmCheck::eventFilter(QObject *watched, QEvent *event)
@@ -1523,15 +1535,6 @@ void TfrmCheck::askUnconfirmedPrint(ReceiptRecovery &recovery, const CloseValues
     const ReceiptRecovery::Report decided = recovery.decideUnconfirmed(answer == ui::Button::Yes, device.numKKM);
     if (decided.kind == ReceiptRecovery::Report::Failed)
         showError(decided.error);
-}
-
-void desk::searchStockForReceipt(TfrmAssortiment &stock, const QString &text)
-{
-    stock.edtFindByName->setText(text);
-    // Enter runs the search at once (and stops the typing pause the text started).
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    stock.edtFindByNameKeyPress(&enter);
-    stock.DBGridEh1DblClick();
 }
 
 void desk::linkSettingsView(CheckLinks &links, const ISettingsView &view)

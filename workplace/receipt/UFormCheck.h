@@ -37,10 +37,12 @@ class GridSettings;
 class IInvoiceHandOff;
 class QTimer;
 class TKPObject;
-class TfrmAssortiment;
 class TfrmSelClient;
 namespace grid {
 class DataGrid;
+}
+namespace hotkeys {
+class ScreenActions;
 }
 
 // What the receipt screen uses of the rest of the program. The main window fills it.
@@ -49,8 +51,8 @@ struct CheckLinks
     std::function<ReceiptSettings()> settings;   // the settings form's values
     std::function<ReceiptUser()> user;           // CurrentUserId, CurrentUserName and rights
     std::function<QStringList()> payTypeIds;     // PayTypeIds: "NAME_PAY=ID" lines
-    // The stock screen's search: the text into its name filter, the filter run,
-    // its Enter handling and its pick, which comes back through AddStockLine.
+    // A stock line for a scanned or typed text (DeskServices::pickStockLine): the
+    // pick comes back through AddStockLine.
     std::function<void(const QString &)> searchStock;
     std::function<bool()> isTabActive;           // the receipt tab is the active tab
     // The receipt tab's image: the number of lines (shown as image n - 1, at most 9).
@@ -131,6 +133,8 @@ public:
     void Action1Execute();
     // Fills the key hints under the buttons from TBL_SHORT_KEYS.
     void ShowHotKeyHints();
+    // The receipt's hot-key actions, on the receipt tab while it is visible.
+    void bindHotKeys(const hotkeys::ScreenActions &actions);
     // Takes over a receipt recalled from the held list: the steps of a new receipt
     // without its new row, then the receipt's own discounts and lines.
     void TakeRecalledReceipt(int checkId);
@@ -281,11 +285,6 @@ private:
 };
 
 namespace desk {
-
-// The search the receipt hands to the stock screen (CheckLinks::searchStock): the
-// text goes into its name filter, its Enter handling runs the filter, then its pick
-// adds the found stock line to the receipt.
-void searchStockForReceipt(TfrmAssortiment &stock, const QString &text);
 
 // The settings form's values and the logged-in user as the receipt reads them
 // (CheckLinks::settings, CheckLinks::user and CheckLinks::payTypeIds).

@@ -1,6 +1,7 @@
 #include "workplace/stock/UFormAssortiment.h"
 #include "workplace/shared/IReceiptSink.h"
 #include "workplace/stock/UFormFindTovar.h"
+#include "workplace/hotkeys/ScreenActions.h"
 #include "platform/sys/LongTaskGuard.h"
 #include "data/ui/grid/GridLayouts.h"
 #include "data/net/TransferGuard.h"
@@ -93,6 +94,9 @@ TfrmAssortiment::TfrmAssortiment(fb::Attachment &db, QWidget *parent)
     rows_.setExpiryTest([this](const QVariant &gdate) { return isExpiryNear(gdate); });
     buildControls();
     buildGridColumns();
+    bindServices(ownServices_);
+    connect(cmbDirect, &QComboBox::currentIndexChanged, this,
+            [this](int index) { setDirection(desk::PickDirection(index)); });
     connect(&AssortimentEvents, &fb::EventListener::eventReceived, this,
             [this](const QString &name, int) { AssortimentEventsEventAlert(name); });
     // A zero timer runs after the events already queued, the paint of the line that
@@ -104,7 +108,53 @@ TfrmAssortiment::TfrmAssortiment(fb::Attachment &db, QWidget *parent)
     connect(changedRowsTimer_, &QTimer::timeout, this, [this] { ui::guarded([this] { refreshChangedRows(); }); });
 }
 
-TfrmAssortiment::~TfrmAssortiment() = default;
+TfrmAssortiment::~TfrmAssortiment()
+{
+    // The combo's changes go nowhere once the services may be gone.
+    cmbDirect->disconnect(this);
+}
+
+void TfrmAssortiment::setLinks(AssortimentLinks links)
+{
+    links_ = std::move(links);
+    bindServices(links_.services ? *links_.services : ownServices_);
+}
+
+void TfrmAssortiment::bindServices(desk::DeskServices &services)
+{
+    if (pickDirection_)
+        disconnect(pickDirection_, nullptr, this, nullptr);
+    pickDirection_ = &services.pickDirection;
+    const auto showDirection = [this] { cmbDirect->setCurrentIndex(int(direction())); };
+    connect(pickDirection_, &desk::PickDirectionValue::changed, this, showDirection);
+    showDirection();
+    const QPointer<TfrmAssortiment> self(this);
+    services.recount = [self] {
+        if (self)
+            self->requestRecount();
+    };
+    services.searchStock = [self](const QString &text) { return self ? self->searchFor(text) : nullptr; };
+    services.pickStockLine = [self](const QString &text) {
+        if (self)
+            self->pickFor(text);
+    };
+}
+
+void TfrmAssortiment::bindHotKeys(const hotkeys::ScreenActions &actions)
+{
+    actions.whileActive(QStringLiteral("Расфасовать товар"), [this] { Action1->trigger(); });
+}
+
+desk::PickDirection TfrmAssortiment::direction() const
+{
+    return pickDirection_ ? pickDirection_->get() : desk::PickDirection::None;
+}
+
+void TfrmAssortiment::setDirection(desk::PickDirection direction)
+{
+    if (pickDirection_)
+        pickDirection_->set(direction);
+}
 
 void TfrmAssortiment::buildControls()
 {
@@ -236,17 +286,34 @@ void TfrmAssortiment::FormHide()
 
 void TfrmAssortiment::TimerFindTimer()
 {
+    runSearch(edtFindByName->text());
+}
+
+void TfrmAssortiment::runSearch(const QString &text)
+{
     TimerFind->stop();
-    ApplyAssortimentFilter();
+    applyFilter(text);
+}
+
+void TfrmAssortiment::searchEnter(const QString &text)
+{
+    runSearch(text);
+    if (isVisible())
+        DBGridEh1->view()->setFocus();
 }
 
 void TfrmAssortiment::ApplyAssortimentFilter()
+{
+    applyFilter(edtFindByName->text());
+}
+
+void TfrmAssortiment::applyFilter(const QString &text)
 {
     const int bookmark = currentId();
     UpdatesSuspended suspended(DBGridEh1);
     TrAssortiment.ensureStarted();
     TrAssortiment.commitRetaining();
-    search_ = StockSearch::parse(edtFindByName->text());
+    search_ = StockSearch::parse(text);
     stocklistsql::open(SQLAssortiment, search_);
     rows_.load(SQLAssortiment);
     SQLAssortiment.close();
@@ -335,9 +402,7 @@ void TfrmAssortiment::edtFindByNameKeyPress(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
-        TimerFindTimer();
-        if (isVisible())
-            DBGridEh1->view()->setFocus();
+        searchEnter(edtFindByName->text());
         return;
     case Qt::Key_Escape:
         event->accept();
@@ -372,9 +437,8 @@ void TfrmAssortiment::DBGridEh1KeyPress(QKeyEvent *event)
             TimerFindTimer();
         const int row = currentRow();
         if (row >= 0) {
-            const int direction = cmbDirect->currentIndex();
             const double balance = rows_.value(row, QStringLiteral("QNT_BALANCE")).toDouble();
-            if (direction == DirPrintList) {
+            if (direction() == desk::PickDirection::PrintList) {
                 addToPrintQueue(rows_.value(row, QStringLiteral("ID")).toInt());
             } else if (IStockLineSink *sink = directionSink()) {
                 addPick(*sink, row, stock::enterQuantity(balance));
@@ -404,10 +468,10 @@ void TfrmAssortiment::DBGridEh1KeyPress(QKeyEvent *event)
 
 IStockLineSink *TfrmAssortiment::directionSink() const
 {
-    switch (cmbDirect->currentIndex()) {
-    case DirCheck:
+    switch (direction()) {
+    case desk::PickDirection::Receipt:
         return links_.receipt;
-    case DirRashodNaklad:
+    case desk::PickDirection::Invoice:
         return links_.invoice;
     default:
         return nullptr;
@@ -421,6 +485,32 @@ void TfrmAssortiment::addPick(IStockLineSink &sink, int row, std::optional<doubl
 }
 
 void TfrmAssortiment::DBGridEh1DblClick(bool fromGrid)
+{
+    pick(edtFindByName->text(), fromGrid);
+}
+
+// The receipt's and the outgoing invoice's search for a stock line. The order of
+// calls is the system's own and stays: the text filtered as the search edit's
+// timer filters it (TimerFindTimer), then the search edit's Enter, which filters
+// once more and focuses the grid while the screen is shown (both filter the same
+// text, so the list is read once, by the Enter); then the grid's pick with no
+// sender (DBGridEh1DblClick): with the document's tab hidden the current row is
+// taken, a barcode that finds one row takes it, any other list goes to the goods
+// picker. The search edit keeps what the cashier typed there.
+void TfrmAssortiment::pickFor(const QString &text)
+{
+    searchEnter(text);
+    pick(text, false);
+}
+
+const StockRowsModel *TfrmAssortiment::searchFor(const QString &text)
+{
+    edtFindByName->setText(text);
+    TimerFindTimer();
+    return &rows_;
+}
+
+void TfrmAssortiment::pick(const QString &searchText, bool fromGrid)
 {
     IStockLineSink *sink = directionSink();
     if (!sink)
@@ -443,7 +533,7 @@ void TfrmAssortiment::DBGridEh1DblClick(bool fromGrid)
     TfrmFindTovar *picker = links_.picker;
     if (!picker)
         return;
-    picker->Prepare(edtFindByName->text(), rows_);
+    picker->Prepare(searchText, rows_);
     picker->ShowModal();
     if (picker->SelectedQuantity > 0)
         sink->AddStockLine(picker->SelectedStockLineId, picker->SelectedQuantity);
@@ -464,8 +554,8 @@ void TfrmAssortiment::Action2Execute()
     if (row < 0)
         return;
     addToPrintQueue(rows_.value(row, QStringLiteral("ID")).toInt());
-    if (cmbDirect->currentIndex() != DirPrintList) {
-        cmbDirect->setCurrentIndex(DirPrintList);
+    if (direction() != desk::PickDirection::PrintList) {
+        setDirection(desk::PickDirection::PrintList);
         ui::showMessage(QStringLiteral("Информационное сообщение"),
                         QStringLiteral("Направление подбора выставлено в список для печати.\n"
                                        "Если Вам это не нужно - измение направление записи (см. выше)"),
@@ -517,6 +607,13 @@ void TfrmAssortiment::Action1Execute()
 }
 
 // ---- recount ----
+
+void TfrmAssortiment::requestRecount()
+{
+    // As the button's click: nothing while it is disabled, failures shown alike.
+    if (btnRecalcAssortiment->isEnabled())
+        reportingErrors([this] { btnRecalcAssortimentClick(); });
+}
 
 void TfrmAssortiment::btnRecalcAssortimentClick()
 {

@@ -5,6 +5,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
+#include "workplace/model/DeskServices.h"
 #include "workplace/shared/WorkForm.h"
 
 #include <QPointer>
@@ -21,6 +22,9 @@ class QToolButton;
 class IReceiptSink;
 class IStockLineSink;
 class TfrmFindTovar;
+namespace hotkeys {
+class ScreenActions;
+}
 namespace grid {
 class DataGrid;
 }
@@ -31,6 +35,9 @@ class Report;
 // What the stock screen uses of the rest of the program. The main window fills it.
 struct AssortimentLinks
 {
+    // The services the screen binds (recount, search, pick) and the pick direction
+    // its combo shows; without them the screen keeps its own.
+    desk::DeskServices *services = nullptr;
     IReceiptSink *receipt = nullptr;        // direction 0 "Чек"
     IStockLineSink *invoice = nullptr;      // direction 1 "Расходная накладная"
     TfrmFindTovar *picker = nullptr;
@@ -56,8 +63,14 @@ class TfrmAssortiment final : public TWorkForm
 {
     Q_OBJECT
 public:
-    enum Direction { DirCheck = 0, DirRashodNaklad = 1, DirInventarization = 2, DirDefectura = 3,
-                     DirPrintList = 4 };
+    // The items of cmbDirect, as desk::PickDirection numbers them.
+    enum Direction {
+        DirCheck = int(desk::PickDirection::Receipt),
+        DirRashodNaklad = int(desk::PickDirection::Invoice),
+        DirInventarization = int(desk::PickDirection::Inventory),
+        DirDefectura = int(desk::PickDirection::Defects),
+        DirPrintList = int(desk::PickDirection::PrintList)
+    };
 
     explicit TfrmAssortiment(fb::Attachment &db, QWidget *parent = nullptr);
     ~TfrmAssortiment() override;
@@ -67,8 +80,11 @@ public:
     // Run by the main window when the screen is hidden at logout.
     void FormHide() override;
 
-    void setLinks(AssortimentLinks links) { links_ = std::move(links); }
+    // Binds the services the screen provides and shows their pick direction.
+    void setLinks(AssortimentLinks links);
     AssortimentLinks &links() { return links_; }
+    // "Расфасовать товар" while the stock tab is the active one.
+    void bindHotKeys(const hotkeys::ScreenActions &actions);
 
     // Handlers the other screens call.
     void TimerFindTimer();
@@ -119,7 +135,22 @@ protected:
 
 private:
     void openScreen();
+    void bindServices(desk::DeskServices &services);
     void DBGridEh1KeyPress(QKeyEvent *event);
+    // TimerFindTimer for a text: the timer stopped, the filter applied to the text.
+    void runSearch(const QString &text);
+    // The search edit's Enter for a text: the search run, the grid focused when shown.
+    void searchEnter(const QString &text);
+    void applyFilter(const QString &text);
+    // DeskServices::searchStock and DeskServices::pickStockLine.
+    const StockRowsModel *searchFor(const QString &text);
+    void pickFor(const QString &text);
+    // DeskServices::recount: as a click of btnRecalcAssortiment.
+    void requestRecount();
+    // The pick (DBGridEh1DblClick) with the search text the picker is offered.
+    void pick(const QString &searchText, bool fromGrid);
+    desk::PickDirection direction() const;
+    void setDirection(desk::PickDirection direction);
     void buildControls();
     void buildGridColumns();
     static bool isSearchKeyChar(QChar c);
@@ -138,6 +169,8 @@ private:
 
     fb::Attachment &db_;
     AssortimentLinks links_;
+    desk::DeskServices ownServices_;
+    QPointer<desk::PickDirectionValue> pickDirection_; // of the bound services
     StockRowsModel rows_;
     StockSearch search_;
     bool recountBusy_ = false;

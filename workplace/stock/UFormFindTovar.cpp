@@ -111,6 +111,16 @@ int TfrmFindTovar::ShowModal()
     return ui::runModal(*this);
 }
 
+int TfrmFindTovar::chooseFromSearch(const QString &text)
+{
+    const StockRowsModel *rows = links_.searchStock ? links_.searchStock(text) : nullptr;
+    if (!rows)
+        return 0;
+    Prepare(text, *rows);
+    ShowModal();
+    return SelectedQuantity > 0 ? SelectedStockLineId : 0;
+}
+
 void TfrmFindTovar::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

@@ -37,6 +37,9 @@ public:
     void Prepare(const QString &searchText, const StockRowsModel &rows);
     // Shows the window modally (through the dialog runner).
     int ShowModal();
+    // The stock screen's search for the text offered for a choice: the chosen
+    // stock line, 0 when nothing was chosen.
+    int chooseFromSearch(const QString &text);
 
     void edtFindEnter();   // the search of the window itself
     QString placementSection() const;

@@ -34,6 +34,7 @@ protected:
         tr.commit();
         stock = std::make_unique<TfrmAssortiment>(db.attachment());
         AssortimentLinks links;
+        links.services = &services;
         links.receipt = check.get();
         stock->setLinks(std::move(links));
         stock->cmbDirect->setCurrentIndex(TfrmAssortiment::DirCheck);   // the receipt tab's direction
@@ -42,7 +43,7 @@ protected:
         checkLinks.settings = [this] { return settings; };
         checkLinks.user = [this] { return user; };
         checkLinks.payTypeIds = [this] { return payTypeIds; };
-        checkLinks.searchStock = [this](const QString &text) { desk::searchStockForReceipt(*stock, text); };
+        checkLinks.searchStock = [this](const QString &text) { services.pickStockLine(text); };
         checkLinks.isTabActive = [] { return true; };
         checkLinks.clientPicker = picker.get();
         check->setLinks(std::move(checkLinks));
@@ -81,6 +82,7 @@ protected:
         QCoreApplication::processEvents();   // the editor commits through a queued call
     }
 
+    desk::DeskServices services;
     std::unique_ptr<TfrmAssortiment> stock;
 };
 
