@@ -22,7 +22,6 @@
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -460,16 +459,6 @@ bool TfrmRashodNaklad::eventFilter(QObject *watched, QEvent *event)
         });
         return handled;
     }
-    if (FloatingEdit && watched == FloatingEdit) {
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            ui::guarded([this] { floatingEditEnter(); });
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            removeFloatingEdit();
-            return true;
-        }
-    }
     return TWorkForm::eventFilter(watched, event);
 }
 
@@ -505,39 +494,20 @@ void TfrmRashodNaklad::DBGridEh1KeyPress(QKeyEvent *event)
 void TfrmRashodNaklad::openFloatingEdit(const QString &text)
 {
     removeFloatingEdit();
-    auto *view = DBGridEh1->view();
-    QRect cell = view->visualRect(view->currentIndex());
-    if (!cell.isValid())
-        cell = QRect(15, 0, 250, view->verticalHeader()->defaultSectionSize());
-    FloatingEdit = new QLineEdit(view->viewport());
-    FloatingEdit->setObjectName(QStringLiteral("FloatingEdit"));
-    FloatingEdit->setGeometry(cell);
-    FloatingEdit->setText(text);
-    FloatingEdit->setCursorPosition(int(text.size()));
-    FloatingEdit->installEventFilter(this);
-    connect(FloatingEdit, &QLineEdit::editingFinished, this, [this] {
-        if (FloatingEdit && !FloatingEdit->hasFocus())
-            removeFloatingEdit();
-    });
-    FloatingEdit->show();
-    FloatingEdit->setFocus();
+    FloatingEdit = new desk::FloatingSearchEdit(DBGridEh1->view(), text);
+    connect(FloatingEdit, &desk::FloatingSearchEdit::closed, this, [this] { FloatingEdit = nullptr; });
+    connect(FloatingEdit, &desk::FloatingSearchEdit::entered, this,
+            [this](const QString &typed) { ui::guarded([&] { floatingEditEnter(typed); }); });
 }
 
 void TfrmRashodNaklad::removeFloatingEdit()
 {
-    if (!FloatingEdit)
-        return;
-    QLineEdit *edit = FloatingEdit;
-    FloatingEdit = nullptr;
-    edit->removeEventFilter(this);
-    edit->hide();
-    edit->deleteLater();
+    if (FloatingEdit)
+        FloatingEdit->dismiss();
 }
 
-void TfrmRashodNaklad::floatingEditEnter()
+void TfrmRashodNaklad::floatingEditEnter(const QString &text)
 {
-    const QString text = FloatingEdit->text();
-    removeFloatingEdit();
     if (links_.searchStock)
         links_.searchStock(text);
     reopenLines();

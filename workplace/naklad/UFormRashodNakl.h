@@ -1,4 +1,5 @@
 #pragma once
+#include "workplace/shared/FloatingSearchEdit.h"
 #include "workplace/shared/IInvoiceHandOff.h"
 #include "workplace/shared/IStockLineSink.h"
 #include "workplace/shared/WorkForm.h"
@@ -79,7 +80,7 @@ public:
     QToolButton *btnNoKKM;
     QMenu *mnuTypePay;
     grid::DataGrid *DBGridEh1;
-    QLineEdit *FloatingEdit = nullptr;
+    desk::FloatingSearchEdit *FloatingEdit = nullptr; // while a typed search is open
     report::Report *frxReport1;
 
     // Data.
@@ -123,7 +124,7 @@ private:
     void changedElsewhere();
     void openFloatingEdit(const QString &text);
     void removeFloatingEdit();
-    void floatingEditEnter();
+    void floatingEditEnter(const QString &text);
     void focusGrid();
 
     fb::Attachment &db_;

@@ -35,7 +35,6 @@
 
 #include <QButtonGroup>
 #include <QFrame>
-#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -979,7 +978,8 @@ bool TfrmCheck::eventFilter(QObject *watched, QEvent *event)
             ui::guarded([&] { DBGridEh1KeyPress(key); });
             return key->isAccepted();
         }
-        if (watched != FloatingEdit && watched->parent() == viewport
+        // (The typed search box, a child too, ends on Enter itself.)
+        if (watched->parent() == viewport && !qobject_cast<desk::FloatingSearchEdit *>(watched)
             && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             // Enter in a cell editor posts the line.
             ui::guarded([&] {
@@ -989,13 +989,6 @@ bool TfrmCheck::eventFilter(QObject *watched, QEvent *event)
             });
             return true;
         }
-        if (watched == FloatingEdit) {
-            key->ignore();
-            ui::guarded([&] { FloatingEditKeyPress(key); });
-            return key->isAccepted();
-        }
-    } else if (event->type() == QEvent::FocusOut && watched == FloatingEdit) {
-        ui::guarded([&] { FloatingEditExit(); });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -1033,46 +1026,20 @@ void TfrmCheck::DBGridEh1KeyPress(QKeyEvent *event)
 void TfrmCheck::openFloatingEdit(const QString &text)
 {
     removeFloatingEdit();
-    auto *view = DBGridEh1->view();
-    QRect cell = view->visualRect(view->currentIndex());
-    if (!cell.isValid())
-        cell = QRect(15, 0, 250, view->verticalHeader()->defaultSectionSize());
-    FloatingEdit = new QLineEdit(view->viewport());
-    FloatingEdit->setObjectName(QStringLiteral("FloatingEdit"));
-    FloatingEdit->setGeometry(cell);
-    FloatingEdit->setText(text);
-    FloatingEdit->setCursorPosition(text.size());
-    FloatingEdit->deselect();
-    FloatingEdit->installEventFilter(this);
-    FloatingEdit->show();
-    FloatingEdit->setFocus();
+    FloatingEdit = new desk::FloatingSearchEdit(DBGridEh1->view(), text);
+    connect(FloatingEdit, &desk::FloatingSearchEdit::closed, this, [this] { FloatingEdit = nullptr; });
+    connect(FloatingEdit, &desk::FloatingSearchEdit::entered, this,
+            [this](const QString &typed) { ui::guarded([&] { floatingEditEnter(typed); }); });
 }
 
 void TfrmCheck::removeFloatingEdit()
 {
-    if (!FloatingEdit)
-        return;
-    QLineEdit *edit = FloatingEdit;
-    FloatingEdit = nullptr;
-    edit->removeEventFilter(this);
-    edit->hide();
-    edit->deleteLater();
+    if (FloatingEdit)
+        FloatingEdit->dismiss();
 }
 
-void TfrmCheck::FloatingEditExit()
+void TfrmCheck::floatingEditEnter(const QString &text)
 {
-    removeFloatingEdit();
-}
-
-void TfrmCheck::FloatingEditKeyPress(QKeyEvent *event)
-{
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    const QString text = FloatingEdit->text();
-    removeFloatingEdit();
     try {
         SQLFindClient.setParam(QStringLiteral("NUM_CARD"), text);
         SQLFindClient.execute();

@@ -1,4 +1,5 @@
 #pragma once
+#include "workplace/shared/FloatingSearchEdit.h"
 #include "workplace/shared/IReceiptSink.h"
 #include "workplace/shared/WorkForm.h"
 #include "data/receipt/CheckLinesModel.h"
@@ -137,8 +138,6 @@ public:
     // The values of the itemised receipt's variables as the screen stands.
     ItemisedReceiptValues ItemisedValues() const;
     void DBGridEh1KeyPress(QKeyEvent *event);
-    void FloatingEditKeyPress(QKeyEvent *event);
-    void FloatingEditExit();
 
     // The open receipt's id; 0 when none is open.
     int Tag = 0;
@@ -191,7 +190,7 @@ public:
     QToolButton *btnNoKKM;
     QMenu *mnuTypePay;
     QLabel *lblSummCheck;
-    QLineEdit *FloatingEdit = nullptr;
+    desk::FloatingSearchEdit *FloatingEdit = nullptr; // while a typed search is open
 
     // Data.
     fb::Transaction TrCheck;
@@ -247,6 +246,9 @@ private:
     void storeClient();
     void openFloatingEdit(const QString &text);
     void removeFloatingEdit();
+    // The typed text: a client's card number sets the client, anything else goes to
+    // the stock search.
+    void floatingEditEnter(const QString &text);
     ReceiptToPay receiptToPay() const;
     void showPaymentResult(const PaymentResult &result);
     void afterClosed();

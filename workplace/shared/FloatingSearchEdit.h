@@ -1,0 +1,33 @@
+#pragma once
+#include <QLineEdit>
+
+class QAbstractItemView;
+
+namespace desk {
+
+// The search box a printable key typed into a grid opens over its current cell.
+// Enter hands its text on (entered) and closes it; Escape closes it and goes on to
+// the grid; losing the focus closes it, unless the focus went to its own context menu.
+class FloatingSearchEdit final : public QLineEdit {
+    Q_OBJECT
+public:
+    // Over the current cell of the view (a default cell when none), holding the typed
+    // text, shown and focused.
+    FloatingSearchEdit(QAbstractItemView *view, const QString &text);
+
+    // Hides the box and deletes it later; `closed` comes once.
+    void dismiss();
+
+signals:
+    void entered(const QString &text);
+    void closed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    bool dismissed_ = false;
+};
+
+}
