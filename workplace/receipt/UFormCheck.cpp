@@ -396,17 +396,30 @@ void TfrmCheck::NewReceipt()
     Tag = SQLNewCheck.value(QStringLiteral("CHECK_ID")).toInt();
     SQLNewCheck.close();
     TrCheck.commitRetaining();
+    BuildDiscountButtons();
+    resetForNewReceipt();
+    ShowHotKeyHints();
+    reopenLines();
+}
+
+void TfrmCheck::resetForNewReceipt()
+{
     if (links_.showLineCount)
         links_.showLineCount(0);
-    BuildDiscountButtons();
     btnType1->setChecked(true);
     SelectTypePay(btnType1);
     btnWithoutDiscount->setChecked(true);
     DiscountPercent = 0;
     edtNal->clear();
     lblSdacha->clear();
-    ShowHotKeyHints();
-    reopenLines();
+}
+
+void TfrmCheck::forgetReceipt()
+{
+    Tag = 0;
+    CurrentLinePos = -1;
+    edtNal->clear();
+    lblSdacha->clear();
 }
 
 void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
@@ -720,12 +733,9 @@ void TfrmCheck::btnDelLinesCheckClick()
 void TfrmCheck::letGoOfReceipt()
 {
     removeFloatingEdit();
-    Tag = 0;
-    CurrentLinePos = -1;
+    forgetReceipt();
     ResetDiscounts();
     setClient(0, {});
-    edtNal->clear();
-    lblSdacha->clear();
 }
 
 bool TfrmCheck::btnReservedClick()
@@ -772,14 +782,7 @@ void TfrmCheck::TakeRecalledReceipt(int checkId)
     removeFloatingEdit();
     Tag = 0;
     CurrentLinePos = -1;
-    if (links_.showLineCount)
-        links_.showLineCount(0);
-    btnType1->setChecked(true);
-    SelectTypePay(btnType1);
-    btnWithoutDiscount->setChecked(true);
-    DiscountPercent = 0;
-    edtNal->clear();
-    lblSdacha->clear();
+    resetForNewReceipt();
     Tag = checkId;
     TrCheck.ensureStarted();
     TrCheck.commitRetaining();   // the recall is committed on its own transaction
@@ -1370,11 +1373,8 @@ void TfrmCheck::showPaymentResult(const PaymentResult &result)
 
 void TfrmCheck::afterClosed()
 {
-    Tag = 0;
+    forgetReceipt();
     ResetDiscounts();
-    CurrentLinePos = -1;
-    edtNal->clear();
-    lblSdacha->clear();
     try {
         openLines();
     } catch (const fb::Error &error) {
@@ -1416,10 +1416,7 @@ void TfrmCheck::failed(const fb::Error &error)
     if (receipt_errors::isConnectionLost(error)) {
         // The receipt stays with the database; the next login finds it (a printed one
         // through the journal).
-        Tag = 0;
-        CurrentLinePos = -1;
-        edtNal->clear();
-        lblSdacha->clear();
+        forgetReceipt();
         setClient(0, {});
         if (frmMain)
             frmMain->ConnectionLost();

@@ -218,6 +218,11 @@ private:
     QHBoxLayout *buildButtonBand();
     // The screen lets go of its receipt (hold, hand-off): no receipt, no discounts.
     void letGoOfReceipt();
+    // No receipt on the screen: no id, no current line, no cash typed.
+    void forgetReceipt();
+    // The fields as a receipt starts (a new one or one recalled): no lines on the
+    // tab, the first payment type, no discount, no cash typed.
+    void resetForNewReceipt();
     void openLines();
     void reopenLines();
     void SQLCheckLinesAfterOpen();
