@@ -11,7 +11,7 @@
 #include "data/ui/PrintMenu.h"
 #include "data/ui/grid/GridLayouts.h"
 #include "platform/report/Report.h"
-#include "workplace/receipt/UFormCheck.h"
+#include "workplace/shared/ItemisedReceiptPrint.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"

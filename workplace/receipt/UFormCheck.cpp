@@ -1,11 +1,10 @@
 #include "workplace/receipt/UFormCheck.h"
+#include "workplace/shared/ItemisedReceiptPrint.h"
 
 #include "data/ui/grid/GridLayouts.h"
 #include "workplace/stock/UFormAssortiment.h"
 #include "workplace/client/UFormSelClient.h"
-#include "workplace/config/DeskSettings.h"
 #include "data/ui/grid/GridLayoutStore.h"
-#include "workplace/main/UMainForm.h"
 #include "data/receipt/PayTypeButtons.h"
 #include "data/receipt/ReceiptDbErrors.h"
 #include "data/receipt/ReceiptLocks.h"
@@ -845,22 +844,6 @@ report::DatasetPtr linesSnapshot(const fb::Dataset &lines)
 
 }
 
-void desk::printItemisedReceipt(report::Report &report, const ReceiptSettings &settings, report::DatasetPtr lines,
-                                const ItemisedReceiptValues &values, QWidget *parent)
-{
-    PrepareItemisedReceipt(report, reports::templatePath(settings.dirForms, settings.formTorgCheck), std::move(lines),
-                           values, settings.printerName);
-    if (settings.previewTovCheck) {
-        report::showPreview(report, parent);
-        return;
-    }
-    // Prepared anew, so the receipt printed is the one on the screen.
-    if (!report.prepare() || !report::print(report, false)) {
-        if (!report.lastError().isEmpty())
-            showError(report.lastError());
-    }
-}
-
 void TfrmCheck::btnPrintCheckClick()
 {
     desk::printItemisedReceipt(*frxCheck, settings(), linesSnapshot(SQLCheckLines), ItemisedValues(), this);
@@ -1418,8 +1401,8 @@ void TfrmCheck::failed(const fb::Error &error)
         // through the journal).
         forgetReceipt();
         setClient(0, {});
-        if (frmMain)
-            frmMain->ConnectionLost();
+        if (links_.connectionLost)
+            links_.connectionLost();
         else
             reportError(error);
         return;
@@ -1428,8 +1411,8 @@ void TfrmCheck::failed(const fb::Error &error)
     try {
         reopenLines();
     } catch (const fb::Error &again) {
-        if (receipt_errors::isConnectionLost(again) && frmMain)
-            frmMain->ConnectionLost();
+        if (receipt_errors::isConnectionLost(again) && links_.connectionLost)
+            links_.connectionLost();
         // anything else was shown once already
     }
 }
@@ -1479,34 +1462,4 @@ void desk::searchStockForReceipt(TfrmAssortiment &stock, const QString &text)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     stock.edtFindByNameKeyPress(&enter);
     stock.DBGridEh1DblClick();
-}
-
-void desk::linkSettingsView(CheckLinks &links, const ISettingsView &view)
-{
-    links.settings = [&view] {
-        const DeskSettings values = view.settings();
-        ReceiptSettings receipt;
-        receipt.useKKM = values.useKKM;
-        receipt.typeKKM = values.typeKKM;
-        receipt.kkmPassword = values.kkmPassword;
-        receipt.portKKM = values.portKKM;
-        receipt.baudRate = values.baudRate;
-        receipt.timeoutKKM = values.timeoutKKM;
-        receipt.nameOrg = values.nameOrg;
-        receipt.pointAddress = values.pointAddress;
-        receipt.inn = values.inn;
-        receipt.phoneOrg = values.phoneOrg;
-        receipt.dirForms = values.dirForms;
-        receipt.formTorgCheck = values.formTorgCheck;
-        receipt.printerName = values.printerName;
-        receipt.previewTovCheck = values.previewTovCheck;
-        receipt.payTypes = values.payTypes;
-        return receipt;
-    };
-    links.user = [&view] {
-        const CurrentUser current = view.currentUser();
-        return ReceiptUser{current.id, current.name, current.has(Right::EN_NAKLAD_EDIT),
-                           current.has(Right::WITH_KKM_PAY), current.has(Right::WITHOUT_KKM_PAY)};
-    };
-    links.payTypeIds = [&view] { return view.payTypeIds(); };
 }

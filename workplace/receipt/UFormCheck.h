@@ -1,5 +1,6 @@
 #pragma once
 #include "workplace/shared/FloatingSearchEdit.h"
+#include "workplace/shared/IReceiptRecall.h"
 #include "workplace/shared/IReceiptSink.h"
 #include "workplace/shared/WorkForm.h"
 #include "data/receipt/CheckLinesModel.h"
@@ -33,7 +34,6 @@ class QLineEdit;
 class QMenu;
 class QToolButton;
 class GridLayoutStore;
-class ISettingsView;
 class GridSettings;
 class IInvoiceHandOff;
 class QTimer;
@@ -67,6 +67,8 @@ struct CheckLinks
     // Logout after a Z report when the backup with the Z report is on.
     std::function<bool()> backupWithZReport;
     std::function<void()> logout;
+    // The connection to the database is lost: the main window's logout with its message.
+    std::function<void()> connectionLost;
     std::function<void(QMenu *, QWidget *)> buildPrintMenu;
     // The register driver of a payment; the program's drivers when unset.
     FiscalRegisterFactory registers;
@@ -77,7 +79,7 @@ struct CheckLinks
 
 // The cashier's receipt "Чек": the lines of the one open receipt, its discounts,
 // client and payment type, and payment through the register.
-class TfrmCheck final : public TWorkForm, public IReceiptSink
+class TfrmCheck final : public TWorkForm, public IReceiptSink, public IReceiptRecall
 {
     Q_OBJECT
 public:
@@ -121,7 +123,7 @@ public:
     void btnDelLinesCheckClick();
     // Sets the open receipt aside (state 2); false when it could not be held (the
     // receipt then stays on the screen, a message says why).
-    bool btnReservedClick();
+    bool btnReservedClick() override;
     void btnToNakladClick();
     void btnPrintCheckClick();
     void btnPrintCheckMouseUp(Qt::MouseButton button);
@@ -134,13 +136,14 @@ public:
     void ShowHotKeyHints();
     // Takes over a receipt recalled from the held list: the steps of a new receipt
     // without its new row, then the receipt's own discounts and lines.
-    void TakeRecalledReceipt(int checkId);
+    void TakeRecalledReceipt(int checkId) override;
     // The values of the itemised receipt's variables as the screen stands.
     ItemisedReceiptValues ItemisedValues() const;
     void DBGridEh1KeyPress(QKeyEvent *event);
 
     // The open receipt's id; 0 when none is open.
     int Tag = 0;
+    int OpenReceiptId() const override { return Tag; }
     double DiscountPercent = 0;
     int PayTypeId() const { return payTypeId_; }
     const ReceiptTotals &Totals() const { return totals_; }
@@ -293,15 +296,5 @@ namespace desk {
 // text goes into its name filter, the filter runs, then its Enter handling and its
 // pick, which adds the found stock line to the receipt.
 void searchStockForReceipt(TfrmAssortiment &stock, const QString &text);
-
-// The settings form's values and the logged-in user as the receipt reads them
-// (CheckLinks::settings, CheckLinks::user and CheckLinks::payTypeIds).
-void linkSettingsView(CheckLinks &links, const ISettingsView &view);
-
-// The itemised receipt of the settings' template with these lines and values: shown
-// in the preview when the settings ask for it, otherwise prepared anew and printed;
-// a failure is shown as "Ошибка".
-void printItemisedReceipt(report::Report &report, const ReceiptSettings &settings, report::DatasetPtr lines,
-                          const ItemisedReceiptValues &values, QWidget *parent);
 
 }

@@ -1,7 +1,7 @@
 #include "workplace/reserved/UFormReserved.h"
 
 #include "workplace/shared/IInvoiceHandOff.h"
-#include "workplace/receipt/UFormCheck.h"
+#include "workplace/shared/IReceiptRecall.h"
 #include "data/receipt/HeldReceipts.h"
 #include "data/settings/SettingsStore.h"
 #include "data/ui/grid/GridLayouts.h"
@@ -131,7 +131,7 @@ void TfrmReserved::openList()
 {
     const int keep = CurrentId();
     TrReservedDocs.ensureStarted();
-    SQLReservedDocs.setParam(QStringLiteral("CUR_CHECK"), links_.receipt ? links_.receipt->Tag : 0);
+    SQLReservedDocs.setParam(QStringLiteral("CUR_CHECK"), links_.receipt ? links_.receipt->OpenReceiptId() : 0);
     SQLReservedDocs.open();
     if (links_.showCount)
         links_.showCount(SQLReservedDocs.rowCount());

@@ -191,6 +191,7 @@ TEST_F(ReceiptDiscounts, NoKKMMenuListsTheOtherTypes)
 } // namespace
 
 #include "workplace/config/DeskSettings.h"
+#include "workplace/main/ReceiptSettingsLink.h"
 
 namespace {
 
