@@ -10,7 +10,8 @@
 # Exit code 0: no cycle; 1: at least one; 2: cannot run.
 set -euo pipefail
 
-root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=${1:-$(dirname "$here")}
 cd "$root" || exit 2
 if [[ ! -d workplace ]]; then
     echo "check-cycles: no workplace folder in $root" >&2
@@ -23,32 +24,7 @@ find workplace -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort >"$fil
 
 # One line per include: file, line number, the included name.
 { LC_ALL=C grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' $(cat "$files") /dev/null || true; } |
-    awk -v fileList="$files" '
-    function normalize(path,    n, parts, out, i, count, result) {
-        n = split(path, parts, "/")
-        count = 0
-        for (i = 1; i <= n; i++) {
-            if (parts[i] == "" || parts[i] == ".")
-                continue
-            if (parts[i] == "..") {
-                if (count == 0)
-                    return ""
-                count--
-                continue
-            }
-            out[++count] = parts[i]
-        }
-        result = ""
-        for (i = 1; i <= count; i++)
-            result = result (i > 1 ? "/" : "") out[i]
-        return result
-    }
-    function dirname(path) {
-        if (path !~ /\//)
-            return ""
-        sub(/\/[^\/]*$/, "", path)
-        return path
-    }
+    awk -v fileList="$files" -f "$here/lib/includes.awk" -f <(cat <<'AWK'
     # The workplace folder of a path, "" for the root of workplace/ and outside it.
     function folderOf(path,    parts) {
         if (split(path, parts, "/") < 3 || parts[1] != "workplace")
@@ -56,33 +32,21 @@ find workplace -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort >"$fil
         return parts[2]
     }
     BEGIN {
-        while ((getline name < fileList) > 0)
-            present[name] = 1
         count = 0
     }
     {
-        file = $0
-        sub(/:.*/, "", file)
-        rest = substr($0, length(file) + 2)
-        line = rest
-        sub(/:.*/, "", line)
-        text = substr(rest, length(line) + 2)
-        if (!match(text, /"[^"]+"/))
+        splitInclude()
+        if (!match(includeText, /"[^"]+"/))
             next
-        name = substr(text, RSTART + 1, RLENGTH - 2)
-        # Root-relative names first; else relative to the including file, as the
-        # compiler looks there first.
-        local = normalize(dirname(file) "/" name)
-        target = name ~ /^workplace\// ? normalize(name) : (local in present ? local : "")
-        from = folderOf(file)
-        to = folderOf(target)
+        from = folderOf(includeFile)
+        to = folderOf(includeTarget(includeFile, substr(includeText, RSTART + 1, RLENGTH - 2)))
         if (from == "" || to == "" || from == to)
             next
         edge = from SUBSEP to
         if (!(edge in where)) {
-            where[edge] = file ":" line
-            if (!(from in node)) { node[from] = ++count; name_[count] = from }
-            if (!(to in node)) { node[to] = ++count; name_[count] = to }
+            where[edge] = includeFile ":" includeLine
+            if (!(from in node)) { node[from] = ++count; folder[count] = from }
+            if (!(to in node)) { node[to] = ++count; folder[count] = to }
             reach[node[from], node[to]] = 1
         } else {
             more[edge]++
@@ -98,7 +62,7 @@ find workplace -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort >"$fil
                             reach[i, j] = 1
         # Names in order, so the report is stable.
         for (i = 1; i <= count; i++)
-            order[i] = name_[i]
+            order[i] = folder[i]
         n = count
         for (i = 2; i <= n; i++)
             for (j = i; j > 1 && order[j - 1] > order[j]; j--) {
@@ -134,4 +98,6 @@ find workplace -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort >"$fil
             exit 1
         }
         print "workplace: no include cycle between folders"
-    }'
+    }
+AWK
+)
