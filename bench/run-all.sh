@@ -53,6 +53,8 @@ row "RECALC_BALANCE / bare join" "<= 1.5" "$(pick schema 'RECALC_BALANCE .*ratio
 row "snapshot rebuild / bare join" "<= 2.5" "$(pick schema 'SQLFillAssortiment .*ratio +\K[0-9.]+')"
 row "snapshot refresh / bare join" "<= 2.5" "$(pick schema 'snapshot refresh .*ratio +\K[0-9.]+')"
 row "invoice import / one EXECUTE BLOCK" "<= 1.5" "$(pick invoice 'import/block time \K[0-9.]+')"
+row "invoice line statement per line / EXECUTE BLOCK" "(information)" "$(pick invoice 'calls/block time \K[0-9.]+')"
+row "invoice files read, nothing stored / EXECUTE BLOCK" "(information)" "$(pick invoice 'read/block time \K[0-9.]+')"
 row "login, 20 users, wrong password (s)" "<= 1 s (two cores)" "$(pick login 'wrong password +\K[0-9.]+')"
 row "start to password prompt / bare attach+paint" "<= 1.3" "$(pick startup 'ratio +\K[0-9.]+')"
 row "stock search, typed text: screen / bare" "<= 1.2" "$(pick stock '^таб +[0-9]+ +[0-9.]+ +[0-9.]+ +\K[0-9.]+')"

@@ -8,14 +8,14 @@
 namespace {
 const int WaitStepMs = 100;
 
-int AtolBaudRateCode(int baudRate)
+int atolBaudRateCode(int baudRate)
 {
     static const QHash<int, int> codes = {{1200, 3},   {2400, 4},   {4800, 5},   {9600, 7},    {14400, 9},
                                           {19200, 10}, {38400, 12}, {57600, 14}, {115200, 18}};
     return codes.value(baudRate, -1);
 }
 
-QHash<QString, QString> SettingsValues(const QString &text)
+QHash<QString, QString> settingsValues(const QString &text)
 {
     QHash<QString, QString> values;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
@@ -40,9 +40,9 @@ int TAtolFR::FindDevice(const QString &Port, int BaudRate)
 {
     QString alternative = Port;
     alternative.replace(QStringLiteral("COM"), QStringLiteral("COM100"), Qt::CaseSensitive);
-    const auto values = SettingsValues(Get(QStringLiteral("DevicesSettings")).toString());
+    const auto values = settingsValues(Get(QStringLiteral("DevicesSettings")).toString());
     const int count = values.value(QStringLiteral("Count")).toInt();
-    const int speedCode = AtolBaudRateCode(BaudRate);
+    const int speedCode = atolBaudRateCode(BaudRate);
     for (int i = count - 1; i >= 0; --i) {
         const QString port = QStringLiteral("COM") + values.value(QStringLiteral("PortNumber%1").arg(i));
         bool speedOk = false;

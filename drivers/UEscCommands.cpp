@@ -67,7 +67,7 @@ QByteArray TEscCommandList::toBytes() const
     return kkm::windows1251Lines(lines);
 }
 
-LoadResult LoadCommandFile(const QString &path, TEscCommandList &list)
+LoadResult loadCommandFile(const QString &path, TEscCommandList &list)
 {
     QFile file(path);
     if (!file.exists())
@@ -81,7 +81,7 @@ LoadResult LoadCommandFile(const QString &path, TEscCommandList &list)
     return LoadResult::Loaded;
 }
 
-bool SaveCommandFile(const QString &path, const TEscCommandList &list, QString *error)
+bool saveCommandFile(const QString &path, const TEscCommandList &list, QString *error)
 {
     return kkm::replaceFileAtomically(path, list.toBytes(), error);
 }
@@ -99,7 +99,7 @@ QByteArray ParseByteCodes(const QString &value)
     return bytes;
 }
 
-int LineWidth(const QString &value, int defaultWidth)
+int lineWidth(const QString &value, int defaultWidth)
 {
     bool ok = false;
     const int width = value.trimmed().toInt(&ok);

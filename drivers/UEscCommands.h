@@ -49,9 +49,9 @@ private:
 enum class LoadResult { Loaded, Missing, Unreadable };
 
 // Replaces `list` with the file's lines when the file exists and reads.
-LoadResult LoadCommandFile(const QString &path, TEscCommandList &list);
+LoadResult loadCommandFile(const QString &path, TEscCommandList &list);
 // Writes the list, replacing the file atomically; false with `error` set on failure.
-bool SaveCommandFile(const QString &path, const TEscCommandList &list, QString *error);
+bool saveCommandFile(const QString &path, const TEscCommandList &list, QString *error);
 
 // A byte list: decimal fields separated by ",", ending at the first field that
 // is empty or no number from 0 to 255.
@@ -62,6 +62,6 @@ constexpr int MaxLineWidth = 1000;
 
 // A line width from its value: the default when it is no number or above
 // MaxLineWidth, at least 2.
-int LineWidth(const QString &value, int defaultWidth);
+int lineWidth(const QString &value, int defaultWidth);
 
 }

@@ -37,9 +37,9 @@ QStringView trimmed(QStringView text)
 
 }
 
-QString TrimBlanks(const QString &text) { return trimmed(text).toString(); }
+QString trimBlanks(const QString &text) { return trimmed(text).toString(); }
 
-QStringList LineChunks(const QString &text, int width, qint16 align)
+QStringList lineChunks(const QString &text, int width, qint16 align)
 {
     width = qMax(width, 1);
     QStringList chunks;

@@ -8,12 +8,12 @@
 namespace esc {
 
 // Text without blanks and control characters at either end.
-QString TrimBlanks(const QString &text);
+QString trimBlanks(const QString &text);
 
 // The chunks of a text for one line width W (at least 1): the trimmed text cut
 // every W characters (also inside a word), each chunk trimmed and padded to at
 // least W characters: Align 0 blanks after, 1 before, 2 one blank at each end
 // per step (so it may end one longer), any other value no padding.
-QStringList LineChunks(const QString &text, int width, qint16 align);
+QStringList lineChunks(const QString &text, int width, qint16 align);
 
 }

@@ -68,9 +68,9 @@ int TFilePrint::PrintCheck(const QString &, const QStringList &Names, const QLis
     if (!prepareFolder())
         return NotPrinted;
     const QDateTime now = ui::clock().now();
-    const QStringList lines = prn::ReceiptLines({OrgName, INN, PointAddress, CheckNumber}, Names,
+    const QStringList lines = prn::receiptLines({OrgName, INN, PointAddress, CheckNumber}, Names,
                                                 Prices, Quantities, Footer, now);
-    const QString baseName = prn::ReceiptBaseName(now);
+    const QString baseName = prn::receiptBaseName(now);
     QString error;
     if (kkm::writeNewFileAtomically(FFolder, baseName, QStringLiteral(".prn"), kkm::windows1251Lines(lines), &error)
             .isEmpty()) {
@@ -93,9 +93,9 @@ void TFilePrint::writeReport(char kind)
     if (!prepareFolder())
         return;
     const QDateTime now = ui::clock().now();
-    const QString path = FFolder + prn::ReportFileName(kind, now.date());
+    const QString path = FFolder + prn::reportFileName(kind, now.date());
     QString error;
-    if (!kkm::replaceFileAtomically(path, kkm::windows1251Lines(prn::ReportLines(kind, now)), &error))
+    if (!kkm::replaceFileAtomically(path, kkm::windows1251Lines(prn::reportLines(kind, now)), &error))
         reportFileError(path, error);
 }
 

@@ -102,7 +102,7 @@ QString TfrmConfigESC::CommandFile() const
 
 void TfrmConfigESC::FormShow()
 {
-    if (esc::LoadCommandFile(CommandFile(), FCommands) == esc::LoadResult::Unreadable)
+    if (esc::loadCommandFile(CommandFile(), FCommands) == esc::LoadResult::Unreadable)
         ui::showUnderTitle(QStringLiteral("Не удалось прочитать файл команд принтера \"%1\".")
                                .arg(CommandFile()),
                            ui::Icon::Error);
@@ -141,7 +141,7 @@ void TfrmConfigESC::BitBtn2Click()
             list.setValue(esc::KeyCodePage, esc::CodePageDos);
     }
     QString error;
-    if (!esc::SaveCommandFile(CommandFile(), list, &error)) {
+    if (!esc::saveCommandFile(CommandFile(), list, &error)) {
         ui::showUnderTitle(QStringLiteral("Не удалось сохранить файл команд принтера \"%1\": %2")
                                .arg(CommandFile(), error),
                            ui::Icon::Error);

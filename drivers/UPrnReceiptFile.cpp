@@ -17,7 +17,7 @@ QString stamp(const QDateTime &now)
 
 }
 
-QStringList ReceiptLines(const ReceiptHeader &header, const QStringList &Names,
+QStringList receiptLines(const ReceiptHeader &header, const QStringList &Names,
                          const QList<double> &Prices, const QList<double> &Quantities,
                          const QStringList &Footer, const QDateTime &now)
 {
@@ -42,17 +42,17 @@ QStringList ReceiptLines(const ReceiptHeader &header, const QStringList &Names,
     return lines;
 }
 
-QStringList ReportLines(char kind, const QDateTime &now)
+QStringList reportLines(char kind, const QDateTime &now)
 {
     return {QStringLiteral("^%1-отчет от ").arg(QLatin1Char(kind)) + stamp(now), longRule, {}, {}, {}};
 }
 
-QString ReceiptBaseName(const QDateTime &now)
+QString receiptBaseName(const QDateTime &now)
 {
     return now.toString(QStringLiteral("ddMMyysszzz"));
 }
 
-QString ReportFileName(char kind, const QDate &day)
+QString reportFileName(char kind, const QDate &day)
 {
     return QStringLiteral("%1Otch").arg(QLatin1Char(kind)) + day.toString(QStringLiteral("ddMMyyyy"))
            + QStringLiteral(".prn");

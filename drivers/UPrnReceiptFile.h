@@ -20,15 +20,15 @@ struct ReceiptHeader
 };
 
 // Lines of a sale receipt; lines with an empty name are left out, also from the total.
-QStringList ReceiptLines(const ReceiptHeader &header, const QStringList &Names,
+QStringList receiptLines(const ReceiptHeader &header, const QStringList &Names,
                          const QList<double> &Prices, const QList<double> &Quantities,
                          const QStringList &Footer, const QDateTime &now);
 // Lines of an X (kind 'X') or Z (kind 'Z') report.
-QStringList ReportLines(char kind, const QDateTime &now);
+QStringList reportLines(char kind, const QDateTime &now);
 
 // "ddMMyysszzz" (day, month, year, seconds, milliseconds), without ".prn".
-QString ReceiptBaseName(const QDateTime &now);
+QString receiptBaseName(const QDateTime &now);
 // "XOtch" or "ZOtch" + "ddMMyyyy" + ".prn".
-QString ReportFileName(char kind, const QDate &day);
+QString reportFileName(char kind, const QDate &day);
 
 }

@@ -10,12 +10,12 @@ const int ShiftExpiredMode = 3;
 const int DocumentOpenMode = 8;
 const int WaitStepMs = 150;
 
-bool IsBusy(int mode, int subMode)
+bool isBusy(int mode, int subMode)
 {
     return mode == 1 || mode == 8 || (mode >= 10 && mode <= 15) || subMode != 0;
 }
 
-QString Summ(int payType) { return QStringLiteral("Summ%1").arg(payType >= 1 && payType <= 4 ? payType : 1); }
+QString summ(int payType) { return QStringLiteral("Summ%1").arg(payType >= 1 && payType <= 4 ? payType : 1); }
 }
 
 TShtrihFR::TShtrihFR(int Password, const QString &Name, int Reserved, bool TestMode)
@@ -227,7 +227,7 @@ int TShtrihFR::PrintCheck(const QString &, const QStringList &Names, const QList
     SetPassword();
     for (int s = 1; s <= 4; ++s)
         Set(QStringLiteral("Summ%1").arg(s), 0.0);
-    Set(Summ(PayType), Paid);
+    Set(summ(PayType), Paid);
     Set(QStringLiteral("DiscountOnCheck"), 0.0);
     for (int t = 1; t <= 4; ++t)
         Set(QStringLiteral("Tax%1").arg(t), 0);
@@ -264,7 +264,7 @@ int TShtrihFR::PrintReturnCheck(const QString &, const QStringList &Names, const
             return CancelAfter(ResultCode());
     }
     SetPassword();
-    Set(Summ(PayType), Sum);
+    Set(summ(PayType), Sum);
     Set(QStringLiteral("DiscountOnCheck"), 0.0);
     for (int t = 1; t <= 4; ++t)
         Set(QStringLiteral("Tax%1").arg(t), 0);
@@ -327,7 +327,7 @@ bool TShtrihFR::WaitReady()
     int mode = 0;
     int subMode = 0;
     ReadShortStatus(mode, subMode);
-    while (IsBusy(mode, subMode)) {
+    while (isBusy(mode, subMode)) {
         if (!wait.step(WaitStepMs))
             return false;
         ReadShortStatus(mode, subMode);

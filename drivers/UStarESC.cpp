@@ -47,7 +47,7 @@ QString TStarESC::SerialPortName(const QString &port)
 
 void TStarESC::LoadCommands()
 {
-    if (esc::LoadCommandFile(esc::EscCommandFile(FName), FCommands) == esc::LoadResult::Unreadable)
+    if (esc::loadCommandFile(esc::EscCommandFile(FName), FCommands) == esc::LoadResult::Unreadable)
         ui::showUnderTitle(QStringLiteral("Не удалось создать объект для работы с принтером!"),
                            ui::Icon::Error);
 }
@@ -64,8 +64,8 @@ bool TStarESC::IsDosCodePage() const
 
 int TStarESC::ChunkWidth(bool wide) const
 {
-    return wide ? esc::LineWidth(FCommands.value(esc::KeyWideWidth), defaultWideWidth) - 1
-                : esc::LineWidth(FCommands.value(esc::KeyNormalWidth), defaultNormalWidth) - 1;
+    return wide ? esc::lineWidth(FCommands.value(esc::KeyWideWidth), defaultWideWidth) - 1
+                : esc::lineWidth(FCommands.value(esc::KeyNormalWidth), defaultNormalWidth) - 1;
 }
 
 bool TStarESC::DriverConnect(const QString &Port, int BaudRate, int Timeout)
@@ -115,7 +115,7 @@ int TStarESC::PrintLine(const QString &Text, qint16 Align, bool Wide)
 {
     const QByteArray mode = ParseByteCodes(Wide ? esc::KeyWideText : esc::KeyNormalText);
     const QByteArray lineEnd = ParseByteCodes(esc::KeyCarriageReturn) + ParseByteCodes(esc::KeyLineFeed);
-    for (const QString &chunk : esc::LineChunks(Text, ChunkWidth(Wide), Align)) {
+    for (const QString &chunk : esc::lineChunks(Text, ChunkWidth(Wide), Align)) {
         Send(mode + (IsDosCodePage() ? sys::toCp866(chunk) : sys::toWindows1251(chunk)) + lineEnd);
         Pause(FTimeout);
     }

@@ -13,7 +13,7 @@ QString kkm::deviceTrim(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-static QString Padded(QString chunk, int width, qint16 align)
+static QString padded(QString chunk, int width, qint16 align)
 {
     while (chunk.size() < width) {
         if (align == 1)
@@ -35,7 +35,7 @@ QStringList kkm::deviceLines(const QString &text, int width, qint16 align, bool 
         if (trimChunks)
             chunk = kkm::deviceTrim(chunk);
         rest = kkm::deviceTrim(rest.mid(width));
-        lines << Padded(chunk, width, align);
+        lines << padded(chunk, width, align);
     }
     return lines;
 }

@@ -14,7 +14,7 @@ PACKAGES=(
   fonts-liberation2 poppler-utils
   cups printer-driver-cups-pdf
   xvfb xdotool x11-utils trayer
-  ccache
+  ccache clang-format
 )
 # Nothing to fetch when every package is installed already.
 installed=$(dpkg-query -W -f='${db:Status-Abbrev}\n' "${PACKAGES[@]}" 2>/dev/null | grep -c '^ii' || true)

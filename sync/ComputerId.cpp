@@ -15,4 +15,4 @@ int computerIdFrom(std::optional<qint64> diskId)
     return ok ? value : -1;
 }
 
-int ComputerIdOfWorkstation() { return computerIdFrom(sys::diskComputerId()); }
+int computerIdOfWorkstation() { return computerIdFrom(sys::diskComputerId()); }

@@ -6,4 +6,4 @@
 // (trailing zeros of the identifier are lost); -1 without an identifier or
 // when the reversed text is no integer.
 int computerIdFrom(std::optional<qint64> diskId);
-int ComputerIdOfWorkstation();
+int computerIdOfWorkstation();

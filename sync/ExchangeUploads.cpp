@@ -3,7 +3,7 @@
 #include "data/webservice/WebServiceRequests.h"
 #include "platform/db/Transaction.h"
 
-namespace sync_sql {
+namespace syncsql {
 
 const char *const kGetOstatki =
     "select L.TRADE_NAME_ID, L.FABR_NAME_ID, L.PRICE_DISTR, L.PRICE_ROZN, L.QNT_BALANCE, L.SERIES_TOVAR,"
@@ -37,9 +37,9 @@ QString dayText(const QDate &day) { return day.toString(QStringLiteral("dd.MM.yy
 }
 
 ExchangeUploads::ExchangeUploads(fb::Attachment &db, fb::Transaction &tr, Log log, Log refused)
-    : SQLGetOstatki(db, tr, QString::fromUtf8(sync_sql::kGetOstatki), fb::Statement::Parameters::None),
-      SQLGetSales(db, tr, QString::fromUtf8(sync_sql::kGetSales)),
-      SQLCountSales(db, tr, QString::fromUtf8(sync_sql::kCountSales)),
+    : SQLGetOstatki(db, tr, QString::fromUtf8(syncsql::kGetOstatki), fb::Statement::Parameters::None),
+      SQLGetSales(db, tr, QString::fromUtf8(syncsql::kGetSales)),
+      SQLCountSales(db, tr, QString::fromUtf8(syncsql::kCountSales)),
       tr_(tr),
       log_(std::move(log)),
       refused_(std::move(refused))

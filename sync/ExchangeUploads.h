@@ -54,7 +54,7 @@ private:
     Log refused_;
 };
 
-namespace sync_sql {
+namespace syncsql {
 extern const char *const kGetOstatki;
 extern const char *const kGetSales;
 extern const char *const kCountSales;

@@ -35,7 +35,7 @@
 #include <utility>
 #include <limits>
 
-TfrmConfig *frmConfig = nullptr;
+TfrmMainObmen *frmMainObmen = nullptr;
 
 namespace {
 
@@ -51,17 +51,17 @@ const QString kTitle = QStringLiteral("Параметры обмена");
 
 }
 
-TfrmConfig::TfrmConfig(Options options, QWidget *parent) : QWidget(parent), options_(std::move(options))
+TfrmMainObmen::TfrmMainObmen(Options options, QWidget *parent) : QWidget(parent), options_(std::move(options))
 {
-    setObjectName(QStringLiteral("frmConfig"));
+    setObjectName(QStringLiteral("frmMainObmen"));
     setWindowTitle(kTitle);
-    frmConfig = this;
+    frmMainObmen = this;
     buildControls();
     log_ = std::make_unique<SyncLog>(*lbLog);
     tray_ = std::make_unique<SyncTray>();
     cycle_ = std::make_unique<ExchangeCycle>([this] { cycleBody(); }, [this] { return edtTimeoutPeriod->value(); });
     connect(cycle_.get(), &ExchangeCycle::cycleStarted, this, [this] { tray_->startAnimation(); });
-    connect(cycle_.get(), &ExchangeCycle::failed, this, &TfrmConfig::cycleFailed);
+    connect(cycle_.get(), &ExchangeCycle::failed, this, &TfrmMainObmen::cycleFailed);
     connect(cycle_.get(), &ExchangeCycle::cycleFinished, this, [this] {
         tray_->stopAnimation();
         if (!cycleRefusal_.isEmpty())
@@ -76,17 +76,17 @@ TfrmConfig::TfrmConfig(Options options, QWidget *parent) : QWidget(parent), opti
     FormCreate();
 }
 
-TfrmConfig::~TfrmConfig()
+TfrmMainObmen::~TfrmMainObmen()
 {
     net::setProxySettings(nullptr);
     importer_.reset();
     mnn_.reset();
     uploads_.reset();
-    if (frmConfig == this)
-        frmConfig = nullptr;
+    if (frmMainObmen == this)
+        frmMainObmen = nullptr;
 }
 
-void TfrmConfig::buildControls()
+void TfrmMainObmen::buildControls()
 {
     auto *root = new QVBoxLayout(this);
     root->setSizeConstraint(QLayout::SetFixedSize);   // fixed border, sized by its contents
@@ -191,7 +191,7 @@ void TfrmConfig::buildControls()
     pcMain->setCurrentWidget(tsEnUpdates);
 }
 
-void TfrmConfig::FormCreate()
+void TfrmMainObmen::FormCreate()
 {
     ComputerName = options_.computerName.left(50);
     ComputerId = options_.computerId;
@@ -219,9 +219,9 @@ void TfrmConfig::FormCreate()
     LoadSettings();
 }
 
-net::ProxyConfig TfrmConfig::proxyConfig() const { return proxy_; }
+net::ProxyConfig TfrmMainObmen::proxyConfig() const { return proxy_; }
 
-void TfrmConfig::showControls(const ExchangeSettings &s)
+void TfrmMainObmen::showControls(const ExchangeSettings &s)
 {
     proxy_ = s.proxy;
     cbUseProxy->setChecked(s.proxy.useProxy);
@@ -240,7 +240,7 @@ void TfrmConfig::showControls(const ExchangeSettings &s)
     edtCountSalesDay->setValue(s.countSalesDay);
 }
 
-ExchangeSettings TfrmConfig::controlsSettings() const
+ExchangeSettings TfrmMainObmen::controlsSettings() const
 {
     ExchangeSettings s;
     s.proxy = proxy_;
@@ -256,7 +256,7 @@ ExchangeSettings TfrmConfig::controlsSettings() const
     return s;
 }
 
-void TfrmConfig::LoadSettings()
+void TfrmMainObmen::LoadSettings()
 {
     if (settingsLoaded_ && isVisible()) {
         // The open dialog keeps what its user changed; the rest is read again.
@@ -270,20 +270,20 @@ void TfrmConfig::LoadSettings()
     writeSettings(nullptr);
 }
 
-void TfrmConfig::reloadControls()
+void TfrmMainObmen::reloadControls()
 {
     stored_ = loadExchangeSettings(data_->store(), ComputerName);
     showControls(stored_);
     settingsLoaded_ = true;
 }
 
-void TfrmConfig::SaveSettings()
+void TfrmMainObmen::SaveSettings()
 {
     // Only what the user changed: the other keys may have newer values from KvironDesk.
     writeSettings(&stored_);
 }
 
-void TfrmConfig::writeSettings(const ExchangeSettings *since)
+void TfrmMainObmen::writeSettings(const ExchangeSettings *since)
 {
     // Controls that never got the stored values would write their defaults over them.
     if (!data_ || saving_ || !settingsLoaded_)
@@ -297,9 +297,9 @@ void TfrmConfig::writeSettings(const ExchangeSettings *since)
         AddLog(QStringLiteral("Ошибка: ") + data_->store().lastError());
 }
 
-void TfrmConfig::AddLog(const QString &text) { log_->AddLog(text); }
+void TfrmMainObmen::AddLog(const QString &text) { log_->AddLog(text); }
 
-void TfrmConfig::cycleBody()
+void TfrmMainObmen::cycleBody()
 {
     cycleRefusal_.clear();
     data_->ensureOpen();
@@ -337,20 +337,20 @@ void TfrmConfig::cycleBody()
     }
 }
 
-void TfrmConfig::warn(const QString &message)
+void TfrmMainObmen::warn(const QString &message)
 {
     AddLog(QStringLiteral("Ошибка: ") + message);
     tray_->showMessage(kTitle, message);
 }
 
-void TfrmConfig::cycleFailed(const QString &message)
+void TfrmMainObmen::cycleFailed(const QString &message)
 {
     AddLog(QStringLiteral("Ошибка: ") + message);
     cycleRefusal_.clear();   // the failure is told in its place
     tell(message);
 }
 
-void TfrmConfig::tell(const QString &message)
+void TfrmMainObmen::tell(const QString &message)
 {
     tray_->showMessage(kTitle, message);
     unshownError_ = message;
@@ -362,16 +362,16 @@ void TfrmConfig::tell(const QString &message)
     }
 }
 
-void TfrmConfig::N1Click() { cycle_->Timer1Timer(); }
+void TfrmMainObmen::N1Click() { cycle_->Timer1Timer(); }
 
-void TfrmConfig::N2Click()
+void TfrmMainObmen::N2Click()
 {
     show();
     raise();
     activateWindow();
 }
 
-void TfrmConfig::N4Click()
+void TfrmMainObmen::N4Click()
 {
     if (isVisible()) {
         hide();
@@ -385,14 +385,14 @@ void TfrmConfig::N4Click()
     emit quitRequested();
 }
 
-void TfrmConfig::closeEvent(QCloseEvent *event)
+void TfrmMainObmen::closeEvent(QCloseEvent *event)
 {
     // The form never closes itself: a visible dialog is hidden.
     event->ignore();
     hide();
 }
 
-void TfrmConfig::hideEvent(QHideEvent *event)
+void TfrmMainObmen::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     boxShown_ = false;
@@ -400,7 +400,7 @@ void TfrmConfig::hideEvent(QHideEvent *event)
         ui::guarded([this] { SaveSettings(); });
 }
 
-void TfrmConfig::showEvent(QShowEvent *event)
+void TfrmMainObmen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (data_ && !event->spontaneous())
@@ -414,14 +414,14 @@ void TfrmConfig::showEvent(QShowEvent *event)
     }
 }
 
-void TfrmConfig::btnImportExecuteClick()
+void TfrmMainObmen::btnImportExecuteClick()
 {
     if (!TimerImportNaklad || cycle_->running())
         return;
     ImportInvoices();
 }
 
-void TfrmConfig::ImportInvoices()
+void TfrmMainObmen::ImportInvoices()
 {
     TimerImportNaklad = false;
     try {
@@ -437,15 +437,15 @@ void TfrmConfig::ImportInvoices()
     TimerImportNaklad = true;
 }
 
-void TfrmConfig::loading(const QString &text)
+void TfrmMainObmen::loading(const QString &text)
 {
     lblInfo->setText(text);
     lblInfo->repaint();
 }
 
-void TfrmConfig::loaded(const QString &text) { AddLog(text); }
+void TfrmMainObmen::loaded(const QString &text) { AddLog(text); }
 
-void TfrmConfig::failed(const QList<invoice::ImportFailure> &failures)
+void TfrmMainObmen::failed(const QList<invoice::ImportFailure> &failures)
 {
     for (const invoice::ImportFailure &failure : failures)
         AddLog(QStringLiteral("Ошибка импорта ") + failure.fileName + QStringLiteral(": ") + failure.error);

@@ -27,7 +27,7 @@ class InvoiceImporter;
 
 // The main form: the settings dialog "Параметры обмена", hidden at start, the
 // owner of the exchange cycle, the tray icon and the log.
-class TfrmConfig : public QWidget, public net::IProxySettings, public invoice::ImportProgress
+class TfrmMainObmen : public QWidget, public net::IProxySettings, public invoice::ImportProgress
 {
     Q_OBJECT
 public:
@@ -38,8 +38,8 @@ public:
         int computerId = -1;
         QStringList cmdLineParams;
     };
-    explicit TfrmConfig(Options options, QWidget *parent = nullptr);
-    ~TfrmConfig() override;
+    explicit TfrmMainObmen(Options options, QWidget *parent = nullptr);
+    ~TfrmMainObmen() override;
 
     QString ComputerName;
     int ComputerId = -1;
@@ -128,4 +128,4 @@ private:
     ExchangeSettings stored_;        // what the controls were loaded with or last wrote
 };
 
-extern TfrmConfig *frmConfig;
+extern TfrmMainObmen *frmMainObmen;

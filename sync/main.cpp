@@ -38,13 +38,13 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(title);
     ui::setApplicationTitle(title);
 
-    TfrmConfig::Options options;
+    TfrmMainObmen::Options options;
     options.programDir = sys::programFolder();
     options.computerName = sys::computerName();
-    options.computerId = ComputerIdOfWorkstation();
+    options.computerId = computerIdOfWorkstation();
     options.cmdLineParams = arguments;
-    TfrmConfig form(options);
-    QObject::connect(&form, &TfrmConfig::quitRequested, &app, &QCoreApplication::quit);
+    TfrmMainObmen form(options);
+    QObject::connect(&form, &TfrmMainObmen::quitRequested, &app, &QCoreApplication::quit);
     QObject::connect(instance.get(), &SyncInstance::settingsRequested, &form, ui::guard([&form] { form.N2Click(); }));
     if (openSettings)
         form.N2Click();

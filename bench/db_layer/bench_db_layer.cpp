@@ -63,13 +63,13 @@ qint64 layerInsert(fb::Attachment &db, fb::Transaction &tr, int rows, const QStr
     QElapsedTimer timer;
     timer.start();
     for (int i = 1; i <= rows; ++i) {
-        insert.setParam("ID", i);
-        insert.setParam("TRADE_NAME_ID", i % 5000);
-        insert.setParam("QNT", QVariant::fromValue(fb::Decimal(i % 1000 * 10000 + 2500, 4)));
-        insert.setParam("PRICE_ROZN", QVariant::fromValue(fb::Decimal(i % 100000 + 29, 2)));
-        insert.setParam("SERIES_TOVAR", QStringLiteral("Серия %1").arg(i));
-        insert.setParam("GDATE", date);
-        insert.setParam("EAN13", QStringLiteral("4600000000000"));
+        insert.setParam(QStringLiteral("ID"), i);
+        insert.setParam(QStringLiteral("TRADE_NAME_ID"), i % 5000);
+        insert.setParam(QStringLiteral("QNT"), QVariant::fromValue(fb::Decimal(i % 1000 * 10000 + 2500, 4)));
+        insert.setParam(QStringLiteral("PRICE_ROZN"), QVariant::fromValue(fb::Decimal(i % 100000 + 29, 2)));
+        insert.setParam(QStringLiteral("SERIES_TOVAR"), QStringLiteral("Серия %1").arg(i));
+        insert.setParam(QStringLiteral("GDATE"), date);
+        insert.setParam(QStringLiteral("EAN13"), QStringLiteral("4600000000000"));
         insert.execute();
     }
     tr.commitRetaining();

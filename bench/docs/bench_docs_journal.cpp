@@ -51,7 +51,7 @@ double bare(fb::Attachment &db, fb::Transaction &tr, const QDate &from, const QD
     timer.start();
     fb::Dataset docs(db, tr);
     docssql::setUpPrihodDocs(docs);
-    docssql::ApplyPrihodFilter(docs, {from, to, docssql::kAllDistribs});
+    docssql::applyPrihodFilter(docs, {from, to, docssql::kAllDistribs});
     docs.open();
     rows = docs.rowCount();
     return double(timer.nsecsElapsed()) / 1e6;

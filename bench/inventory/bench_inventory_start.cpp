@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     InventoryOptions options;
     options.source = SheetSource::FromBase;
     timer.restart();
-    const StockCountStartResult result = StartStockCount(db.attachment(), tr, 0, options, false, {});
+    const StockCountStartResult result = startStockCount(db.attachment(), tr, 0, options, false, {});
     const qint64 start = timer.elapsed();
     std::printf("stock-count start from %d stock lines: %lld ms (result %d); bare insert ... select: %lld ms; ratio %.2f\n",
                 kStockLines, static_cast<long long>(start), int(result), static_cast<long long>(bare),

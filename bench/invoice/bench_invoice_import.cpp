@@ -1,8 +1,11 @@
 // Times the import of 100 invoice files of 200 lines each (read, parse, one
 // transaction per file, names and stock lines, file deleted), in lines per second,
-// next to the same rows inserted by one EXECUTE BLOCK.
+// next to the same rows inserted by one EXECUTE BLOCK, to the import's statement for
+// a line run per line without any file, and to the files read without storing.
 #include "data/invoice/ImportPolicy.h"
+#include "data/invoice/InvoiceDocument.h"
 #include "data/invoice/InvoiceImporter.h"
+#include "data/invoice/InvoiceSql.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/CodePage.h"
@@ -62,14 +65,19 @@ void exec(fb::Attachment &db, const QString &sql)
     tr.commit();
 }
 
-double importFiles(fb::Attachment &db)
+void writeFiles(const QString &folder)
 {
-    QTemporaryDir folder;
     for (int file = 1; file <= kFiles; ++file) {
-        QFile out(QDir(folder.path()).filePath(QStringLiteral("nakl_%1.xml").arg(file)));
+        QFile out(QDir(folder).filePath(QStringLiteral("nakl_%1.xml").arg(file)));
         out.open(QIODevice::WriteOnly);
         out.write(invoiceFile(file));
     }
+}
+
+double importFiles(fb::Attachment &db)
+{
+    QTemporaryDir folder;
+    writeFiles(folder.path());
     NoProgress progress;
     invoice::InvoiceImporter importer(db, progress);
     QElapsedTimer timer;
@@ -78,6 +86,30 @@ double importFiles(fb::Attachment &db)
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (result.imported != kFiles)
         std::fprintf(stderr, "imported %d of %d files\n", result.imported, kFiles);
+    return ms;
+}
+
+// The import's two passes over each file (checked with its header kept, then the lines
+// handed on) and the line fields it reads, with nothing stored.
+double readFiles()
+{
+    QTemporaryDir folder;
+    writeFiles(folder.path());
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype characters = 0;
+    for (int file = 1; file <= kFiles; ++file) {
+        const invoice::InvoiceFile source(QDir(folder.path()).filePath(QStringLiteral("nakl_%1.xml").arg(file)));
+        source.readHeader();
+        source.readLines([&characters](const invoice::FieldSet &line) {
+            for (const char *name : {"TRADE_NAME_ID", "TRADE_NAME", "FABR_NAME_ID", "FABR_NAME", "ID", "QNT", "SERIES",
+                                     "GDATE", "PRICE_DISTR", "PRICE_ROZN", "EAN13", "FASOVKA", "NDS"})
+                characters += line.text(QString::fromLatin1(name)).size();
+        });
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (characters == 0)
+        std::fprintf(stderr, "no line read\n");
     return ms;
 }
 
@@ -105,6 +137,42 @@ double executeBlock(fb::Attachment &db)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The import's own statement for a line, run once per line with values bound as they
+// are, one transaction per file: what the engine costs when nothing is read or parsed.
+double perLineCalls(fb::Attachment &db)
+{
+    fb::Transaction tr(db);
+    fb::Statement st(db, tr, QString::fromUtf8(invoicesql::kStoreLine));
+    QElapsedTimer timer;
+    timer.start();
+    for (int f = 1; f <= kFiles; ++f) {
+        for (int l = 0; l < kLines; ++l) {
+            const int id = (f + 200000) * kLines + l;
+            st.setParam(QStringLiteral("TRADE_MODE"), 1);
+            st.setParam(QStringLiteral("TRADE_SERVER_ID"), id);
+            st.setParam(QStringLiteral("TRADE_NAME"), QStringLiteral("Препарат %1").arg(id));
+            st.setParam(QStringLiteral("FABR_MODE"), 1);
+            st.setParam(QStringLiteral("FABR_SERVER_ID"), id % 500 + 1);
+            st.setParam(QStringLiteral("FABR_NAME"), QStringLiteral("Завод %1").arg(id % 500 + 1));
+            st.setParam(QStringLiteral("ID"), id);
+            st.setParam(QStringLiteral("PRIHOD_DOC_ID"), f + 100000);
+            st.setParam(QStringLiteral("TRADE_NAME_ID"), id);
+            st.setParam(QStringLiteral("FABR_NAME_ID"), id % 500 + 1);
+            st.setParam(QStringLiteral("QNT"), 10);
+            st.setParam(QStringLiteral("SERIES_TOVAR"), QStringLiteral("S%1").arg(id));
+            st.setParam(QStringLiteral("GDATE"), QDate(2028, 12, 1));
+            st.setParam(QStringLiteral("PRICE_DISTR"), 40.10);
+            st.setParam(QStringLiteral("PRICE_ROZN"), 55.50);
+            st.setParam(QStringLiteral("EAN13"), QStringLiteral("460000000001"));
+            st.setParam(QStringLiteral("FASOVKA"), 1);
+            st.setParam(QStringLiteral("NDS"), 10);
+            st.execute();
+        }
+        tr.commit();
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 }
 
 int main(int argc, char **argv)
@@ -115,9 +183,15 @@ int main(int argc, char **argv)
     const double lines = double(kFiles) * kLines;
     const double imported = importFiles(db.attachment());
     const double block = executeBlock(db.attachment());
+    const double calls = perLineCalls(db.attachment());
+    const double read = readFiles();
     std::printf("invoice import: %d files x %d lines in %.0f ms, %.0f lines/s\n", kFiles, kLines, imported,
                 lines * 1000.0 / imported);
     std::printf("one EXECUTE BLOCK: the same rows in %.0f ms, %.0f lines/s (import/block time %.1f)\n", block,
                 lines * 1000.0 / block, imported / block);
+    std::printf("the import's line statement run per line with the same values, no file: %.0f ms (calls/block time %.2f)\n",
+                calls, calls / block);
+    std::printf("the files read and their line fields looked up, nothing stored: %.0f ms (read/block time %.2f)\n", read,
+                read / block);
     return 0;
 }

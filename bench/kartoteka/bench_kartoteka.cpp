@@ -48,7 +48,7 @@ double bare(fb::Attachment &db, fb::Transaction &tr, int &rows)
 {
     QElapsedTimer timer;
     timer.start();
-    fb::Statement statement(db, tr, KartotekaSql::Kartoteka(false, false), fb::Statement::Parameters::None);
+    fb::Statement statement(db, tr, kartotekasql::kartoteka(false, false), fb::Statement::Parameters::None);
     statement.execute();
     rows = 0;
     while (statement.next()) {

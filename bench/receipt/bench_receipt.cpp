@@ -1,7 +1,12 @@
 // Sells receipts of five lines end to end through the receipt screen with the test
-// register (its message boxes answered at once), then does the same inserts and
-// updates directly through the access layer, and prints receipts per second of each.
+// register (its message boxes answered at once), and makes the same writes directly
+// through the access layer with the same sale journal; prints receipts per second of
+// each. The two run in alternating rounds, each on a database of its own, so a change
+// of the machine's load or of the disk's flush time reaches both alike.
 // Usage: bench_receipt [receipts]
+#include "data/receipt/PrintedJournal.h"
+#include "data/receipt/ReceiptClose.h"
+#include "data/receipt/ReceiptLocks.h"
 #include "data/receipt/ReceiptNumbers.h"
 #include "data/receipt/ReceiptSql.h"
 #include "platform/db/Statement.h"
@@ -19,9 +24,18 @@ namespace {
 
 constexpr int kLines = 5;
 constexpr int kFirstStockLine = 5001;
+constexpr int kRounds = 10;
 
-void seedStock(dbtest::TestDatabase &db, int receipts)
+Kopecks priceOf(int line) { return (50 + line) * 100; }
+
+// A copy of the template with forced writes off (the figures show the program, not
+// the disk) and five stock lines enough for the receipts.
+void prepare(dbtest::TestDatabase &db, int receipts)
 {
+    const fb::ConnectOptions options = db.options();
+    db.attachment().disconnect();
+    schematest::setAsyncWrites(db.path());
+    db.attachment().connect(options);
     QStringList sql{QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (5001, '1', current_date)"),
                     QStringLiteral("update or insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (5001, 5001, 'Завод')")};
     for (int i = 0; i < kLines; ++i) {
@@ -29,84 +43,130 @@ void seedStock(dbtest::TestDatabase &db, int receipts)
         sql << QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (%1, %1, 'Товар %1')").arg(id)
             << QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, "
                               "PRICE_DISTR, PRICE_ROZN, FASOVKA) values (%1, 5001, %1, 5001, %2, 10, %3, 1)")
-                   .arg(id).arg(4 * receipts).arg(50 + i);
+                   .arg(id).arg(4 * receipts).arg(priceOf(i) / 100);
     }
     db.execute(sql);
 }
 
-double throughScreen(dbtest::TestDatabase &db, int receipts)
+class ThroughScreen
 {
-    ui::ScopedMessageFake messages;
-    TfrmCheck check(db.attachment());
-    CheckLinks links;
-    links.settings = [] {
-        ReceiptSettings settings;
-        settings.useKKM = true;
-        settings.typeKKM = 0;
-        settings.payTypes = {QStringLiteral("Наличными"), QString(), QString(), QString()};
-        return settings;
-    };
-    links.user = [] { return ReceiptUser{1, QStringLiteral("Кассир"), true, true, false}; };
-    links.payTypeIds = [] { return QStringList{QStringLiteral("Наличными=1")}; };
-    check.setLinks(std::move(links));
-    check.FormShow();
-    QElapsedTimer timer;
-    timer.start();
-    for (int r = 0; r < receipts; ++r) {
-        for (int i = 0; i < kLines; ++i)
-            check.AddStockLine(kFirstStockLine + i, 1);
-        check.btnPay->click();
-        messages.shown.clear();
+public:
+    explicit ThroughScreen(dbtest::TestDatabase &db) : check_(db.attachment())
+    {
+        CheckLinks links;
+        links.settings = [] {
+            ReceiptSettings settings;
+            settings.useKKM = true;
+            settings.typeKKM = 0;
+            settings.payTypes = {QStringLiteral("Наличными"), QString(), QString(), QString()};
+            return settings;
+        };
+        links.user = [] { return ReceiptUser{1, QStringLiteral("Кассир"), true, true, false}; };
+        links.payTypeIds = [] { return QStringList{QStringLiteral("Наличными=1")}; };
+        check_.setLinks(std::move(links));
+        check_.FormShow();
     }
-    return receipts * 1e9 / double(timer.nsecsElapsed());
+
+    void sell(int receipts)
+    {
+        for (int r = 0; r < receipts; ++r) {
+            for (int i = 0; i < kLines; ++i)
+                check_.AddStockLine(kFirstStockLine + i, 1);
+            check_.btnPay->click();
+            messages_.shown.clear();
+        }
+    }
+
+private:
+    ui::ScopedMessageFake messages_;
+    TfrmCheck check_;
+};
+
+// The screen's writes without it: the receipt row, its lines and their totals, the
+// locks of the payment (in this engine a lock writes a record version), the
+// journal's "started" and "printed" records, the close, the journal emptied, and
+// the transaction ended with the receipt as the screen ends it.
+class ThroughLayer
+{
+public:
+    explicit ThroughLayer(dbtest::TestDatabase &db)
+        : db_(db.attachment()), tr_(db_), newCheck_(db_, tr_, QString::fromUtf8(receiptsql::kNewCheck)),
+          addLine_(db_, tr_, QString::fromUtf8(receiptsql::kAddLine)),
+          setParams_(db_, tr_, QString::fromUtf8(receiptsql::kSetCheckParams)), closer_(db_, tr_),
+          journal_(PrintedJournal::pathFor(db.path())), database_(db.path())
+    {
+    }
+
+    void sell(int receipts)
+    {
+        for (int r = 0; r < receipts; ++r)
+            sellOne();
+    }
+
+private:
+    void sellOne()
+    {
+        newCheck_.setParam(QStringLiteral("USER_ID"), 1);
+        const int id = newCheck_.executeScalar().toInt();
+        tr_.commitRetaining();
+        PrintedJournal::Entry entry{PrintedJournal::State::Started, database_, {}, {}};
+        CloseValues &close = entry.close;
+        for (int i = 0; i < kLines; ++i) {
+            addLine_.setParam(QStringLiteral("CHECK_ID"), id);
+            addLine_.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), kFirstStockLine + i);
+            addLine_.setParam(QStringLiteral("PRICE_SALE"), moneyParam(priceOf(i)));
+            addLine_.setParam(QStringLiteral("QNT_SALE"), qtyParam(kQtyOne));
+            addLine_.setParam(QStringLiteral("DISCOUNT_PROC"), 0);
+            addLine_.execute();
+            tr_.commitRetaining();
+            close.sum += priceOf(i);
+            entry.receipt.lines.append({kFirstStockLine + i, priceOf(i), priceOf(i), kQtyOne, 0, 1});
+        }
+        close.checkId = id;
+        close.positions = kLines;
+        close.userId = 1;
+        close.payType = 1;
+        close.numKKM = QStringLiteral("1");
+        setParams_.setParam(QStringLiteral("SUM_CHECK"), moneyParam(close.sum));
+        setParams_.setParam(QStringLiteral("POSITIONS_IN_CHECK"), kLines);
+        setParams_.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), 0);
+        setParams_.setParam(QStringLiteral("SUM_DISCOUNT_CHECK"), 0);
+        setParams_.setParam(QStringLiteral("USER_ID"), 1);
+        setParams_.setParam(QStringLiteral("ID"), id);
+        setParams_.execute();
+        tr_.commitRetaining();
+        receipt::lockOwnReceipt(db_, tr_, id);
+        receipt::lockReceiptStock(db_, tr_, id);
+        journal_.write(entry);
+        entry.state = PrintedJournal::State::Printed;
+        journal_.write(entry);
+        closer_.close(close);
+        journal_.clearClosed();
+        tr_.commit();
+    }
+
+    fb::Attachment &db_;
+    fb::Transaction tr_;
+    fb::Statement newCheck_;
+    fb::Statement addLine_;
+    fb::Statement setParams_;
+    ReceiptCloser closer_;
+    PrintedJournal journal_;
+    QString database_;
+};
+
+int closedReceipts(dbtest::TestDatabase &db)
+{
+    return db.scalar(QStringLiteral("select count(*) from TBL_CHECK where STATE_CHECK = 3 and POSITIONS_IN_CHECK = 5")).toInt();
 }
 
-double throughLayer(dbtest::TestDatabase &db, int receipts)
+template <class Path>
+qint64 timed(Path &path, int receipts)
 {
-    fb::Attachment &a = db.attachment();
-    fb::Transaction tr(a);
-    fb::Statement newCheck(a, tr, QString::fromUtf8(receipt_sql::kNewCheck));
-    fb::Statement addLine(a, tr, QString::fromUtf8(receipt_sql::kAddLine));
-    fb::Statement setParams(a, tr, QString::fromUtf8(receipt_sql::kSetCheckParams));
-    fb::Statement close(a, tr, QString::fromUtf8(receipt_sql::kUpdateCheckData));
     QElapsedTimer timer;
     timer.start();
-    for (int r = 0; r < receipts; ++r) {
-        newCheck.setParam(QStringLiteral("USER_ID"), 1);
-        const int id = newCheck.executeScalar().toInt();
-        tr.commitRetaining();
-        Kopecks sum = 0;
-        for (int i = 0; i < kLines; ++i) {
-            addLine.setParam(QStringLiteral("CHECK_ID"), id);
-            addLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), kFirstStockLine + i);
-            addLine.setParam(QStringLiteral("PRICE_SALE"), moneyParam((50 + i) * 100));
-            addLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(kQtyOne));
-            addLine.setParam(QStringLiteral("DISCOUNT_PROC"), 0);
-            addLine.execute();
-            tr.commitRetaining();
-            sum += (50 + i) * 100;
-        }
-        setParams.setParam(QStringLiteral("SUM_CHECK"), moneyParam(sum));
-        setParams.setParam(QStringLiteral("POSITIONS_IN_CHECK"), kLines);
-        setParams.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), 0);
-        setParams.setParam(QStringLiteral("SUM_DISCOUNT_CHECK"), 0);
-        setParams.setParam(QStringLiteral("USER_ID"), 1);
-        setParams.setParam(QStringLiteral("ID"), id);
-        setParams.execute();
-        tr.commitRetaining();
-        close.setParam(QStringLiteral("SUM_CHECK"), moneyParam(sum));
-        close.setParam(QStringLiteral("POSITIONS_IN_CHECK"), kLines);
-        close.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), 0);
-        close.setParam(QStringLiteral("SUM_DISCOUNT_CHECK"), 0);
-        close.setParam(QStringLiteral("USER_ID"), 1);
-        close.setParam(QStringLiteral("TYPE_PAY"), 1);
-        close.setParam(QStringLiteral("NUM_KKM"), QStringLiteral("1"));
-        close.setParam(QStringLiteral("ID"), id);
-        close.execute();
-        tr.commitRetaining();
-    }
-    tr.commit();
-    return receipts * 1e9 / double(timer.nsecsElapsed());
+    path.sell(receipts);
+    return timer.nsecsElapsed();
 }
 
 } // namespace
@@ -115,18 +175,30 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int receipts = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 1000;
-    dbtest::TestDatabase db = schematest::templateCopy();
-    // Without forced writes, so the figures show the program and not the disk.
-    const fb::ConnectOptions options = db.options();
-    db.attachment().disconnect();
-    schematest::setAsyncWrites(db.path());
-    db.attachment().connect(options);
-    seedStock(db, receipts);
-    const double screen = throughScreen(db, receipts);
-    const double layer = throughLayer(db, receipts);
-    const int closed = db.scalar(QStringLiteral("select count(*) from TBL_CHECK where STATE_CHECK = 3 and POSITIONS_IN_CHECK = 5")).toInt();
+    const int receipts = argc > 1 ? qMax(kRounds, QByteArray(argv[1]).toInt()) : 1000;
+    // Each path on its own copy: under a transaction that commits retaining, none of
+    // the record versions made on the five stock lines is collected, and whoever
+    // touches those lines next collects them all (at 1,600 receipts this cut the
+    // path that ran second to a third of its speed).
+    dbtest::TestDatabase screenDb = schematest::templateCopy();
+    dbtest::TestDatabase layerDb = schematest::templateCopy();
+    prepare(screenDb, receipts);
+    prepare(layerDb, receipts);
+    qint64 screenTime = 0;
+    qint64 layerTime = 0;
+    {
+        ThroughScreen screen(screenDb);
+        ThroughLayer layer(layerDb);
+        for (int round = 0; round < kRounds; ++round) {
+            const int count = receipts * (round + 1) / kRounds - receipts * round / kRounds;
+            screenTime += timed(screen, count);
+            layerTime += timed(layer, count);
+        }
+    }
+    const double screen = receipts * 1e9 / double(screenTime);
+    const double layer = receipts * 1e9 / double(layerTime);
+    const int closed = closedReceipts(screenDb) + closedReceipts(layerDb);
     std::printf("receipts of %d lines: screen %.1f receipts/s   access layer %.1f receipts/s   screen/layer %.2f   closed %d\n",
-                kLines, screen, layer, layer > 0 ? screen / layer : 0.0, closed);
+                kLines, screen, layer, screen / layer, closed);
     return closed == 2 * receipts ? 0 : 1;
 }

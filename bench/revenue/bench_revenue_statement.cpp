@@ -16,13 +16,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QDate first(2025, 1, 1);
     dbtest::TestDatabase db = schematest::templateCopy();
-    revenuetest::SeedYear(db, first, 100000);
+    revenuetest::seedYear(db, first, 100000);
 
     fb::Transaction tr(db.attachment());
     for (const bool byTypes : {false, true}) {
         fb::Dataset pays(db.attachment(), tr);
-        pays.setSelectSql(QString::fromUtf8(revenue_sql::kPays));
-        BindRevenueQuery(pays, {first, first.addDays(364), true, byTypes, byTypes, 0});
+        pays.setSelectSql(QString::fromUtf8(revenuesql::kPays));
+        bindRevenueQuery(pays, {first, first.addDays(364), true, byTypes, byTypes, 0});
         QElapsedTimer timer;
         timer.start();
         pays.open();

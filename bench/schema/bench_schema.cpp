@@ -96,7 +96,7 @@ int main(int argc, char **argv)
         " left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID");
     seconds(db, recalc); // sets the balances after the load; the recount below finds them standing
     report("RECALC_BALANCE", seconds(db, recalc), seconds(db, recalcFloor));
-    const QString fillSql = QString::fromUtf8(shared_sql::kFillAssortiment);
+    const QString fillSql = QString::fromUtf8(sharedsql::kFillAssortiment);
     report("SQLFillAssortiment", seconds(db, fillSql), seconds(db, fillFloor));
     // The rebuild after a change of some lines, the snapshot already filled.
     run(db, QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = PRICE_ROZN + 1 where mod(ID, 100) = 0"));

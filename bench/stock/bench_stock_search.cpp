@@ -42,7 +42,7 @@ void fill(fb::Attachment &db, fb::Transaction &tr)
         "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)\n"
         "      values (:i, 1, :i, 10, 10, 100 + mod(:i, 300));\n"
         "    i = i + 1; end end").arg(kStockLines));
-    run(db, tr, QString::fromUtf8(shared_sql::kFillAssortiment));
+    run(db, tr, QString::fromUtf8(sharedsql::kFillAssortiment));
 }
 
 double bare(fb::Attachment &db, fb::Transaction &tr, const QString &text, int &rows)
@@ -50,7 +50,7 @@ double bare(fb::Attachment &db, fb::Transaction &tr, const QString &text, int &r
     QElapsedTimer timer;
     timer.start();
     fb::Statement statement(db, tr);
-    StockListSql::Open(statement, StockSearch::parse(text));
+    stocklistsql::open(statement, StockSearch::parse(text));
     rows = 0;
     while (statement.next()) {
         for (int i = 0; i < statement.fieldCount(); ++i)

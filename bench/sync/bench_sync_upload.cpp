@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     clock.start();
     int rows = 0;
     tr.ensureStarted();
-    fb::Statement bare(db.attachment(), tr, QString::fromUtf8(sync_sql::kGetOstatki), fb::Statement::Parameters::None);
+    fb::Statement bare(db.attachment(), tr, QString::fromUtf8(syncsql::kGetOstatki), fb::Statement::Parameters::None);
     bare.execute();
     while (bare.next()) {
         for (int i = 0; i < 10; ++i)

@@ -15,7 +15,7 @@
 
 TmdData *mdData = nullptr;
 
-namespace shared_sql {
+namespace sharedsql {
 
 const char *const kGetDBVersion = "select gen_id(BASE_VERSION, 0) from RDB$DATABASE";
 
@@ -128,11 +128,11 @@ TmdData::TmdData(IConnectionSettings &settings, QObject *parent)
     : QObject(parent),
       DB(clientOf(settings)),
       Tr(DB),
-      SQLGetDBVersion(DB, Tr, QString::fromUtf8(shared_sql::kGetDBVersion)),
-      SQLAfterConnect(DB, Tr, QString::fromUtf8(shared_sql::kAfterConnect), fb::Statement::Parameters::None),
-      SQLFillAssortiment(DB, Tr, QString::fromUtf8(shared_sql::kFillAssortiment), fb::Statement::Parameters::None),
-      SQLGetShortKey(DB, Tr, QString::fromUtf8(shared_sql::kGetShortKey)),
-      SQLCountReserved(DB, Tr, QString::fromUtf8(shared_sql::kCountReserved)),
+      SQLGetDBVersion(DB, Tr, QString::fromUtf8(sharedsql::kGetDBVersion)),
+      SQLAfterConnect(DB, Tr, QString::fromUtf8(sharedsql::kAfterConnect), fb::Statement::Parameters::None),
+      SQLFillAssortiment(DB, Tr, QString::fromUtf8(sharedsql::kFillAssortiment), fb::Statement::Parameters::None),
+      SQLGetShortKey(DB, Tr, QString::fromUtf8(sharedsql::kGetShortKey)),
+      SQLCountReserved(DB, Tr, QString::fromUtf8(sharedsql::kCountReserved)),
       settings_(settings)
 {
     setObjectName(QStringLiteral("mdData"));

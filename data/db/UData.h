@@ -101,7 +101,7 @@ private:
 extern TmdData *mdData;
 
 // The text of the shared statements (also used by tests and benchmarks).
-namespace shared_sql {
+namespace sharedsql {
 extern const char *const kGetDBVersion;
 extern const char *const kAfterConnect;
 extern const char *const kFillAssortiment;

@@ -149,7 +149,7 @@ void setUpOutOrders(fb::Dataset &orders)
                 QStringLiteral("GEN_TBL_OUT_KKM_ORDER_ID"));
 }
 
-FilterMarks ApplyPrihodFilter(fb::Dataset &docs, const PrihodFilter &filter)
+FilterMarks applyPrihodFilter(fb::Dataset &docs, const PrihodFilter &filter)
 {
     fb::SqlTemplate &select = docs.select();
     select.setConditionEnabled(QStringLiteral("FromData"), filter.from.isValid());
@@ -162,7 +162,7 @@ FilterMarks ApplyPrihodFilter(fb::Dataset &docs, const PrihodFilter &filter)
     return {filter.from.isValid() || filter.to.isValid(), byDistrib, false};
 }
 
-FilterMarks ApplyRashodFilter(fb::Dataset &docs, const RashodFilter &filter)
+FilterMarks applyRashodFilter(fb::Dataset &docs, const RashodFilter &filter)
 {
     fb::SqlTemplate &select = docs.select();
     select.setConditionEnabled(QStringLiteral("FromData"), filter.from.isValid());

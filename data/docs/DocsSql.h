@@ -58,7 +58,7 @@ struct FilterMarks
 };
 
 // Switches the conditions and sets their parameters; the caller reopens the list.
-FilterMarks ApplyPrihodFilter(fb::Dataset &docs, const PrihodFilter &filter);
-FilterMarks ApplyRashodFilter(fb::Dataset &docs, const RashodFilter &filter);
+FilterMarks applyPrihodFilter(fb::Dataset &docs, const PrihodFilter &filter);
+FilterMarks applyRashodFilter(fb::Dataset &docs, const RashodFilter &filter);
 
 }

@@ -21,7 +21,7 @@ void passProcedureRun()
 
 }
 
-StockCountCloseResult CloseStockCount(fb::Attachment &db, fb::Transaction &trInv, int shownCount, int writeOffBasis,
+StockCountCloseResult closeStockCount(fb::Attachment &db, fb::Transaction &trInv, int shownCount, int writeOffBasis,
                                       int userId, const std::function<void()> &backup)
 {
     trInv.ensureStarted();

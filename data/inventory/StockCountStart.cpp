@@ -32,7 +32,7 @@ bool loadSpreadsheet(const StockCountStartSteps &steps)
 
 }
 
-StockCountStartResult StartStockCount(fb::Attachment &db, fb::Transaction &trInv, int shownCount,
+StockCountStartResult startStockCount(fb::Attachment &db, fb::Transaction &trInv, int shownCount,
                                       const InventoryOptions &options, bool updateCatalogue,
                                       const StockCountStartSteps &steps, int *startedId)
 {

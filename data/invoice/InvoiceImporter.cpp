@@ -40,8 +40,8 @@ InvoiceImporter::InvoiceImporter(fb::Attachment &db, ImportProgress &progress, s
       progress_(progress),
       recount_(std::move(recount)),
       tr_(db),
-      addNaklad_(db, tr_, QString::fromUtf8(sql::kAddNaklad)),
-      storeLine_(db, tr_, QString::fromUtf8(sql::kStoreLine))
+      addNaklad_(db, tr_, QString::fromUtf8(invoicesql::kAddNaklad)),
+      storeLine_(db, tr_, QString::fromUtf8(invoicesql::kStoreLine))
 {
 }
 

@@ -1,6 +1,6 @@
 #include "data/invoice/InvoiceSql.h"
 
-namespace invoice::sql {
+namespace invoicesql {
 
 const char *const kAddNaklad =
     "update or insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC,\n"

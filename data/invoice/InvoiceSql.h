@@ -1,7 +1,7 @@
 #pragma once
 
 // Statements of the invoice imports.
-namespace invoice::sql {
+namespace invoicesql {
 
 // The document, matched on its ID.
 extern const char *const kAddNaklad;

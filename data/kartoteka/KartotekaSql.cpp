@@ -1,7 +1,7 @@
 #include "KartotekaSql.h"
 #include "platform/db/Statement.h"
 
-namespace KartotekaSql {
+namespace kartotekasql {
 namespace {
 
 const QString kFindName = QStringLiteral("FIND_NAME");
@@ -13,12 +13,12 @@ QString nameCondition(const char *column)
 
 } // namespace
 
-QString NameFilter(const QString &typed)
+QString nameFilter(const QString &typed)
 {
     return typed.trimmed().toLower();
 }
 
-QString Kartoteka(bool byName, bool inStock)
+QString kartoteka(bool byName, bool inStock)
 {
     QString sql = QStringLiteral(
         "select PL.TRADE_NAME_ID, PL.FABR_NAME_ID, TN.TRADE_NAME, FN.FABR_NAME,\n"
@@ -39,16 +39,16 @@ QString Kartoteka(bool byName, bool inStock)
     return sql;
 }
 
-void OpenKartoteka(fb::Statement &statement, const QString &typedFilter, bool inStock)
+void openKartoteka(fb::Statement &statement, const QString &typedFilter, bool inStock)
 {
-    const QString name = NameFilter(typedFilter);
-    statement.setSql(Kartoteka(!name.isEmpty(), inStock));
+    const QString name = nameFilter(typedFilter);
+    statement.setSql(kartoteka(!name.isEmpty(), inStock));
     if (!name.isEmpty())
         statement.setParam(kFindName, name);
     statement.execute();
 }
 
-QString Sales(const SalesFilter &filter)
+QString sales(const SalesFilter &filter)
 {
     QString sql = QStringLiteral(
         "select TN.TRADE_NAME, FN.FABR_NAME, CL.QNT_SALE,\n"
@@ -73,7 +73,7 @@ QString Sales(const SalesFilter &filter)
         sql += QStringLiteral("  and cast(C.DT_CHECK as date) >= :DATE_FROM\n");
     if (filter.to.isValid())
         sql += QStringLiteral("  and cast(C.DT_CHECK as date) <= :DATE_TO\n");
-    if (!NameFilter(filter.name).isEmpty())
+    if (!nameFilter(filter.name).isEmpty())
         sql += QStringLiteral("  and ") + nameCondition("TN.TRADE_NAME") + QLatin1Char('\n');
     const QString order = QStringLiteral("order by TRADE_NAME, TRADE_NAME_ID, FABR_NAME, FABR_NAME_ID");
     if (!filter.endedOnly)
@@ -83,20 +83,20 @@ QString Sales(const SalesFilter &filter)
         + QStringLiteral(") where PAIR_ROW = 1 and QNT_SALE is not null and QNT_BALANCE = 0\n") + order;
 }
 
-void OpenSales(fb::Statement &statement, const SalesFilter &filter)
+void openSales(fb::Statement &statement, const SalesFilter &filter)
 {
-    statement.setSql(Sales(filter));
+    statement.setSql(sales(filter));
     if (filter.from.isValid())
         statement.setParam(QStringLiteral("DATE_FROM"), filter.from);
     if (filter.to.isValid())
         statement.setParam(QStringLiteral("DATE_TO"), filter.to);
-    const QString name = NameFilter(filter.name);
+    const QString name = nameFilter(filter.name);
     if (!name.isEmpty())
         statement.setParam(kFindName, name);
     statement.execute();
 }
 
-QString Movements()
+QString movements()
 {
     return QStringLiteral(
         "select 0 as MOVE_KIND, PD.DATA_DOC, cast(PD.NUM_DOC as varchar(50)) as NUM_DOC,\n"
@@ -121,7 +121,7 @@ QString Movements()
         "order by 2, 1, 6 desc");
 }
 
-QString MovementKindText(int typeDoc)
+QString movementKindText(int typeDoc)
 {
     switch (typeDoc) {
     case -1:
@@ -135,7 +135,7 @@ QString MovementKindText(int typeDoc)
     }
 }
 
-QString MovementQuantityText(double quantity, const QLocale &locale)
+QString movementQuantityText(double quantity, const QLocale &locale)
 {
     if (!(quantity > 0))
         return {};
@@ -144,4 +144,4 @@ QString MovementQuantityText(double quantity, const QLocale &locale)
     return l.toString(quantity, 'f', 3);
 }
 
-} // namespace KartotekaSql
+} // namespace kartotekasql

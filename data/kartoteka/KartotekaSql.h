@@ -10,15 +10,15 @@ class Statement;
 // Statements of the goods screen: the card file, the sales journal and the
 // movement of one trade name. Name filters reach the engine as bound values
 // matched literally.
-namespace KartotekaSql {
+namespace kartotekasql {
 
 // The filter text as the statements match it: trimmed and lower-cased.
-QString NameFilter(const QString &typed);
+QString nameFilter(const QString &typed);
 
 // The card file: one row per trade name and maker. With a filter it binds
 // FIND_NAME; inStock keeps the groups whose free plus reserved quantity is above 0.
-void OpenKartoteka(fb::Statement &statement, const QString &typedFilter, bool inStock);
-QString Kartoteka(bool byName, bool inStock);
+void openKartoteka(fb::Statement &statement, const QString &typedFilter, bool inStock);
+QString kartoteka(bool byName, bool inStock);
 
 struct SalesFilter
 {
@@ -28,16 +28,16 @@ struct SalesFilter
     bool endedOnly = false;   // "Окончившиеся товары"
 };
 // The sales journal: one row per receipt line (one for a receipt without lines).
-void OpenSales(fb::Statement &statement, const SalesFilter &filter);
-QString Sales(const SalesFilter &filter);
+void openSales(fb::Statement &statement, const SalesFilter &filter);
+QString sales(const SalesFilter &filter);
 
 // The movement of the trade name :TRADE_NAME_ID: its stock lines and every
 // receipt line of them, each real row kept.
-QString Movements();
+QString movements();
 
 // "Списание", "Приход", "Расход" for TYPE_DOC -1, 0, 1.
-QString MovementKindText(int typeDoc);
+QString movementKindText(int typeDoc);
 // A quantity "%.3f" in the locale's separator when above 0, else empty.
-QString MovementQuantityText(double quantity, const QLocale &locale = QLocale());
+QString movementQuantityText(double quantity, const QLocale &locale = QLocale());
 
-} // namespace KartotekaSql
+} // namespace kartotekasql

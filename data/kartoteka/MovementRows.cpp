@@ -7,9 +7,9 @@ QVariant MovementRows::data(const QModelIndex &index, int role) const
         const QString &field = fields_[index.column()];
         const QVariant v = StockRowsModel::data(index, Qt::EditRole);
         if (field == QLatin1String("TYPE_DOC"))
-            return KartotekaSql::MovementKindText(v.toInt());
+            return kartotekasql::movementKindText(v.toInt());
         if (field == QLatin1String("QNT_PRIHOD") || field == QLatin1String("QNT_RASHOD"))
-            return KartotekaSql::MovementQuantityText(v.toDouble());
+            return kartotekasql::movementQuantityText(v.toDouble());
     }
     return StockRowsModel::data(index, role);
 }

@@ -1,6 +1,6 @@
 #include "NakladSql.h"
 
-namespace naklad_sql {
+namespace nakladsql {
 
 const char *const kHeader = R"(select ID, ID as NUM_DOC, DT_CHECK, SUM_CHECK, POSITIONS_IN_CHECK,
   PROC_DISCOUNT_CHECK, SUM_DISCOUNT_CHECK, USER_ID, STATE_CHECK, DT_OPENED, DT_RESERVATION, DT_CLOSED,
@@ -51,7 +51,7 @@ where L.ID = :ID and exists (select 1 from TBL_CHECK C where C.ID = L.CHECK_ID a
 
 }
 
-QList<WriteOffType> WriteOffTypes(const QStringList &payTypeIds, const std::array<QString, 4> &payButtonTypes)
+QList<WriteOffType> writeOffTypes(const QStringList &payTypeIds, const std::array<QString, 4> &payButtonTypes)
 {
     QList<WriteOffType> types;
     for (const QString &line : payTypeIds) {

@@ -5,7 +5,7 @@
 #include <array>
 
 // The statements of the outgoing-invoice screen (lines: the receipt's own).
-namespace naklad_sql {
+namespace nakladsql {
 extern const char *const kHeader;       // SQLHeader: :ID
 extern const char *const kSetClient;    // the header's only write: CLIENT_ID by :ID
 extern const char *const kSave;         // closes: :TYPE_PAY, :ID
@@ -26,4 +26,4 @@ struct WriteOffType
 
 // The payment types of PayTypeIds ("NAME=ID" lines) the menu offers: every named
 // type but the four of the receipt's pay buttons; an id that is not a number is 0.
-QList<WriteOffType> WriteOffTypes(const QStringList &payTypeIds, const std::array<QString, 4> &payButtonTypes);
+QList<WriteOffType> writeOffTypes(const QStringList &payTypeIds, const std::array<QString, 4> &payButtonTypes);

@@ -1,8 +1,8 @@
 #include "PrintListSql.h"
 
-namespace PrintListSql {
+namespace printlistsql {
 
-QString List()
+QString list()
 {
     // The internal barcode: "20" + the id, or "21" + the absolute id of a
     // negative one, with the EAN-13 check digit.
@@ -20,9 +20,9 @@ QString List()
         "  left join TBL_FABR_NAME FN on FN.SERVER_ID = PL.FABR_NAME_ID");
 }
 
-QString Clear()
+QString clear()
 {
     return QStringLiteral("delete from TBL_NAMES_TO_PRINT");
 }
 
-} // namespace PrintListSql
+} // namespace printlistsql

@@ -2,12 +2,12 @@
 #include <QString>
 
 // Statements of the print queue TBL_NAMES_TO_PRINT.
-namespace PrintListSql {
+namespace printlistsql {
 
 // Every queue row with its stock line, document, trade name and maker, the
 // internal barcode, and one copy to print (QNT = 1).
-QString List();
+QString list();
 // Empties the queue.
-QString Clear();
+QString clear();
 
-} // namespace PrintListSql
+} // namespace printlistsql

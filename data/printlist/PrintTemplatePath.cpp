@@ -1,7 +1,7 @@
 #include "PrintTemplatePath.h"
 #include "data/reports/TemplatesFolder.h"
 
-QString PrintTemplatePath(const QString &setting, const QString &templatesFolder)
+QString printTemplatePath(const QString &setting, const QString &templatesFolder)
 {
     if (setting.contains(QLatin1Char('/')) || setting.contains(QLatin1Char('\\')))
         return setting;

@@ -3,7 +3,7 @@
 
 // The file of a print-list template: the setting as it is when it names a
 // folder, else the file of that name in the templates folder.
-QString PrintTemplatePath(const QString &setting, const QString &templatesFolder);
+QString printTemplatePath(const QString &setting, const QString &templatesFolder);
 
 inline const QString PrintListDatasetName = QStringLiteral("Товары для печати");
 inline const QString PrintListAptNameVariable = QStringLiteral("AptName");

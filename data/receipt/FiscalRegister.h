@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-// What receipt payment needs of a register driver. The program adapts its
-// register drivers to it; the data module knows no driver.
+// What the program needs of a register driver: receipts, returns and the register's
+// reports. The program adapts its register drivers to it; the data module knows no driver.
 class FiscalRegister
 {
 public:
@@ -37,6 +37,16 @@ public:
     virtual QString errorText() = 0;
     // Number of the last document the device printed; 0 when it cannot tell.
     virtual int lastDocument() = 0;
+
+    // The reports and free lines. A register without them does nothing and
+    // answers 0.
+    virtual double sumRegistration() { return 0.0; }
+    virtual void xReport() {}
+    virtual void zReport() {}
+    virtual void sectionReport() {}
+    virtual void feedLines(int /*count*/) {}
+    // align: 0 left, 1 right, 2 centre; 0 when printed, else the device's code.
+    virtual int printLine(const QString & /*text*/, qint16 /*align*/, bool /*wide*/) { return 0; }
 };
 
 // A new register of a type (the settings' register type) with the operator

@@ -6,7 +6,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
-namespace held_receipts {
+namespace heldreceipts {
 
 const char *const kReservedDocs = R"(select C.ID, C.DT_CHECK, C.SUM_CHECK, C.POSITIONS_IN_CHECK, C.PROC_DISCOUNT_CHECK,
   C.SUM_DISCOUNT_CHECK, C.USER_ID, C.STATE_CHECK, C.DT_OPENED, C.DT_RESERVATION, C.DT_CLOSED,
@@ -36,12 +36,12 @@ namespace {
 // while another workstation holds the row (it is being paid or changed there).
 qint64 executeOnce(fb::Attachment &db, const char *sql, int checkId)
 {
-    fb::Transaction tr(db, {false, receipt_errors::kLockTimeoutSeconds});
+    fb::Transaction tr(db, {false, receipterrors::kLockTimeoutSeconds});
     fb::Statement statement(db, tr, QString::fromUtf8(sql));
     statement.setParam(QStringLiteral("ID"), checkId);
     try {
-        receipt_errors::retryConcurrent([&statement] { statement.execute(); });
-    } catch (const receipt_errors::StillBusy &) {
+        receipterrors::retryConcurrent([&statement] { statement.execute(); });
+    } catch (const receipterrors::StillBusy &) {
         return 0;
     }
     const qint64 changed = statement.rowsAffected();
@@ -51,7 +51,7 @@ qint64 executeOnce(fb::Attachment &db, const char *sql, int checkId)
 
 }
 
-bool HoldReceipt(fb::Attachment &db, int checkId)
+bool holdReceipt(fb::Attachment &db, int checkId)
 {
     if (checkId <= 0)
         return false;
@@ -59,25 +59,25 @@ bool HoldReceipt(fb::Attachment &db, int checkId)
                            "and CONNECTION_ID = current_connection", checkId) > 0;
 }
 
-bool RecallReceipt(fb::Attachment &db, int checkId)
+bool recallReceipt(fb::Attachment &db, int checkId)
 {
     if (checkId <= 0)
         return false;
     return executeOnce(db, "update TBL_CHECK set STATE_CHECK = 1 where ID = :ID and STATE_CHECK in (1, 2)", checkId) > 0;
 }
 
-QString HoldFailedText(int checkId)
+QString holdFailedText(int checkId)
 {
     return QStringLiteral("Чек № %1 не удалось отложить: его нет в базе данных. Чек остается на экране.").arg(checkId);
 }
 
-QString RecallRefusedText(int checkId)
+QString recallRefusedText(int checkId)
 {
     return QStringLiteral("Чек № %1 уже не отложен: его продали или забрали на другом рабочем месте. "
                           "Список отложенных чеков обновлен.").arg(checkId);
 }
 
-int HeldCountPicture(int count)
+int heldCountPicture(int count)
 {
     if (count <= 0)
         return -1;

@@ -7,7 +7,7 @@ class Attachment;
 
 // Receipts set aside (state 2) and brought back, each change in a transaction of
 // its own made permanent at once.
-namespace held_receipts {
+namespace heldreceipts {
 
 // The list of held and open receipts with positions, without the caller's own
 // (:CUR_CHECK), with the cashier's name, the sum after discount and the payment
@@ -18,17 +18,17 @@ extern const char *const kReservedTovars;
 
 // Sets this connection's open receipt aside. False when no row changed (no such
 // receipt any more, or it is not this connection's open receipt now).
-bool HoldReceipt(fb::Attachment &db, int checkId);
+bool holdReceipt(fb::Attachment &db, int checkId);
 
 // Makes a held or open receipt this connection's open receipt. False when it is
 // neither any more (sold, deleted meanwhile) or another workstation holds its row.
-bool RecallReceipt(fb::Attachment &db, int checkId);
+bool recallReceipt(fb::Attachment &db, int checkId);
 
 // Why a hold changed nothing, and why a recall was refused (for the message box).
-QString HoldFailedText(int checkId);
-QString RecallRefusedText(int checkId);
+QString holdFailedText(int checkId);
+QString recallRefusedText(int checkId);
 
 // The picture of the held-receipt count: n - 1 for 1..9, 9 for ten and more, -1 for none.
-int HeldCountPicture(int count);
+int heldCountPicture(int count);
 
 }

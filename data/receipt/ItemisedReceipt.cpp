@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-ItemisedReceiptValues ItemisedReceiptHeader(const ReceiptSettings &settings)
+ItemisedReceiptValues itemisedReceiptHeader(const ReceiptSettings &settings)
 {
     ItemisedReceiptValues values;
     values.nameOrg = settings.nameOrg;
@@ -14,7 +14,7 @@ ItemisedReceiptValues ItemisedReceiptHeader(const ReceiptSettings &settings)
     return values;
 }
 
-bool ItemisedReceiptVariable(const ItemisedReceiptValues &values, const QString &name, QVariant &value)
+bool itemisedReceiptVariable(const ItemisedReceiptValues &values, const QString &name, QVariant &value)
 {
     const std::pair<const char16_t *, QString> texts[] = {
         {u"Наименование организации", values.nameOrg},
@@ -37,7 +37,7 @@ bool ItemisedReceiptVariable(const ItemisedReceiptValues &values, const QString 
     return false;
 }
 
-void PrepareItemisedReceipt(report::Report &report, const QString &templatePath, report::DatasetPtr lines,
+void prepareItemisedReceipt(report::Report &report, const QString &templatePath, report::DatasetPtr lines,
                             const ItemisedReceiptValues &values, const QString &printerName)
 {
     report.clear();
@@ -46,7 +46,7 @@ void PrepareItemisedReceipt(report::Report &report, const QString &templatePath,
     report.clearDatasets();
     report.setDataset(kItemisedReceiptDataset, std::move(lines));
     report.setVariableHandler([values](const QString &name, QVariant &value) {
-        return ItemisedReceiptVariable(values, name, value);
+        return itemisedReceiptVariable(values, name, value);
     });
     report.setPrinterName(printerName);
 }

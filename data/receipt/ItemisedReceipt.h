@@ -26,14 +26,14 @@ struct ItemisedReceiptValues
 };
 
 // The organisation's values of the settings; the rest left to the caller.
-ItemisedReceiptValues ItemisedReceiptHeader(const ReceiptSettings &settings);
+ItemisedReceiptValues itemisedReceiptHeader(const ReceiptSettings &settings);
 
 inline const QString kItemisedReceiptDataset = QStringLiteral("Товары в чеке");
 
 // The value of one variable; false for a name the receipt does not answer.
-bool ItemisedReceiptVariable(const ItemisedReceiptValues &values, const QString &name, QVariant &value);
+bool itemisedReceiptVariable(const ItemisedReceiptValues &values, const QString &name, QVariant &value);
 
 // Loads the template (a missing file leaves the report empty), gives it the
 // lines and the variables and sets its printer.
-void PrepareItemisedReceipt(report::Report &report, const QString &templatePath, report::DatasetPtr lines,
+void prepareItemisedReceipt(report::Report &report, const QString &templatePath, report::DatasetPtr lines,
                             const ItemisedReceiptValues &values, const QString &printerName);

@@ -47,7 +47,7 @@ ReceiptCloser::~ReceiptCloser() = default;
 CloseResult ReceiptCloser::close(const CloseValues &values)
 {
     if (!statement_)
-        statement_ = std::make_unique<fb::Statement>(db_, transaction_, QString::fromUtf8(receipt_sql::kUpdateCheckData));
+        statement_ = std::make_unique<fb::Statement>(db_, transaction_, QString::fromUtf8(receiptsql::kUpdateCheckData));
     fb::Statement &statement = *statement_;
     statement.setTransaction(transaction_);
     bool changed = false;

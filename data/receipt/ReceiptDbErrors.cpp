@@ -4,7 +4,7 @@
 #include <QThread>
 #include <functional>
 
-namespace receipt_errors {
+namespace receipterrors {
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 // Engine errors the receipt treats on their own.
-namespace receipt_errors {
+namespace receipterrors {
 
 // Seconds a receipt's write waits for a row another workstation holds (the lock
 // time-out of its transactions) before it gives up.

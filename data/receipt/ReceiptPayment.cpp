@@ -4,6 +4,7 @@
 #include "QuantityRule.h"
 #include "ReceiptDbErrors.h"
 #include "ReceiptLocks.h"
+#include "RegisterSession.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
 #include "platform/db/Transaction.h"
@@ -14,29 +15,11 @@
 
 namespace {
 
-int baudRateOf(const QString &text)
-{
-    bool ok = false;
-    const int baud = text.trimmed().toInt(&ok);
-    return ok ? baud : 115200;
-}
-
 PaymentResult refused(PaymentRefusal refusal)
 {
     PaymentResult result;
     result.refusal = refusal;
     return result;
-}
-
-QString thrownText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Неизвестная ошибка драйвера ККМ");
 }
 
 // Calls after the print is confirmed: an error there must not undo the sale.
@@ -91,17 +74,10 @@ PaymentResult ReceiptPayment::pay(const ReceiptToPay &receipt, const ReceiptSett
     const LongTaskGuard guard;
     if (!guard.acquired())
         return refused(PaymentRefusal::Busy);
-    std::unique_ptr<FiscalRegister> device;
-    try {
-        device = registers ? registers(settings.typeKKM, settings.kkmPassword) : nullptr;
-    } catch (...) {
-        device.reset();
-    }
-    if (!device)
+    receipt::RegisterSession session(settings, registers);
+    if (!session.hasRegister())
         return refused(PaymentRefusal::NotConnected);
-    PaymentResult result = printAndClose(receipt, settings, *device);
-    quietly([&] { device->disconnect(); });
-    return result;
+    return printAndClose(receipt, settings, session);
 }
 
 std::optional<PaymentResult> ReceiptPayment::lockForPayment(const ReceiptToPay &receipt)
@@ -116,10 +92,10 @@ std::optional<PaymentResult> ReceiptPayment::lockForPayment(const ReceiptToPay &
             return refused(PaymentRefusal::ReceiptTaken);
         }
         // The stock lines too, so the close cannot wait after the print.
-        receipt_errors::retryConcurrent([&] { receipt::lockReceiptStock(db_, transaction_, receipt.checkId); });
+        receipterrors::retryConcurrent([&] { receipt::lockReceiptStock(db_, transaction_, receipt.checkId); });
     } catch (const fb::Error &error) {
-        const bool busy = dynamic_cast<const receipt_errors::StillBusy *>(&error) != nullptr;
-        if (!busy && !receipt_errors::isConcurrentChange(error))
+        const bool busy = dynamic_cast<const receipterrors::StillBusy *>(&error) != nullptr;
+        if (!busy && !receipterrors::isConcurrentChange(error))
             throw;
         quietly([this] { transaction_.rollbackRetaining(); });
         return busy ? refused(PaymentRefusal::RowBusy) : refused(PaymentRefusal::ReceiptTaken);
@@ -128,8 +104,9 @@ std::optional<PaymentResult> ReceiptPayment::lockForPayment(const ReceiptToPay &
 }
 
 PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const ReceiptSettings &settings,
-                                            FiscalRegister &device)
+                                            receipt::RegisterSession &session)
 {
+    FiscalRegister &device = session.device();
     ReceiptSnapshot snapshot; // for the journal: the row may go with the connection
     try {
         snapshot = receipt::readSnapshot(db_, transaction_, receipt.checkId);
@@ -141,8 +118,7 @@ PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const R
     int code = 0;
     QString numKKM;
     try {
-        device.setHeader(settings.nameOrg, settings.pointAddress, settings.inn, QString::number(receipt.checkId));
-        if (!device.connect(settings.portKKM, baudRateOf(settings.baudRate), settings.timeoutKKM))
+        if (!session.open(QString::number(receipt.checkId)))
             return refused(PaymentRefusal::NotConnected);
         device.cancelCheck();
         QStringList names;
@@ -171,7 +147,7 @@ PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const R
         journal_.clear();
         PaymentResult result;
         result.outcome = PaymentOutcome::DeviceThrew;
-        result.error = thrownText(std::current_exception());
+        result.error = receipt::driverErrorText(std::current_exception());
         return result;
     }
     if (code != 0) {
@@ -261,7 +237,7 @@ QString receipt::paymentResultText(const PaymentResult &result, int checkId)
         case PaymentRefusal::ReceiptTaken:
             return receipt::receiptTakenText(checkId);
         case PaymentRefusal::RowBusy:
-            return receipt_errors::concurrentChangeText();
+            return receipterrors::concurrentChangeText();
         default:
             return {};
         }

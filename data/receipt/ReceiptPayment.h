@@ -16,6 +16,9 @@ namespace fb {
 class Attachment;
 class Transaction;
 }
+namespace receipt {
+class RegisterSession;
+}
 
 // One line of the receipt as payment reads it.
 struct PaymentLine
@@ -86,7 +89,7 @@ private:
     // Locks the receipt row and its stock lines; the result when the payment cannot go on.
     std::optional<PaymentResult> lockForPayment(const ReceiptToPay &receipt);
     PaymentResult printAndClose(const ReceiptToPay &receipt, const ReceiptSettings &settings,
-                                FiscalRegister &device);
+                                receipt::RegisterSession &session);
     PaymentResult close(const ReceiptToPay &receipt, const QString &numKKM, bool printed);
     CloseValues closeValues(const ReceiptToPay &receipt, const QString &numKKM) const;
     PrintedJournal::Entry journalEntry(PrintedJournal::State state, const CloseValues &values,

@@ -1,6 +1,7 @@
 #include "ReceiptReturn.h"
 #include "PaymentSteps.h"
 #include "ReceiptNumbers.h"
+#include "RegisterSession.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
@@ -11,48 +12,6 @@
 #include <optional>
 
 namespace {
-
-struct LockedReceipt
-{
-    int state = 0;
-    Kopecks sum = 0;
-    int payType = 0;
-    QString numKKM;
-};
-
-// The receipt row, locked for the transaction; none when there is no such row.
-std::optional<LockedReceipt> lockReceipt(fb::Attachment &db, fb::Transaction &tr, int checkId)
-{
-    fb::Statement select(db, tr,
-                         QStringLiteral("select STATE_CHECK, SUM_CHECK, TYPE_PAY, NUM_KKM from TBL_CHECK "
-                                        "where ID = :ID with lock"));
-    select.setParam(QStringLiteral("ID"), checkId);
-    select.execute();
-    std::optional<LockedReceipt> row;
-    if (select.next())
-        row = LockedReceipt{select.value(0).toInt(), kopecksOf(select.value(1)), select.value(2).toInt(),
-                            select.value(3).toString().trimmed()};
-    select.close();
-    return row;
-}
-
-int baudRateOf(const QString &text)
-{
-    bool ok = false;
-    const int baud = text.trimmed().toInt(&ok);
-    return ok ? baud : 115200;
-}
-
-QString thrownText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Неизвестная ошибка драйвера ККМ");
-}
 
 template <class F>
 void quietly(F &&call)
@@ -72,6 +31,29 @@ ReturnResult resultOf(ReturnResult::Kind kind, QString error = {})
 }
 
 } // namespace
+
+struct ReceiptReturn::LockedReceipt
+{
+    int state = 0;
+    Kopecks sum = 0;
+    int payType = 0;
+    QString numKKM;
+};
+
+std::optional<ReceiptReturn::LockedReceipt> ReceiptReturn::lockReceipt(fb::Transaction &tr, int checkId)
+{
+    fb::Statement select(db_, tr,
+                         QStringLiteral("select STATE_CHECK, SUM_CHECK, TYPE_PAY, NUM_KKM from TBL_CHECK "
+                                        "where ID = :ID with lock"));
+    select.setParam(QStringLiteral("ID"), checkId);
+    select.execute();
+    std::optional<LockedReceipt> row;
+    if (select.next())
+        row = LockedReceipt{select.value(0).toInt(), kopecksOf(select.value(1)), select.value(2).toInt(),
+                            select.value(3).toString().trimmed()};
+    select.close();
+    return row;
+}
 
 bool receipt::storeReturned(fb::Attachment &db, fb::Transaction &transaction, int checkId)
 {
@@ -108,86 +90,42 @@ ReturnResult ReceiptReturn::run(int checkId, const ReceiptSettings &settings, co
     if (!guard.acquired())
         return resultOf(ReturnResult::Busy);
 
-    fb::Transaction tr(db_);
+    fb::Transaction tr(db_); // rolled back when the return ends before its commit
     std::optional<LockedReceipt> receipt;
     try {
-        receipt = lockReceipt(db_, tr, checkId);
+        receipt = lockReceipt(tr, checkId);
     } catch (const fb::Error &) {
         // Another workstation changed the row while we waited for its lock: read it afresh.
         quietly([&] { tr.rollback(); });
         try {
-            receipt = lockReceipt(db_, tr, checkId);
+            receipt = lockReceipt(tr, checkId);
         } catch (const fb::Error &again) {
-            quietly([&] { tr.rollback(); });
             return resultOf(ReturnResult::ReadFailed, again.message());
         }
     }
     if (!receipt || receipt->state != 3) {
-        quietly([&] { tr.rollback(); });
         if (refunded_.printedNumber(checkId)) {
             refunded_.forget(); // stored meanwhile
             journal_.clear();
         }
         return resultOf(ReturnResult::NotClosed);
     }
-    if (receipt->numKKM.isEmpty()) {
-        quietly([&] { tr.rollback(); });
+    if (receipt->numKKM.isEmpty())
         return resultOf(ReturnResult::NoRegisterNumber);
-    }
 
-    std::unique_ptr<FiscalRegister> device;
-    const bool printedBefore = refunded_.printedNumber(checkId).has_value();
-    if (!printedBefore) {
-        try {
-            device = registers ? registers(settings.typeKKM, settings.kkmPassword) : nullptr;
-        } catch (...) {
-            device.reset();
-        }
-        if (!device) {
-            quietly([&] { tr.rollback(); });
-            return resultOf(ReturnResult::NotConnected);
-        }
-        int code = 0;
-        try {
-            device->setHeader(settings.nameOrg, settings.pointAddress, settings.inn, QString::number(checkId));
-            if (!device->connect(settings.portKKM, baudRateOf(settings.baudRate), settings.timeoutKKM)) {
-                quietly([&] { device->disconnect(); });
-                quietly([&] { tr.rollback(); });
-                return resultOf(ReturnResult::NotConnected);
-            }
-            device->startWork();
-            const double sum = toRoubles(receipt->sum);
-            journal_.write(journalEntry(PrintedJournal::State::Started, checkId, receipt->sum, receipt->payType,
-                                        receipt->numKKM));
-            code = device->printReturnCheck(settings.kkmPassword, {QStringLiteral("Возврат по чеку №%1").arg(checkId)},
-                                            {sum}, {1.0}, {1}, sum, receipt->payType);
-        } catch (...) {
-            const QString text = thrownText(std::current_exception());
-            journal_.clear();
-            quietly([&] { device->disconnect(); });
-            quietly([&] { tr.rollback(); });
-            return resultOf(ReturnResult::DeviceThrew, text);
-        }
-        if (code != 0) {
-            journal_.clear();
-            quietly([&] { device->disconnect(); });
-            quietly([&] { tr.rollback(); });
-            ReturnResult result = resultOf(ReturnResult::DeviceFailed);
-            result.deviceCode = code;
-            return result;
-        }
-        receipt::passPaymentStep(PaymentStep::ReturnPrinted);
-        journal_.write(journalEntry(PrintedJournal::State::Printed, checkId, receipt->sum, receipt->payType,
-                                    receipt->numKKM));
-        refunded_.remember(checkId, receipt->numKKM);
-        receipt::passPaymentStep(PaymentStep::ReturnJournalPrinted);
+    // Disconnected after the state is stored, or when the return ends before.
+    std::optional<receipt::RegisterSession> session;
+    if (!refunded_.printedNumber(checkId)) {
+        session.emplace(settings, registers);
+        if (const std::optional<ReturnResult> failed = print(*session, checkId, *receipt, settings.kkmPassword))
+            return *failed;
     }
 
     ReturnResult result = resultOf(ReturnResult::Returned);
     try {
         receipt::storeReturned(db_, tr, checkId);
     } catch (const fb::Error &first) {
-        quietly([&] { tr.rollback(); });
+        quietly([&] { tr.rollback(); }); // its lock would hold the second try
         try {
             fb::Transaction again(db_);
             receipt::storeReturned(db_, again, checkId);
@@ -198,16 +136,46 @@ ReturnResult ReceiptReturn::run(int checkId, const ReceiptSettings &settings, co
     if (result.kind == ReturnResult::Returned) {
         refunded_.forget();
         journal_.clear();
-    }
-    if (device) {
-        if (result.kind == ReturnResult::Returned)
-            quietly([&] { device->endWork(); });
-        quietly([&] { device->disconnect(); });
+        if (session)
+            quietly([&] { session->device().endWork(); });
     }
     return result;
 }
 
-QString ReturnResultText(const ReturnResult &result, int checkId)
+std::optional<ReturnResult> ReceiptReturn::print(receipt::RegisterSession &session, int checkId,
+                                                 const LockedReceipt &receipt, const QString &password)
+{
+    if (!session.hasRegister())
+        return resultOf(ReturnResult::NotConnected);
+    int code = 0;
+    try {
+        if (!session.open(QString::number(checkId)))
+            return resultOf(ReturnResult::NotConnected);
+        session->startWork();
+        const double sum = toRoubles(receipt.sum);
+        journal_.write(journalEntry(PrintedJournal::State::Started, checkId, receipt.sum, receipt.payType,
+                                    receipt.numKKM));
+        code = session->printReturnCheck(password, {QStringLiteral("Возврат по чеку №%1").arg(checkId)}, {sum},
+                                         {1.0}, {1}, sum, receipt.payType);
+    } catch (...) {
+        const QString text = receipt::driverErrorText(std::current_exception());
+        journal_.clear();
+        return resultOf(ReturnResult::DeviceThrew, text);
+    }
+    if (code != 0) {
+        journal_.clear();
+        ReturnResult result = resultOf(ReturnResult::DeviceFailed);
+        result.deviceCode = code;
+        return result;
+    }
+    receipt::passPaymentStep(PaymentStep::ReturnPrinted);
+    journal_.write(journalEntry(PrintedJournal::State::Printed, checkId, receipt.sum, receipt.payType, receipt.numKKM));
+    refunded_.remember(checkId, receipt.numKKM);
+    receipt::passPaymentStep(PaymentStep::ReturnJournalPrinted);
+    return std::nullopt;
+}
+
+QString returnResultText(const ReturnResult &result, int checkId)
 {
     switch (result.kind) {
     case ReturnResult::RegisterOff:
@@ -235,7 +203,7 @@ QString ReturnResultText(const ReturnResult &result, int checkId)
     return {};
 }
 
-QString ReturnQuestionText(int checkId, Kopecks sum)
+QString returnQuestionText(int checkId, Kopecks sum)
 {
     return QStringLiteral("Выполнить возврат чека №%1 на сумму %2?").arg(checkId).arg(formatMoney(sum));
 }

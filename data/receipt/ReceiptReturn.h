@@ -6,10 +6,14 @@
 #include "ReceiptSettings.h"
 
 #include <QString>
+#include <optional>
 
 namespace fb {
 class Attachment;
 class Transaction;
+}
+namespace receipt {
+class RegisterSession;
 }
 
 // How a return of a paid receipt went.
@@ -48,6 +52,13 @@ public:
     ReturnResult run(int checkId, const ReceiptSettings &settings, const FiscalRegisterFactory &registers);
 
 private:
+    struct LockedReceipt;
+    // The receipt row, locked for the transaction; none when there is no such row.
+    std::optional<LockedReceipt> lockReceipt(fb::Transaction &tr, int checkId);
+    // The return receipt through the session, journalled before and after the
+    // print; the result when it was not printed.
+    std::optional<ReturnResult> print(receipt::RegisterSession &session, int checkId, const LockedReceipt &receipt,
+                                      const QString &password);
     PrintedJournal::Entry journalEntry(PrintedJournal::State state, int checkId, Kopecks sum, int payType,
                                        const QString &numKKM) const;
 
@@ -66,7 +77,7 @@ bool storeReturned(fb::Attachment &db, fb::Transaction &transaction, int checkId
 
 // The text a result is shown with ("Сообщение" for RegisterOff and NoRegisterNumber,
 // "Ошибка" for the rest); empty when nothing is shown.
-QString ReturnResultText(const ReturnResult &result, int checkId);
+QString returnResultText(const ReturnResult &result, int checkId);
 
 // The first question of a return.
-QString ReturnQuestionText(int checkId, Kopecks sum);
+QString returnQuestionText(int checkId, Kopecks sum);

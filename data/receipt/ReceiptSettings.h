@@ -1,18 +1,13 @@
 #pragma once
+#include "RegisterSettings.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
 
 // What the receipt screen reads of the settings form when it is shown and at payment.
-struct ReceiptSettings
+struct ReceiptSettings : RegisterSettings
 {
-    bool useKKM = false;         // cbUseKKM
-    int typeKKM = 0;             // cbTypeKKM item index
-    QString kkmPassword;         // edtKKMPassword
-    QString portKKM;             // cbPortKKM
-    QString baudRate;            // cbBaudRate
-    int timeoutKKM = 0;          // edtTimeout
-    QString nameOrg, pointAddress, inn;
     QString phoneOrg;            // edtPhoneOrg
     // The itemised receipt: templates folder, file name, printer, preview.
     QString dirForms, formTorgCheck, printerName;

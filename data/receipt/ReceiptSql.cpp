@@ -1,6 +1,6 @@
 #include "ReceiptSql.h"
 
-namespace receipt_sql {
+namespace receiptsql {
 
 // SUM_LINE and SUM_WITH_DISCOUNT: the price times QNT_SALE, the quantity the register
 // receives, rounded to kopecks half away from zero as money::lineAmount does.
@@ -68,4 +68,4 @@ const char *const kFindClient = "select first 1 ID, NAME_CLIENT from TBL_CLIENTS
 
 const char *const kGetClientData = "select NAME_CLIENT, DISCOUNT_PROC from TBL_CLIENTS where ID = :ID";
 
-} // namespace receipt_sql
+} // namespace receiptsql

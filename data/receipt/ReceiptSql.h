@@ -1,7 +1,7 @@
 #pragma once
 
 // The statements of the receipt screen (also run by tests and benchmarks).
-namespace receipt_sql {
+namespace receiptsql {
 extern const char *const kCheckLines;       // SQLCheckLines: select by :CHECK_ID
 extern const char *const kUpdateLine;       // its row update
 extern const char *const kDeleteLine;       // its row delete

@@ -1,19 +1,16 @@
 #include "RegisterState.h"
+#include "RegisterSession.h"
 
-RegisterState receipt::readRegisterState(const ReceiptSettings &settings, const FiscalRegisterFactory &registers)
+RegisterState receipt::readRegisterState(const RegisterSettings &settings, const FiscalRegisterFactory &registers)
 {
     RegisterState state;
-    if (!settings.useKKM || !registers)
+    if (!settings.useKKM)
         return state;
     try {
-        if (std::unique_ptr<FiscalRegister> device = registers(settings.typeKKM, settings.kkmPassword)) {
-            bool baudOk = false;
-            const int baud = settings.baudRate.trimmed().toInt(&baudOk);
-            if (device->connect(settings.portKKM, baudOk ? baud : 115200, settings.timeoutKKM)) {
-                state.lastDocument = device->lastDocument();
-                state.numKKM = device->kkmNumber();
-            }
-            device->disconnect();
+        RegisterSession session(settings, registers);
+        if (session.open()) {
+            state.lastDocument = session->lastDocument();
+            state.numKKM = session->kkmNumber();
         }
     } catch (...) {
         return {}; // the question is asked without the register's answer

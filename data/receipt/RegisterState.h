@@ -1,6 +1,6 @@
 #pragma once
 #include "FiscalRegister.h"
-#include "ReceiptSettings.h"
+#include "RegisterSettings.h"
 
 // What the register tells of itself when a start asks about an interrupted print.
 struct RegisterState {
@@ -11,6 +11,6 @@ struct RegisterState {
 namespace receipt {
 
 // Asks the register of the settings; an empty state when it is off, absent or fails.
-RegisterState readRegisterState(const ReceiptSettings &settings, const FiscalRegisterFactory &registers);
+RegisterState readRegisterState(const RegisterSettings &settings, const FiscalRegisterFactory &registers);
 
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool &BackupRunning()
+bool &backupRunning()
 {
     static bool running = false;
     return running;
@@ -31,11 +31,11 @@ class RunningBackup
 public:
     RunningBackup()
     {
-        if (BackupRunning())
+        if (backupRunning())
             throw fb::Error(QStringLiteral("Резервная копия уже создается. Дождитесь окончания."));
-        BackupRunning() = true;
+        backupRunning() = true;
     }
-    ~RunningBackup() { BackupRunning() = false; }
+    ~RunningBackup() { backupRunning() = false; }
     RunningBackup(const RunningBackup &) = delete;
     RunningBackup &operator=(const RunningBackup &) = delete;
 };

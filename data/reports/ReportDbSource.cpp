@@ -11,7 +11,7 @@
 namespace {
 
 // Exact decimals become numbers, so reports format and total them as such.
-QVariant ReportValue(QVariant v)
+QVariant reportValue(QVariant v)
 {
     if (v.metaType() == QMetaType::fromType<fb::Decimal>())
         return v.value<fb::Decimal>().toDouble();
@@ -31,7 +31,7 @@ report::DatasetPtr reports::snapshotRows(fb::Statement &select)
     while (select.next()) {
         QVariantList row;
         for (int i = 0; i < fields.size(); ++i)
-            row << ReportValue(select.value(i));
+            row << reportValue(select.value(i));
         rows->addRow(std::move(row));
     }
     return rows;

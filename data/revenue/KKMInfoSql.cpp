@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-namespace kkm_info_sql {
+namespace kkminfosql {
 
 const char *const kInfoKKM = R"(select U.NAME_USER, P.NAME_PAY,
   trim(iif(C.STATE_CHECK = 3, 'Оплачено', 'Возврат')) as STATE_CHECK,
@@ -27,7 +27,7 @@ QString money(double value)
 
 }
 
-QList<InfoLine> InfoBlockLines(const QList<InfoGroup> &groups)
+QList<InfoLine> infoBlockLines(const QList<InfoGroup> &groups)
 {
     QList<InfoLine> lines;
     double discounts = 0;

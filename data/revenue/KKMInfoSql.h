@@ -4,7 +4,7 @@
 
 // SQLInfoKKM: today's closed and returned receipts of register payment types on
 // one register, by user, payment type and state.
-namespace kkm_info_sql {
+namespace kkminfosql {
 extern const char *const kInfoKKM;   // :NUM_KKM
 }
 
@@ -25,4 +25,4 @@ struct InfoGroup
 
 // The lines between the title and the closing feed: each group, then the total
 // discount when there is one. Sums as "%.2f" with the workstation's separator.
-QList<InfoLine> InfoBlockLines(const QList<InfoGroup> &groups);
+QList<InfoLine> infoBlockLines(const QList<InfoGroup> &groups);

@@ -4,7 +4,7 @@
 
 #include <QStringLiteral>
 
-namespace revenue_sql {
+namespace revenuesql {
 
 // The opening balance takes off discounts exactly as every window does, so a
 // day's opening balance is the same whatever day the range starts on.
@@ -86,7 +86,7 @@ order by 3, 2)";
 
 }
 
-void BindRevenueQuery(fb::Dataset &pays, const RevenueQuery &query)
+void bindRevenueQuery(fb::Dataset &pays, const RevenueQuery &query)
 {
     pays.setParam(QStringLiteral("DS"), query.from);
     pays.setParam(QStringLiteral("DE"), query.to);

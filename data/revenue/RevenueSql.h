@@ -8,7 +8,7 @@ class Dataset;
 // SQLPays of the revenue window: one EXECUTE BLOCK over a date range. Its group
 // statistics query is put together inside the block from fixed fragments that
 // the detail flags choose; only dates and ids reach it, as parameters.
-namespace revenue_sql {
+namespace revenuesql {
 extern const char *const kPays;    // :DS, :DE, :DETAIL_BY_*, :USER_ID
 extern const char *const kUsers;   // SQLUsers: the "all users" row, then every user
 }
@@ -25,4 +25,4 @@ struct RevenueQuery
 };
 
 // Sets the statement's parameters from the query.
-void BindRevenueQuery(fb::Dataset &pays, const RevenueQuery &query);
+void bindRevenueQuery(fb::Dataset &pays, const RevenueQuery &query);

@@ -1,7 +1,7 @@
 #include "StockListSql.h"
 #include "platform/db/Statement.h"
 
-namespace StockListSql {
+namespace stocklistsql {
 namespace {
 
 const char *const kColumns =
@@ -23,7 +23,7 @@ QString wordParam(int index) { return QStringLiteral("WORD%1").arg(index); }
 
 } // namespace
 
-QString Select(const StockSearch &search)
+QString select(const StockSearch &search)
 {
     QString sql = QLatin1String(kColumns) + QLatin1String(kListedCondition);
     if (search.byEan13) {
@@ -40,12 +40,12 @@ QString Select(const StockSearch &search)
     return sql;
 }
 
-QString SelectRow()
+QString selectRow()
 {
     return QLatin1String(kColumns) + QStringLiteral("where TA.ID = :ID");
 }
 
-void Bind(fb::Statement &statement, const StockSearch &search)
+void bind(fb::Statement &statement, const StockSearch &search)
 {
     if (search.byEan13) {
         statement.setParam(QStringLiteral("EAN13"), search.ean13);
@@ -58,14 +58,14 @@ void Bind(fb::Statement &statement, const StockSearch &search)
         statement.setParam(wordParam(i), stock::containsLikePattern(search.words[i]));
 }
 
-void Open(fb::Statement &statement, const StockSearch &search)
+void open(fb::Statement &statement, const StockSearch &search)
 {
-    statement.setSql(Select(search));
-    Bind(statement, search);
+    statement.setSql(select(search));
+    bind(statement, search);
     statement.execute();
 }
 
-QString UpdateChangedRows()
+QString updateChangedRows()
 {
     return QStringLiteral(
         "execute block returns (ID integer)\n"
@@ -112,7 +112,7 @@ QString UpdateChangedRows()
         "end");
 }
 
-QString SumOstatka()
+QString sumOstatka()
 {
     return QStringLiteral(
         "select\n"
@@ -123,20 +123,20 @@ QString SumOstatka()
         "from TBL_ASSORTIMENT");
 }
 
-QString AddToPrint()
+QString addToPrint()
 {
     return QStringLiteral("update or insert into TBL_NAMES_TO_PRINT (PRIHOD_TOVAR_ID)\n"
                           "values (:PRIHOD_TOVAR_ID) matching (PRIHOD_TOVAR_ID)");
 }
 
-QString ChangeFasovka()
+QString changeFasovka()
 {
     return QStringLiteral("update TBL_PRIHOD_DOC_LINES set FASOVKA = :FASOVKA where ID = :ID");
 }
 
-QString RecalcBalance()
+QString recalcBalance()
 {
     return QStringLiteral("select CUR_POSITION, COUNT_POSITION from RECALC_BALANCE");
 }
 
-} // namespace StockListSql
+} // namespace stocklistsql

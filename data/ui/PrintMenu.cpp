@@ -16,12 +16,12 @@ namespace {
 constexpr const char *FormProperty = "printMenuForm";
 constexpr int TemplateExtensionLength = 4; // ".fr3"
 
-bool IsStockBalancesScreen(const QWidget *Form)
+bool isStockBalancesScreen(const QWidget *Form)
 {
     return Form->metaObject()->indexOfMethod("ShowPrintList()") >= 0;
 }
 
-QString TemplatePathOf(const QAction *Item)
+QString templatePathOf(const QAction *Item)
 {
     return Item->data().toString();
 }
@@ -57,7 +57,7 @@ void BuildPrintMenu(QWidget *Form, QMenu *Popup, const QString &Suffix)
 {
     Popup->clear();
     Popup->setProperty(FormProperty, QVariant::fromValue(QPointer<QWidget>(Form)));
-    if (IsStockBalancesScreen(Form)) {
+    if (isStockBalancesScreen(Form)) {
         QAction *tags = Popup->addAction(PrintPriceTagsCaption);
         QObject::connect(tags, &QAction::triggered, Form, [Form] { QMetaObject::invokeMethod(Form, "ShowPrintList"); });
     }
@@ -77,7 +77,7 @@ void BuildPrintMenu(QWidget *Form, QMenu *Popup, const QString &Suffix)
 
 void PrintReportMenuItemClick(QAction *Item)
 {
-    const QString path = TemplatePathOf(Item);
+    const QString path = templatePathOf(Item);
     QWidget *form = printmenu::printMenuForm(Item);
     report::Report *component = printmenu::firstReportOf(form);
     if (path.isEmpty() || !QFileInfo::exists(path) || !component)

@@ -14,7 +14,7 @@ int idOf(const QString &text)
 
 }
 
-QList<EanVariant> ParseEanVariants(const QStringList &lines)
+QList<EanVariant> parseEanVariants(const QStringList &lines)
 {
     QList<EanVariant> variants;
     const QString bar = QStringLiteral("|");
@@ -30,7 +30,7 @@ QList<EanVariant> ParseEanVariants(const QStringList &lines)
     return variants;
 }
 
-QList<ServerName> ParseServerNames(const QStringList &lines)
+QList<ServerName> parseServerNames(const QStringList &lines)
 {
     QList<ServerName> names;
     for (const QString &line : lines) {
@@ -48,12 +48,12 @@ QList<ServerName> ParseServerNames(const QStringList &lines)
 
 QList<EanVariant> LoadVariantsByBarcode(const QString &ean13)
 {
-    return ParseEanVariants(GetListByEan13(ean13).value_or(QStringList{}));
+    return parseEanVariants(GetListByEan13(ean13).value_or(QStringList{}));
 }
 
-QList<ServerName> FindServerNames(const QString &searchText)
+QList<ServerName> findServerNames(const QString &searchText)
 {
-    return ParseServerNames(FindTradeNameList(searchText.trimmed()).value_or(QStringList{}));
+    return parseServerNames(FindTradeNameList(searchText.trimmed()).value_or(QStringList{}));
 }
 
 }

@@ -23,13 +23,13 @@ struct ServerName
 
 // EanVariantLine lines: "TRADE_NAME|FABR_NAME|TRADE_NAME_ID|FABR_NAME_ID"; a line counts
 // only when both ids are above 0. Names are cut to 500 characters.
-QList<EanVariant> ParseEanVariants(const QStringList &lines);
+QList<EanVariant> parseEanVariants(const QStringList &lines);
 // ServerNameLine lines: "id=name"; lines without "=" or with an id of 0 (or no integer)
 // are dropped. Names are cut to 250 characters.
-QList<ServerName> ParseServerNames(const QStringList &lines);
+QList<ServerName> parseServerNames(const QStringList &lines);
 
 QList<EanVariant> LoadVariantsByBarcode(const QString &ean13);
 // The name search for the trimmed text.
-QList<ServerName> FindServerNames(const QString &searchText);
+QList<ServerName> findServerNames(const QString &searchText);
 
 }

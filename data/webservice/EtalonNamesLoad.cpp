@@ -23,7 +23,7 @@ const QStringList &columns()
     return names;
 }
 
-QList<Record> ParseEtalonNames(const QByteArray &xml)
+QList<Record> parseEtalonNames(const QByteArray &xml)
 {
     QXmlStreamReader reader(xml);
     QList<Record> records;
@@ -71,7 +71,7 @@ bool LoadEtalonNames(fb::Attachment &db, IOpeningProgress *progress,
         QByteArray xml;
         if (!UnzipEntry(*reply, xml, QStringLiteral("etalon_names.xml")))
             throw std::runtime_error("no catalogue entry");
-        const QList<Record> records = ParseEtalonNames(xml);
+        const QList<Record> records = parseEtalonNames(xml);
         if (progress)
             progress->startSteps(int(records.size()));
         QStringList placeholders;

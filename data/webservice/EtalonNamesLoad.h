@@ -22,7 +22,7 @@ const QStringList &columns();
 // The records of "etalon_names.xml" in document order. CR and LF inside a value
 // become blanks. Throws std::runtime_error for malformed XML, a nesting deeper
 // than the shared limit or an element that names no column.
-QList<Record> ParseEtalonNames(const QByteArray &xml);
+QList<Record> parseEtalonNames(const QByteArray &xml);
 
 // Replaces TBL_ETALON_NAMES by the web service's catalogue in one transaction of
 // its own; any failure (no reply, no archive, no entry, bad XML, a value the

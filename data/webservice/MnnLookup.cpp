@@ -39,7 +39,7 @@ QString GetMNNByTradeName(const QString &tradeName)
     return lines ? mnnFromReply(*lines) : QString();
 }
 
-int LoadMissingMnn(fb::Attachment &db, const LoadProgress &progress,
+int loadMissingMnn(fb::Attachment &db, const LoadProgress &progress,
                    const std::function<QString(const QString &)> &lookup)
 {
     fb::Transaction TrLoadMNN(db);

@@ -103,14 +103,14 @@ bool SaveSalesList(const QString &compId, int countSales, QDate day, const QStri
     return postUpload(url, QStringLiteral("SalesData"), zippedSales, failure);
 }
 
-std::optional<QStringList> GetUpdateDescriptor()
+std::optional<QStringList> getUpdateDescriptor()
 {
     return getLines(net::webServiceUrl(QLatin1String(kUpdateDescriptorPath)));
 }
 
-std::optional<QByteArray> GetUpdateArchive() { return getArchive(net::webServiceUrl(QLatin1String(kUpdateArchivePath))); }
+std::optional<QByteArray> getUpdateArchive() { return getArchive(net::webServiceUrl(QLatin1String(kUpdateArchivePath))); }
 
-QByteArray NameListText(const QStringList &names)
+QByteArray nameListText(const QStringList &names)
 {
     QByteArray text;
     for (const QString &name : names)

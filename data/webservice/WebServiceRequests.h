@@ -25,7 +25,7 @@ std::optional<QStringList> GetMnnByTradeName(const QString &tradeName, net::Exch
 // Reference catalogue: a zip archive holding "etalon_names.xml".
 std::optional<QByteArray> LoadEtalonNames();
 
-// Name lists (see NameListText) as the file "names.txt"; reply lines.
+// Name lists (see nameListText) as the file "names.txt"; reply lines.
 std::optional<QStringList> CheckListNames(const QByteArray &tradeNames);
 std::optional<QStringList> GetTradeNameListId(const QByteArray &tradeNames);
 std::optional<QStringList> GetFabrNameListId(const QByteArray &fabrNames);
@@ -37,10 +37,10 @@ bool SaveSalesList(const QString &compId, int countSales, QDate day, const QStri
                    const QByteArray &zippedSales, net::ExchangeFailure *failure = nullptr);
 
 // Self-update: Name=Value lines, and the zip archive holding "KvironDesk.exe".
-std::optional<QStringList> GetUpdateDescriptor();
-std::optional<QByteArray> GetUpdateArchive();
+std::optional<QStringList> getUpdateDescriptor();
+std::optional<QByteArray> getUpdateArchive();
 
 // One name per line, each ended by CR LF, in Windows-1251.
-QByteArray NameListText(const QStringList &names);
+QByteArray nameListText(const QStringList &names);
 
 }

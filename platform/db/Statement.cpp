@@ -46,6 +46,7 @@ void Statement::setSql(const QString &sql)
     for (int i = 0; i < parsed_.names.size(); ++i)
         paramIndex_.insert(parsed_.names[i], i);
     params_.assign(parsed_.names.size(), QVariant());
+    nextParam_ = 0;
 }
 
 void Statement::setTransaction(Transaction &transaction)
@@ -114,11 +115,19 @@ Statement::Kind Statement::kind()
 
 int Statement::indexOfParam(const QString &name) const
 {
+    // Callers bind in the same order row after row: the name after the one found last
+    // is compared first, which costs less than hashing the name.
+    const QStringList &names = parsed_.names;
+    if (nextParam_ >= names.size())
+        nextParam_ = 0; // the next row begins
+    if (nextParam_ < names.size() && names[nextParam_] == name)
+        return int(nextParam_++);
     auto found = paramIndex_.constFind(name); // names usually come upper-case already
     if (found == paramIndex_.constEnd())
         found = paramIndex_.constFind(name.toUpper());
     if (found == paramIndex_.constEnd())
         throw Error(QStringLiteral("Параметр %1 не найден в запросе: %2").arg(name, sql_));
+    nextParam_ = found.value() + 1;
     return found.value();
 }
 

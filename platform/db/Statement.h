@@ -21,6 +21,7 @@ struct StatementFields
     NamedParameters parsed_{};
     QHash<QString, int> paramIndex_{};
     std::vector<QVariant> params_{};
+    mutable qsizetype nextParam_ = 0; // the name tried first by the next lookup
 
     Handle<Firebird::IStatement> statement_{};
     Handle<Firebird::IMessageMetadata> inMetadata_{};

@@ -36,6 +36,11 @@ QByteArray TextCodec::encode(QStringView text)
     return encoder_.encode(text);
 }
 
+char *TextCodec::encodeInto(char *out, QStringView text)
+{
+    return encoder_.appendToBuffer(out, text);
+}
+
 QString TextCodec::decode(QByteArrayView bytes)
 {
     return decoder_.decode(bytes);

@@ -14,6 +14,10 @@ public:
     explicit TextCodec(const QString &firebirdCharset = QStringLiteral("WIN1251"));
 
     QByteArray encode(QStringView text);
+    // Encodes into `out`, which has room for maxEncodedSize(text.size()) bytes, as
+    // encode() does; the end of what was written.
+    char *encodeInto(char *out, QStringView text);
+    qsizetype maxEncodedSize(qsizetype characters) const { return encoder_.requiredSpace(characters); }
     QString decode(QByteArrayView bytes);
     const QString &charset() const { return charset_; }
 

@@ -202,6 +202,8 @@ void ValueCodec::write(const FieldInfo &field, unsigned char *buffer, const QVar
 
 void ValueCodec::writeText(const FieldInfo &field, unsigned char *data, const QVariant &value)
 {
+    if (value.typeId() == QMetaType::QString && field.charset != octetsCharset && writeTextInPlace(field, data, value))
+        return;
     QByteArray bytes;
     if (field.charset == octetsCharset && value.typeId() == QMetaType::QByteArray)
         bytes = value.toByteArray();
@@ -227,6 +229,22 @@ void ValueCodec::writeText(const FieldInfo &field, unsigned char *data, const QV
         std::memcpy(data, bytes.constData(), size_t(bytes.size()));
         std::memset(data + bytes.size(), field.charset == octetsCharset ? 0 : ' ', field.length - size_t(bytes.size()));
     }
+}
+
+bool ValueCodec::writeTextInPlace(const FieldInfo &field, unsigned char *data, const QVariant &value)
+{
+    // Straight into the message when it has room for the longest encoding of the text.
+    TextCodec &codec = attachment_.codec();
+    const QString &text = *static_cast<const QString *>(value.constData());
+    if (codec.maxEncodedSize(text.size()) > qsizetype(field.length))
+        return false;
+    char *start = reinterpret_cast<char *>(field.type == SQL_VARYING ? data + 2 : data);
+    const auto size = std::size_t(codec.encodeInto(start, text) - start);
+    if (field.type == SQL_VARYING)
+        put<std::uint16_t>(data, std::uint16_t(size));
+    else
+        std::memset(start + size, ' ', field.length - size);
+    return true;
 }
 
 void ValueCodec::writeBlob(const FieldInfo &field, unsigned char *data, const QVariant &value)

@@ -33,6 +33,7 @@ public:
 
 private:
     void writeText(const FieldInfo &field, unsigned char *data, const QVariant &value);
+    bool writeTextInPlace(const FieldInfo &field, unsigned char *data, const QVariant &value);
     void writeBlob(const FieldInfo &field, unsigned char *data, const QVariant &value);
     QVariant readBlob(const FieldInfo &field, const unsigned char *data);
 

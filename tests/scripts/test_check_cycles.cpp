@@ -1,4 +1,4 @@
-#include "tests/scripts/ScriptCheck.h"
+#include "tests/scripts/ScriptRun.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,11 +23,11 @@ struct CycleCase
 class IncludeCycles : public ::testing::TestWithParam<CycleCase>
 {
 protected:
-    ScriptCheck check(const std::vector<TreeFile> &files)
+    scriptrun::Run check(const std::vector<TreeFile> &files)
     {
         for (const TreeFile &f : files)
-            EXPECT_TRUE(writeTreeFile(tree.filePath(QString::fromLatin1(f.path)), QByteArray(f.content) + '\n'));
-        return runScriptCheck(QStringLiteral("check-cycles.sh"), tree.path());
+            EXPECT_TRUE(scriptrun::writeFile(tree.filePath(QString::fromLatin1(f.path)), QByteArray(f.content) + '\n'));
+        return scriptrun::script(QStringLiteral("check-cycles.sh"), {tree.path()});
     }
     QTemporaryDir tree;
 };
@@ -36,9 +36,9 @@ TEST_P(IncludeCycles, AreFoundBetweenWorkplaceFolders)
 {
     const CycleCase &c = GetParam();
     ASSERT_TRUE(tree.isValid());
-    const ScriptCheck run = check(c.files);
+    const scriptrun::Run run = check(c.files);
     EXPECT_EQ(run.exitCode, c.cycles.isEmpty() ? 0 : 1) << run.output.toStdString();
-    EXPECT_EQ(run.linesStartingWith(QStringLiteral("cycle: ")), c.cycles) << run.output.toStdString();
+    EXPECT_EQ(run.lines(QStringLiteral("cycle: ")), c.cycles) << run.output.toStdString();
 }
 
 const CycleCase kCases[] = {
@@ -66,16 +66,14 @@ const CycleCase kCases[] = {
       {"workplace/b/B2.cpp", "#include \"workplace/c/C.h\""}},
      {"cycle: a b", "cycle: c d"}},
     {"RelativeIncludeLandsInTheOtherFolder",
-     {{"workplace/a/A.cpp", "#include \"../b/B.h\""}, {"workplace/b/B.h", "#include \"workplace/a/A.h\""},
-      {"workplace/a/A.h", ""}},
+     {{"workplace/a/A.cpp", "#include \"../b/B.h\""}, {"workplace/b/B.h", "#include \"workplace/a/A.h\""}, {"workplace/a/A.h", ""}},
      {"cycle: a b"}},
     {"SubfolderCountsAsItsFolder",
      {{"workplace/inventory/counting/K.cpp", "#include \"workplace/stock/S.h\""},
       {"workplace/stock/S.cpp", "#include \"workplace/inventory/I.h\""}},
      {"cycle: inventory stock"}},
     {"RootOfWorkplaceTakesPartInNone",
-     {{"workplace/main.cpp", "#include \"workplace/a/A.h\""}, {"workplace/a/A.cpp", "#include \"workplace/Root.h\""},
-      {"workplace/Root.h", "#include \"workplace/a/A.h\""}},
+     {{"workplace/main.cpp", "#include \"workplace/a/A.h\""}, {"workplace/a/A.cpp", "#include \"workplace/Root.h\""}, {"workplace/Root.h", "#include \"workplace/a/A.h\""}},
      {}},
     {"OtherLayersAreNoEdges",
      {{"workplace/a/A.cpp", "#include \"data/b/B.h\"\n#include <workplace/b/B.h>"},
@@ -89,11 +87,11 @@ INSTANTIATE_TEST_SUITE_P(Trees, IncludeCycles, ::testing::ValuesIn(kCases),
 TEST_F(IncludeCycles, ReportNamesTheIncludesOfEachEdge)
 {
     ASSERT_TRUE(tree.isValid());
-    const ScriptCheck run = check({{"workplace/a/A.cpp", "#include \"workplace/b/B.h\"\n#include \"workplace/b/B2.h\""},
-                                   {"workplace/a/A2.cpp", "#include \"workplace/b/B.h\""},
-                                   {"workplace/b/B.cpp", "// the one way back\n#include \"workplace/a/A.h\""}});
+    const scriptrun::Run run = check({{"workplace/a/A.cpp", "#include \"workplace/b/B.h\"\n#include \"workplace/b/B2.h\""},
+                                      {"workplace/a/A2.cpp", "#include \"workplace/b/B.h\""},
+                                      {"workplace/b/B.cpp", "// the one way back\n#include \"workplace/a/A.h\""}});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.linesStartingWith(QStringLiteral("  ")),
+    EXPECT_EQ(run.lines(QStringLiteral("  ")),
               QStringList({"  a -> b  workplace/a/A.cpp:1 (+2 more)", "  b -> a  workplace/b/B.cpp:2"}))
         << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("1 include cycle(s) between workplace folders")));

@@ -1,5 +1,5 @@
 #include "tests/common/TestEnv.h"
-#include "tests/scripts/ScriptCheck.h"
+#include "tests/scripts/ScriptRun.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@ struct LayerCheck
 
 LayerCheck checkLayers(const QString &tree)
 {
-    const ScriptCheck run = runScriptCheck(QStringLiteral("check-layers.sh"), tree);
-    return {run.exitCode, run.linesStartingWith(QStringLiteral("wrong: ")), run.output};
+    const scriptrun::Run run = scriptrun::script(QStringLiteral("check-layers.sh"), {tree});
+    return {run.exitCode, run.lines(QStringLiteral("wrong: ")), run.output};
 }
 
 TEST(CheckLayers, RealTreeHasNoWrongInclude)
@@ -61,7 +61,7 @@ TEST_P(OneInclude, IsAllowedOrRefused)
     const EdgeCase &c = GetParam();
     QTemporaryDir tree;
     ASSERT_TRUE(tree.isValid());
-    ASSERT_TRUE(writeTreeFile(tree.filePath(QString::fromLatin1(c.file)), QByteArray(c.include) + '\n'));
+    ASSERT_TRUE(scriptrun::writeFile(tree.filePath(QString::fromLatin1(c.file)), QByteArray(c.include) + '\n'));
     const LayerCheck run = checkLayers(tree.path());
     EXPECT_EQ(run.exitCode, c.allowed ? 0 : 1) << run.output.toStdString();
     EXPECT_EQ(run.wrong.size(), c.allowed ? 0 : 1) << run.output.toStdString();

@@ -37,12 +37,12 @@ protected:
         ASSERT_TRUE(service.listen());
         net::setWebServiceAddress(service.address());
         synctest::seedExchangeData(db);
-        TfrmConfig::Options options;
+        TfrmMainObmen::Options options;
         options.programDir = programDir.path();
         options.computerName = kComputer;
         options.computerId = 4321;
         options.cmdLineParams = {QStringLiteral("DBName=") + db.path()};
-        form = std::make_unique<TfrmConfig>(options);
+        form = std::make_unique<TfrmMainObmen>(options);
         form->cycle().timer().stop();   // the cycles run when the test says
         setOwn(QStringLiteral("Загрузка_МНН"), QStringLiteral("0"));
     }
@@ -68,7 +68,7 @@ protected:
     FakeWebService service;
     dbtest::TestDatabase db = schematest::templateCopy();
     QTemporaryDir programDir;
-    std::unique_ptr<TfrmConfig> form;
+    std::unique_ptr<TfrmMainObmen> form;
 };
 
 TEST_F(Cycle, UploadsInOrderAndRearms)
@@ -344,7 +344,7 @@ namespace {
 
 TEST_F(Cycle, QuittingWaitsForTheRunningCycle)
 {
-    QSignalSpy quit(form.get(), &TfrmConfig::quitRequested);
+    QSignalSpy quit(form.get(), &TfrmMainObmen::quitRequested);
     bool animating = false;
     bool quitInside = false;
     QObject::connect(&service, &FakeWebService::requestRecorded, form.get(), [&] {
@@ -364,7 +364,7 @@ TEST_F(Cycle, QuittingWaitsForTheRunningCycle)
 
 TEST_F(Cycle, TheFirstQuitOnlyHidesAVisibleDialog)
 {
-    QSignalSpy quit(form.get(), &TfrmConfig::quitRequested);
+    QSignalSpy quit(form.get(), &TfrmMainObmen::quitRequested);
     form->N2Click();
     form->N4Click();
     EXPECT_FALSE(form->isVisible());

@@ -82,11 +82,11 @@ TEST(SyncImport, FailingFilesAreLoggedAndKeptTheGoodOneImported)
     const QString fixtures = qEnvironmentVariable("KVIRON_SOURCE_DIR") + QStringLiteral("/tests/fixtures/invoices/");
     for (const char *name : {"nakl_good.xml", "nakl_truncated.xml", "nakl_long_field.xml"})
         ASSERT_TRUE(QFile::copy(fixtures + QLatin1String(name), folder.filePath(QLatin1String(name))));
-    TfrmConfig::Options options;
+    TfrmMainObmen::Options options;
     options.programDir = programDir.path();
     options.computerName = QStringLiteral("ТЕСТ");
     options.cmdLineParams = {QStringLiteral("DBName=") + db.path()};
-    TfrmConfig form(options);
+    TfrmMainObmen form(options);
     form.cycle().timer().stop();
     form.edtPointCode->setText(QStringLiteral("101"));
     form.edtDirImport->setText(folder.path());
@@ -146,11 +146,11 @@ TEST(SyncSettingsWithoutDatabase, ClosingTheDialogDoesNotWriteDefaultsOverStored
         SettingsStore store(options);
         ASSERT_TRUE(store.SetParam(own, QStringLiteral("Обмен_каждые_мин"), QStringLiteral("7")));
     }
-    TfrmConfig::Options options;
+    TfrmMainObmen::Options options;
     options.programDir = programDir.path();
     options.computerName = QStringLiteral("ТЕСТ");
     options.cmdLineParams = {QStringLiteral("DBName=") + programDir.filePath(QStringLiteral("missing.fdb"))};
-    TfrmConfig form(options);
+    TfrmMainObmen form(options);
     form.cycle().timer().stop();
     ASSERT_GT(form.lbLog->count(), 0);
     EXPECT_TRUE(form.lbLog->item(0)->text().contains(QStringLiteral(": Ошибка: ")));

@@ -59,11 +59,11 @@ TEST_F(ForcedWritesRefused, TheDeskShowsOneBox)
 // box, and its cycle goes on over the connection.
 TEST_F(ForcedWritesRefused, TheExchangeLogsItWithoutABox)
 {
-    TfrmConfig::Options options;
+    TfrmMainObmen::Options options;
     options.programDir = programDir.path();
     options.computerName = QStringLiteral("ТЕСТ");
     options.cmdLineParams = {QStringLiteral("DBName=") + db.path(), QStringLiteral("DBUser=") + kClerk};
-    TfrmConfig form(options);
+    TfrmMainObmen form(options);
     form.cycle().timer().stop();
     const auto warnings = [&form] {
         int count = 0;
@@ -111,11 +111,11 @@ TEST(SyncOpenRefused, TheReasonIsToldInRussianWithTheFile)
     for (const auto &c : cases) {
         ui::ScopedMessageFake messages;
         QTemporaryDir programDir;
-        TfrmConfig::Options options;
+        TfrmMainObmen::Options options;
         options.programDir = programDir.path();
         options.computerName = QStringLiteral("ТЕСТ");
         options.cmdLineParams = {QStringLiteral("DBName=") + c.path};
-        TfrmConfig form(options);
+        TfrmMainObmen form(options);
         form.cycle().timer().stop();
         const QString told = QStringLiteral("Не удалось открыть базу данных ") + c.path + QStringLiteral(": ") + c.reason;
         const auto refusals = [&form, &told] {

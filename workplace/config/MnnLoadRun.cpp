@@ -31,5 +31,5 @@ void desk::runMnnLoad(fb::Attachment &db, const MnnLoadLinks &links)
             links.window->repaint();
         QCoreApplication::processEvents();
     };
-    mnn::LoadMissingMnn(db, progress);
+    mnn::loadMissingMnn(db, progress);
 }

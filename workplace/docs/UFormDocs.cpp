@@ -532,7 +532,7 @@ bool TfrmDocs::frxCheckGetValue(const QString &name, QVariant &value) const
                                          QStringLiteral("Фармацевт"), QStringLiteral("Номер товарного чека")};
     if (!answered.contains(name))
         return false;
-    return ItemisedReceiptVariable(itemisedValues(), name, value);
+    return itemisedReceiptVariable(itemisedValues(), name, value);
 }
 
 ReceiptSettings TfrmDocs::receiptSettings() const { return links_.settings ? links_.settings() : ReceiptSettings{}; }
@@ -544,7 +544,7 @@ PrintedJournal TfrmDocs::returnJournal() const
 
 ItemisedReceiptValues TfrmDocs::itemisedValues() const
 {
-    ItemisedReceiptValues values = ItemisedReceiptHeader(receiptSettings());
+    ItemisedReceiptValues values = itemisedReceiptHeader(receiptSettings());
     const int row = currentRow(DBGridEhRashodDocs);
     if (SQLRashodDocs.isOpen() && row >= 0 && row < SQLRashodDocs.rowCount()) {
         values.checkId = SQLRashodDocs.value(row, QStringLiteral("ID")).toInt();
@@ -576,7 +576,7 @@ void TfrmDocs::ApplyDocsFilters()
                                            edtPrihodDistribList->currentData().isValid()
                                                ? edtPrihodDistribList->currentData().toString()
                                                : docssql::kAllDistribs};
-        const docssql::FilterMarks marks = docssql::ApplyPrihodFilter(SQLPrihodDocs, filter);
+        const docssql::FilterMarks marks = docssql::applyPrihodFilter(SQLPrihodDocs, filter);
         setFilterClose(sPrihodDocFilter, 0, marks.dates);
         setFilterClose(sPrihodDocFilter, 1, marks.second);
         SQLPrihodDocs.reopen();
@@ -587,7 +587,7 @@ void TfrmDocs::ApplyDocsFilters()
         const docssql::RashodFilter filter{dateOf(edtRashodFrom), dateOf(edtRashodTo),
                                            edtUserList->currentData().isValid() ? edtUserList->currentData().toInt() : -1,
                                            edtTypePay->currentData().isValid() ? edtTypePay->currentData().toInt() : -1};
-        const docssql::FilterMarks marks = docssql::ApplyRashodFilter(SQLRashodDocs, filter);
+        const docssql::FilterMarks marks = docssql::applyRashodFilter(SQLRashodDocs, filter);
         setFilterClose(sRashodDocFilter, 0, marks.dates);
         setFilterClose(sRashodDocFilter, 1, marks.second);
         setFilterClose(sRashodDocFilter, 2, marks.third);
@@ -654,7 +654,7 @@ void TfrmDocs::btnReturnClick()
     const int id = SQLRashodDocs.value(row, QStringLiteral("ID")).toInt();
     const Kopecks sum = kopecksOf(SQLRashodDocs.value(row, QStringLiteral("SUM_WITH_DISCOUNT")));
     const QString caption = QStringLiteral("Вопрос");
-    if (ui::showMessage(caption, ReturnQuestionText(id, sum), ui::Icon::Question, ui::buttons::YesNo) != ui::Button::Yes
+    if (ui::showMessage(caption, returnQuestionText(id, sum), ui::Icon::Question, ui::buttons::YesNo) != ui::Button::Yes
         || ui::showMessage(caption, QStringLiteral("Возможно документ требуется оставить?"), ui::Icon::Question,
                            ui::buttons::YesNo) == ui::Button::Yes) {
         ApplyDocsFilters();
@@ -663,7 +663,7 @@ void TfrmDocs::btnReturnClick()
     TrRashodDocs.commitRetaining(); // the return locks the row in a transaction of its own
     ReceiptReturn doReturn(db_, refunded_, returnJournal());
     const ReturnResult result = doReturn.run(id, receiptSettings(), links_.registers);
-    const QString text = ReturnResultText(result, id);
+    const QString text = returnResultText(result, id);
     if (!text.isEmpty()) {
         const bool notice = result.kind == ReturnResult::RegisterOff || result.kind == ReturnResult::NoRegisterNumber
                             || result.kind == ReturnResult::NotClosed;

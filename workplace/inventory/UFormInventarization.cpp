@@ -305,7 +305,7 @@ void TfrmInventarization::startCount()
     int started = 0;
     sheet_.close();
     const StockCountStartResult result =
-        StartStockCount(db_, TrInv, Tag, chosen, startDialog_->updateCatalogue(), steps, &started);
+        startStockCount(db_, TrInv, Tag, chosen, startDialog_->updateCatalogue(), steps, &started);
     switch (result) {
     case StockCountStartResult::Started:
         break;
@@ -396,7 +396,7 @@ void TfrmInventarization::btnEndInvClick()
         backup = [this] { links_.backup(backup::prefixAfterStockCount(QDateTime::currentDateTime())); };
     sheet_.close();
     const StockCountCloseResult result =
-        CloseStockCount(db_, TrInv, Tag, basis, links_.userId ? links_.userId() : 0, backup);
+        closeStockCount(db_, TrInv, Tag, basis, links_.userId ? links_.userId() : 0, backup);
     if (result == StockCountCloseResult::CountChanged) {
         refreshAfterChange(QStringLiteral("Инвентаризация уже завершена на другом рабочем месте. Список обновлён."));
         return;
@@ -561,14 +561,14 @@ void TfrmInventarization::Action1Execute()
     if (fasovka <= 1 || !saveEditedRow())
         return;
     const counting::PortionFigures figures =
-        counting::PortionOf(sheet_.value(row, QStringLiteral("REAL_BALANCE")).toDouble(), fasovka);
-    const auto split = AskPortion(this, sheet_.value(row, QStringLiteral("TRADE_NAME")).toString(),
+        counting::portionOf(sheet_.value(row, QStringLiteral("REAL_BALANCE")).toDouble(), fasovka);
+    const auto split = askPortion(this, sheet_.value(row, QStringLiteral("TRADE_NAME")).toString(),
                                   sheet_.value(row, QStringLiteral("FABR_NAME")).toString(), figures.totalUnits, fasovka);
     if (!split)
         return;
     try {
         sheet_.updateRow(row, {{QStringLiteral("REAL_BALANCE"),
-                                counting::QuantityOfPortion(split->wholePacks, split->restUnits, fasovka)}});
+                                counting::quantityOfPortion(split->wholePacks, split->restUnits, fasovka)}});
     } catch (const fb::Error &) {
         // A refused save leaves the row as the database holds it.
     }

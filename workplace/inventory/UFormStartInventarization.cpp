@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-QString SourceInfoText(SheetSource source)
+QString sourceInfoText(SheetSource source)
 {
     QString second;
     QString third;
@@ -166,7 +166,7 @@ bool TfrmStartInventarization::updateCatalogue() const
 
 void TfrmStartInventarization::showSourceInfo()
 {
-    lblInfo->setText(SourceInfoText(options().source));
+    lblInfo->setText(sourceInfoText(options().source));
 }
 
 StockCountStartProgress::StockCountStartProgress() : window_(new TfrmDBOpening)
@@ -214,7 +214,7 @@ void StockCountStartProgress::attach(StockCountStartSteps &steps)
     steps.spreadsheetLoaded = [this] { hide(); };
 }
 
-void RunWithCatalogueProgress(const std::function<void()> &load)
+void runWithCatalogueProgress(const std::function<void()> &load)
 {
     const QString label = QStringLiteral("Загрузка эталонного справочника");
     if (frmDBOpening) {

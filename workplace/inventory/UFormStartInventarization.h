@@ -53,7 +53,7 @@ public:
 };
 
 // The explanation of a source, three lines as lblInfo shows them.
-QString SourceInfoText(SheetSource source);
+QString sourceInfoText(SheetSource source);
 
 // The progress window of a stock-count start: a database-opening window made for
 // the start and freed with this object, which also clears the shared reference.
@@ -80,4 +80,4 @@ private:
 
 // Runs a catalogue reload under "Загрузка эталонного справочника": in the window
 // of a start when one is open, else in a window of its own freed afterwards.
-void RunWithCatalogueProgress(const std::function<void()> &load);
+void runWithCatalogueProgress(const std::function<void()> &load);

@@ -55,7 +55,7 @@ TfrmTovars::TfrmTovars(fb::Attachment &db, TfrmProductMovement *movement, QWidge
       TrKartoteka(db),
       SQLKartoteka(db, TrKartoteka),
       SQLSales(db, TrKartoteka),
-      SQLMovements(db, TrKartoteka, KartotekaSql::Movements()),
+      SQLMovements(db, TrKartoteka, kartotekasql::movements()),
       movement_(movement)
 {
     setObjectName(QStringLiteral("frmTovars"));
@@ -246,7 +246,7 @@ void TfrmTovars::RefreshKartoteka()
     const QVariant tradeNameId = kartoteka.value(row, QStringLiteral("TRADE_NAME_ID"));
     const QVariant fabrNameId = kartoteka.value(row, QStringLiteral("FABR_NAME_ID"));
     TrKartoteka.ensureStarted();
-    KartotekaSql::OpenKartoteka(SQLKartoteka, edtFindKartoteka->text(), cbInStock->isChecked());
+    kartotekasql::openKartoteka(SQLKartoteka, edtFindKartoteka->text(), cbInStock->isChecked());
     kartoteka.load(SQLKartoteka);
     SQLKartoteka.close();
     for (int r = 0; r < kartoteka.rowCount(); ++r) {
@@ -261,13 +261,13 @@ void TfrmTovars::RefreshKartoteka()
 void TfrmTovars::RefreshSales()
 {
     TimerFind->stop();
-    KartotekaSql::SalesFilter filter;
+    kartotekasql::SalesFilter filter;
     filter.from = dateOf(dtFrom);
     filter.to = dateOf(dtTo);
     filter.name = edtFindSales->text();
     filter.endedOnly = cbEnded->isChecked();
     TrKartoteka.ensureStarted();
-    KartotekaSql::OpenSales(SQLSales, filter);
+    kartotekasql::openSales(SQLSales, filter);
     sales.load(SQLSales);
     SQLSales.close();
 }

@@ -1,7 +1,7 @@
 #include "workplace/kkmreports/UFormOtch.h"
 
+#include "data/receipt/RegisterSession.h"
 #include "data/revenue/KKMInfoSql.h"
-#include "drivers/UKKMDriverFactory.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/LongTaskGuard.h"
@@ -9,6 +9,7 @@
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NamedWidget.h"
+#include "workplace/payment/KKMFiscalRegister.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -18,6 +19,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
+
+namespace {
+
+RegisterSettings registerSettingsOf(const DeskSettings &s)
+{
+    return {.useKKM = s.useKKM, .typeKKM = s.typeKKM, .kkmPassword = s.kkmPassword, .portKKM = s.portKKM,
+            .baudRate = s.baudRate, .timeoutKKM = s.timeoutKKM, .nameOrg = s.nameOrg, .pointAddress = s.pointAddress,
+            .inn = s.inn};
+}
+
+} // namespace
 
 TfrmKKMOtch::TfrmKKMOtch(fb::Attachment &db, fb::Transaction &tr, QWidget *parent)
     : QDialog(parent), db_(db), tr_(tr)
@@ -72,20 +84,9 @@ void TfrmKKMOtch::reject()
     QDialog::reject();
 }
 
-std::unique_ptr<TKPObject> TfrmKKMOtch::openDriver(const DeskSettings &settings)
+FiscalRegisterFactory TfrmKKMOtch::registers() const
 {
-    std::unique_ptr<TKPObject> driver = links_.createDriver ? links_.createDriver(settings.typeKKM, settings.kkmPassword)
-                                                            : CreateKKMDriver(settings.typeKKM, settings.kkmPassword);
-    if (!driver)
-        return nullptr;
-    driver->OrgName = settings.nameOrg;
-    driver->PointAddress = settings.pointAddress;
-    driver->INN = settings.inn;
-    bool baudOk = false;
-    const int baudRate = settings.baudRate.toInt(&baudOk);
-    if (!driver->DriverConnect(settings.portKKM, baudOk ? baudRate : 115200, settings.timeoutKKM))
-        return nullptr;
-    return driver;
+    return links_.registers ? links_.registers : FiscalRegisterFactory(&KKMFiscalRegister::create);
 }
 
 void TfrmKKMOtch::FormShow()
@@ -96,11 +97,11 @@ void TfrmKKMOtch::FormShow()
     if (settings.useKKM) {
         LongTaskGuard guard;
         if (guard.acquired()) {
-            if (std::unique_ptr<TKPObject> driver = openDriver(settings)) {
-                const double sum = driver->GetSumRegistration();
+            receipt::RegisterSession session(registerSettingsOf(settings), registers());
+            if (session.open()) {
+                const double sum = session->sumRegistration();
                 lblKKMSumm->setText(QStringLiteral("Сумма в ККМ - ")
                                     + QString::asprintf("%.2f", sum).replace(u'.', QLocale().decimalPoint()));
-                driver->DriverDisconnect();
             }
         }
     }
@@ -116,49 +117,58 @@ void TfrmKKMOtch::sBitBtn1Click(int tag)
     LongTaskGuard guard;
     if (!guard.acquired())
         return;
-    std::unique_ptr<TKPObject> driver = openDriver(settings);
-    if (!driver) {
-        ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Не могу подключитья к ККМ"), ui::Icon::Warning);
-        return;
-    }
-    lastReportKind_ = tag;
     // Whatever follows the report fails, the register's session is ended and the
     // port released before the error is shown.
     std::exception_ptr failure;
-    try {
-        driver->StartWork();
-        switch (tag) {
-        case 1: driver->XOtchet(); break;
-        case 2:
-            driver->ZOtchet();
-            if (cbExtendedZOtch->isChecked())
-                printInfoBlock(*driver);
-            if (cbBackupWithZOtch->isChecked() && links_.backupDatabase)
-                links_.backupDatabase();
-            break;
-        case 3: driver->SectionOtchet(); break;
-        default: break;
+    bool connected = false;
+    {
+        receipt::RegisterSession session(registerSettingsOf(settings), registers());
+        connected = session.open();
+        if (connected) {
+            lastReportKind_ = tag;
+            try {
+                session->startWork();
+                printReport(tag, session.device());
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            session->endWork();
         }
-    } catch (...) {
-        failure = std::current_exception();
     }
-    driver->EndWork();
-    driver->DriverDisconnect();
-    driver.reset();
+    if (!connected) {
+        ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Не могу подключитья к ККМ"), ui::Icon::Warning);
+        return;
+    }
     accept();
     if (failure)
         std::rethrow_exception(failure);
 }
 
-void TfrmKKMOtch::printInfoBlock(TKPObject &driver)
+void TfrmKKMOtch::printReport(int tag, FiscalRegister &device)
 {
-    driver.FeedLines(3);
-    driver.PrintLine(QStringLiteral("Информация"), 2, true);
+    switch (tag) {
+    case 1: device.xReport(); break;
+    case 2:
+        device.zReport();
+        if (cbExtendedZOtch->isChecked())
+            printInfoBlock(device);
+        if (cbBackupWithZOtch->isChecked() && links_.backupDatabase)
+            links_.backupDatabase();
+        break;
+    case 3: device.sectionReport(); break;
+    default: break;
+    }
+}
+
+void TfrmKKMOtch::printInfoBlock(FiscalRegister &device)
+{
+    device.feedLines(3);
+    device.printLine(QStringLiteral("Информация"), 2, true);
     QList<InfoGroup> groups;
     {
         tr_.ensureStarted();
-        fb::Statement info(db_, tr_, QString::fromUtf8(kkm_info_sql::kInfoKKM));
-        info.setParam(QStringLiteral("NUM_KKM"), driver.GetKKMNumber());
+        fb::Statement info(db_, tr_, QString::fromUtf8(kkminfosql::kInfoKKM));
+        info.setParam(QStringLiteral("NUM_KKM"), device.kkmNumber());
         info.execute();
         while (info.next()) {
             groups.append({info.value(0).toString(), info.value(1).toString(), info.value(2).toString(),
@@ -166,7 +176,7 @@ void TfrmKKMOtch::printInfoBlock(TKPObject &driver)
         }
         info.close();
     }
-    for (const InfoLine &line : InfoBlockLines(groups))
-        driver.PrintLine(line.text, line.align, line.wide);
-    driver.FeedLines(3);
+    for (const InfoLine &line : infoBlockLines(groups))
+        device.printLine(line.text, line.align, line.wide);
+    device.feedLines(3);
 }

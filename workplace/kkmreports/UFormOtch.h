@@ -1,4 +1,5 @@
 #pragma once
+#include "data/receipt/FiscalRegister.h"
 #include "workplace/config/DeskSettings.h"
 
 #include <QDialog>
@@ -8,7 +9,6 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class TKPObject;
 namespace fb {
 class Attachment;
 class Transaction;
@@ -18,8 +18,8 @@ class Transaction;
 struct KKMOtchLinks
 {
     std::function<DeskSettings()> settings;   // the settings form's values
-    // A new driver of the register type; CreateKKMDriver when unset.
-    std::function<std::unique_ptr<TKPObject>(int type, const QString &password)> createDriver;
+    // A new register of the type; KKMFiscalRegister::create when unset.
+    FiscalRegisterFactory registers;
     std::function<void()> backupDatabase;     // BackupDatabase with the prefix "kvirondesk"
 };
 
@@ -50,8 +50,10 @@ public:
     QCheckBox *cbBackupWithZOtch;
 
 private:
-    std::unique_ptr<TKPObject> openDriver(const DeskSettings &settings);
-    void printInfoBlock(TKPObject &driver);
+    FiscalRegisterFactory registers() const;
+    // The report of the tag, with what follows a Z report.
+    void printReport(int tag, FiscalRegister &device);
+    void printInfoBlock(FiscalRegister &device);
 
     fb::Attachment &db_;
     fb::Transaction &tr_;

@@ -188,7 +188,7 @@ void linkInventory(TfrmMain &main, const DeskScreens &screens)
     links.userId = [] { return frmConfig ? frmConfig->CurrentUserId : 0; };
     TmdData *data = main.data();
     links.loadCatalogue = [data] {
-        RunWithCatalogueProgress([data] { etalon::LoadEtalonNames(data->DB, openingprogress::current()); });
+        runWithCatalogueProgress([data] { etalon::LoadEtalonNames(data->DB, openingprogress::current()); });
     };
     links.loadSpreadsheet = [data, screen = screens.inventarization](const QString &file) {
         return xls::LoadInventoryFromXLS(data->DB, screen->TrInv, data->Tr, file, openingprogress::current());

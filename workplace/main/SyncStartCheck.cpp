@@ -36,7 +36,7 @@ bool trusted(const QString &path, QString *reason)
 
 }
 
-bool SafeToStart(const QString &programFile, QString *reason)
+bool safeToStart(const QString &programFile, QString *reason)
 {
     const QFileInfo file(programFile);
     return trusted(file.absoluteFilePath(), reason) && trusted(file.absolutePath(), reason);

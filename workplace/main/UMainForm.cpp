@@ -954,7 +954,7 @@ void TfrmMain::TimerObmenTimer()
     const QString sync = sys::programFile(QString::fromLatin1(startup::kSyncProgramFile));
     if (frmConfig && frmConfig->cbStartObmen->isChecked() && QFile::exists(sync)) {
         QString refused;
-        if (startup::SafeToStart(sync, &refused))
+        if (startup::safeToStart(sync, &refused))
             sys::processLauncher().startDetached(sync, sys::programFolder());
         else
             setStatusPanelText(0, QStringLiteral("Программа автообмена не запущена: %1").arg(refused));
@@ -984,5 +984,5 @@ void TfrmMain::showHeldReceiptCount()
 void TfrmMain::showHeldCount(int count)
 {
     sPageControl1->setTabIcon(int(Tab::Reservation), count > 0 ? heldCountPicture(count) : QIcon());
-    sPageControl1->tabBar()->setTabData(int(Tab::Reservation), held_receipts::HeldCountPicture(count));
+    sPageControl1->tabBar()->setTabData(int(Tab::Reservation), heldreceipts::heldCountPicture(count));
 }

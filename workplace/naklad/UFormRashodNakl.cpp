@@ -55,24 +55,24 @@ TfrmRashodNaklad::TfrmRashodNaklad(fb::Attachment &db, QWidget *parent)
       TrCheck(db),
       SQLHeader(db, TrCheck),
       SQLNakladLines(db, TrCheck),
-      SQLSave(db, TrCheck, QString::fromUtf8(naklad_sql::kSave)),
-      SQLReserve(db, TrCheck, QString::fromUtf8(naklad_sql::kReserve)),
-      SQLAddLine(db, TrCheck, QString::fromUtf8(receipt_sql::kAddLine)),
-      SQLFindTovar(db, TrCheck, QString::fromUtf8(receipt_sql::kFindTovar)),
-      SQLWriteTotals(db, TrCheck, QString::fromUtf8(naklad_sql::kWriteTotals)),
-      SQLLineQuantity(db, TrCheck, QString::fromUtf8(naklad_sql::kLineQuantity)),
-      SQLLineOfStock(db, TrCheck, QString::fromUtf8(naklad_sql::kLineOfStock)),
-      SQLSetQuantity(db, TrCheck, QString::fromUtf8(naklad_sql::kSetQuantity)),
-      SQLSetDiscount(db, TrCheck, QString::fromUtf8(naklad_sql::kSetDiscount)),
+      SQLSave(db, TrCheck, QString::fromUtf8(nakladsql::kSave)),
+      SQLReserve(db, TrCheck, QString::fromUtf8(nakladsql::kReserve)),
+      SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddLine)),
+      SQLFindTovar(db, TrCheck, QString::fromUtf8(receiptsql::kFindTovar)),
+      SQLWriteTotals(db, TrCheck, QString::fromUtf8(nakladsql::kWriteTotals)),
+      SQLLineQuantity(db, TrCheck, QString::fromUtf8(nakladsql::kLineQuantity)),
+      SQLLineOfStock(db, TrCheck, QString::fromUtf8(nakladsql::kLineOfStock)),
+      SQLSetQuantity(db, TrCheck, QString::fromUtf8(nakladsql::kSetQuantity)),
+      SQLSetDiscount(db, TrCheck, QString::fromUtf8(nakladsql::kSetDiscount)),
       db_(db),
       linesModel_(&SQLNakladLines)
 {
     setObjectName(QStringLiteral("frmRashodNaklad"));
     setWindowTitle(QStringLiteral("Расходная накладная"));
-    SQLHeader.setSelectSql(QString::fromUtf8(naklad_sql::kHeader));
-    SQLHeader.setUpdateSql(QString::fromUtf8(naklad_sql::kSetClient));
+    SQLHeader.setSelectSql(QString::fromUtf8(nakladsql::kHeader));
+    SQLHeader.setUpdateSql(QString::fromUtf8(nakladsql::kSetClient));
     SQLHeader.setAutoCommit(true);
-    SQLNakladLines.setSelectSql(QString::fromUtf8(receipt_sql::kCheckLines));
+    SQLNakladLines.setSelectSql(QString::fromUtf8(receiptsql::kCheckLines));
     linesModel_.onEdit = [this](int row, const QString &field, const QVariant &value) {
         bool taken = false;
         ui::guarded([&] { taken = lineEdited(row, field, value); });
@@ -186,7 +186,7 @@ void TfrmRashodNaklad::rebuildTypeMenu()
     mnuTypePay->clear();
     const QStringList ids = links_.payTypeIds ? links_.payTypeIds() : QStringList{};
     const std::array<QString, 4> buttons = links_.payButtonTypes ? links_.payButtonTypes() : std::array<QString, 4>{};
-    for (const WriteOffType &type : WriteOffTypes(ids, buttons)) {
+    for (const WriteOffType &type : writeOffTypes(ids, buttons)) {
         QAction *item = mnuTypePay->addAction(type.name);
         item->setProperty("Tag", type.id);
     }
@@ -247,7 +247,7 @@ void TfrmRashodNaklad::AddStockLine(int stockLineId, double quantity)
         return;
     }
     try {
-        receipt_errors::retryConcurrent([&] { addLine(stockLineId, qtyOf(quantity)); });
+        receipterrors::retryConcurrent([&] { addLine(stockLineId, qtyOf(quantity)); });
         writeTotals();
         TrCheck.commitRetaining();
     } catch (const fb::Error &error) {

@@ -50,3 +50,9 @@ void KKMFiscalRegister::endWork() { driver_->EndWork(); }
 int KKMFiscalRegister::errorCode() { return driver_->ErrorCode(); }
 QString KKMFiscalRegister::errorText() { return driver_->ErrorCodeStr(); }
 int KKMFiscalRegister::lastDocument() { return driver_->GetLastDoc(); }
+double KKMFiscalRegister::sumRegistration() { return driver_->GetSumRegistration(); }
+void KKMFiscalRegister::xReport() { driver_->XOtchet(); }
+void KKMFiscalRegister::zReport() { driver_->ZOtchet(); }
+void KKMFiscalRegister::sectionReport() { driver_->SectionOtchet(); }
+void KKMFiscalRegister::feedLines(int count) { driver_->FeedLines(count); }
+int KKMFiscalRegister::printLine(const QString &text, qint16 align, bool wide) { return driver_->PrintLine(text, align, wide); }

@@ -3,7 +3,7 @@
 
 class TKPObject;
 
-// A register driver (TKPObject) as receipt payment uses it.
+// A register driver (TKPObject) behind the register port.
 class KKMFiscalRegister final : public FiscalRegister
 {
 public:
@@ -30,6 +30,12 @@ public:
     int errorCode() override;
     QString errorText() override;
     int lastDocument() override;
+    double sumRegistration() override;
+    void xReport() override;
+    void zReport() override;
+    void sectionReport() override;
+    void feedLines(int count) override;
+    int printLine(const QString &text, qint16 align, bool wide) override;
 
 private:
     std::unique_ptr<TKPObject> driver_;

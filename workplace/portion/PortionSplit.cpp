@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-PortionSplit SplitPortion(int units, int packSize)
+PortionSplit splitPortion(int units, int packSize)
 {
     PortionSplit split;
     split.packSize = std::max(1, packSize);

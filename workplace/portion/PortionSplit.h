@@ -12,4 +12,4 @@ struct PortionSplit
 };
 
 // packSize above 1; a negative unit count counts as 0.
-PortionSplit SplitPortion(int units, int packSize);
+PortionSplit splitPortion(int units, int packSize);

@@ -114,7 +114,7 @@ int TfrmSetFasovka::units() const
 
 void TfrmSetFasovka::edtFasovkaChange()
 {
-    const PortionSplit split = SplitPortion(units(), packSize());
+    const PortionSplit split = splitPortion(units(), packSize());
     lblIntegerPart->setText(split.units >= split.packSize ? QString::number(split.wholePacks) : QString());
     lblTopPart->setText(QString::number(split.restUnits));
 }
@@ -122,7 +122,7 @@ void TfrmSetFasovka::edtFasovkaChange()
 PortionSplit TfrmSetFasovka::Result() const
 {
     // What the labels show, an empty one counting as 0.
-    PortionSplit split = SplitPortion(units(), packSize());
+    PortionSplit split = splitPortion(units(), packSize());
     split.wholePacks = lblIntegerPart->text().toInt();
     split.restUnits = lblTopPart->text().toInt();
     return split;
@@ -155,7 +155,7 @@ void TfrmSetFasovka::showEvent(QShowEvent *event)
     edtFasovka->selectAll();
 }
 
-std::optional<PortionSplit> AskPortion(QWidget *parent, const QString &tradeName, const QString &fabrName,
+std::optional<PortionSplit> askPortion(QWidget *parent, const QString &tradeName, const QString &fabrName,
                                        int units, int packSize)
 {
     if (packSize <= 1)

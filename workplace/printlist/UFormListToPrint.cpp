@@ -35,8 +35,8 @@ QToolButton *button(QWidget *parent, const char *name, const QString &text, cons
 
 TfrmListToPrint::TfrmListToPrint(fb::Attachment &db, fb::Transaction &Tr, QWidget *parent)
     : QDialog(parent),
-      SQLList(db, Tr, PrintListSql::List(), fb::Statement::Parameters::None),
-      SQLClear(db, Tr, PrintListSql::Clear(), fb::Statement::Parameters::None),
+      SQLList(db, Tr, printlistsql::list(), fb::Statement::Parameters::None),
+      SQLClear(db, Tr, printlistsql::clear(), fb::Statement::Parameters::None),
       Tr_(Tr)
 {
     setObjectName(QStringLiteral("frmListToPrint"));
@@ -157,7 +157,7 @@ QString TfrmListToPrint::templateOf(QToolButton *button)
                                        : button == btnCenniki ? links_.cennikTemplate
                                                               : links_.stelagTemplate;
     const QString text = setting ? setting() : QString();
-    const QString path = text.trimmed().isEmpty() ? QString() : PrintTemplatePath(text, reports::templatesFolder());
+    const QString path = text.trimmed().isEmpty() ? QString() : printTemplatePath(text, reports::templatesFolder());
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         ui::showMessage(QStringLiteral("Ошибка"), PrintTemplateMissingText, ui::Icon::Warning);
         return {};

@@ -76,29 +76,29 @@ void showError(const QString &text) { ui::showMessage(QStringLiteral("Ошибк
 
 TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
     : TWorkForm(parent),
-      TrCheck(db, fb::TransactionOptions{false, receipt_errors::kLockTimeoutSeconds}),
+      TrCheck(db, fb::TransactionOptions{false, receipterrors::kLockTimeoutSeconds}),
       SQLCheckLines(db, TrCheck),
-      SQLNewCheck(db, TrCheck, QString::fromUtf8(receipt_sql::kNewCheck)),
-      SQLAddLine(db, TrCheck, QString::fromUtf8(receipt_sql::kAddLine)),
-      SQLCapLine(db, TrCheck, QString::fromUtf8(receipt_sql::kCapLine)),
-      SQLFindTovar(db, TrCheck, QString::fromUtf8(receipt_sql::kFindTovar)),
-      SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receipt_sql::kSetCheckParams)),
-      SQLCheckData(db, TrCheck, QString::fromUtf8(receipt_sql::kCheckData)),
-      SQLGetCheckParams(db, TrCheck, QString::fromUtf8(receipt_sql::kGetCheckParams)),
-      SQLUpdateCheckData(db, TrCheck, QString::fromUtf8(receipt_sql::kUpdateCheckData)),
-      SQLListDiscounts(db, TrCheck, QString::fromUtf8(receipt_sql::kListDiscounts)),
-      SQLSetClient(db, TrCheck, QString::fromUtf8(receipt_sql::kSetClient)),
-      SQLFindClient(db, TrCheck, QString::fromUtf8(receipt_sql::kFindClient)),
-      SQLGetClientData(db, TrCheck, QString::fromUtf8(receipt_sql::kGetClientData)),
+      SQLNewCheck(db, TrCheck, QString::fromUtf8(receiptsql::kNewCheck)),
+      SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddLine)),
+      SQLCapLine(db, TrCheck, QString::fromUtf8(receiptsql::kCapLine)),
+      SQLFindTovar(db, TrCheck, QString::fromUtf8(receiptsql::kFindTovar)),
+      SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kSetCheckParams)),
+      SQLCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kCheckData)),
+      SQLGetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kGetCheckParams)),
+      SQLUpdateCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kUpdateCheckData)),
+      SQLListDiscounts(db, TrCheck, QString::fromUtf8(receiptsql::kListDiscounts)),
+      SQLSetClient(db, TrCheck, QString::fromUtf8(receiptsql::kSetClient)),
+      SQLFindClient(db, TrCheck, QString::fromUtf8(receiptsql::kFindClient)),
+      SQLGetClientData(db, TrCheck, QString::fromUtf8(receiptsql::kGetClientData)),
       SQLHotKeyHints(db, TrCheck, QStringLiteral("select NAME_ACTION, NAME_KEY from TBL_SHORT_KEYS where NAME_KEY is not null")),
       db_(db),
       linesModel_(&SQLCheckLines)
 {
     setObjectName(QStringLiteral("frmCheck"));
     setWindowTitle(QStringLiteral("Чек"));
-    SQLCheckLines.setSelectSql(QString::fromUtf8(receipt_sql::kCheckLines));
-    SQLCheckLines.setUpdateSql(QString::fromUtf8(receipt_sql::kUpdateLine));
-    SQLCheckLines.setDeleteSql(QString::fromUtf8(receipt_sql::kDeleteLine));
+    SQLCheckLines.setSelectSql(QString::fromUtf8(receiptsql::kCheckLines));
+    SQLCheckLines.setUpdateSql(QString::fromUtf8(receiptsql::kUpdateLine));
+    SQLCheckLines.setDeleteSql(QString::fromUtf8(receiptsql::kDeleteLine));
     SQLCheckLines.setAutoCommit(true);
     linesModel_.onEdit = [this](int row, const QString &field, const QVariant &value) {
         return lineEdited(row, field, value);
@@ -663,7 +663,7 @@ void TfrmCheck::writeLines(const std::function<void()> &write)
     SQLCheckLines.setAutoCommit(false);
     const auto restore = qScopeGuard([this] { SQLCheckLines.setAutoCommit(true); });
     try {
-        receipt_errors::retryConcurrent([this, &write] {
+        receipterrors::retryConcurrent([this, &write] {
             lockOwnReceipt();
             write();
         });
@@ -744,7 +744,7 @@ bool TfrmCheck::btnReservedClick()
     try {
         if (Tag > 0) {
             TrCheck.commitRetaining();
-            if (!held_receipts::HoldReceipt(db_, Tag)) {
+            if (!heldreceipts::holdReceipt(db_, Tag)) {
                 holdRefused();
                 return false;
             }
@@ -765,10 +765,10 @@ void TfrmCheck::holdRefused()
     switch (receipt::receiptOwner(db_, TrCheck, Tag)) {
     case receipt::ReceiptOwner::Gone:
         // Nothing is lost: the receipt and its lines stay on the screen.
-        showError(held_receipts::HoldFailedText(Tag));
+        showError(heldreceipts::holdFailedText(Tag));
         break;
     case receipt::ReceiptOwner::Own:
-        showError(receipt_errors::concurrentChangeText()); // its row was held elsewhere a moment
+        showError(receipterrors::concurrentChangeText()); // its row was held elsewhere a moment
         break;
     case receipt::ReceiptOwner::Taken:
         receiptTaken();
@@ -817,7 +817,7 @@ void TfrmCheck::btnToNakladClick()
 
 ItemisedReceiptValues TfrmCheck::ItemisedValues() const
 {
-    ItemisedReceiptValues receipt = ItemisedReceiptHeader(settings());
+    ItemisedReceiptValues receipt = itemisedReceiptHeader(settings());
     receipt.cash = edtNal->text();
     receipt.discountSum = lblSumDiscount->text();
     receipt.change = lblSdacha->text();
@@ -891,7 +891,7 @@ void TfrmCheck::Action1Execute()
     if (row < 0 || SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt() <= 1 || refuseFrozen())
         return;
     const int lineId = SQLCheckLines.value(row, QStringLiteral("ID")).toInt();
-    const auto split = AskPortion(this, SQLCheckLines.value(row, QStringLiteral("TRADE_NAME")).toString(),
+    const auto split = askPortion(this, SQLCheckLines.value(row, QStringLiteral("TRADE_NAME")).toString(),
                                   SQLCheckLines.value(row, QStringLiteral("FABR_NAME")).toString(),
                                   SQLCheckLines.value(row, QStringLiteral("QNT_FASOVKA")).toInt(),
                                   SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt());
@@ -1359,6 +1359,10 @@ void TfrmCheck::afterClosed()
     forgetReceipt();
     ResetDiscounts();
     try {
+        // A commit-retaining keeps the snapshot the transaction started with, and no
+        // record version made since can be collected while it lives: the stock lines
+        // sold grow chains that every locked update walks. The closed receipt ends it.
+        TrCheck.commit();
         openLines();
     } catch (const fb::Error &error) {
         failed(error);
@@ -1396,7 +1400,7 @@ void TfrmCheck::failed(const fb::Error &error)
         receiptTaken();
         return;
     }
-    if (receipt_errors::isConnectionLost(error)) {
+    if (receipterrors::isConnectionLost(error)) {
         // The receipt stays with the database; the next login finds it (a printed one
         // through the journal).
         forgetReceipt();
@@ -1411,7 +1415,7 @@ void TfrmCheck::failed(const fb::Error &error)
     try {
         reopenLines();
     } catch (const fb::Error &again) {
-        if (receipt_errors::isConnectionLost(again) && links_.connectionLost)
+        if (receipterrors::isConnectionLost(again) && links_.connectionLost)
             links_.connectionLost();
         // anything else was shown once already
     }

@@ -3,7 +3,7 @@
 
 #include <QDir>
 
-QStringList ReportsPageTitles(const QString &folder)
+QStringList reportsPageTitles(const QString &folder)
 {
     QStringList titles;
     const QString suffix = QStringLiteral(".fr3");
@@ -16,7 +16,7 @@ QStringList ReportsPageTitles(const QString &folder)
     return titles;
 }
 
-QString ReportsPageFile(const QString &folder, const QString &title)
+QString reportsPageFile(const QString &folder, const QString &title)
 {
     return reports::templatePath(folder, ReportsPagePrefix + title + QStringLiteral(".fr3"));
 }

@@ -5,6 +5,6 @@ inline const QString ReportsPagePrefix = QStringLiteral("Отчеты регис
 
 // The titles of the reports-page templates of a folder: files
 // "Отчеты регистратора_" + title + ".fr3", in the order the folder lists them.
-QStringList ReportsPageTitles(const QString &folder);
+QStringList reportsPageTitles(const QString &folder);
 // The template file of a title.
-QString ReportsPageFile(const QString &folder, const QString &title);
+QString reportsPageFile(const QString &folder, const QString &title);

@@ -93,7 +93,7 @@ void TfrmOtch::btnRefreshClick()
 {
     const QString selected = lbOtch->currentItem() ? lbOtch->currentItem()->text() : QString();
     lbOtch->clear();
-    lbOtch->addItems(ReportsPageTitles(reports::templatesFolder()));
+    lbOtch->addItems(reportsPageTitles(reports::templatesFolder()));
     const QList<QListWidgetItem *> same = selected.isEmpty()
         ? QList<QListWidgetItem *>() : lbOtch->findItems(selected, Qt::MatchExactly);
     if (!same.isEmpty())
@@ -106,7 +106,7 @@ void TfrmOtch::lbOtchClick(const QString &title)
 {
     lblSelected->setText(title);
     frxReport1->clear();
-    const bool prepared = frxReport1->loadFromFile(ReportsPageFile(reports::templatesFolder(), title))
+    const bool prepared = frxReport1->loadFromFile(reportsPageFile(reports::templatesFolder(), title))
                           && frxReport1->prepare();
     frxPreview1->showPages(frxReport1->prepared());
     if (!prepared)

@@ -38,8 +38,8 @@ TfrmReserved::TfrmReserved(fb::Attachment &db, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmReserved"));
     setWindowTitle(QStringLiteral("Отложенные чеки"));
-    SQLReservedDocs.setSelectSql(QString::fromUtf8(held_receipts::kReservedDocs));
-    SQLReservedTovars.setSelectSql(QString::fromUtf8(held_receipts::kReservedTovars));
+    SQLReservedDocs.setSelectSql(QString::fromUtf8(heldreceipts::kReservedDocs));
+    SQLReservedTovars.setSelectSql(QString::fromUtf8(heldreceipts::kReservedTovars));
 
     const QString money = QStringLiteral("0.00");
     DBGridEh1 = ui::named<grid::DataGrid>("DBGridEh1", this);
@@ -179,8 +179,8 @@ void TfrmReserved::btnToCheckClick()
     // The cashier's own receipt is held first; one that cannot be held stays there.
     if (!links_.receipt->btnReservedClick())
         return;
-    if (!held_receipts::RecallReceipt(db_, id)) {
-        ui::showMessage(QStringLiteral("Внимание"), held_receipts::RecallRefusedText(id), ui::Icon::Warning);
+    if (!heldreceipts::recallReceipt(db_, id)) {
+        ui::showMessage(QStringLiteral("Внимание"), heldreceipts::recallRefusedText(id), ui::Icon::Warning);
         openList();
         return;
     }

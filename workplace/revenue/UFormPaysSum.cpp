@@ -26,8 +26,8 @@ TfrmPaysSum::TfrmPaysSum(fb::Attachment &db, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmPaysSum"));
     setWindowTitle(QStringLiteral("Выручка"));
-    SQLPays.setSelectSql(QString::fromUtf8(revenue_sql::kPays));
-    SQLUsers.setSelectSql(QString::fromUtf8(revenue_sql::kUsers));
+    SQLPays.setSelectSql(QString::fromUtf8(revenuesql::kPays));
+    SQLUsers.setSelectSql(QString::fromUtf8(revenuesql::kUsers));
 
     edtFrom = ui::named<QDateEdit>("edtFrom", this);
     edtTo = ui::named<QDateEdit>("edtTo", this);
@@ -151,7 +151,7 @@ void TfrmPaysSum::reread()
 void TfrmPaysSum::SQLPaysBeforeOpen()
 {
     const int user = selectedUserId();
-    BindRevenueQuery(SQLPays, {edtFrom->date(), edtTo->date(), cbByDate->isChecked(), cbByDiscounts->isChecked(),
+    bindRevenueQuery(SQLPays, {edtFrom->date(), edtTo->date(), cbByDate->isChecked(), cbByDiscounts->isChecked(),
                                cbByTypePay->isChecked(), user});
     const auto show = [this](const char *field, bool visible) {
         const int column = DBGridEh1->columnOfField(QString::fromLatin1(field));

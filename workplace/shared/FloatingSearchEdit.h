@@ -8,7 +8,8 @@ namespace desk {
 // The search box a printable key typed into a grid opens over its current cell.
 // Enter hands its text on (entered) and closes it; Escape closes it and goes on to
 // the grid; losing the focus closes it, unless the focus went to its own context menu.
-class FloatingSearchEdit final : public QLineEdit {
+class FloatingSearchEdit final : public QLineEdit
+{
     Q_OBJECT
 public:
     // Over the current cell of the view (a default cell when none), holding the typed

@@ -8,7 +8,7 @@
 void desk::printItemisedReceipt(report::Report &report, const ReceiptSettings &settings, report::DatasetPtr lines,
                                 const ItemisedReceiptValues &values, QWidget *parent)
 {
-    PrepareItemisedReceipt(report, reports::templatePath(settings.dirForms, settings.formTorgCheck), std::move(lines),
+    prepareItemisedReceipt(report, reports::templatePath(settings.dirForms, settings.formTorgCheck), std::move(lines),
                            values, settings.printerName);
     if (settings.previewTovCheck) {
         report::showPreview(report, parent);

@@ -69,13 +69,13 @@ TfrmAssortiment::TfrmAssortiment(fb::Attachment &db, QWidget *parent)
       AssortimentEvents(db, {kUpdateAllAssortiment, kUpdateAssortiment}),
       TrAssortiment(db),
       SQLAssortiment(db, TrAssortiment),
-      SQLRefreshRow(db, TrAssortiment, StockListSql::SelectRow()),
-      SQLUpdateAssortiment(db, TrAssortiment, StockListSql::UpdateChangedRows(),
+      SQLRefreshRow(db, TrAssortiment, stocklistsql::selectRow()),
+      SQLUpdateAssortiment(db, TrAssortiment, stocklistsql::updateChangedRows(),
                            fb::Statement::Parameters::None),
-      SQLSumOstatka(db, TrAssortiment, StockListSql::SumOstatka()),
-      SQLAddToPrint(db, TrAssortiment, StockListSql::AddToPrint()),
-      SQLChangeFasovka(db, TrAssortiment, StockListSql::ChangeFasovka()),
-      SQLRecalcBalance(db, TrAssortiment, StockListSql::RecalcBalance()),
+      SQLSumOstatka(db, TrAssortiment, stocklistsql::sumOstatka()),
+      SQLAddToPrint(db, TrAssortiment, stocklistsql::addToPrint()),
+      SQLChangeFasovka(db, TrAssortiment, stocklistsql::changeFasovka()),
+      SQLRecalcBalance(db, TrAssortiment, stocklistsql::recalcBalance()),
       db_(db)
 {
     setObjectName(QStringLiteral("frmAssortiment"));
@@ -226,7 +226,7 @@ void TfrmAssortiment::ApplyAssortimentFilter()
     TrAssortiment.ensureStarted();
     TrAssortiment.commitRetaining();
     search_ = StockSearch::parse(edtFindByName->text());
-    StockListSql::Open(SQLAssortiment, search_);
+    stocklistsql::open(SQLAssortiment, search_);
     rows_.load(SQLAssortiment);
     SQLAssortiment.close();
     restoreCurrent(bookmark);
@@ -234,7 +234,7 @@ void TfrmAssortiment::ApplyAssortimentFilter()
 
 void TfrmAssortiment::reopenList()
 {
-    StockListSql::Open(SQLAssortiment, search_);
+    stocklistsql::open(SQLAssortiment, search_);
     rows_.load(SQLAssortiment);
     SQLAssortiment.close();
 }

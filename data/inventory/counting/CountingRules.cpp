@@ -6,7 +6,7 @@
 
 namespace counting {
 
-PortionFigures PortionOf(double realBalance, int fasovka)
+PortionFigures portionOf(double realBalance, int fasovka)
 {
     PortionFigures f;
     if (fasovka <= 0)
@@ -17,33 +17,33 @@ PortionFigures PortionOf(double realBalance, int fasovka)
     return f;
 }
 
-double QuantityOfPortion(int wholePacks, int units, int fasovka)
+double quantityOfPortion(int wholePacks, int units, int fasovka)
 {
     if (fasovka <= 0)
         return wholePacks;
     return std::round((wholePacks + double(units) / fasovka) * 10000.0) / 10000.0;
 }
 
-int IntOr(const QString &text, int fallback)
+int intOr(const QString &text, int fallback)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : fallback;
 }
 
-bool FoundDataValid(const QString &priceRozn, const QString &packs, const QString &parts)
+bool foundDataValid(const QString &priceRozn, const QString &packs, const QString &parts)
 {
-    const int wholePacks = IntOr(packs, 0);
-    const int units = IntOr(parts, 0);
+    const int wholePacks = intOr(packs, 0);
+    const int units = intOr(parts, 0);
     return StrToFloatAnySep(priceRozn) > 0 && wholePacks >= 0 && units >= 0 && wholePacks + units > 0;
 }
 
-double FoundCountedQuantity(const QString &packs, const QString &parts, const QString &fasovka)
+double foundCountedQuantity(const QString &packs, const QString &parts, const QString &fasovka)
 {
     const double whole = StrToFloatAnySep(packs);
-    const int size = IntOr(fasovka, 1);
+    const int size = intOr(fasovka, 1);
     if (size > 1)
-        return QuantityOfPortion(0, IntOr(parts, 0), size) + whole;
+        return quantityOfPortion(0, intOr(parts, 0), size) + whole;
     return whole;
 }
 

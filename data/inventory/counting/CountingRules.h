@@ -8,7 +8,7 @@ namespace counting {
 inline constexpr double kBigValueLimit = 10'000'000.0;
 
 // CheckBigValue: a new value of a balance or a price is refused when above the limit.
-inline bool IsBigValue(double value) { return value > kBigValueLimit; }
+inline bool isBigValue(double value) { return value > kBigValueLimit; }
 
 // Column sizes of the local catalogue.
 inline constexpr int kTradeNameLength = 250;   // TBL_TRADE_NAME.TRADE_NAME
@@ -21,17 +21,17 @@ struct PortionFigures
     int remainingUnits = 0; // the fraction times the pack size, to the nearest unit
     int totalUnits = 0;     // quantity times the pack size, to the nearest unit
 };
-PortionFigures PortionOf(double realBalance, int fasovka);
+PortionFigures portionOf(double realBalance, int fasovka);
 // Whole packs plus units of a pack of `fasovka`.
-double QuantityOfPortion(int wholePacks, int units, int fasovka);
+double quantityOfPortion(int wholePacks, int units, int fasovka);
 
 // The found-goods dialog: "Добавить" is enabled exactly when this holds (a retail price
 // above 0, packs and units not below 0, and some of them).
-bool FoundDataValid(const QString &priceRozn, const QString &packs, const QString &parts);
+bool foundDataValid(const QString &priceRozn, const QString &packs, const QString &parts);
 // The quantity the found-goods dialog confirms.
-double FoundCountedQuantity(const QString &packs, const QString &parts, const QString &fasovka);
+double foundCountedQuantity(const QString &packs, const QString &parts, const QString &fasovka);
 
 // An integer read from text; `fallback` when it is none.
-int IntOr(const QString &text, int fallback);
+int intOr(const QString &text, int fallback);
 
 }

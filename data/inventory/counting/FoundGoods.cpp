@@ -90,32 +90,32 @@ int ensureLocalName(fb::Attachment &db, fb::Transaction &tr, const QString &tabl
 
 }
 
-std::optional<FoundName> FindInEtalon(fb::Attachment &db, fb::Transaction &tr, const QString &ean13)
+std::optional<FoundName> findInEtalon(fb::Attachment &db, fb::Transaction &tr, const QString &ean13)
 {
     fb::Statement select(db, tr, QString::fromLatin1(kFindInEtalon));
     select.setParam(QStringLiteral("EAN13"), ean13);
     return firstName(select);
 }
 
-std::optional<FoundName> FindInPrihod(fb::Attachment &db, fb::Transaction &tr, const QString &ean13)
+std::optional<FoundName> findInPrihod(fb::Attachment &db, fb::Transaction &tr, const QString &ean13)
 {
     fb::Statement select(db, tr, QString::fromLatin1(kFindInPrihod));
     select.setParam(QStringLiteral("EAN13"), ean13);
     return firstName(select);
 }
 
-FoundName ResolveBarcode(fb::Attachment &db, fb::Transaction &tr, const QString &ean13, const LoadVariants &load,
+FoundName resolveBarcode(fb::Attachment &db, fb::Transaction &tr, const QString &ean13, const LoadVariants &load,
                          const ChooseVariant &choose, NameSource *source)
 {
     auto report = [source](NameSource s) {
         if (source)
             *source = s;
     };
-    if (auto found = FindInEtalon(db, tr, ean13)) {
+    if (auto found = findInEtalon(db, tr, ean13)) {
         report(NameSource::Catalogue);
         return *found;
     }
-    if (auto found = FindInPrihod(db, tr, ean13)) {
+    if (auto found = findInPrihod(db, tr, ean13)) {
         report(NameSource::StockLine);
         return *found;
     }
@@ -129,35 +129,35 @@ FoundName ResolveBarcode(fb::Attachment &db, fb::Transaction &tr, const QString 
     report(NameSource::WebService);
     FoundName name{chosen->tradeName.left(kTradeNameLength), chosen->tradeNameId,
                    chosen->fabrName.left(kFabrNameLength), chosen->fabrNameId};
-    UpsertTradeName(db, tr, name.tradeNameId, name.tradeName);
-    UpsertFabrName(db, tr, name.fabrNameId, name.fabrName);
+    upsertTradeName(db, tr, name.tradeNameId, name.tradeName);
+    upsertFabrName(db, tr, name.fabrNameId, name.fabrName);
     return name;
 }
 
-void UpsertTradeName(fb::Attachment &db, fb::Transaction &tr, int serverId, const QString &name)
+void upsertTradeName(fb::Attachment &db, fb::Transaction &tr, int serverId, const QString &name)
 {
     upsertName(db, tr, QStringLiteral("TBL_TRADE_NAME"), QStringLiteral("TRADE_NAME"), kTradeNameLength, serverId,
                name);
 }
 
-void UpsertFabrName(fb::Attachment &db, fb::Transaction &tr, int serverId, const QString &name)
+void upsertFabrName(fb::Attachment &db, fb::Transaction &tr, int serverId, const QString &name)
 {
     upsertName(db, tr, QStringLiteral("TBL_FABR_NAME"), QStringLiteral("FABR_NAME"), kFabrNameLength, serverId, name);
 }
 
-int EnsureLocalTradeName(fb::Attachment &db, fb::Transaction &tr, const QString &name)
+int ensureLocalTradeName(fb::Attachment &db, fb::Transaction &tr, const QString &name)
 {
     return ensureLocalName(db, tr, QStringLiteral("TBL_TRADE_NAME"), QStringLiteral("TRADE_NAME"),
                            QStringLiteral("GEN_TBL_TRADE_NAME_ID"), kTradeNameLength, name);
 }
 
-int EnsureLocalFabrName(fb::Attachment &db, fb::Transaction &tr, const QString &name)
+int ensureLocalFabrName(fb::Attachment &db, fb::Transaction &tr, const QString &name)
 {
     return ensureLocalName(db, tr, QStringLiteral("TBL_FABR_NAME"), QStringLiteral("FABR_NAME"),
                            QStringLiteral("GEN_TBL_FABR_NAME_ID"), kFabrNameLength, name);
 }
 
-QList<Batch> LoadBatches(fb::Attachment &db, fb::Transaction &tr, const QString &ean13, const FoundName &name)
+QList<Batch> loadBatches(fb::Attachment &db, fb::Transaction &tr, const QString &ean13, const FoundName &name)
 {
     fb::Statement select(db, tr, QString::fromLatin1(kBatches));
     select.setParam(QStringLiteral("TRADE_NAME"), name.tradeName.left(500));
@@ -190,7 +190,7 @@ QList<Batch> LoadBatches(fb::Attachment &db, fb::Transaction &tr, const QString 
     return batches;
 }
 
-NewSheetRow RowOfEntry(const FoundEntry &entry)
+NewSheetRow rowOfEntry(const FoundEntry &entry)
 {
     NewSheetRow row;
     row.prihodDocTovar = entry.prihodLineId;
@@ -202,11 +202,11 @@ NewSheetRow RowOfEntry(const FoundEntry &entry)
     row.series = entry.series;
     row.gdate = QDate::fromString(entry.gdate.trimmed(), QStringLiteral("dd.MM.yyyy"));
     row.ean13 = entry.ean13;
-    row.fasovka = IntOr(entry.fasovka, 1);
+    row.fasovka = intOr(entry.fasovka, 1);
     return row;
 }
 
-FoundOutcome ApplyFoundEntry(fb::Attachment &db, fb::Transaction &tr, FoundEntry entry, qint64 *rowId)
+FoundOutcome applyFoundEntry(fb::Attachment &db, fb::Transaction &tr, FoundEntry entry, qint64 *rowId)
 {
     SheetRows sheet(db, tr);
     if (entry.prihodLineId != 0) {
@@ -223,13 +223,13 @@ FoundOutcome ApplyFoundEntry(fb::Attachment &db, fb::Transaction &tr, FoundEntry
         if (entry.name.tradeName.trimmed().isEmpty())
             return FoundOutcome::NoName;
         if (entry.name.tradeNameId <= 0)
-            entry.name.tradeNameId = EnsureLocalTradeName(db, tr, entry.name.tradeName);
+            entry.name.tradeNameId = ensureLocalTradeName(db, tr, entry.name.tradeName);
         if (entry.name.fabrName.trimmed().isEmpty())
             entry.name.fabrNameId = 0;
         else if (entry.name.fabrNameId <= 0)
-            entry.name.fabrNameId = EnsureLocalFabrName(db, tr, entry.name.fabrName);
+            entry.name.fabrNameId = ensureLocalFabrName(db, tr, entry.name.fabrName);
     }
-    const qint64 id = sheet.insert(RowOfEntry(entry));
+    const qint64 id = sheet.insert(rowOfEntry(entry));
     if (rowId)
         *rowId = id;
     return FoundOutcome::Added;

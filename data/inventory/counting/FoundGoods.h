@@ -31,9 +31,9 @@ struct FoundName
 enum class NameSource { Catalogue, StockLine, WebService, None };
 
 // The first reference-catalogue row with the barcode.
-std::optional<FoundName> FindInEtalon(fb::Attachment &db, fb::Transaction &tr, const QString &ean13);
+std::optional<FoundName> findInEtalon(fb::Attachment &db, fb::Transaction &tr, const QString &ean13);
 // The first stock line with the barcode, newest incoming document first.
-std::optional<FoundName> FindInPrihod(fb::Attachment &db, fb::Transaction &tr, const QString &ean13);
+std::optional<FoundName> findInPrihod(fb::Attachment &db, fb::Transaction &tr, const QString &ean13);
 
 // The variants dialog: the chosen variant, nothing on Cancel.
 using ChooseVariant = std::function<std::optional<webservice::EanVariant>(const QList<webservice::EanVariant> &)>;
@@ -41,17 +41,17 @@ using LoadVariants = std::function<QList<webservice::EanVariant>(const QString &
 
 // Catalogue, then stock lines, then the web service's variants (the chosen one is stored
 // in the local catalogue, its names cut to the column sizes). Nothing found: empty names, ids 0.
-FoundName ResolveBarcode(fb::Attachment &db, fb::Transaction &tr, const QString &ean13,
+FoundName resolveBarcode(fb::Attachment &db, fb::Transaction &tr, const QString &ean13,
                          const LoadVariants &load, const ChooseVariant &choose, NameSource *source = nullptr);
 
 // UPDATE OR INSERT of a catalogue name by SERVER_ID, cut to the column, committed retaining.
-void UpsertTradeName(fb::Attachment &db, fb::Transaction &tr, int serverId, const QString &name);
-void UpsertFabrName(fb::Attachment &db, fb::Transaction &tr, int serverId, const QString &name);
+void upsertTradeName(fb::Attachment &db, fb::Transaction &tr, int serverId, const QString &name);
+void upsertFabrName(fb::Attachment &db, fb::Transaction &tr, int serverId, const QString &name);
 
 // The SERVER_ID of a name typed by hand: the first local name equal to it (trimmed, any
 // case), else a new local name with SERVER_ID = -ID. Committed retaining.
-int EnsureLocalTradeName(fb::Attachment &db, fb::Transaction &tr, const QString &name);
-int EnsureLocalFabrName(fb::Attachment &db, fb::Transaction &tr, const QString &name);
+int ensureLocalTradeName(fb::Attachment &db, fb::Transaction &tr, const QString &name);
+int ensureLocalFabrName(fb::Attachment &db, fb::Transaction &tr, const QString &name);
 
 // One row of the batch list: the new-batch row (PRIHOD_LINE_ID 0) or a stock line.
 struct Batch
@@ -73,7 +73,7 @@ struct Batch
 // The new-batch row, the stock lines with the barcode and those whose trade name
 // contains the name (literally, any case), by DATA_DOC descending, then PRIHOD_LINE_ID
 // with the new-batch row first among today's rows.
-QList<Batch> LoadBatches(fb::Attachment &db, fb::Transaction &tr, const QString &ean13, const FoundName &name);
+QList<Batch> loadBatches(fb::Attachment &db, fb::Transaction &tr, const QString &ean13, const FoundName &name);
 
 // What the confirmed dialog gives.
 struct FoundEntry
@@ -95,10 +95,10 @@ enum class FoundOutcome { Updated, Added, Nothing, NoName };
 // and gets the counted quantity; without one a row is added (none for a quantity of 0).
 // A new batch needs a name: one typed by hand (id -1, or 0 after a failed lookup)
 // becomes a local name first; without any name nothing is written (NoName).
-FoundOutcome ApplyFoundEntry(fb::Attachment &db, fb::Transaction &tr, FoundEntry entry,
+FoundOutcome applyFoundEntry(fb::Attachment &db, fb::Transaction &tr, FoundEntry entry,
                              qint64 *rowId = nullptr);
 
 // The sheet row an entry adds (AddFoundRow).
-NewSheetRow RowOfEntry(const FoundEntry &entry);
+NewSheetRow rowOfEntry(const FoundEntry &entry);
 
 }

@@ -2,7 +2,7 @@
 
 namespace counting {
 
-bool IsSearchKeyChar(QChar c)
+bool isSearchKeyChar(QChar c)
 {
     const char16_t u = c.unicode();
     if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
@@ -19,7 +19,7 @@ bool IsSearchKeyChar(QChar c)
 
 bool ScanBuffer::type(QChar c)
 {
-    if (!IsSearchKeyChar(c))
+    if (!isSearchKeyChar(c))
         return false;
     text_ += c;
     return true;

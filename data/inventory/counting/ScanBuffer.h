@@ -6,7 +6,7 @@ namespace counting {
 // Characters a key press may add to a search or to the scan buffer: blank, "%", "*",
 // comma, hyphen, full stop, "/", digits, ";", Latin letters, backslash, and the Cyrillic
 // letters "А" to "я" (not "Ё" or "ё").
-bool IsSearchKeyChar(QChar c);
+bool isSearchKeyChar(QChar c);
 
 // The characters typed or scanned into the stock-count grid since it was last cleared.
 class ScanBuffer

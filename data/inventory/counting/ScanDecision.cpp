@@ -3,7 +3,7 @@
 
 namespace counting {
 
-EnterAction DecideEnter(const QString &scanBuffer, SheetColumn column)
+EnterAction decideEnter(const QString &scanBuffer, SheetColumn column)
 {
     if (scanBuffer.isEmpty())
         return EnterAction::FocusFilterOrCountColumn;
@@ -26,7 +26,7 @@ EnterAction DecideEnter(const QString &scanBuffer, SheetColumn column)
     }
 }
 
-ScanCount CountOfScan(bool rowFound, bool addIfFind, bool qntZapros, bool findPrihod)
+ScanCount countOfScan(bool rowFound, bool addIfFind, bool qntZapros, bool findPrihod)
 {
     if (rowFound && addIfFind && !qntZapros && !findPrihod)
         return ScanCount::AddOne;

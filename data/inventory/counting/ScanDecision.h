@@ -15,10 +15,10 @@ enum class EnterAction {
     FoundGoodsForName,        // a text in a lookup column: found goods for the typed name
 };
 
-EnterAction DecideEnter(const QString &scanBuffer, SheetColumn column);
+EnterAction decideEnter(const QString &scanBuffer, SheetColumn column);
 
 // How a located row is counted by a scan.
 enum class ScanCount { AddOne, Drop, AskFoundGoods };
-ScanCount CountOfScan(bool rowFound, bool addIfFind, bool qntZapros, bool findPrihod);
+ScanCount countOfScan(bool rowFound, bool addIfFind, bool qntZapros, bool findPrihod);
 
 }

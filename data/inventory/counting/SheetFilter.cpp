@@ -34,10 +34,10 @@ SheetFilter SheetFilter::build(const SheetFilterInput &input)
 
     const QString text = input.filterText.trimmed();
     f.ean13 = text;
-    f.prihodDocTovar = DecodeFilterInternalBarcode(text);
+    f.prihodDocTovar = decodeFilterInternalBarcode(text);
     if (!text.isEmpty()) {
         if (!IsBarcode(text))
-            f.words = SheetFilterWords(text);
+            f.words = sheetFilterWords(text);
         else if (text.startsWith(QLatin1Char('2')))
             f.byIdPrihod = true;
         else
@@ -98,7 +98,7 @@ void SheetFilter::bind(fb::Statement &statement) const
         setIfPresent(statement, it.key(), it.value());
 }
 
-QStringList SheetFilterWords(const QString &text)
+QStringList sheetFilterWords(const QString &text)
 {
     QString t = text.trimmed().toLower();
     static const QRegularExpression punctuation(QStringLiteral("['\"/\\\\-]"));
@@ -106,7 +106,7 @@ QStringList SheetFilterWords(const QString &text)
     return t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-int DecodeFilterInternalBarcode(const QString &barcode)
+int decodeFilterInternalBarcode(const QString &barcode)
 {
     if (barcode.size() < 3)
         return 0;

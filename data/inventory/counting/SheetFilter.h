@@ -54,11 +54,11 @@ struct SheetFilter
 
 // Words of the sheet's name filter: apostrophes, double quotes, slashes, backslashes and
 // hyphens count as blanks; lower-cased.
-QStringList SheetFilterWords(const QString &text);
+QStringList sheetFilterWords(const QString &text);
 
 // The stock line an internal barcode names in the sheet filter: the first and last digits
 // dropped; a leading "1" then marks a negative id, any other leading digit stays part of
 // the number. 0 when the rest is no integer.
-int DecodeFilterInternalBarcode(const QString &barcode);
+int decodeFilterInternalBarcode(const QString &barcode);
 
 }

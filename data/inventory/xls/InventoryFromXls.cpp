@@ -123,19 +123,19 @@ bool LoadInventoryFromXLS(fb::Attachment &db, fb::Transaction &trInv, fb::Transa
 {
     const StockListSheet list = StockListSheet::read(fileName);
     const qsizetype n = list.tradeNames.size();
-    const QByteArray tradeText = webservice::NameListText(list.tradeNames);
+    const QByteArray tradeText = webservice::nameListText(list.tradeNames);
     if (!allNamesKnown(webservice::CheckListNames(tradeText)))
         return false;
     const auto tradeIds = nameIds(webservice::GetTradeNameListId(tradeText), n);
-    const auto fabrIds = nameIds(webservice::GetFabrNameListId(webservice::NameListText(list.fabrNames)), n);
+    const auto fabrIds = nameIds(webservice::GetFabrNameListId(webservice::nameListText(list.fabrNames)), n);
     if (!tradeIds || !fabrIds)
         return false;
 
     trInv.ensureStarted();
     tr.ensureStarted();
     fb::Statement addToInv(db, trInv, inventorysql::addToSheet());
-    fb::Statement addTradeName(db, tr, QString::fromUtf8(shared_sql::kAddUpdateTradeName));
-    fb::Statement addFabrName(db, tr, QString::fromUtf8(shared_sql::kAddUpdateFabrName));
+    fb::Statement addTradeName(db, tr, QString::fromUtf8(sharedsql::kAddUpdateTradeName));
+    fb::Statement addFabrName(db, tr, QString::fromUtf8(sharedsql::kAddUpdateFabrName));
     if (progress)
         progress->startSteps(int(n));
     for (qsizetype i = 0; i < n; ++i) {

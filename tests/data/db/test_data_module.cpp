@@ -318,8 +318,8 @@ TEST_F(DataModule, SharedStatements)
     data.SQLGetShortKey.close();
 
     // A document with one line of a trade name written twice: the snapshot below reads it.
-    fb::Statement addTradeName(data.DB, data.Tr, QString::fromUtf8(shared_sql::kAddUpdateTradeName));
-    fb::Statement addNaklad(data.DB, data.Tr, QString::fromUtf8(invoice::sql::kAddNaklad));
+    fb::Statement addTradeName(data.DB, data.Tr, QString::fromUtf8(sharedsql::kAddUpdateTradeName));
+    fb::Statement addNaklad(data.DB, data.Tr, QString::fromUtf8(invoicesql::kAddNaklad));
     fb::Statement addLine(data.DB, data.Tr, QStringLiteral(
         "update or insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)"
         " values (:ID, :PRIHOD_DOC_ID, :TRADE_NAME_ID, :QNT, :PRICE_DISTR, :PRICE_ROZN) matching (ID)"));

@@ -10,7 +10,7 @@ namespace {
 
 void fillSnapshot(dbtest::TestDatabase &db)
 {
-    db.execute(QString::fromUtf8(shared_sql::kFillAssortiment));
+    db.execute(QString::fromUtf8(sharedsql::kFillAssortiment));
 }
 
 }

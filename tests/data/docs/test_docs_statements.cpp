@@ -100,7 +100,7 @@ TEST_F(DocsLists, IncomingByEveryFilterCombination)
         {{}, {}, QStringLiteral("Нет такого"), {}, 0, false, true},
     };
     for (const Case &c : cases) {
-        const docssql::FilterMarks marks = docssql::ApplyPrihodFilter(prihod, {c.from, c.to, c.distrib});
+        const docssql::FilterMarks marks = docssql::applyPrihodFilter(prihod, {c.from, c.to, c.distrib});
         prihod.open();
         SCOPED_TRACE(c.from.toString().toStdString() + " " + c.to.toString().toStdString() + " " + c.distrib.toStdString());
         EXPECT_EQ(ids(prihod), c.ids);
@@ -137,7 +137,7 @@ TEST_F(DocsLists, OutgoingByEveryFilterCombination)
         {kFeb1, kFeb1, 2, 1, {}, 0, 0, {true, true, true}},
     };
     for (const Case &c : cases) {
-        const docssql::FilterMarks marks = docssql::ApplyRashodFilter(rashod, {c.from, c.to, c.user, c.payKind});
+        const docssql::FilterMarks marks = docssql::applyRashodFilter(rashod, {c.from, c.to, c.user, c.payKind});
         rashod.open();
         SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(c.from.toString(), c.to.toString()).arg(c.user).arg(c.payKind).toStdString());
         EXPECT_EQ(ids(rashod), c.ids);

@@ -19,7 +19,7 @@ protected:
     StockCountStartResult start(const InventoryOptions &options, const StockCountStartSteps &steps = {},
                                 int shown = 0, bool catalogue = false)
     {
-        return StartStockCount(db.attachment(), trInv, shown, options, catalogue, steps, &started);
+        return startStockCount(db.attachment(), trInv, shown, options, catalogue, steps, &started);
     }
     static InventoryOptions from(SheetSource source)
     {
@@ -175,7 +175,7 @@ TEST_F(CountSteps, CloseWritesOffShortagesAndPostsSurpluses)
     exec(QStringLiteral("update TBL_INVENTARIZATION set REAL_BALANCE = 7 where PRIHOD_DOC_TOVAR = 1"));
     exec(QStringLiteral("update TBL_INVENTARIZATION set REAL_BALANCE = 8 where PRIHOD_DOC_TOVAR = 2"));
     int backups = 0;
-    EXPECT_EQ(CloseStockCount(db.attachment(), trInv, started, 3, 1, [&] {
+    EXPECT_EQ(closeStockCount(db.attachment(), trInv, started, 3, 1, [&] {
                   EXPECT_EQ(running(), started);   // before the procedure
                   ++backups;
               }),
@@ -201,9 +201,9 @@ TEST_F(CountSteps, CloseOfACountClosedElsewhereIsRefused)
 {
     ASSERT_EQ(start(from(SheetSource::Empty)), StockCountStartResult::Started);
     fb::Transaction otherTr(db.attachment());
-    ASSERT_EQ(CloseStockCount(db.attachment(), otherTr, started, 0, 1, {}), StockCountCloseResult::Closed);
+    ASSERT_EQ(closeStockCount(db.attachment(), otherTr, started, 0, 1, {}), StockCountCloseResult::Closed);
     int backups = 0;
-    EXPECT_EQ(CloseStockCount(db.attachment(), trInv, started, 0, 1, [&] { ++backups; }),
+    EXPECT_EQ(closeStockCount(db.attachment(), trInv, started, 0, 1, [&] { ++backups; }),
               StockCountCloseResult::CountChanged);
     EXPECT_EQ(backups, 0);
     EXPECT_EQ(integer(QStringLiteral("select count(*) from TBL_PRIHOD_DOC where ID < 0")), 1);
@@ -214,7 +214,7 @@ TEST_F(CountSteps, FailingCloseIsReportedAndTheCountKeepsRunning)
     addStock(1, "10");
     ASSERT_EQ(start(from(SheetSource::FromBase)), StockCountStartResult::Started);
     exec(QStringLiteral("insert into TBL_INVENTARIZATION (PRIHOD_DOC_TOVAR, REAL_BALANCE, PRICE_ROZN) values (0, 1, -1)"));
-    EXPECT_EQ(CloseStockCount(db.attachment(), trInv, started, 3, 1, {}), StockCountCloseResult::Failed);
+    EXPECT_EQ(closeStockCount(db.attachment(), trInv, started, 3, 1, {}), StockCountCloseResult::Failed);
     EXPECT_EQ(running(), started);
     EXPECT_EQ(sheetRows(), 2);
 }
@@ -222,7 +222,7 @@ TEST_F(CountSteps, FailingCloseIsReportedAndTheCountKeepsRunning)
 TEST_F(CountSteps, FailingBackupStopsTheClose)
 {
     ASSERT_EQ(start(from(SheetSource::Empty)), StockCountStartResult::Started);
-    EXPECT_ANY_THROW(CloseStockCount(db.attachment(), trInv, started, 0, 1, [] { throw fb::Error(QStringLiteral("диск")); }));
+    EXPECT_ANY_THROW(closeStockCount(db.attachment(), trInv, started, 0, 1, [] { throw fb::Error(QStringLiteral("диск")); }));
     EXPECT_EQ(running(), started);
 }
 

@@ -86,7 +86,7 @@ TEST_F(MnnLoad, StoresAnswersOnlyAndGoesOnPastFailures)
     const net::ScopedTimeoutCap cap(500ms);
     int started = -1, steps = 0;
     QStringList asked;
-    const int stored = mnn::LoadMissingMnn(db.attachment(), {[&](int count) { started = count; },
+    const int stored = mnn::loadMissingMnn(db.attachment(), {[&](int count) { started = count; },
                                                              [&](const QString &name) { asked << name; },
                                                              [&] { ++steps; }});
     EXPECT_EQ(started, 6);
@@ -103,7 +103,7 @@ TEST_F(MnnLoad, EmptyTableSendsNothing)
 {
     db.execute("delete from TBL_TRADE_NAME");
     int started = -1;
-    EXPECT_EQ(mnn::LoadMissingMnn(db.attachment(), {[&](int count) { started = count; }, {}, {}}), 0);
+    EXPECT_EQ(mnn::loadMissingMnn(db.attachment(), {[&](int count) { started = count; }, {}, {}}), 0);
     EXPECT_EQ(started, 0);
     EXPECT_TRUE(service.requests().isEmpty());
 }

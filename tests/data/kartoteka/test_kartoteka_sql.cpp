@@ -56,17 +56,17 @@ protected:
 
     QList<QVariantMap> kartoteka(const QString &filter, bool inStock)
     {
-        KartotekaSql::OpenKartoteka(select, filter, inStock);
+        kartotekasql::openKartoteka(select, filter, inStock);
         return rowsOf(select);
     }
-    QList<QVariantMap> sales(const KartotekaSql::SalesFilter &filter)
+    QList<QVariantMap> sales(const kartotekasql::SalesFilter &filter)
     {
-        KartotekaSql::OpenSales(select, filter);
+        kartotekasql::openSales(select, filter);
         return rowsOf(select);
     }
     QList<QVariantMap> movements(int tradeNameId)
     {
-        select.setSql(KartotekaSql::Movements());
+        select.setSql(kartotekasql::movements());
         select.setParam(QStringLiteral("TRADE_NAME_ID"), tradeNameId);
         select.execute();
         return rowsOf(select);
@@ -125,7 +125,7 @@ TEST_F(KartotekaSqlTest, NameFilterIsMatchedLiterally)
     for (const auto &c : cases) {
         EXPECT_EQ(column(kartoteka(QString::fromUtf8(c.typed), false), QStringLiteral("TRADE_NAME")), c.names)
             << c.typed;
-        KartotekaSql::SalesFilter none;
+        kartotekasql::SalesFilter none;
         none.name = QString::fromUtf8(c.typed);
         EXPECT_TRUE(sales(none).isEmpty()) << c.typed;   // no receipts yet
     }
@@ -148,7 +148,7 @@ TEST_F(KartotekaSqlTest, SalesJournalRowsBoundsAndEndedGoods)
     db.setBalance(10, 3);
     tr.start();
 
-    KartotekaSql::SalesFilter all;
+    kartotekasql::SalesFilter all;
     const QList<QVariantMap> every = sales(all);
     ASSERT_EQ(every.size(), 8);   // 7 lines and the receipt without lines
     EXPECT_EQ(column(every, QStringLiteral("NUM_CHECK")).count(QStringLiteral("3")), 1);
@@ -178,19 +178,19 @@ TEST_F(KartotekaSqlTest, SalesJournalRowsBoundsAndEndedGoods)
         {QDate(2026, 5, 7), QDate(), 0},
     };
     for (const auto &b : bounds) {
-        KartotekaSql::SalesFilter f;
+        kartotekasql::SalesFilter f;
         f.from = b.from;
         f.to = b.to;
         EXPECT_EQ(sales(f).size(), b.rows) << b.from.toString().toStdString() << " " << b.to.toString().toStdString();
     }
 
-    KartotekaSql::SalesFilter ended;
+    kartotekasql::SalesFilter ended;
     ended.endedOnly = true;
     const QList<QVariantMap> out = sales(ended);
     ASSERT_EQ(out.size(), 1);
     EXPECT_EQ(out.first().value(QStringLiteral("TRADE_NAME")).toString(), QStringLiteral("Бинт"));
 
-    KartotekaSql::SalesFilter byName;
+    kartotekasql::SalesFilter byName;
     byName.name = QStringLiteral("бин");
     EXPECT_EQ(sales(byName).size(), 5);
 }
@@ -241,12 +241,12 @@ TEST_F(KartotekaSqlTest, MovementKindsSignsClientsAndEqualBatches)
 
 TEST(KartotekaTexts, KindsAndQuantities)
 {
-    EXPECT_EQ(KartotekaSql::MovementKindText(-1), QStringLiteral("Списание"));
-    EXPECT_EQ(KartotekaSql::MovementKindText(0), QStringLiteral("Приход"));
-    EXPECT_EQ(KartotekaSql::MovementKindText(1), QStringLiteral("Расход"));
+    EXPECT_EQ(kartotekasql::movementKindText(-1), QStringLiteral("Списание"));
+    EXPECT_EQ(kartotekasql::movementKindText(0), QStringLiteral("Приход"));
+    EXPECT_EQ(kartotekasql::movementKindText(1), QStringLiteral("Расход"));
     const QLocale ru(QLocale::Russian, QLocale::Russia);
-    EXPECT_EQ(KartotekaSql::MovementQuantityText(2.5, ru), QStringLiteral("2,500"));
-    EXPECT_EQ(KartotekaSql::MovementQuantityText(1234.5, ru), QStringLiteral("1234,500"));
-    EXPECT_EQ(KartotekaSql::MovementQuantityText(0, ru), QString());
-    EXPECT_EQ(KartotekaSql::MovementQuantityText(-1, ru), QString());
+    EXPECT_EQ(kartotekasql::movementQuantityText(2.5, ru), QStringLiteral("2,500"));
+    EXPECT_EQ(kartotekasql::movementQuantityText(1234.5, ru), QStringLiteral("1234,500"));
+    EXPECT_EQ(kartotekasql::movementQuantityText(0, ru), QString());
+    EXPECT_EQ(kartotekasql::movementQuantityText(-1, ru), QString());
 }

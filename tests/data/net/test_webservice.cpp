@@ -40,7 +40,7 @@ TEST_F(WebService, GetRequestsCarryTheirQueries)
         {[] { return webservice::GetMnnByTradeName(QStringLiteral("Аспирин&x")); },
          "/client_scripts/version9/get_mnn_by_tn.php?tn=%C0%F1%EF%E8%F0%E8%ED%26x",
          QStringLiteral("Ацетилсалициловая кислота")},
-        {[] { return webservice::GetUpdateDescriptor(); }, "/downloads/Zizudivezur/ver.ini", "LastVersion=1.0.0.2"},
+        {[] { return webservice::getUpdateDescriptor(); }, "/downloads/Zizudivezur/ver.ini", "LastVersion=1.0.0.2"},
     };
     for (const auto &c : cases) {
         const auto lines = c.call();
@@ -67,7 +67,7 @@ TEST_F(WebService, ArchivesHoldTheirEntries)
     EXPECT_TRUE(xml.contains("<TRADE_NAME_ID>1001</TRADE_NAME_ID>"));
     EXPECT_EQ(last().target, "/client_scripts/version9/zizudivezur_load_etalon_names.php");
 
-    const auto update = webservice::GetUpdateArchive();
+    const auto update = webservice::getUpdateArchive();
     ASSERT_TRUE(update.has_value());
     QByteArray program;
     ASSERT_TRUE(UnzipEntry(*update, program, "KvironDesk.exe"));
@@ -86,17 +86,17 @@ TEST_F(WebService, NonZipArchiveIsAReplyThatDoesNotUnpack)
 
 TEST_F(WebService, NameListsPostedAsNamesTxt)
 {
-    const QByteArray known = webservice::NameListText({QStringLiteral("Аспирин таб. 500мг №10"),
+    const QByteArray known = webservice::nameListText({QStringLiteral("Аспирин таб. 500мг №10"),
                                                        QStringLiteral("Анальгин таб. 500мг №20")});
     EXPECT_EQ(webservice::CheckListNames(known), QStringList{"0"});
     EXPECT_EQ(fakews::multipartParts(last()).first().headers,
               "content-disposition: form-data; name=\"TradeNameList\"; filename=\"names.txt\"\r\n"
               "Content-Type: Application/octet-string");
     EXPECT_EQ(fakews::multipartParts(last()).first().content, known);
-    EXPECT_EQ(webservice::CheckListNames(webservice::NameListText({"???"})), QStringList{"1"});
+    EXPECT_EQ(webservice::CheckListNames(webservice::nameListText({"???"})), QStringList{"1"});
     EXPECT_EQ(webservice::GetTradeNameListId(known), QStringList({"1001", "1003"}));
     EXPECT_EQ(last().target, "/client_scripts/version9/get_trade_name_list_id.php");
-    EXPECT_EQ(webservice::GetFabrNameListId(webservice::NameListText({QStringLiteral("Байер"), ""})),
+    EXPECT_EQ(webservice::GetFabrNameListId(webservice::nameListText({QStringLiteral("Байер"), ""})),
               QStringList({"501", "0"}));
     EXPECT_TRUE(fakews::multipartParts(last()).first().headers.contains("name=\"FabrNameList\""));
 }
@@ -136,8 +136,8 @@ TEST_F(WebService, EveryRequestFailsOnErrorPageStallAndClose)
         {FakeWebService::scriptPath("get_fabr_name_list_id.php"), [] { return webservice::GetFabrNameListId("a\r\n").has_value(); }},
         {FakeWebService::scriptPath("kvd_save_ostatki_list.php"), [&] { return webservice::SaveStockList("1", "2", zip); }},
         {FakeWebService::scriptPath("kvd_save_sales_list.php"), [&] { return webservice::SaveSalesList("1", 0, QDate(2026, 1, 2), "2", zip); }},
-        {"/downloads/Zizudivezur/ver.ini", [] { return webservice::GetUpdateDescriptor().has_value(); }},
-        {"/downloads/Zizudivezur/KvironDesk.zip", [] { return webservice::GetUpdateArchive().has_value(); }},
+        {"/downloads/Zizudivezur/ver.ini", [] { return webservice::getUpdateDescriptor().has_value(); }},
+        {"/downloads/Zizudivezur/KvironDesk.zip", [] { return webservice::getUpdateArchive().has_value(); }},
     };
     for (const auto &r : requests) {
         service.resetRoutes();

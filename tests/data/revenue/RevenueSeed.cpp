@@ -31,7 +31,7 @@ QString incoming(int id, const QString &date, const QString &sum)
 
 }
 
-void SeedMonth(dbtest::TestDatabase &db)
+void seedMonth(dbtest::TestDatabase &db)
 {
     // Types: 1 "Наличными" and 2 "Безналом" go through the register, 3 "Списание" not.
     // Users: 1 "Администратор", 2 "Кассир".
@@ -52,7 +52,7 @@ void SeedMonth(dbtest::TestDatabase &db)
     });
 }
 
-void SeedYear(dbtest::TestDatabase &db, QDate first, int receipts)
+void seedYear(dbtest::TestDatabase &db, QDate first, int receipts)
 {
     db.execute(QStringLiteral(
                    "execute block as declare i integer = 0; declare d date; begin "

@@ -9,10 +9,10 @@ namespace revenuetest {
 // tell apart (register and other payment types, a missing type, returned and
 // held receipts, discounts), for the two seeded users. Expected figures are
 // written out beside the tests that use them.
-void SeedMonth(dbtest::TestDatabase &db);
+void seedMonth(dbtest::TestDatabase &db);
 
 // Bulk rows for the benchmark: `receipts` closed receipts spread over the year
 // from `first`, with one incoming document a day.
-void SeedYear(dbtest::TestDatabase &db, QDate first, int receipts);
+void seedYear(dbtest::TestDatabase &db, QDate first, int receipts);
 
 }

@@ -24,14 +24,14 @@ QString text(const QVariant &value)
 class RevenueStatement : public ::testing::Test
 {
 protected:
-    void SetUp() override { revenuetest::SeedMonth(db); }
+    void SetUp() override { revenuetest::seedMonth(db); }
 
     Rows run(const RevenueQuery &query)
     {
         fb::Transaction tr(db.attachment());
         fb::Dataset pays(db.attachment(), tr);
-        pays.setSelectSql(QString::fromUtf8(revenue_sql::kPays));
-        BindRevenueQuery(pays, query);
+        pays.setSelectSql(QString::fromUtf8(revenuesql::kPays));
+        bindRevenueQuery(pays, query);
         pays.open();
         Rows rows;
         static const QStringList fields{"DT_TEXT",  "BEGIN_SUM",           "PRIHOD_SUM", "RASHOD_SUM",    "END_SUM",

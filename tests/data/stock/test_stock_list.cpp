@@ -67,7 +67,7 @@ protected:
     QList<int> search(const QString &text)
     {
         fb::Statement st(db.attachment(), tr);
-        StockListSql::Open(st, StockSearch::parse(text));
+        stocklistsql::open(st, StockSearch::parse(text));
         StockRowsModel rows;
         rows.load(st);
         QList<int> ids;
@@ -120,7 +120,7 @@ TEST_F(StockListTest, ListsGoodsInPartsAboveHalfAUnit)
 TEST_F(StockListTest, ListIsOrderedByLowerCasedNameWithItsColumns)
 {
     fb::Statement st(db.attachment(), tr);
-    StockListSql::Open(st, StockSearch::parse("аспирин"));
+    stocklistsql::open(st, StockSearch::parse("аспирин"));
     StockRowsModel rows;
     rows.load(st);
     ASSERT_EQ(rows.rowCount(), 3);
@@ -144,7 +144,7 @@ TEST_F(StockListTest, StockValueSkipsHugeBalances)
     huge.id = 2; huge.qntBalance = 2000000;
     db.addStockLines({a, huge});
     StockDatabase::fillAssortiment(db.attachment(), tr);
-    fb::Statement sum(db.attachment(), tr, StockListSql::SumOstatka());
+    fb::Statement sum(db.attachment(), tr, stocklistsql::sumOstatka());
     sum.execute();
     ASSERT_TRUE(sum.next());
     EXPECT_DOUBLE_EQ(sum.value("SUM_DISTR").toDouble(), 20.0);

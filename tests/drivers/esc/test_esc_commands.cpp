@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-using drivertest::Bytes;
+using drivertest::bytes;
 
 TEST(EscByteList, EndsAtTheFirstEmptyOrInvalidField)
 {
@@ -17,16 +17,16 @@ TEST(EscByteList, EndsAtTheFirstEmptyOrInvalidField)
         const char *value;
         QByteArray bytes;
     } cases[] = {
-        {"27,100,3", Bytes({27, 100, 3})},
-        {"27,,3", Bytes({27})},
+        {"27,100,3", bytes({27, 100, 3})},
+        {"27,,3", bytes({27})},
         {",27", {}},
-        {"27,", Bytes({27})},
+        {"27,", bytes({27})},
         {"", {}},
-        {"0,255", Bytes({0, 255})},
-        {" 27, 100", Bytes({27, 100})},
-        {"27,300,3", Bytes({27})}, // no byte above 255
-        {"27,-1,3", Bytes({27})},
-        {"27,x,3", Bytes({27})},
+        {"0,255", bytes({0, 255})},
+        {" 27, 100", bytes({27, 100})},
+        {"27,300,3", bytes({27})}, // no byte above 255
+        {"27,-1,3", bytes({27})},
+        {"27,x,3", bytes({27})},
         {"1b", {}},
     };
     for (const auto &c : cases)
@@ -43,7 +43,7 @@ TEST(EscLineWidth, DefaultsAndClampsBelowTwoAndRefusesAboveAThousand)
                  {"0", 2},     {"-7", 2},    {"1000", 1000},    {"1001", 20},       {"2147483647", 20},
                  {"99999999999", 20}};
     for (const auto &c : cases)
-        EXPECT_EQ(esc::LineWidth(QString::fromUtf8(c.value), 20), c.width) << c.value;
+        EXPECT_EQ(esc::lineWidth(QString::fromUtf8(c.value), 20), c.width) << c.value;
 }
 
 TEST(EscCommandList, NamesMatchWithoutCaseAndTheFirstWins)
@@ -92,13 +92,13 @@ TEST(EscLayout, CutsEveryWidthAndPadsByAlignment)
         {"", 5, 2, {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(esc::LineChunks(QString::fromUtf8(c.text), c.width, c.align), c.chunks)
+        EXPECT_EQ(esc::lineChunks(QString::fromUtf8(c.text), c.width, c.align), c.chunks)
             << c.text << " width " << c.width << " align " << c.align;
 }
 
 TEST(EscLayout, CentresTenCharactersAtWidthFortySevenToFortyEight)
 {
-    const QStringList chunks = esc::LineChunks("Аптека №10", 47, 2);
+    const QStringList chunks = esc::lineChunks("Аптека №10", 47, 2);
     ASSERT_EQ(chunks.size(), 1);
     EXPECT_EQ(chunks[0], QString(19, ' ') + "Аптека №10" + QString(19, ' '));
 }
@@ -110,9 +110,9 @@ TEST(EscParsing, LongInputsTakeLinearTime)
     timer.start();
     const QString list = QStringLiteral("27,").repeated(200000) + QStringLiteral("3");
     EXPECT_EQ(esc::ParseByteCodes(list).size(), 200001);
-    const QStringList chunks = esc::LineChunks(QString(400000, QLatin1Char('x')), 2, 2);
+    const QStringList chunks = esc::lineChunks(QString(400000, QLatin1Char('x')), 2, 2);
     EXPECT_EQ(chunks.size(), 200000);
     EXPECT_EQ(chunks.first(), "xx");
-    EXPECT_EQ(esc::LineChunks("x", 1000, 2).first().size(), 1001);
+    EXPECT_EQ(esc::lineChunks("x", 1000, 2).first().size(), 1001);
     EXPECT_LT(timer.elapsed(), 3000);
 }

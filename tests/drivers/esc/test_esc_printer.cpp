@@ -15,11 +15,11 @@
 
 #include <gtest/gtest.h>
 
-using drivertest::Bytes;
+using drivertest::bytes;
 
 namespace {
 
-QStringList PresetCommands(const QString &codePage)
+QStringList presetCommands(const QString &codePage)
 {
     return {"Инициализация=27,29,116,34",
             "Кодировка=" + codePage,
@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pty.isOpen());
-        commandFile = drivertest::ProgramFolder() + "/Касса.esc";
+        commandFile = drivertest::programFolder() + "/Касса.esc";
         removeCommandFile();
     }
     void TearDown() override { removeCommandFile(); }
@@ -50,7 +50,7 @@ protected:
     }
     void writeCommands(const QStringList &lines)
     {
-        drivertest::WriteFile(commandFile, kkm::windows1251Lines(lines));
+        drivertest::writeFile(commandFile, kkm::windows1251Lines(lines));
     }
     std::unique_ptr<TStarESC> connectedPrinter(int timeout = 5)
     {
@@ -65,7 +65,7 @@ protected:
 };
 
 // A short receipt block as the screens print it.
-void PrintBlock(TKPObject &printer)
+void printBlock(TKPObject &printer)
 {
     printer.PrintLine("Аптека", 2, true);
     printer.PrintLine("Итого: 125,50", 1, false);
@@ -86,18 +86,18 @@ TEST_F(EscPrinter, SendsAReceiptBlockInTheFileCodePage)
     } cases[] = {{"WIN1251", sys::toWindows1251}, {"DOS", sys::toCp866}, {"dos", sys::toWindows1251}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.codePage);
-        writeCommands(PresetCommands(c.codePage));
+        writeCommands(presetCommands(c.codePage));
         auto printer = connectedPrinter();
-        PrintBlock(*printer);
+        printBlock(*printer);
 
-        const QByteArray lineEnd = Bytes({10, 13});
+        const QByteArray lineEnd = bytes({10, 13});
         const QByteArray expected =
-            Bytes({27, 29, 116, 34})
-            + Bytes({14}) + c.encode(QString(9, ' ') + "Аптека" + QString(9, ' ')) + lineEnd
-            + Bytes({20}) + c.encode(QString(34, ' ') + "Итого: 125,50") + lineEnd
-            + Bytes({20}) + c.encode(QString("0123456789").repeated(4) + "0123456") + lineEnd
-            + Bytes({20}) + c.encode(QString("789  хвост").leftJustified(47)) + lineEnd
-            + lineEnd + lineEnd + Bytes({27, 100, 3}) + Bytes({30});
+            bytes({27, 29, 116, 34})
+            + bytes({14}) + c.encode(QString(9, ' ') + "Аптека" + QString(9, ' ')) + lineEnd
+            + bytes({20}) + c.encode(QString(34, ' ') + "Итого: 125,50") + lineEnd
+            + bytes({20}) + c.encode(QString("0123456789").repeated(4) + "0123456") + lineEnd
+            + bytes({20}) + c.encode(QString("789  хвост").leftJustified(47)) + lineEnd
+            + lineEnd + lineEnd + bytes({27, 100, 3}) + bytes({30});
         EXPECT_EQ(pty.read(expected.size()), expected);
         EXPECT_TRUE(printer->DriverDisconnect());
     }
@@ -114,21 +114,21 @@ TEST_F(EscPrinter, WithoutCommandFileSendsBareChunksAtDefaultWidths)
     printer->EndWork();
     const QByteArray expected = QByteArray("ABCDEFGHIJKLMNOPQRS") + "TUVWXY" + QByteArray(13, ' ')
                                 + sys::toWindows1251("Широкая с") + sys::toWindows1251("    трока")
-                                + Bytes({30});
+                                + bytes({30});
     EXPECT_EQ(pty.read(expected.size()), expected);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(EscPrinter, BlankTextSendsNothingAndEndWorkOneByte)
 {
-    writeCommands(PresetCommands("WIN1251"));
+    writeCommands(presetCommands("WIN1251"));
     auto printer = connectedPrinter();
-    ASSERT_EQ(pty.read(4), Bytes({27, 29, 116, 34}));
+    ASSERT_EQ(pty.read(4), bytes({27, 29, 116, 34}));
     EXPECT_EQ(printer->PrintLine(" \t  ", 0, false), 0);
     printer->FeedLines(0);
     printer->FeedLines(-2);
     printer->EndWork();
-    EXPECT_EQ(pty.read(1), Bytes({30}));
+    EXPECT_EQ(pty.read(1), bytes({30}));
 }
 
 TEST_F(EscPrinter, ClampsLineWidthsBelowTwo)
@@ -144,9 +144,9 @@ TEST_F(EscPrinter, ClampsLineWidthsBelowTwo)
 
 TEST_F(EscPrinter, RefusesSaleAndReturnReceiptsWithAMessage)
 {
-    writeCommands(PresetCommands("WIN1251"));
+    writeCommands(presetCommands("WIN1251"));
     auto printer = connectedPrinter();
-    ASSERT_EQ(pty.read(4), Bytes({27, 29, 116, 34}));
+    ASSERT_EQ(pty.read(4), bytes({27, 29, 116, 34}));
     EXPECT_NE(printer->PrintCheck("30", {"Анальгин"}, {12.5}, {1}, {1}, {}, 12.5, 20, 1), 0);
     EXPECT_NE(printer->PrintReturnCheck("30", {"Анальгин"}, {12.5}, {1}, {1}, 12.5, 1), 0);
     ASSERT_EQ(messages.shown.size(), 2);
@@ -160,7 +160,7 @@ TEST_F(EscPrinter, RefusesSaleAndReturnReceiptsWithAMessage)
 
 TEST_F(EscPrinter, PortThatDoesNotOpenFailsAtOnce)
 {
-    writeCommands(PresetCommands("WIN1251"));
+    writeCommands(presetCommands("WIN1251"));
     for (const char *port : {"COM99", "/dev/kviron-no-such-port", "", "../etc/passwd"}) {
         SCOPED_TRACE(port);
         if (QString(port) == "COM99" && QFile::exists("/dev/ttyS98"))
@@ -194,7 +194,7 @@ TEST_F(EscPrinter, ThePortIsFreeAgainWhenTheDriverIsGone)
     auto next = std::make_unique<TStarESC>(30, "Касса", 0, false);
     EXPECT_TRUE(next->DriverConnect(pty.slavePath(), 9600, 0));
     next->EndWork();
-    EXPECT_EQ(pty.read(1), Bytes({30}));
+    EXPECT_EQ(pty.read(1), bytes({30}));
 }
 
 TEST_F(EscPrinter, UnreadableCommandFileIsReportedAndTheDriverStillWorks)
@@ -208,7 +208,7 @@ TEST_F(EscPrinter, UnreadableCommandFileIsReportedAndTheDriverStillWorks)
     EXPECT_EQ(messages.shown[0].text, "Не удалось создать объект для работы с принтером!");
     EXPECT_TRUE(printer->DriverConnect(pty.slavePath(), 9600, 0));
     printer->EndWork();
-    EXPECT_EQ(pty.read(1), Bytes({30}));
+    EXPECT_EQ(pty.read(1), bytes({30}));
 }
 
 TEST_F(EscPrinter, PropertiesDialogSavesAndTheDriverPrintsWithTheNewFile)
@@ -223,19 +223,19 @@ TEST_F(EscPrinter, PropertiesDialogSavesAndTheDriverPrintsWithTheNewFile)
     printer->ShowProperties();
     EXPECT_EQ(dialogs.dialogs, QStringList{"frmConfigESC"});
     printer->PrintLine("Чек", 0, true);
-    const QByteArray expected = Bytes({14}) + sys::toCp866(QString("Чек").leftJustified(23)) + Bytes({10, 13});
+    const QByteArray expected = bytes({14}) + sys::toCp866(QString("Чек").leftJustified(23)) + bytes({10, 13});
     EXPECT_EQ(pty.read(expected.size()), expected);
 }
 
 TEST_F(EscPrinter, PropertiesDialogCancelledChangesNothing)
 {
     writeCommands({"Ширина ленты с нормальным текстом=5"});
-    const QByteArray before = drivertest::ReadFile(commandFile);
+    const QByteArray before = drivertest::readFile(commandFile);
     ui::ScopedDialogFake dialogs;
     dialogs.reject();
     auto printer = connectedPrinter(0);
     printer->ShowProperties();
-    EXPECT_EQ(drivertest::ReadFile(commandFile), before);
+    EXPECT_EQ(drivertest::readFile(commandFile), before);
     printer->PrintLine("ABCDE", 0, false);
     EXPECT_EQ(pty.read(8), QByteArray("ABCDE   "));
 }

@@ -24,7 +24,7 @@ class ConfigEscDialog : public ::testing::Test
 protected:
     void SetUp() override
     {
-        commandFile = drivertest::ProgramFolder() + "/Касса.esc";
+        commandFile = drivertest::programFolder() + "/Касса.esc";
         removeCommandFile();
         dialog.lblNamePrinter->setText("Касса ");
     }
@@ -73,7 +73,7 @@ TEST_F(ConfigEscDialog, PresetWithDosOnAnEmptyFolderSavesNineLines)
     control<QPushButton>("BitBtn2")->click();
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(drivertest::ReadFile(commandFile),
+    EXPECT_EQ(drivertest::readFile(commandFile),
               kkm::windows1251Lines({"Инициализация=27,29,116,34", "Кодировка=DOS",
                                 "Ширина ленты с широким текстом=24",
                                 "Ширина ленты с нормальным текстом=48", "Возврат каретки=10",
@@ -120,7 +120,7 @@ TEST_F(ConfigEscDialog, LoadsEditsAndSavesKeepingForeignLinesInPlace)
     const QByteArray original = kkm::windows1251Lines(
         {"; настройка кассы", "Отрезка=27,100,3", "Кодировка=dos", "Возврат каретки=10",
          "Перевод строки=13", "Чужой ключ=5", "Ширина ленты с нормальным текстом=48"});
-    drivertest::WriteFile(commandFile, original);
+    drivertest::writeFile(commandFile, original);
     open();
     // the field beside "Перевод строки" holds "Возврат каретки", and the other way round
     EXPECT_EQ(text("edtCR"), "10");
@@ -134,7 +134,7 @@ TEST_F(ConfigEscDialog, LoadsEditsAndSavesKeepingForeignLinesInPlace)
     control<QLineEdit>("edtInit")->setText("27,64");
     control<QPushButton>("BitBtn2")->click();
 
-    EXPECT_EQ(drivertest::ReadFile(commandFile),
+    EXPECT_EQ(drivertest::readFile(commandFile),
               kkm::windows1251Lines({"; настройка кассы", "Кодировка=dos", "Возврат каретки=10",
                                 "Перевод строки=13", "Чужой ключ=5",
                                 "Ширина ленты с нормальным текстом=48", "Инициализация=27,64"}));
@@ -145,33 +145,33 @@ TEST_F(ConfigEscDialog, SavingUnchangedKeepsTheFileByteExact)
     const QByteArray original = kkm::windows1251Lines(
         {"Инициализация=27,29,116,34", "Кодировка=WIN1251", "Ширина ленты с широким текстом=24",
          "Звуковой сигнал=7", "Отрезка=27,100,3"});
-    drivertest::WriteFile(commandFile, original);
+    drivertest::writeFile(commandFile, original);
     open();
     EXPECT_TRUE(control<QRadioButton>("rbCodeWin")->isChecked());
     EXPECT_EQ(text("edtBell"), "7");
     control<QPushButton>("BitBtn2")->click();
-    EXPECT_EQ(drivertest::ReadFile(commandFile), original);
+    EXPECT_EQ(drivertest::readFile(commandFile), original);
 }
 
 TEST_F(ConfigEscDialog, WindowsCodePageIsSavedAsWin1251)
 {
-    drivertest::WriteFile(commandFile, kkm::windows1251Lines({"Кодировка=DOS"}));
+    drivertest::writeFile(commandFile, kkm::windows1251Lines({"Кодировка=DOS"}));
     open();
     EXPECT_TRUE(control<QRadioButton>("rbCodeDOS")->isChecked());
     control<QRadioButton>("rbCodeWin")->setChecked(true);
     control<QPushButton>("BitBtn2")->click();
-    EXPECT_EQ(drivertest::ReadFile(commandFile), kkm::windows1251Lines({"Кодировка=WIN1251"}));
+    EXPECT_EQ(drivertest::readFile(commandFile), kkm::windows1251Lines({"Кодировка=WIN1251"}));
 }
 
 TEST_F(ConfigEscDialog, CancelWritesNothing)
 {
     const QByteArray original = kkm::windows1251Lines({"Отрезка=27,100,3"});
-    drivertest::WriteFile(commandFile, original);
+    drivertest::writeFile(commandFile, original);
     open();
     control<QPushButton>("BitBtn1")->click();
     control<QPushButton>("BitBtn3")->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(drivertest::ReadFile(commandFile), original);
+    EXPECT_EQ(drivertest::readFile(commandFile), original);
 
     QFile::remove(commandFile);
     TfrmConfigESC fresh;

@@ -43,7 +43,7 @@ protected:
     void TearDown() override { TFilePrint::SetOutputFolder({}); }
 
     QStringList files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
-    QByteArray file(const QString &name) const { return drivertest::ReadFile(folder.filePath(name)); }
+    QByteArray file(const QString &name) const { return drivertest::readFile(folder.filePath(name)); }
     int sell()
     {
         return printer->PrintCheck("30", {"Но-шпа таб. 40 мг №20", "", "Вата 100 г"}, {15.00, 99.0, 0.29},
@@ -149,7 +149,7 @@ TEST(FilePrinterFolder, DefaultsToPrnInTheProgramFolderAndMakesIt)
     ui::ScopedClockFake clock{QDateTime(QDate(2026, 11, 30), QTime(8, 5, 59, 999))};
     ui::ScopedMessageFake messages;
     TFilePrint::SetOutputFolder({});
-    const QString prn = drivertest::ProgramFolder() + "/prn";
+    const QString prn = drivertest::programFolder() + "/prn";
     EXPECT_EQ(TFilePrint::OutputFolder(), prn + "/");
     QDir(prn).removeRecursively();
     EXPECT_EQ(CreateKKMDriver(6, "")->PrintCheck("", {"Вата"}, {1}, {1}, {1}, {}, 1, 1, 1), 0);

@@ -30,28 +30,28 @@ const bool programFolderSet =
 
 }
 
-QString ProgramFolder()
+QString programFolder()
 {
     EXPECT_TRUE(programFolderSet);
     EXPECT_EQ(sys::programFolder(), QDir::cleanPath(programFolderDir().path()));
     return programFolderDir().path();
 }
 
-QByteArray ReadFile(const QString &path)
+QByteArray readFile(const QString &path)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll();
 }
 
-void WriteFile(const QString &path, const QByteArray &bytes)
+void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-QByteArray Bytes(std::initializer_list<int> codes)
+QByteArray bytes(std::initializer_list<int> codes)
 {
     QByteArray bytes;
     for (int code : codes)

@@ -11,13 +11,13 @@ namespace drivertest {
 
 // A temporary program folder for this test process, set through
 // KVIRON_PROGRAM_DIR when the process starts.
-QString ProgramFolder();
+QString programFolder();
 
-QByteArray ReadFile(const QString &path);
-void WriteFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+void writeFile(const QString &path, const QByteArray &bytes);
 
 // Bytes from a list of codes, for expected output.
-QByteArray Bytes(std::initializer_list<int> codes);
+QByteArray bytes(std::initializer_list<int> codes);
 
 // A receipt as the callers pass it: parallel lists.
 struct Receipt

@@ -3,7 +3,7 @@
 
 namespace vendortest {
 
-Receipt DiscountedSale(double paid, int payType)
+Receipt discountedSale(double paid, int payType)
 {
     Receipt r;
     r.names = {QStringLiteral("Анальгин таб. 500мг №10"), QStringLiteral("Бинт стерильный 5м х 10см")};
@@ -91,14 +91,14 @@ void VendorTest::Report(int type, char kind)
     driver->DriverDisconnect();
 }
 
-QStringList CallsFrom(const automation::emulators::Journal &journal, const QString &from)
+QStringList callsFrom(const automation::emulators::Journal &journal, const QString &from)
 {
     const QStringList calls = journal.calls();
     const qsizetype start = from.isEmpty() ? 0 : calls.indexOf(from);
     return start < 0 ? QStringList() : calls.mid(start);
 }
 
-QList<Fault> EveryCallAsFault(const QStringList &calls, int code)
+QList<Fault> everyCallAsFault(const QStringList &calls, int code)
 {
     QList<Fault> faults;
     QHash<QString, int> seen;

@@ -23,7 +23,7 @@ struct Receipt {
 };
 
 // Two lines with the discount in their prices: 2 x 10.50 and 0.5 x 3.00 = 22.50.
-Receipt DiscountedSale(double paid, int payType);
+Receipt discountedSale(double paid, int payType);
 
 // Emulated devices new, message boxes recorded, device time and clocks fixed.
 class VendorTest : public ::testing::Test {
@@ -66,8 +66,8 @@ private:
 };
 
 // The calls in a journal from the first call of `from` on (the whole journal when empty).
-QStringList CallsFrom(const automation::emulators::Journal &journal, const QString &from);
+QStringList callsFrom(const automation::emulators::Journal &journal, const QString &from);
 // Each call with its occurrence number: "Sale#1", "PrintString#3".
-QList<Fault> EveryCallAsFault(const QStringList &calls, int code);
+QList<Fault> everyCallAsFault(const QStringList &calls, int code);
 
 }

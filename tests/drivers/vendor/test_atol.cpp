@@ -7,7 +7,7 @@ using automation::emulators::AtolDevice;
 namespace {
 const int AtolType = 2;
 
-QStringList SaleCalls(const char *close)
+QStringList saleCalls(const char *close)
 {
     return {"SetMode", "SetMode", "GetRegister", "CancelCheck", "SetMode", "PrintString", "PrintString",
             "PrintString", "PrintString", "PrintString", "Registration", "PrintString", close, "GetStatus",
@@ -69,8 +69,8 @@ TEST_F(AtolDriverTest, SaleCallOrderCloseAndPaymentTypes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.payType);
         automation::emulators::resetAll();
-        ASSERT_EQ(Sale(AtolType, DiscountedSale(c.paid, c.payType)), 0);
-        EXPECT_EQ(atol.journal().calls(), SaleCalls(c.close));
+        ASSERT_EQ(Sale(AtolType, discountedSale(c.paid, c.payType)), 0);
+        EXPECT_EQ(atol.journal().calls(), saleCalls(c.close));
         EXPECT_EQ(atol.journal().lastWrite(QStringLiteral("TypeClose")).toInt(), c.typeClose);
         EXPECT_DOUBLE_EQ(atol.journal().lastWrite(QStringLiteral("Price")).toDouble(), 22.50);
         EXPECT_EQ(atol.shiftSales, 2250);
@@ -83,14 +83,14 @@ TEST_F(AtolDriverTest, SaleCallOrderCloseAndPaymentTypes)
 
 TEST_F(AtolDriverTest, FailureAtEachStepOfTheSale)
 {
-    const QStringList calls = SaleCalls("Delivery");
+    const QStringList calls = saleCalls("Delivery");
     const QStringList failing = {"SetMode#3", "Registration#1", "Delivery#1"};
-    for (const Fault &fault : EveryCallAsFault(calls, AtolDevice::NoPaper)) {
+    for (const Fault &fault : everyCallAsFault(calls, AtolDevice::NoPaper)) {
         const QString step = QStringLiteral("%1#%2").arg(fault.method).arg(fault.nth);
         SCOPED_TRACE(step.toStdString());
         automation::emulators::resetAll();
         atol.injectFault(fault);
-        const int result = Sale(AtolType, DiscountedSale(25, 1));
+        const int result = Sale(AtolType, discountedSale(25, 1));
         EXPECT_EQ(atol.receipt, AtolDevice::NoReceipt);
         if (step == QLatin1String("GetRegister#1")) {
             EXPECT_EQ(result, -100);
@@ -123,8 +123,8 @@ TEST_F(AtolDriverTest, EmptyReceiptOpensNothing)
 
 TEST_F(AtolDriverTest, ReturnClosesByItsLinesAndFailsAtEachRegistration)
 {
-    ASSERT_EQ(Sale(AtolType, DiscountedSale(22.50, 1)), 0);
-    Receipt back = DiscountedSale(0, 1);
+    ASSERT_EQ(Sale(AtolType, discountedSale(22.50, 1)), 0);
+    Receipt back = discountedSale(0, 1);
     back.sum = 22.50;
     atol.journal().clear();
     ASSERT_EQ(Return(AtolType, back), 0);
@@ -134,7 +134,7 @@ TEST_F(AtolDriverTest, ReturnClosesByItsLinesAndFailsAtEachRegistration)
     EXPECT_EQ(atol.shiftReturns, 2250);
     EXPECT_EQ(atol.cash, 0);
 
-    ASSERT_EQ(Sale(AtolType, DiscountedSale(22.50, 1)), 0);
+    ASSERT_EQ(Sale(AtolType, discountedSale(22.50, 1)), 0);
     back.sum = 21.00; // differs from the lines: Summ := Sum and Delivery, which the register refuses
     EXPECT_EQ(Return(AtolType, back), AtolDevice::PaymentTooSmall);
     EXPECT_DOUBLE_EQ(atol.journal().lastWrite(QStringLiteral("Summ")).toDouble(), 21.00);
@@ -157,7 +157,7 @@ TEST_F(AtolDriverTest, ReturnClosesByItsLinesAndFailsAtEachRegistration)
 
 TEST_F(AtolDriverTest, ReportsAndSums)
 {
-    ASSERT_EQ(Sale(AtolType, DiscountedSale(25, 1)), 0);
+    ASSERT_EQ(Sale(AtolType, discountedSale(25, 1)), 0);
     {
         auto driver = Connected(AtolType);
         EXPECT_TRUE(driver->CachIncome(10.05));
@@ -199,7 +199,7 @@ TEST_F(AtolDriverTest, ReportsAndSums)
 
 TEST_F(AtolDriverTest, ZWithAnOpenReceiptThatCannotBeCancelled)
 {
-    ASSERT_EQ(Sale(AtolType, DiscountedSale(25, 1)), 0);
+    ASSERT_EQ(Sale(AtolType, discountedSale(25, 1)), 0);
     auto driver = Connected(AtolType);
     atol.receipt = AtolDevice::SaleReceipt;
     atol.injectFault({QStringLiteral("CancelCheck"), 1, AtolDevice::BadMode});
@@ -210,18 +210,18 @@ TEST_F(AtolDriverTest, ZWithAnOpenReceiptThatCannotBeCancelled)
 
 TEST_F(AtolDriverTest, ExpiredShiftPath)
 {
-    ASSERT_EQ(Sale(AtolType, DiscountedSale(25, 1)), 0);
+    ASSERT_EQ(Sale(AtolType, discountedSale(25, 1)), 0);
     AdvanceHours(25);
     auto driver = Connected(AtolType);
     ASSERT_NE(driver, nullptr);
     EXPECT_TRUE(driver->Check24());
     driver.reset();
-    EXPECT_EQ(Sale(AtolType, DiscountedSale(25, 1)), AtolDevice::ShiftExpired);
+    EXPECT_EQ(Sale(AtolType, discountedSale(25, 1)), AtolDevice::ShiftExpired);
     EXPECT_EQ(atol.shiftSales, 2250);
     Report(AtolType, 'Z');
     EXPECT_FALSE(atol.shiftOpened);
     EXPECT_FALSE(Connected(AtolType)->Check24());
-    EXPECT_EQ(Sale(AtolType, DiscountedSale(25, 1)), 0);
+    EXPECT_EQ(Sale(AtolType, discountedSale(25, 1)), 0);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -260,7 +260,7 @@ TEST_F(AtolDriverTest, TestModeCancelsAndSkipsZ)
 {
     TAtolFR driver(30, QStringLiteral("Касса"), 0, true);
     ASSERT_TRUE(driver.DriverConnect(QStringLiteral("COM1"), 115200, 50));
-    const Receipt r = DiscountedSale(25, 1);
+    const Receipt r = discountedSale(25, 1);
     EXPECT_EQ(driver.PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, 1), 0);
     EXPECT_FALSE(atol.journal().calls().contains(QStringLiteral("Delivery")));
     EXPECT_EQ(atol.shiftSales, 0);
@@ -275,11 +275,11 @@ TEST_F(AtolDriverTest, FailureAtEachStepOfTheZReport)
                                 "Sound", "Sound", "Sound"};
     // a failed status read leaves the shift looking closed, so no report is started
     const QStringList noReport = {"GetRegister#1", "GetStatus#1", "SetMode#3", "Report#1"};
-    for (const Fault &fault : EveryCallAsFault(zCalls, AtolDevice::NoPaper)) {
+    for (const Fault &fault : everyCallAsFault(zCalls, AtolDevice::NoPaper)) {
         const QString step = QStringLiteral("%1#%2").arg(fault.method).arg(fault.nth);
         SCOPED_TRACE(step.toStdString());
         automation::emulators::resetAll();
-        ASSERT_EQ(Sale(AtolType, DiscountedSale(25, 1)), 0);
+        ASSERT_EQ(Sale(AtolType, discountedSale(25, 1)), 0);
         atol.injectFault(fault);
         if (auto driver = Driver(AtolType); driver->DriverConnect(QStringLiteral("COM1"), 115200, 50)) {
             driver->ZOtchet();

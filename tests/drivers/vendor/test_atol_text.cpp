@@ -22,7 +22,7 @@ struct AtolTextTest : VendorTest {
 
 TEST_F(AtolTextTest, SaleIsPrintedAsTextWithTheSumOfItsLines)
 {
-    Receipt r = DiscountedSale(30, 2);
+    Receipt r = discountedSale(30, 2);
     r.quantities = {2, 1};
     r.sum = 99.99; // not what is printed
     ASSERT_EQ(PrintSale(r), 0);
@@ -39,12 +39,12 @@ TEST_F(AtolTextTest, FirstFailingLineIsTheResult)
 {
     atol.injectFault({QStringLiteral("PrintString"), 6, AtolDevice::NoPaper});
     atol.injectFault({QStringLiteral("PrintString"), 8, AtolDevice::BadMode});
-    EXPECT_EQ(PrintSale(DiscountedSale(25, 1)), AtolDevice::NoPaper);
+    EXPECT_EQ(PrintSale(discountedSale(25, 1)), AtolDevice::NoPaper);
     EXPECT_EQ(atol.tape.size(), 12);
 
     auto driver = Connected(AtolTextType);
     atol.injectFault({QStringLiteral("PrintString"), 2, AtolDevice::NoPaper});
-    const Receipt r = DiscountedSale(0, 1);
+    const Receipt r = discountedSale(0, 1);
     EXPECT_EQ(driver->PrintReturnCheck({}, r.names, r.prices, r.quantities, r.departments, r.sum, 1),
               AtolDevice::NoPaper);
 }
@@ -53,7 +53,7 @@ TEST_F(AtolTextTest, ReturnPrintsTitleAndNames)
 {
     auto driver = Connected(AtolTextType);
     atol.journal().clear();
-    const Receipt r = DiscountedSale(0, 1);
+    const Receipt r = discountedSale(0, 1);
     EXPECT_EQ(driver->PrintReturnCheck({}, r.names, r.prices, r.quantities, r.departments, r.sum, 1), 0);
     EXPECT_EQ(atol.tape, QStringList({"Возвратный чек", "Анальгин таб. 500мг №10", "Бинт стерильный 5м х 10см",
                                       "", "", ""}));

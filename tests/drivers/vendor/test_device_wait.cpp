@@ -31,7 +31,7 @@ struct DeviceWaitTest : VendorTest {
             seen.typedDuringWait = edit.text();
         });
         QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
-        EXPECT_EQ(Sale(type, DiscountedSale(22.50, 1)), 0);
+        EXPECT_EQ(Sale(type, discountedSale(22.50, 1)), 0);
         EXPECT_FALSE(LongTaskGuard::isRunning());
         QCoreApplication::processEvents();
         EXPECT_EQ(edit.text(), QStringLiteral("a")); // delivered only after the wait
@@ -64,7 +64,7 @@ TEST_F(DeviceWaitTest, ShtrihStuckRegisterEndsTheWaitAtTheLimitAndTheSaleStands)
 {
     auto driver = Connected(1);
     shtrih.advancedMode = 2; // paper out, never cleared
-    const Receipt r = DiscountedSale(22.50, 1);
+    const Receipt r = discountedSale(22.50, 1);
     EXPECT_EQ(driver->PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, 1), 0);
     EXPECT_GE(deviceTime.slept, DeviceWaitLimitMs);
     EXPECT_LT(deviceTime.slept, DeviceWaitLimitMs + 150 + 50);
@@ -121,7 +121,7 @@ TEST_F(DeviceWaitTest, ServerFaultAfterTheCloseLeavesTheSaleDone)
                                                              : static_cast<automation::emulators::Device &>(atol);
         device.injectFault({QLatin1String(f.method), f.nth, 0, true});
         int result = -1;
-        EXPECT_NO_THROW(result = Sale(f.type, DiscountedSale(22.50, 1)));
+        EXPECT_NO_THROW(result = Sale(f.type, discountedSale(22.50, 1)));
         EXPECT_EQ(result, 0);
         EXPECT_EQ(f.type == 1 ? shtrih.netShiftSales() : atol.shiftSales, 2250);
         EXPECT_TRUE(device.journal().calls().contains(QLatin1String(f.method))) << "the fault was not reached";
@@ -130,10 +130,10 @@ TEST_F(DeviceWaitTest, ServerFaultAfterTheCloseLeavesTheSaleDone)
 
 TEST_F(DeviceWaitTest, ServerFaultInTheWaitAfterAReturnLeavesTheReturnDone)
 {
-    ASSERT_EQ(Sale(1, DiscountedSale(22.50, 1)), 0);
+    ASSERT_EQ(Sale(1, discountedSale(22.50, 1)), 0);
     shtrih.injectFault({QStringLiteral("GetShortECRStatus"), 1, 0, true}); // the wait after CloseCheck
     int result = -1;
-    EXPECT_NO_THROW(result = Return(1, DiscountedSale(22.50, 1)));
+    EXPECT_NO_THROW(result = Return(1, discountedSale(22.50, 1)));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(shtrih.netShiftSales(), 0);
 }

@@ -35,8 +35,8 @@ TEST_F(RefusalTest, FailedReceiptGivesTheRegistersCodeAndText)
     const auto noShtrihPaper = [this] { shtrih.paperPresent = false; };
     const auto noAtolPaper = [this] { atol.checkPaper = false; };
     const auto oldShift = [this] {
-        ASSERT_EQ(Sale(1, DiscountedSale(22.50, 1)), 0);
-        ASSERT_EQ(Sale(2, DiscountedSale(22.50, 1)), 0);
+        ASSERT_EQ(Sale(1, discountedSale(22.50, 1)), 0);
+        ASSERT_EQ(Sale(2, discountedSale(22.50, 1)), 0);
         AdvanceHours(25);
     };
     const auto nothing = [] {};
@@ -54,7 +54,7 @@ TEST_F(RefusalTest, FailedReceiptGivesTheRegistersCodeAndText)
         ResetDevices();
         c.cause();
         const qint64 before = Registered(c.type);
-        EXPECT_EQ(Sale(c.type, DiscountedSale(c.paid, 1)), c.code);
+        EXPECT_EQ(Sale(c.type, discountedSale(c.paid, 1)), c.code);
         EXPECT_EQ(lastError.code, c.code); // not the code of the cancel that followed
         EXPECT_EQ(lastError.text, QString::fromUtf8(c.text));
         EXPECT_FALSE(ReceiptOpen(c.type));
@@ -67,9 +67,9 @@ TEST_F(RefusalTest, PaperOutStopsEveryFiscalOperation)
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
         ResetDevices();
-        ASSERT_EQ(Sale(type, DiscountedSale(25, 1)), 0);
+        ASSERT_EQ(Sale(type, discountedSale(25, 1)), 0);
         shtrih.paperPresent = atol.checkPaper = false;
-        Receipt back = DiscountedSale(0, 1);
+        Receipt back = discountedSale(0, 1);
         back.sum = 22.50;
         EXPECT_NE(Return(type, back), 0);
         auto driver = Connected(type);
@@ -96,8 +96,8 @@ TEST_F(RefusalTest, DepartmentOutsideTheRegistersRangeIsRefused)
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 department %2").arg(c.type).arg(c.department).toStdString());
         ResetDevices();
-        ASSERT_EQ(Sale(c.type, DiscountedSale(22.50, 1)), 0);
-        Receipt back = DiscountedSale(0, 1);
+        ASSERT_EQ(Sale(c.type, discountedSale(22.50, 1)), 0);
+        Receipt back = discountedSale(0, 1);
         back.sum = 22.50;
         back.departments = {1, c.department};
         EXPECT_EQ(Return(c.type, back), c.code);
@@ -116,8 +116,8 @@ TEST_F(RefusalTest, CancelWithNoOpenDocumentIsRefusedAndTheSaleGoesOn)
     atolDriver->CancelCheck();
     EXPECT_EQ(atolDriver->ErrorCode(), AtolDevice::CheckClosed);
     EXPECT_EQ(atolDriver->ErrorCodeStr(), QStringLiteral("Чек закрыт - операция невозможна"));
-    EXPECT_EQ(Sale(1, DiscountedSale(25, 1)), 0); // the caller's cancel before every sale
-    EXPECT_EQ(Sale(2, DiscountedSale(25, 1)), 0);
+    EXPECT_EQ(Sale(1, discountedSale(25, 1)), 0); // the caller's cancel before every sale
+    EXPECT_EQ(Sale(2, discountedSale(25, 1)), 0);
 }
 
 TEST_F(RefusalTest, AtolDeviceIndexOutsideItsSettingsDoesNotConnect)
@@ -135,8 +135,8 @@ TEST_F(RefusalTest, AtolDeviceIndexOutsideItsSettingsDoesNotConnect)
 TEST_F(RefusalTest, AtolWaitAsksForTheStatusAtEveryPoll)
 {
     atol.busyAfterPrint = 3;
-    ASSERT_EQ(Sale(2, DiscountedSale(22.50, 1)), 0);
-    const QStringList calls = CallsFrom(atol.journal(), QStringLiteral("CloseCheck"));
+    ASSERT_EQ(Sale(2, discountedSale(22.50, 1)), 0);
+    const QStringList calls = callsFrom(atol.journal(), QStringLiteral("CloseCheck"));
     EXPECT_EQ(calls.mid(0, 5), QStringList({"CloseCheck", "GetStatus", "GetStatus", "GetStatus", "GetStatus"}));
     EXPECT_EQ(deviceTime.slept, 3 * 100 + 700);
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -156,7 +156,7 @@ TEST_F(RefusalTest, WaitLimitIsReportedOnceAndTheConfirmedReceiptStands)
         messages.shown.clear();
         auto driver = Connected(type);
         shtrih.advancedMode = atol.advancedMode = 2;
-        const Receipt r = DiscountedSale(22.50, 1);
+        const Receipt r = discountedSale(22.50, 1);
         EXPECT_EQ(driver->PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, 1),
                   0);
         driver->WaitKKM();
@@ -168,7 +168,7 @@ TEST_F(RefusalTest, WaitLimitIsReportedOnceAndTheConfirmedReceiptStands)
 
 TEST_F(RefusalTest, AtolReadsThatFailAnswerMinusOneOrNothing)
 {
-    ASSERT_EQ(Sale(2, DiscountedSale(25, 1)), 0);
+    ASSERT_EQ(Sale(2, discountedSale(25, 1)), 0);
     auto driver = Connected(2);
     const struct {
         const char *what;
@@ -240,7 +240,7 @@ TEST_F(RefusalTest, LineAmountsAreExact)
     Receipt back = r;
     ASSERT_EQ(Return(2, back), 0); // the lines add up to the sum exactly: closed without change
     EXPECT_TRUE(atol.journal().calls().contains(QStringLiteral("CloseCheck")));
-    EXPECT_FALSE(CallsFrom(atol.journal(), QStringLiteral("Return")).contains(QStringLiteral("Delivery")));
+    EXPECT_FALSE(callsFrom(atol.journal(), QStringLiteral("Return")).contains(QStringLiteral("Delivery")));
     EXPECT_EQ(atol.shiftReturns, 15);
     ResetDevices();
     ASSERT_EQ(Sale(1, r), 0);

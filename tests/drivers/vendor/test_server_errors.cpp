@@ -64,7 +64,7 @@ TEST_F(ServerErrorTest, FiscalSaleEndsRegisteredAndDoneOrFailedAndNothingRegiste
     for (int type : {1, 2}) {
         int failures = 0;
         AtEveryAccess(
-            type, [] {}, [&] { return Sale(type, DiscountedSale(25, 1)); },
+            type, [] {}, [&] { return Sale(type, discountedSale(25, 1)); },
             [&](int, int result) {
                 EXPECT_FALSE(ReceiptOpen(type)); // nothing is left open in the register
                 if (result == 0) {
@@ -96,7 +96,7 @@ TEST_F(ServerErrorTest, ServerErrorIsTheFailureResultWithTheServersText)
         // CancelCheck: the caller's own, before the receipt; SetMode: the sale's, after the connect's two
         const int nth = QLatin1String(s.method) == QLatin1String("SetMode") ? 3 : 1;
         DeviceOf(s.type).injectFault({QString::fromLatin1(s.method), nth, 0, true});
-        EXPECT_EQ(Sale(s.type, DiscountedSale(25, 1)), ServerErrorResult);
+        EXPECT_EQ(Sale(s.type, discountedSale(25, 1)), ServerErrorResult);
         EXPECT_EQ(lastError.code, ServerErrorResult);
         EXPECT_EQ(lastError.text, QStringLiteral("Сбой сервера в ") + QLatin1String(s.method));
         if (s.type <= 2) {
@@ -107,11 +107,11 @@ TEST_F(ServerErrorTest, ServerErrorIsTheFailureResultWithTheServersText)
 
 TEST_F(ServerErrorTest, FiscalReturnEndsDoneOrUnchanged)
 {
-    Receipt back = DiscountedSale(0, 1);
+    Receipt back = discountedSale(0, 1);
     back.sum = 22.50;
     for (int type : {1, 2}) {
         AtEveryAccess(
-            type, [&] { ASSERT_EQ(Sale(type, DiscountedSale(22.50, 1)), 0); },
+            type, [&] { ASSERT_EQ(Sale(type, discountedSale(22.50, 1)), 0); },
             [&] { return Return(type, back); },
             [&](int, int result) {
                 EXPECT_FALSE(ReceiptOpen(type));
@@ -127,7 +127,7 @@ TEST_F(ServerErrorTest, ReportsEndDoneOrNotStarted)
 {
     for (int type : {1, 2}) {
         AtEveryAccess(
-            type, [&] { ASSERT_EQ(Sale(type, DiscountedSale(25, 1)), 0); },
+            type, [&] { ASSERT_EQ(Sale(type, discountedSale(25, 1)), 0); },
             [&] {
                 auto driver = Driver(type);
                 if (driver->DriverConnect(QStringLiteral("COM1"), 115200, 50)) {
@@ -148,7 +148,7 @@ TEST_F(ServerErrorTest, ReportsEndDoneOrNotStarted)
 // Every operation of the interface, each access raising once: nothing escapes.
 TEST_F(ServerErrorTest, NoOperationOfAnyVendorDriverThrows)
 {
-    const Receipt r = DiscountedSale(25, 1);
+    const Receipt r = discountedSale(25, 1);
     for (int type : {1, 2, 5, 7, 8}) {
         const auto everything = [&] {
             auto d = Driver(type);
@@ -210,7 +210,7 @@ TEST_F(ServerErrorTest, AfterAServerErrorTheDriverStopsReachingTheServerButClean
     ASSERT_NE(driver, nullptr);
     shtrih.injectFault({QString(), 1, 0, true, true});
     shtrih.journal().clear();
-    const Receipt r = DiscountedSale(25, 1);
+    const Receipt r = discountedSale(25, 1);
     // The first access (OpenCheck) raises: nothing more reaches the register until the clean-up.
     EXPECT_EQ(driver->PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, 1),
               ServerErrorResult);

@@ -56,8 +56,8 @@ TEST_F(Shtrih500Test, EndWorkFeedsSevenAndBeepsFour)
 
 TEST_F(Shtrih500Test, ReceiptsAreRefusedWithAMessage)
 {
-    EXPECT_EQ(Sale(S500Type, DiscountedSale(25, 1)), TShtrih500::NotPrinted);
-    EXPECT_EQ(Return(S500Type, DiscountedSale(0, 1)), TShtrih500::NotPrinted);
+    EXPECT_EQ(Sale(S500Type, discountedSale(25, 1)), TShtrih500::NotPrinted);
+    EXPECT_EQ(Return(S500Type, discountedSale(0, 1)), TShtrih500::NotPrinted);
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Квирон-Учет"));
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("Принтер Штрих-500 не печатает кассовые чеки. Чек не напечатан."));

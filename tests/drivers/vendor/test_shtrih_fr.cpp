@@ -37,7 +37,7 @@ TEST_F(ShtrihDriverTest, SaleCallOrderAndPaymentTypes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.payType);
         automation::emulators::resetAll();
-        ASSERT_EQ(Sale(ShtrihType, DiscountedSale(c.paid, c.payType)), 0);
+        ASSERT_EQ(Sale(ShtrihType, discountedSale(c.paid, c.payType)), 0);
         EXPECT_EQ(shtrih.journal().calls(), SaleCalls);
         EXPECT_DOUBLE_EQ(shtrih.journal().lastWrite(QString::fromLatin1(c.summ)).toDouble(), c.paid);
         EXPECT_DOUBLE_EQ(shtrih.journal().lastWrite(QStringLiteral("Price")).toDouble(), 22.50);
@@ -56,15 +56,15 @@ TEST_F(ShtrihDriverTest, SaleCallOrderAndPaymentTypes)
 
 TEST_F(ShtrihDriverTest, FailureAtEachStepOfTheSale)
 {
-    ASSERT_EQ(Sale(ShtrihType, DiscountedSale(25, 1)), 0);
-    const QList<Fault> faults = EveryCallAsFault(shtrih.journal().calls(), ShtrihDevice::NoPaper);
+    ASSERT_EQ(Sale(ShtrihType, discountedSale(25, 1)), 0);
+    const QList<Fault> faults = everyCallAsFault(shtrih.journal().calls(), ShtrihDevice::NoPaper);
     const qsizetype closeAt = SaleCalls.indexOf(QStringLiteral("CloseCheck"));
     for (qsizetype step = 0; step < faults.size(); ++step) {
         const Fault &fault = faults[step];
         SCOPED_TRACE(QStringLiteral("%1#%2").arg(fault.method).arg(fault.nth).toStdString());
         automation::emulators::resetAll();
         shtrih.injectFault(fault);
-        const int result = Sale(ShtrihType, DiscountedSale(25, 1));
+        const int result = Sale(ShtrihType, discountedSale(25, 1));
         EXPECT_EQ(shtrih.receipt, ShtrihDevice::NoReceipt); // nothing is ever left open
         if (fault.method == QLatin1String("Connect")) {
             EXPECT_EQ(result, -100);
@@ -98,10 +98,10 @@ TEST_F(ShtrihDriverTest, EmptyReceiptOpensNothing)
 
 TEST_F(ShtrihDriverTest, ReturnAndItsFailures)
 {
-    Receipt back = DiscountedSale(0, 1);
+    Receipt back = discountedSale(0, 1);
     back.footer.clear();
     back.sum = 22.50;
-    ASSERT_EQ(Sale(ShtrihType, DiscountedSale(22.50, 1)), 0);
+    ASSERT_EQ(Sale(ShtrihType, discountedSale(22.50, 1)), 0);
     shtrih.journal().clear();
     ASSERT_EQ(Return(ShtrihType, back), 0);
     const QStringList returnCalls = {"Connect", "GetECRStatus", "ReturnSale", "ReturnSale", "CloseCheck",
@@ -111,10 +111,10 @@ TEST_F(ShtrihDriverTest, ReturnAndItsFailures)
     EXPECT_EQ(shtrih.netShiftSales(), 0);
     EXPECT_EQ(shtrih.reg(ShtrihDevice::CashRegister), 0);
 
-    for (const Fault &fault : EveryCallAsFault(returnCalls, ShtrihDevice::NoPaper)) {
+    for (const Fault &fault : everyCallAsFault(returnCalls, ShtrihDevice::NoPaper)) {
         SCOPED_TRACE(QStringLiteral("%1#%2").arg(fault.method).arg(fault.nth).toStdString());
         automation::emulators::resetAll();
-        ASSERT_EQ(Sale(ShtrihType, DiscountedSale(22.50, 1)), 0);
+        ASSERT_EQ(Sale(ShtrihType, discountedSale(22.50, 1)), 0);
         shtrih.injectFault(fault);
         const int result = Return(ShtrihType, back);
         EXPECT_EQ(shtrih.receipt, ShtrihDevice::NoReceipt);
@@ -129,9 +129,9 @@ TEST_F(ShtrihDriverTest, ReturnAndItsFailures)
 
 TEST_F(ShtrihDriverTest, ReportsSumsAndRegisterNumber)
 {
-    ASSERT_EQ(Sale(ShtrihType, DiscountedSale(30, 1)), 0);
-    ASSERT_EQ(Sale(ShtrihType, DiscountedSale(22.50, 2)), 0);
-    Receipt back = DiscountedSale(0, 1);
+    ASSERT_EQ(Sale(ShtrihType, discountedSale(30, 1)), 0);
+    ASSERT_EQ(Sale(ShtrihType, discountedSale(22.50, 2)), 0);
+    Receipt back = discountedSale(0, 1);
     back.names = {back.names[0]};
     back.sum = 21.00;
     ASSERT_EQ(Return(ShtrihType, back), 0);
@@ -147,7 +147,7 @@ TEST_F(ShtrihDriverTest, ReportsSumsAndRegisterNumber)
     shtrih.journal().clear();
     Report(ShtrihType, 'X');
     Report(ShtrihType, 'S');
-    EXPECT_EQ(CallsFrom(shtrih.journal(), {}),
+    EXPECT_EQ(callsFrom(shtrih.journal(), {}),
               QStringList({"Connect", "GetECRStatus", "PrintReportWithoutCleaning", "GetShortECRStatus", "Beep",
                            "Disconnect", "Connect", "GetECRStatus", "PrintDepartmentReport", "GetShortECRStatus",
                            "Beep", "Disconnect"}));
@@ -161,7 +161,7 @@ TEST_F(ShtrihDriverTest, ReportsSumsAndRegisterNumber)
 
 TEST_F(ShtrihDriverTest, FailedRegisterReadGivesMinusOne)
 {
-    ASSERT_EQ(Sale(ShtrihType, DiscountedSale(22.50, 1)), 0);
+    ASSERT_EQ(Sale(ShtrihType, discountedSale(22.50, 1)), 0);
     for (int nth : {1, 5, 16}) {
         auto driver = Connected(ShtrihType);
         shtrih.injectFault({QStringLiteral("GetCashReg"), nth, ShtrihDevice::BadParameter});
@@ -174,9 +174,9 @@ TEST_F(ShtrihDriverTest, FailedRegisterReadGivesMinusOne)
 
 TEST_F(ShtrihDriverTest, ExpiredShiftPath)
 {
-    ASSERT_EQ(Sale(ShtrihType, DiscountedSale(22.50, 1)), 0);
+    ASSERT_EQ(Sale(ShtrihType, discountedSale(22.50, 1)), 0);
     AdvanceHours(25);
-    const int result = Sale(ShtrihType, DiscountedSale(22.50, 1));
+    const int result = Sale(ShtrihType, discountedSale(22.50, 1));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0], (ui::Message{QStringLiteral("Ошибка"), ui::Icon::None,
                                               QStringLiteral("Ошибка ККМ - 24-часа кончились. Снимите отчет с гашением."),
@@ -185,7 +185,7 @@ TEST_F(ShtrihDriverTest, ExpiredShiftPath)
     EXPECT_EQ(shtrih.netShiftSales(), 2250);
     Report(ShtrihType, 'Z');
     EXPECT_EQ(shtrih.mode(), ShtrihDevice::ShiftClosed);
-    EXPECT_EQ(Sale(ShtrihType, DiscountedSale(22.50, 1)), 0);
+    EXPECT_EQ(Sale(ShtrihType, discountedSale(22.50, 1)), 0);
     EXPECT_EQ(messages.shown.size(), 2); // the Z report's connection still saw the expired shift
 }
 
@@ -232,7 +232,7 @@ TEST_F(ShtrihDriverTest, TestModeCancelsAndSkipsZ)
 {
     TShtrihFR driver(30, QStringLiteral("Касса"), 0, true);
     ASSERT_TRUE(driver.DriverConnect(QStringLiteral("COM1"), 115200, 50));
-    const Receipt r = DiscountedSale(22.50, 1);
+    const Receipt r = discountedSale(22.50, 1);
     EXPECT_EQ(driver.PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, 1), 0);
     EXPECT_FALSE(shtrih.journal().calls().contains(QStringLiteral("CloseCheck")));
     EXPECT_EQ(shtrih.netShiftSales(), 0);
@@ -245,10 +245,10 @@ TEST_F(ShtrihDriverTest, FailureAtEachStepOfTheZReport)
 {
     const QStringList zCalls = {"Connect", "GetECRStatus", "PrintReportWithCleaning", "GetShortECRStatus", "Beep",
                                 "Disconnect"};
-    for (const Fault &fault : EveryCallAsFault(zCalls, ShtrihDevice::NoPaper)) {
+    for (const Fault &fault : everyCallAsFault(zCalls, ShtrihDevice::NoPaper)) {
         SCOPED_TRACE(fault.method.toStdString());
         automation::emulators::resetAll();
-        ASSERT_EQ(Sale(ShtrihType, DiscountedSale(25, 1)), 0);
+        ASSERT_EQ(Sale(ShtrihType, discountedSale(25, 1)), 0);
         shtrih.journal().clear();
         shtrih.injectFault(fault);
         if (auto driver = Driver(ShtrihType); driver->DriverConnect(QStringLiteral("COM1"), 115200, 50)) {

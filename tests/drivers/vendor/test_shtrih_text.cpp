@@ -14,13 +14,13 @@ struct ShtrihTextTest : VendorTest {
         driver->INN = QStringLiteral("7701234567");
         driver->PointAddress = QStringLiteral("ул. Ленина, 1");
         driver->CheckNumber = checkNumber;
-        Receipt r = DiscountedSale(25, 1);
+        Receipt r = discountedSale(25, 1);
         r.prices = {10.50, 3.00};
         return driver->PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, 1);
     }
 };
 
-QString Centred(const QString &text, int width)
+QString centred(const QString &text, int width)
 {
     QString s = text;
     while (s.size() < width)
@@ -33,10 +33,10 @@ TEST_F(ShtrihTextTest, SaleIsPrintedAsTextAndRegistersNothing)
 {
     ASSERT_EQ(PrintSale(QStringLiteral("1042")), 0);
     const QStringList expected = {
-        QStringLiteral("@") + Centred(QStringLiteral("ООО Аптека"), 18),
-        Centred(QStringLiteral("7701234567"), 36),
-        Centred(QStringLiteral("ул. Ленина, 1"), 36),
-        Centred(QStringLiteral("Чек продажи 1042 от 15.12.26 09:05"), 36),
+        QStringLiteral("@") + centred(QStringLiteral("ООО Аптека"), 18),
+        centred(QStringLiteral("7701234567"), 36),
+        centred(QStringLiteral("ул. Ленина, 1"), 36),
+        centred(QStringLiteral("Чек продажи 1042 от 15.12.26 09:05"), 36),
         QStringLiteral("Анальгин таб. 500мг №10").leftJustified(36),
         QStringLiteral("2,000 x 10,50 = 21,00").rightJustified(36),
         QStringLiteral("Бинт стерильный 5м х 10см").leftJustified(36),
@@ -66,8 +66,8 @@ TEST_F(ShtrihTextTest, AnswersTheFirstFailingLineAndStillPrintsTheRest)
 
 TEST_F(ShtrihTextTest, ReturnIsFiscal)
 {
-    ASSERT_EQ(Sale(1, DiscountedSale(22.50, 1)), 0);
-    Receipt back = DiscountedSale(0, 1);
+    ASSERT_EQ(Sale(1, discountedSale(22.50, 1)), 0);
+    Receipt back = discountedSale(0, 1);
     back.sum = 22.50;
     ASSERT_EQ(Return(ShtrihTextType, back), 0);
     EXPECT_EQ(shtrih.reg(195), 2250);

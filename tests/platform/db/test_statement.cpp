@@ -41,6 +41,36 @@ TEST_F(Statements, NamedParameterBoundOnceUsedTwice)
     EXPECT_THROW(st.setParam("C", 1), Error);
 }
 
+TEST_F(Statements, ParametersBoundInAnyOrderRowAfterRow)
+{
+    Statement insert(db.attachment(), tr, "insert into GOODS (ID, NAME, SMALL) values (:ID, :NAME, :SMALL)");
+    const QList<QStringList> orders{{"ID", "NAME", "SMALL"}, {"SMALL", "ID", "NAME"}, {"NAME", "SMALL", "ID"},
+                                    {"ID", "small", "NAME"}, {"ID", "NAME", "SMALL"}};
+    for (int row = 0; row < orders.size(); ++row) {
+        for (const QString &name : orders[row]) {
+            const QString upper = name.toUpper();
+            insert.setParam(name, upper == "ID" ? QVariant(row) : upper == "SMALL" ? QVariant(row * 10)
+                                                                                   : QVariant(QString("Имя %1").arg(row)));
+        }
+        insert.execute();
+    }
+    Statement select(db.attachment(), tr, "select ID, NAME, SMALL from GOODS order by ID");
+    select.execute();
+    for (int row = 0; row < orders.size(); ++row) {
+        ASSERT_TRUE(select.next()) << row;
+        EXPECT_EQ(select.value(0).toInt(), row);
+        EXPECT_EQ(select.value(1).toString(), QString("Имя %1").arg(row));
+        EXPECT_EQ(select.value(2).toInt(), row * 10);
+    }
+    EXPECT_FALSE(select.next());
+}
+
+TEST_F(Statements, TextThatFillsItsColumnExactly)
+{
+    EXPECT_EQ(roundTrip("NAME", QString(80, QChar(u'я'))).toString(), QString(80, QChar(u'я')));
+    EXPECT_EQ(roundTrip("CODE", QString("ЁЖИК12")).toString(), "ЁЖИК12");
+}
+
 TEST_F(Statements, NumericValuesSurviveExactly)
 {
     struct Case { const char *column; QVariant in; Decimal expected; };

@@ -8,12 +8,14 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/schema/SchemaDatabase.h"
+#include "tests/workplace/support/ForwardingRegister.h"
 #include "workplace/payment/KKMFiscalRegister.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <chrono>
+#include <functional>
 #include <unistd.h>
 #include <thread>
 
@@ -24,34 +26,18 @@ using automation::emulators::ShtrihDevice;
 constexpr int kCheckId = 700;
 
 // Counts the return receipts a register was asked for.
-class CountingRegister final : public FiscalRegister
+class CountingRegister final : public ForwardingRegister
 {
 public:
-    CountingRegister(std::unique_ptr<FiscalRegister> inner, int &prints) : inner_(std::move(inner)), prints_(prints) {}
-    void setHeader(const QString &a, const QString &b, const QString &c, const QString &d) override { inner_->setHeader(a, b, c, d); }
-    bool connect(const QString &port, int baud, int timeout) override { return inner_->connect(port, baud, timeout); }
-    void disconnect() override { inner_->disconnect(); }
-    void cancelCheck() override { inner_->cancelCheck(); }
-    void startWork() override { inner_->startWork(); }
-    int printCheck(const QString &a, const QStringList &b, const QList<double> &c, const QList<double> &d,
-                   const QList<int> &e, const QStringList &f, double g, double h, int i) override
-    {
-        return inner_->printCheck(a, b, c, d, e, f, g, h, i);
-    }
+    CountingRegister(std::unique_ptr<FiscalRegister> inner, int &prints) : ForwardingRegister(std::move(inner)), prints_(prints) {}
     int printReturnCheck(const QString &password, const QStringList &names, const QList<double> &prices,
                          const QList<double> &quantities, const QList<int> &departments, double sum, int payType) override
     {
         ++prints_;
-        return inner_->printReturnCheck(password, names, prices, quantities, departments, sum, payType);
+        return ForwardingRegister::printReturnCheck(password, names, prices, quantities, departments, sum, payType);
     }
-    QString kkmNumber() override { return inner_->kkmNumber(); }
-    void endWork() override { inner_->endWork(); }
-    int errorCode() override { return inner_->errorCode(); }
-    QString errorText() override { return inner_->errorText(); }
-    int lastDocument() override { return inner_->lastDocument(); }
 
 private:
-    std::unique_ptr<FiscalRegister> inner_;
     int &prints_;
 };
 
@@ -142,7 +128,7 @@ TEST_P(ReceiptReturnTest, ReturnedOnceWithItsHeldCopy)
 
     const ReturnResult again = runReturn();
     EXPECT_EQ(again.kind, ReturnResult::NotClosed);
-    EXPECT_EQ(ReturnResultText(again, kCheckId), QStringLiteral("Чек №700 уже возвращен или удален."));
+    EXPECT_EQ(returnResultText(again, kCheckId), QStringLiteral("Чек №700 уже возвращен или удален."));
     EXPECT_EQ(prints, 1);
     EXPECT_EQ(heldReceipts(), 1);
 }
@@ -152,7 +138,7 @@ TEST_P(ReceiptReturnTest, SoldWithoutTheRegisterIsNotRefunded)
     db.execute(QStringLiteral("update TBL_CHECK set NUM_KKM = '' where ID = %1").arg(kCheckId));
     const ReturnResult result = runReturn();
     EXPECT_EQ(result.kind, ReturnResult::NoRegisterNumber);
-    EXPECT_TRUE(ReturnResultText(result, kCheckId).contains(QStringLiteral("можно удалить")));
+    EXPECT_TRUE(returnResultText(result, kCheckId).contains(QStringLiteral("можно удалить")));
     EXPECT_EQ(prints, 0);
     EXPECT_EQ(state(), 3);
 }
@@ -162,7 +148,7 @@ TEST_P(ReceiptReturnTest, RegisterOffChangesNothing)
     settings.useKKM = false;
     const ReturnResult result = runReturn();
     EXPECT_EQ(result.kind, ReturnResult::RegisterOff);
-    EXPECT_EQ(ReturnResultText(result, kCheckId), QStringLiteral("Для операции возврата требуется включенная ККМ"));
+    EXPECT_EQ(returnResultText(result, kCheckId), QStringLiteral("Для операции возврата требуется включенная ККМ"));
     EXPECT_EQ(prints, 0);
     EXPECT_EQ(state(), 3);
 }
@@ -180,7 +166,7 @@ TEST_P(ReceiptReturnTest, StateChangeFailingAfterThePrintIsNeverRefundedTwice)
     db.scalar(QStringLiteral("select gen_id(FAIL_RETURNS, 2) from RDB$DATABASE"));
     const ReturnResult failed = runReturn();
     EXPECT_EQ(failed.kind, ReturnResult::StateNotStored);
-    EXPECT_TRUE(ReturnResultText(failed, kCheckId).contains(QStringLiteral("чеку №700"))) << ReturnResultText(failed, kCheckId).toStdString();
+    EXPECT_TRUE(returnResultText(failed, kCheckId).contains(QStringLiteral("чеку №700"))) << returnResultText(failed, kCheckId).toStdString();
     EXPECT_TRUE(failed.error.contains(QStringLiteral("Сбой записи возврата")));
     EXPECT_EQ(prints, 1);
     EXPECT_EQ(state(), 3);
@@ -242,6 +228,39 @@ TEST_P(ShtrihReturnFaults, FailedPrintLeavesTheReceiptClosed)
     EXPECT_EQ(balances(), "8.0000/0.0000");
     EXPECT_EQ(device.netShiftSales(), 0);
     EXPECT_FALSE(refunded.hasEntry());
+}
+
+// A register that does not open: nothing printed, the receipt stays sold and free
+// for the next try, and a register that was made is disconnected again.
+TEST_P(ShtrihReturnFaults, RegisterNotOpenedRefundsNothing)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QStringList deviceCalls;
+    } cases[] = {
+        {"no driver for the type", [this] { settings.typeKKM = 9; }, {}},
+        {"no answer", [this] { device.injectFault({QStringLiteral("Connect"), 1, ShtrihDevice::NoLink}); },
+         {"Connect", "Disconnect"}},
+        {"a speed the register has not", [this] { settings.baudRate = QStringLiteral("12345"); }, {"Disconnect"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings = registerSettings(1);
+        device.clearFaults();
+        device.journal().clear();
+        c.arrange();
+        const ReturnResult result = runReturn();
+        EXPECT_EQ(result.kind, ReturnResult::NotConnected);
+        EXPECT_EQ(returnResultText(result, kCheckId), QString());
+        EXPECT_EQ(prints, 0);
+        EXPECT_EQ(device.journal().calls(), c.deviceCalls);
+        EXPECT_FALSE(refunded.hasEntry());
+        // The lock is gone with the return: another statement changes the row at once.
+        db.execute(QStringLiteral("update TBL_CHECK set TYPE_PAY = TYPE_PAY where ID = %1").arg(kCheckId));
+        EXPECT_EQ(state(), 3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Register, ShtrihReturnFaults, ::testing::Values(1));

@@ -122,7 +122,7 @@ TEST(StockCountCloseChild, WorksOnItsOwnConnection)
     // The write-off basis the close dialog offers first.
     const int writeOffBasis =
         scalarOn(db, QStringLiteral("select first 1 ID from TBL_TYPES_PAY where USE_KKM = 0 order by ID")).toInt();
-    switch (CloseStockCount(db, tr, kCount, writeOffBasis, 1, {})) {
+    switch (closeStockCount(db, tr, kCount, writeOffBasis, 1, {})) {
     case StockCountCloseResult::Closed:
         ::_exit(0);
     case StockCountCloseResult::CountChanged:

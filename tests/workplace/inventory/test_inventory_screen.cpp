@@ -247,7 +247,7 @@ TEST_F(InventoryScreen, CloseWithoutBasisAsksFirst)
 
 TEST_F(InventoryScreen, SourceExplanations)
 {
-    EXPECT_EQ(SourceInfoText(SheetSource::FromBase),
+    EXPECT_EQ(sourceInfoText(SheetSource::FromBase),
               QStringLiteral("в данном режиме инвентаризационная \r\n ведомость будет заполнена из имеющихся \r\n остатков "));
-    EXPECT_TRUE(SourceInfoText(SheetSource::FromFile).contains(QStringLiteral("Вами файла")));
+    EXPECT_TRUE(sourceInfoText(SheetSource::FromFile).contains(QStringLiteral("Вами файла")));
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/RecordingMessageService.h"
 #include "tests/support/schema/SchemaDatabase.h"
 #include "workplace/kkmreports/UFormOtch.h"
+#include "workplace/payment/KKMFiscalRegister.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -111,13 +112,13 @@ protected:
         window = std::make_unique<TfrmKKMOtch>(db.attachment(), tr);
         KKMOtchLinks links;
         links.settings = [this] { return settings; };
-        links.createDriver = [this](int type, const QString &password) -> std::unique_ptr<TKPObject> {
+        links.registers = [this](int type, const QString &password) -> std::unique_ptr<FiscalRegister> {
             if (type == 7)
-                return std::make_unique<JournalDriver>(journal, connects);
+                return std::make_unique<KKMFiscalRegister>(std::make_unique<JournalDriver>(journal, connects));
             std::unique_ptr<TKPObject> real = CreateKKMDriverFor(type, password);
             if (!real)
                 return nullptr;
-            return std::make_unique<Recorded>(std::move(real), journal);
+            return std::make_unique<KKMFiscalRegister>(std::make_unique<Recorded>(std::move(real), journal));
         };
         links.backupDatabase = [this] {
             journal << "Backup";

@@ -50,7 +50,7 @@ TEST_F(ExchangeTimer, KvironSyncWritableByOthersIsNotStarted)
     for (const Case &c : cases) {
         launcher.starts.clear();
         const QString path = syncFile(c.permissions);
-        EXPECT_EQ(startup::SafeToStart(path), c.started);
+        EXPECT_EQ(startup::safeToStart(path), c.started);
         window->TimerObmenTimer();
         EXPECT_EQ(launcher.starts.size(), c.started ? 1 : 0) << int(c.permissions);
         if (!c.started) {

@@ -78,7 +78,7 @@ TEST(PortionDialog, AskAnswersTheSplitAfterOkOnly)
         EXPECT_EQ(edit->text(), QStringLiteral("15"));
         edit->setText(QStringLiteral("25"));
     });
-    const auto split = AskPortion(nullptr, QStringLiteral("Анальгин"), QStringLiteral("Завод"), 15, 10);
+    const auto split = askPortion(nullptr, QStringLiteral("Анальгин"), QStringLiteral("Завод"), 15, 10);
     ASSERT_TRUE(split.has_value());
     EXPECT_EQ(split->units, 25);
     EXPECT_EQ(split->wholePacks, 2);
@@ -86,8 +86,8 @@ TEST(PortionDialog, AskAnswersTheSplitAfterOkOnly)
     EXPECT_EQ(dialogs.dialogs, QStringList{QStringLiteral("frmSetFasovka")});
 
     dialogs.reject();
-    EXPECT_FALSE(AskPortion(nullptr, {}, {}, 15, 10).has_value());
-    EXPECT_FALSE(AskPortion(nullptr, {}, {}, 1, 1).has_value());   // whole packs only
+    EXPECT_FALSE(askPortion(nullptr, {}, {}, 15, 10).has_value());
+    EXPECT_FALSE(askPortion(nullptr, {}, {}, 1, 1).has_value());   // whole packs only
     EXPECT_EQ(dialogs.dialogs.size(), 2);
 }
 

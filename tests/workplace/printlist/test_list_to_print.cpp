@@ -188,8 +188,8 @@ TEST_F(ListToPrintTest, ClearEmptiesTheQueue)
 
 TEST(PrintTemplatePath, BareNamesGoIntoTheTemplatesFolder)
 {
-    EXPECT_EQ(PrintTemplatePath(QStringLiteral("c.fr3"), QStringLiteral("/opt/forms")), QStringLiteral("/opt/forms/c.fr3"));
-    EXPECT_EQ(PrintTemplatePath(QStringLiteral("c.fr3"), QStringLiteral("/opt/forms/")), QStringLiteral("/opt/forms/c.fr3"));
-    EXPECT_EQ(PrintTemplatePath(QStringLiteral("/x/c.fr3"), QStringLiteral("/opt/forms")), QStringLiteral("/x/c.fr3"));
-    EXPECT_EQ(PrintTemplatePath(QStringLiteral("C:\\F\\c.fr3"), QStringLiteral("/opt")), QStringLiteral("C:\\F\\c.fr3"));
+    EXPECT_EQ(printTemplatePath(QStringLiteral("c.fr3"), QStringLiteral("/opt/forms")), QStringLiteral("/opt/forms/c.fr3"));
+    EXPECT_EQ(printTemplatePath(QStringLiteral("c.fr3"), QStringLiteral("/opt/forms/")), QStringLiteral("/opt/forms/c.fr3"));
+    EXPECT_EQ(printTemplatePath(QStringLiteral("/x/c.fr3"), QStringLiteral("/opt/forms")), QStringLiteral("/x/c.fr3"));
+    EXPECT_EQ(printTemplatePath(QStringLiteral("C:\\F\\c.fr3"), QStringLiteral("/opt")), QStringLiteral("C:\\F\\c.fr3"));
 }

@@ -1,6 +1,7 @@
 // Receipt payment without any window: the result of every way a payment can go,
 // against the emulated Shtrih-M register and a real database.
 #include "tests/workplace/support/CloseFailures.h"
+#include "tests/workplace/support/ForwardingRegister.h"
 #include "data/receipt/PrintedJournal.h"
 #include "data/receipt/ReceiptLocks.h"
 #include "data/receipt/ReceiptPayment.h"
@@ -25,28 +26,15 @@ using automation::emulators::ShtrihDevice;
 constexpr int kCheckId = 501;
 
 // Raises from the print, as a driver whose server error escaped would.
-class ThrowingRegister final : public FiscalRegister
+class ThrowingRegister final : public ForwardingRegister
 {
 public:
-    explicit ThrowingRegister(std::unique_ptr<FiscalRegister> inner) : inner_(std::move(inner)) {}
-    void setHeader(const QString &a, const QString &b, const QString &c, const QString &d) override { inner_->setHeader(a, b, c, d); }
-    bool connect(const QString &port, int baud, int timeout) override { return inner_->connect(port, baud, timeout); }
-    void disconnect() override { inner_->disconnect(); }
-    void cancelCheck() override { inner_->cancelCheck(); }
-    void startWork() override { inner_->startWork(); }
+    using ForwardingRegister::ForwardingRegister;
     int printCheck(const QString &, const QStringList &, const QList<double> &, const QList<double> &,
                    const QList<int> &, const QStringList &, double, double, int) override
     {
         throw std::runtime_error("Сервер ККМ не отвечает");
     }
-    QString kkmNumber() override { return inner_->kkmNumber(); }
-    void endWork() override { inner_->endWork(); }
-    int errorCode() override { return inner_->errorCode(); }
-    QString errorText() override { return inner_->errorText(); }
-    int lastDocument() override { return inner_->lastDocument(); }
-
-private:
-    std::unique_ptr<FiscalRegister> inner_;
 };
 
 class PaymentOutcomes : public ::testing::Test

@@ -74,7 +74,7 @@ TEST_F(ReceiptConcurrency, LastingConflictIsReportedInRussian)
     check->AddStockLine(1001, 1);
     other.join();
     ASSERT_FALSE(messages.shown.isEmpty());
-    EXPECT_EQ(messages.shown.last().text, receipt_errors::concurrentChangeText());
+    EXPECT_EQ(messages.shown.last().text, receipterrors::concurrentChangeText());
     EXPECT_DOUBLE_EQ(reserved(1001), 0);
     check->AddStockLine(1001, 1); // free again
     EXPECT_DOUBLE_EQ(reserved(1001), 1);
@@ -113,10 +113,10 @@ TEST_F(ReceiptConcurrency, ARowHeldElsewhereIsWaitedForABoundedTime)
         QElapsedTimer clock;
         clock.start();
         c.action();
-        EXPECT_LT(clock.elapsed(), (receipt_errors::kLockTimeoutSeconds + 2) * 1000);
+        EXPECT_LT(clock.elapsed(), (receipterrors::kLockTimeoutSeconds + 2) * 1000);
         other.join();
         ASSERT_FALSE(messages.shown.isEmpty());
-        EXPECT_EQ(messages.shown.last().text, receipt_errors::concurrentChangeText());
+        EXPECT_EQ(messages.shown.last().text, receipterrors::concurrentChangeText());
         EXPECT_EQ(check->Tag, id);
         EXPECT_EQ(lineCount(id), 2);
         EXPECT_EQ(check->SQLCheckLines.rowCount(), 2);

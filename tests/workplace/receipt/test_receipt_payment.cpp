@@ -84,6 +84,24 @@ TEST_F(ReceiptPayment, PaidWithTheTestRegister)
     EXPECT_EQ(check->findChild<QToolButton *>("btnDiscount1000"), nullptr);
 }
 
+// A transaction that only commits retaining keeps its first snapshot, and no record
+// version made since can be collected: the sold stock lines' versions would pile up.
+TEST_F(ReceiptPayment, ClosedReceiptEndsTheScreensTransaction)
+{
+    const int id = sellOne();
+    const QString oldestSnapshot = "select MON$OLDEST_SNAPSHOT from MON$DATABASE";
+    const qint64 next = scalar("select MON$NEXT_TRANSACTION from MON$DATABASE").toLongLong();
+    ASSERT_LT(scalar(oldestSnapshot).toLongLong(), next);
+    check->btnPay->click();
+    EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 3);
+    EXPECT_GT(scalar(oldestSnapshot).toLongLong(), next);
+    check->AddStockLine(1001, 1); // the next receipt on a transaction started afresh
+    const int second = check->Tag;
+    EXPECT_NE(second, id);
+    check->btnPay->click();
+    EXPECT_EQ(checkField("STATE_CHECK", second).toInt(), 3);
+}
+
 TEST_F(ReceiptPayment, RegisterTypeWithoutDriverLeavesTheReceiptOpen)
 {
     settings.typeKKM = 9;

@@ -27,7 +27,7 @@ protected:
         addStock({1001, "Анальгин", 100, 10, 1, "4600000000015"});
         addStock({1002, "Аспирин", 40, 5, 1, "4600000000022"});
         fb::Transaction tr(db.attachment());
-        fb::Statement fill(db.attachment(), tr, QString::fromUtf8(shared_sql::kFillAssortiment));
+        fb::Statement fill(db.attachment(), tr, QString::fromUtf8(sharedsql::kFillAssortiment));
         fill.execute();
         tr.commit();
         stock = std::make_unique<TfrmAssortiment>(db.attachment());

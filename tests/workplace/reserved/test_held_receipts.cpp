@@ -148,7 +148,7 @@ TEST_F(HeldReceipts, HoldThatChangesNoRowKeepsTheReceiptOnTheScreen)
     EXPECT_EQ(check->Tag, id);
     EXPECT_EQ(check->SQLCheckLines.rowCount(), 1);
     ASSERT_FALSE(messages.shown.isEmpty());
-    EXPECT_EQ(messages.shown.last().text, held_receipts::HoldFailedText(id));
+    EXPECT_EQ(messages.shown.last().text, heldreceipts::holdFailedText(id));
 }
 
 TEST_F(HeldReceipts, HoldAndRecallAcrossTwoWorkstations)
@@ -192,7 +192,7 @@ TEST_F(HeldReceipts, HoldAndRecallAcrossTwoWorkstations)
     messages.shown.clear();
     first.reserved->btnToCheck->click();
     ASSERT_FALSE(messages.shown.isEmpty());
-    EXPECT_EQ(messages.shown.last().text, held_receipts::RecallRefusedText(a));
+    EXPECT_EQ(messages.shown.last().text, heldreceipts::recallRefusedText(a));
     EXPECT_EQ(checkField("STATE_CHECK", a).toInt(), 3);
     EXPECT_EQ(check->Tag, 0);
     EXPECT_EQ(first.reserved->SQLReservedDocs.find(QStringLiteral("ID"), a), -1);
@@ -361,7 +361,7 @@ TEST_F(HeldReceipts, AReceiptBeingPaidCannotBeTakenElsewhere)
     };
     check->btnPay->click();
     ASSERT_EQ(duringPrint, QStringList{"0"});
-    EXPECT_TRUE(watch.texts().contains(held_receipts::RecallRefusedText(id))) << watch.texts().join("|").toStdString();
+    EXPECT_TRUE(watch.texts().contains(heldreceipts::recallRefusedText(id))) << watch.texts().join("|").toStdString();
     EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 3);
     EXPECT_EQ(check->Tag, 0);
 
@@ -400,7 +400,7 @@ TEST(HeldCountPicture, ByCount)
 {
     const std::pair<int, int> cases[] = {{0, -1}, {1, 0}, {9, 8}, {10, 9}, {12, 9}};
     for (const auto &[count, picture] : cases)
-        EXPECT_EQ(held_receipts::HeldCountPicture(count), picture) << count;
+        EXPECT_EQ(heldreceipts::heldCountPicture(count), picture) << count;
 }
 
 // The held list shown on its own at 800x600, as the tab shows it.

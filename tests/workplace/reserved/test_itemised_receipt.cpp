@@ -87,12 +87,12 @@ TEST(ItemisedReceiptVariables, AnswersItsNamesOnly)
     values.discountPercent = 7.5;
     values.checkId = 42;
     QVariant value;
-    ASSERT_TRUE(ItemisedReceiptVariable(values, QStringLiteral("Процент скидки"), value));
+    ASSERT_TRUE(itemisedReceiptVariable(values, QStringLiteral("Процент скидки"), value));
     EXPECT_EQ(value.toString(), QStringLiteral("7.50"));
-    ASSERT_TRUE(ItemisedReceiptVariable(values, QStringLiteral("Номер товарного чека"), value));
+    ASSERT_TRUE(itemisedReceiptVariable(values, QStringLiteral("Номер товарного чека"), value));
     EXPECT_EQ(value.toString(), QStringLiteral("42"));
     value = QStringLiteral("unset");
-    EXPECT_FALSE(ItemisedReceiptVariable(values, QStringLiteral("Чужая переменная"), value));
+    EXPECT_FALSE(itemisedReceiptVariable(values, QStringLiteral("Чужая переменная"), value));
     EXPECT_EQ(value.toString(), QStringLiteral("unset"));
 }
 

@@ -21,7 +21,7 @@ class PaysSum : public ::testing::Test
 protected:
     void SetUp() override
     {
-        revenuetest::SeedMonth(db);
+        revenuetest::seedMonth(db);
         window = std::make_unique<TfrmPaysSum>(db.attachment());
         window->FormShow();
     }

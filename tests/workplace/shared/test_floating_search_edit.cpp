@@ -13,7 +13,8 @@
 namespace {
 
 // A grid with a current cell and a field beside it, and what the box told.
-class FloatingSearch : public ::testing::Test {
+class FloatingSearch : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -64,7 +65,8 @@ TEST_F(FloatingSearch, OpensOverTheCurrentCellWithTheTypedText)
 // deleted when the event loop comes round.
 TEST_F(FloatingSearch, EndsOnEnterEscapeOrFocusLost)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         void (*end)(QWidget *edit, QWidget *other);
         QStringList entered;
@@ -94,7 +96,8 @@ TEST_F(FloatingSearch, EndsOnEnterEscapeOrFocusLost)
 
 TEST_F(FloatingSearch, EscapeGoesOnToTheGrid)
 {
-    struct Seen : QObject {
+    struct Seen : QObject
+    {
         int escapes = 0;
         bool eventFilter(QObject *, QEvent *event) override
         {
@@ -110,7 +113,8 @@ TEST_F(FloatingSearch, EscapeGoesOnToTheGrid)
 
 TEST_F(FloatingSearch, OwnContextMenuKeepsItOpen)
 {
-    struct Seen : QObject {
+    struct Seen : QObject
+    {
         int popupFocusOuts = 0;
         bool eventFilter(QObject *, QEvent *event) override
         {

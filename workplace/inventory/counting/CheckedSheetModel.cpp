@@ -24,7 +24,7 @@ bool CheckedSheetModel::isGuardedField(const QString &field)
 
 bool CheckedSheetModel::refuses(const QString &field, const QVariant &value)
 {
-    return isGuardedField(field) && !value.isNull() && counting::IsBigValue(numberOf(value));
+    return isGuardedField(field) && !value.isNull() && counting::isBigValue(numberOf(value));
 }
 
 bool CheckedSheetModel::isNegativeQuantity(const QString &field, const QVariant &value)

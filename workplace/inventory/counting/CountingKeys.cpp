@@ -224,7 +224,7 @@ bool CountingKeys::onKey(QWidget *target, QKeyEvent *key)
     }
     const QString text = key->text();
     if (text.size() != 1 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        || !counting::IsSearchKeyChar(text[0]))
+        || !counting::isSearchKeyChar(text[0]))
         return false;
     if (target == grid_->view() && currentEditable())
         return false;   // the view opens the cell editor and hands it this key: counted there
@@ -237,7 +237,7 @@ void CountingKeys::enter()
 {
     const QString field = currentField();
     const QString scan = buffer_.text();
-    switch (counting::DecideEnter(scan, columnOf(field))) {
+    switch (counting::decideEnter(scan, columnOf(field))) {
     case counting::EnterAction::FocusFilterOrCountColumn:
         if (field == kRealBalance) {
             if (hooks_.focusFilter)
@@ -305,7 +305,7 @@ void CountingKeys::locateAndCount(const QString &barcode)
         sheet_.refreshRow(row);
     }
     const InventoryOptions options = hooks_.options ? hooks_.options() : InventoryOptions{};
-    switch (counting::CountOfScan(row >= 0, options.addIfFind, options.zaprosQnt, options.findPrihod)) {
+    switch (counting::countOfScan(row >= 0, options.addIfFind, options.zaprosQnt, options.findPrihod)) {
     case counting::ScanCount::AddOne:
         sheet_.addCounted(row, 1);
         buffer_.clear();

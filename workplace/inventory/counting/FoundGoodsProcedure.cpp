@@ -44,7 +44,7 @@ FoundGoodsProcedure::FoundGoodsProcedure(fb::Attachment &db, fb::Transaction &tr
 
 counting::FoundOutcome FoundGoodsProcedure::runForBarcode(const QString &ean13, const Options &options, qint64 *rowId)
 {
-    const counting::FoundName name = counting::ResolveBarcode(
+    const counting::FoundName name = counting::resolveBarcode(
         db_, tr_, ean13, loadVariants_,
         [this](const QList<webservice::EanVariant> &variants) -> std::optional<webservice::EanVariant> {
             TfrmVariantsByEAN dialog(parent_);
@@ -82,7 +82,7 @@ counting::FoundOutcome FoundGoodsProcedure::show(TfrmFoundTovarToInv &dialog, co
     dialog.load(sheetRows(db_, tr_));
     if (dialogs_.run(dialog) != QDialog::Accepted)
         return counting::FoundOutcome::Nothing;
-    const counting::FoundOutcome outcome = counting::ApplyFoundEntry(db_, tr_, dialog.entry(), rowId);
+    const counting::FoundOutcome outcome = counting::applyFoundEntry(db_, tr_, dialog.entry(), rowId);
     if (outcome == counting::FoundOutcome::NoName)
         ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Не указано наименование товара, строка не добавлена"),
                         ui::Icon::Warning);

@@ -191,7 +191,7 @@ void TfrmFoundTovarToInv::load(const QList<SheetRow> &sheetRows)
         for (int c = 0; c < cells.size(); ++c)
             TblInv->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
-    batches_ = counting::LoadBatches(db_, tr_, ean,
+    batches_ = counting::loadBatches(db_, tr_, ean,
                                      counting::FoundName{name, tradeNameTag_, edtFabrName->text(), fabrNameTag_});
     {
         const QSignalBlocker block(TblPrihodSelect);
@@ -249,14 +249,14 @@ void TfrmFoundTovarToInv::applyBatch(int row)
 
 void TfrmFoundTovarToInv::CheckData()
 {
-    btnOk->setEnabled(counting::FoundDataValid(edtPriceRozn->text(), edtQnt->text(), edtParts->text()));
+    btnOk->setEnabled(counting::foundDataValid(edtPriceRozn->text(), edtQnt->text(), edtParts->text()));
 }
 
 void TfrmFoundTovarToInv::confirm()
 {
     if (!btnOk->isEnabled())
         return;
-    CountedQuantity = counting::FoundCountedQuantity(edtQnt->text(), edtParts->text(), edtFasovka->text());
+    CountedQuantity = counting::foundCountedQuantity(edtQnt->text(), edtParts->text(), edtFasovka->text());
     accept();
 }
 
@@ -287,7 +287,7 @@ void TfrmFoundTovarToInv::findName(bool tradeNames)
     if (tradeNames) {
         tradeNameTag_ = picked->serverId;
         if (picked->serverId != 0)
-            counting::UpsertTradeName(db_, tr_, picked->serverId, picked->name);
+            counting::upsertTradeName(db_, tr_, picked->serverId, picked->name);
     } else {
         fabrNameTag_ = picked->serverId;
     }

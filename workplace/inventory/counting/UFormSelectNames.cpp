@@ -104,7 +104,7 @@ void TfrmFind::searchLocal()
     const bool makers = PickManufacturers;
     const QString table = makers ? QStringLiteral("TBL_FABR_NAME") : QStringLiteral("TBL_TRADE_NAME");
     const QString column = makers ? QStringLiteral("FABR_NAME") : QStringLiteral("TRADE_NAME");
-    const QStringList words = counting::SheetFilterWords(edtFind->text());
+    const QStringList words = counting::sheetFilterWords(edtFind->text());
     QString sql = QStringLiteral("select SERVER_ID, %1 as NAME from %2 where 1 = 1").arg(column, table);
     for (int i = 0; i < words.size(); ++i)
         sql += QStringLiteral(" and lower(%1) like cast(:W%2 as varchar(1000)) escape '\\'").arg(column).arg(i);

@@ -24,7 +24,7 @@ public:
     using ServerSearch = std::function<QList<webservice::ServerName>(const QString &)>;
 
     TfrmFind(fb::Attachment &db, fb::Transaction &tr, QWidget *parent = nullptr,
-             ServerSearch serverSearch = webservice::FindServerNames);
+             ServerSearch serverSearch = webservice::findServerNames);
 
     bool PickTradeNames = true;
     bool PickManufacturers = false;

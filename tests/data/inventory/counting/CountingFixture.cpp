@@ -3,7 +3,7 @@
 
 namespace countingtest {
 
-QString SheetSelect()
+QString sheetSelect()
 {
     return QStringLiteral(
         "select I.ID, I.PRIHOD_DOC_TOVAR, I.CUR_BALANCE, I.REAL_BALANCE, I.PRICE_ROZN, I.SERIES_TOVAR,"

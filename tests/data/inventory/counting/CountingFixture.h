@@ -9,7 +9,7 @@ namespace countingtest {
 
 // The stock-count sheet as the screen lists it (sheet alias I, trade name alias T), with
 // the filter's markers.
-QString SheetSelect();
+QString sheetSelect();
 
 // A program database with stock lines, a running count's working sheet and the
 // screen's transaction.

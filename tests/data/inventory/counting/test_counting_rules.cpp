@@ -7,21 +7,21 @@ using namespace counting;
 
 TEST(CountingRules, BigValueLimitIsExclusive)
 {
-    EXPECT_FALSE(IsBigValue(10'000'000.0));
-    EXPECT_TRUE(IsBigValue(10'000'000.01));
-    EXPECT_TRUE(IsBigValue(4'600'123'456'789.0)); // a barcode typed into a numeric cell
-    EXPECT_FALSE(IsBigValue(-5));
+    EXPECT_FALSE(isBigValue(10'000'000.0));
+    EXPECT_TRUE(isBigValue(10'000'000.01));
+    EXPECT_TRUE(isBigValue(4'600'123'456'789.0)); // a barcode typed into a numeric cell
+    EXPECT_FALSE(isBigValue(-5));
 }
 
 TEST(CountingRules, PortionFiguresAndBack)
 {
-    const PortionFigures f = PortionOf(2.3, 10);
+    const PortionFigures f = portionOf(2.3, 10);
     EXPECT_EQ(f.wholePacks, 2);
     EXPECT_EQ(f.remainingUnits, 3);
     EXPECT_EQ(f.totalUnits, 23);
-    EXPECT_DOUBLE_EQ(QuantityOfPortion(f.wholePacks, f.remainingUnits, 10), 2.3);
-    EXPECT_DOUBLE_EQ(QuantityOfPortion(0, 1, 3), 0.3333);
-    const PortionFigures nearWhole = PortionOf(2.99999, 10);
+    EXPECT_DOUBLE_EQ(quantityOfPortion(f.wholePacks, f.remainingUnits, 10), 2.3);
+    EXPECT_DOUBLE_EQ(quantityOfPortion(0, 1, 3), 0.3333);
+    const PortionFigures nearWhole = portionOf(2.99999, 10);
     EXPECT_EQ(nearWhole.wholePacks, 3);
     EXPECT_EQ(nearWhole.remainingUnits, 0);
 }
@@ -38,7 +38,7 @@ TEST(CountingRules, FoundDialogConfirmArithmetic)
         {"abc", "", "10", 0.0},
     };
     for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(FoundCountedQuantity(QString::fromUtf8(c.packs), QString::fromUtf8(c.parts),
+        EXPECT_DOUBLE_EQ(foundCountedQuantity(QString::fromUtf8(c.packs), QString::fromUtf8(c.parts),
                                               QString::fromUtf8(c.fasovka)),
                          c.expected)
             << c.packs << " " << c.parts << " " << c.fasovka;
@@ -54,18 +54,18 @@ TEST(CountingRules, FoundDialogValidData)
         {"10", "-5", "10", false}, {"10", "3", "-1", false}, {"10", "-1", "", false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FoundDataValid(QString::fromUtf8(c.price), QString::fromUtf8(c.packs), QString::fromUtf8(c.parts)),
+        EXPECT_EQ(foundDataValid(QString::fromUtf8(c.price), QString::fromUtf8(c.packs), QString::fromUtf8(c.parts)),
                   c.valid)
             << c.price << " " << c.packs << " " << c.parts;
 }
 
 TEST(SheetFilterRules, InternalBarcodeKeepsASecondDigitOtherThanOne)
 {
-    EXPECT_EQ(DecodeFilterInternalBarcode(QStringLiteral("2000000123455")), 12345);
-    EXPECT_EQ(DecodeFilterInternalBarcode(QStringLiteral("2100000000777")), -77);
-    EXPECT_EQ(DecodeFilterInternalBarcode(QStringLiteral("2500000123455")), 0); // beyond an integer
-    EXPECT_EQ(DecodeFilterInternalBarcode(QStringLiteral("2300001234")), 30000123);
-    EXPECT_EQ(DecodeFilterInternalBarcode(QStringLiteral("2")), 0);
+    EXPECT_EQ(decodeFilterInternalBarcode(QStringLiteral("2000000123455")), 12345);
+    EXPECT_EQ(decodeFilterInternalBarcode(QStringLiteral("2100000000777")), -77);
+    EXPECT_EQ(decodeFilterInternalBarcode(QStringLiteral("2500000123455")), 0); // beyond an integer
+    EXPECT_EQ(decodeFilterInternalBarcode(QStringLiteral("2300001234")), 30000123);
+    EXPECT_EQ(decodeFilterInternalBarcode(QStringLiteral("2")), 0);
 }
 
 TEST(SheetFilterRules, ConditionsOfTheInput)
@@ -124,17 +124,17 @@ TEST(ScanDecisionRules, EnterDecisionTree)
         {"12", SheetColumn::CurBalance, EnterAction::FoundGoodsForName},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(DecideEnter(QString::fromUtf8(c.buffer), c.column), c.action) << c.buffer;
+        EXPECT_EQ(decideEnter(QString::fromUtf8(c.buffer), c.column), c.action) << c.buffer;
 }
 
 TEST(ScanDecisionRules, CountOfAScan)
 {
-    EXPECT_EQ(CountOfScan(true, true, false, false), ScanCount::AddOne);
-    EXPECT_EQ(CountOfScan(true, true, true, false), ScanCount::Drop);   // quantity asked: not counted
-    EXPECT_EQ(CountOfScan(true, true, false, true), ScanCount::Drop);
-    EXPECT_EQ(CountOfScan(false, true, false, false), ScanCount::Drop); // not in the sheet: no dialog
-    EXPECT_EQ(CountOfScan(true, false, false, false), ScanCount::AskFoundGoods);
-    EXPECT_EQ(CountOfScan(false, false, true, true), ScanCount::AskFoundGoods);
+    EXPECT_EQ(countOfScan(true, true, false, false), ScanCount::AddOne);
+    EXPECT_EQ(countOfScan(true, true, true, false), ScanCount::Drop);   // quantity asked: not counted
+    EXPECT_EQ(countOfScan(true, true, false, true), ScanCount::Drop);
+    EXPECT_EQ(countOfScan(false, true, false, false), ScanCount::Drop); // not in the sheet: no dialog
+    EXPECT_EQ(countOfScan(true, false, false, false), ScanCount::AskFoundGoods);
+    EXPECT_EQ(countOfScan(false, false, true, true), ScanCount::AskFoundGoods);
 }
 
 #include "data/inventory/counting/ScanBuffer.h"
@@ -149,9 +149,9 @@ TEST(ScanBufferRules, SearchKeysAndBackspace)
     b.type(QChar(u'9'));
     EXPECT_EQ(b.text(), QStringLiteral("4600000000019"));
     for (QChar c : QStringLiteral(" %*,-./;\\AzАя"))
-        EXPECT_TRUE(IsSearchKeyChar(c)) << int(c.unicode());
+        EXPECT_TRUE(isSearchKeyChar(c)) << int(c.unicode());
     for (QChar c : QStringLiteral("Ёё!#\r\n'\""))
-        EXPECT_FALSE(IsSearchKeyChar(c)) << int(c.unicode());
+        EXPECT_FALSE(isSearchKeyChar(c)) << int(c.unicode());
     b.clear();
     EXPECT_TRUE(b.isEmpty());
     b.backspace();  // nothing to remove

@@ -39,7 +39,7 @@ protected:
 
     FoundName resolve(const QString &ean, NameSource &source, int pick = 0)
     {
-        return ResolveBarcode(
+        return resolveBarcode(
             db.attachment(), db.tr(), ean, webservice::LoadVariantsByBarcode,
             [&](const QList<webservice::EanVariant> &v) -> std::optional<webservice::EanVariant> {
                 offered = v;
@@ -125,7 +125,7 @@ TEST_F(FoundGoodsTest, BrokenWebServiceGivesNoVariants)
 TEST_F(FoundGoodsTest, BatchListStartsWithTheNewBatch)
 {
     FoundName name{QStringLiteral("Аспирин"), 1, QStringLiteral("Завод"), 1};
-    const QList<Batch> batches = LoadBatches(db.attachment(), db.tr(), QStringLiteral("4600000000015"), name);
+    const QList<Batch> batches = loadBatches(db.attachment(), db.tr(), QStringLiteral("4600000000015"), name);
     ASSERT_EQ(batches.size(), 3);  // each stock line once, though it matches barcode and name
     EXPECT_EQ(batches[0].prihodLineId, 0);
     EXPECT_EQ(batches[0].dataDoc, QDate::currentDate());
@@ -134,7 +134,7 @@ TEST_F(FoundGoodsTest, BatchListStartsWithTheNewBatch)
     EXPECT_EQ(batches[1].prihodLineId, 10);
     EXPECT_EQ(batches[2].prihodLineId, 11);
     EXPECT_EQ(batches[2].gdate, QStringLiteral("01.05.2027"));
-    EXPECT_EQ(LoadBatches(db.attachment(), db.tr(), {}, FoundName{QStringLiteral("%"), -1, {}, -1}).size(), 1);
+    EXPECT_EQ(loadBatches(db.attachment(), db.tr(), {}, FoundName{QStringLiteral("%"), -1, {}, -1}).size(), 1);
 }
 
 TEST_F(FoundGoodsTest, ConfirmationLandsOnTheStockLineRowOfALargeSheet)
@@ -156,19 +156,19 @@ TEST_F(FoundGoodsTest, ConfirmationLandsOnTheStockLineRowOfALargeSheet)
     entry.countedQuantity = 3;
     entry.priceRozn = QStringLiteral("100");
     qint64 id = 0;
-    EXPECT_EQ(ApplyFoundEntry(db.attachment(), db.tr(), entry, &id), FoundOutcome::Updated);
+    EXPECT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry, &id), FoundOutcome::Updated);
     EXPECT_EQ(id, rowOf11);
     entry.countedQuantity = 2;  // set, not added to
-    EXPECT_EQ(ApplyFoundEntry(db.attachment(), db.tr(), entry), FoundOutcome::Updated);
+    EXPECT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry), FoundOutcome::Updated);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = 11")).toInt(), 1);
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select REAL_BALANCE from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = 11")).toDouble(), 2);
 
     // A stock line without a row gets one row, then that row is updated.
     entry.prihodLineId = 10;
     entry.countedQuantity = 1.5;
-    EXPECT_EQ(ApplyFoundEntry(db.attachment(), db.tr(), entry), FoundOutcome::Added);
+    EXPECT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry), FoundOutcome::Added);
     entry.countedQuantity = 4;
-    EXPECT_EQ(ApplyFoundEntry(db.attachment(), db.tr(), entry), FoundOutcome::Updated);
+    EXPECT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry), FoundOutcome::Updated);
     const auto rows = db.database().rows(QStringLiteral(
         "select REAL_BALANCE, CUR_BALANCE, TRADE_NAME_ID, EAN13 from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = 10"));
     ASSERT_EQ(rows.size(), 1);
@@ -189,7 +189,7 @@ TEST_F(FoundGoodsTest, TypedNameBecomesALocalName)
     entry.gdate = QStringLiteral("31.12.2027");
     entry.series = QStringLiteral("S-9");
     qint64 id = 0;
-    ASSERT_EQ(ApplyFoundEntry(db.attachment(), db.tr(), entry, &id), FoundOutcome::Added);
+    ASSERT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry, &id), FoundOutcome::Added);
     const auto row = db.database().rows(QStringLiteral(
         "select I.TRADE_NAME_ID, T.TRADE_NAME, T.ID, I.FABR_NAME_ID, F.FABR_NAME, F.ID, I.REAL_BALANCE, I.PRICE_ROZN,"
         " I.PRICE_DISTRIB, I.FASOVKA, I.GDATE, I.SERIES_TOVAR, I.CUR_BALANCE, I.EAN13"
@@ -213,7 +213,7 @@ TEST_F(FoundGoodsTest, TypedNameBecomesALocalName)
     // The same name again (any case, blanks) is the same local name; id 0 after a failed lookup too.
     entry.name = FoundName{QStringLiteral("  МАЗЬ самодельная "), 0, {}, 0};
     entry.gdate = QStringLiteral("not a date");
-    ASSERT_EQ(ApplyFoundEntry(db.attachment(), db.tr(), entry, &id), FoundOutcome::Added);
+    ASSERT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry, &id), FoundOutcome::Added);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_TRADE_NAME where TRADE_NAME = 'Мазь самодельная'")).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select TRADE_NAME_ID from TBL_INVENTARIZATION where ID = ") + QString::number(id)).toInt(),
               row[0][0].toInt());
@@ -223,9 +223,9 @@ TEST_F(FoundGoodsTest, TypedNameBecomesALocalName)
     // No name at all, or nothing counted: nothing is written.
     const int before = db.sheet().size();
     entry.name = FoundName{};
-    EXPECT_EQ(ApplyFoundEntry(db.attachment(), db.tr(), entry), FoundOutcome::NoName);
+    EXPECT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry), FoundOutcome::NoName);
     entry.name = FoundName{QStringLiteral("Мазь"), -1, {}, -1};
     entry.countedQuantity = 0;
-    EXPECT_EQ(ApplyFoundEntry(db.attachment(), db.tr(), entry), FoundOutcome::Nothing);
+    EXPECT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry), FoundOutcome::Nothing);
     EXPECT_EQ(db.sheet().size(), before);
 }

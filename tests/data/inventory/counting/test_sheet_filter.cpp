@@ -41,7 +41,7 @@ protected:
     // The stock lines the filter lists.
     QList<int> listed(const SheetFilterInput &input)
     {
-        fb::SqlTemplate sql(countingtest::SheetSelect());
+        fb::SqlTemplate sql(countingtest::sheetSelect());
         SheetFilter::addConditions(sql);
         const SheetFilter filter = SheetFilter::build(input);
         filter.apply(sql);

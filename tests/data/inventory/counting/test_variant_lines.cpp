@@ -6,7 +6,7 @@ using namespace webservice;
 
 TEST(VariantLines, OnlyLinesWithBothIdsCount)
 {
-    const QList<EanVariant> v = ParseEanVariants({
+    const QList<EanVariant> v = parseEanVariants({
         QStringLiteral("Аспирин|Байер|120|7"),
         QStringLiteral("Без завода|Никто|121|0"),
         QStringLiteral("Без ид|Завод|x|5"),
@@ -19,12 +19,12 @@ TEST(VariantLines, OnlyLinesWithBothIdsCount)
     EXPECT_EQ(v[0].fabrName, QStringLiteral("Байер"));
     EXPECT_EQ(v[0].tradeNameId, 120);
     EXPECT_EQ(v[0].fabrNameId, 7);
-    EXPECT_TRUE(ParseEanVariants({QStringLiteral("А|Б|1|0")}).isEmpty());
+    EXPECT_TRUE(parseEanVariants({QStringLiteral("А|Б|1|0")}).isEmpty());
 }
 
 TEST(VariantLines, ServerNamesKeepEverythingAfterTheFirstEquals)
 {
-    const QList<ServerName> n = ParseServerNames({
+    const QList<ServerName> n = parseServerNames({
         QStringLiteral("120=Аспирин"),
         QStringLiteral("0=Нет"),
         QStringLiteral("без знака равенства"),
@@ -36,5 +36,5 @@ TEST(VariantLines, ServerNamesKeepEverythingAfterTheFirstEquals)
     EXPECT_EQ(n[0].name, QStringLiteral("Аспирин"));
     EXPECT_EQ(n[1].serverId, -5);
     EXPECT_EQ(n[1].name, QStringLiteral("Местное=имя"));
-    EXPECT_EQ(ParseServerNames({QStringLiteral("1=") + QString(300, QChar(u'я'))})[0].name.size(), 250);
+    EXPECT_EQ(parseServerNames({QStringLiteral("1=") + QString(300, QChar(u'я'))})[0].name.size(), 250);
 }

@@ -48,7 +48,7 @@ protected:
                 service.resetRoutes();
         };
         links.loadCatalogue = [this] {
-            RunWithCatalogueProgress([this] {
+            runWithCatalogueProgress([this] {
                 seen.append(frmDBOpening && frmDBOpening->isVisible() ? frmDBOpening->lblInfo->text() : QStringLiteral("-"));
             });
         };
