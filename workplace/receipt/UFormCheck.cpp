@@ -1011,11 +1011,8 @@ void TfrmCheck::DBGridEh1KeyPress(QKeyEvent *event)
 
 void TfrmCheck::openFloatingEdit(const QString &text)
 {
-    removeFloatingEdit();
-    FloatingEdit = new desk::FloatingSearchEdit(DBGridEh1->view(), text);
-    connect(FloatingEdit, &desk::FloatingSearchEdit::closed, this, [this] { FloatingEdit = nullptr; });
-    connect(FloatingEdit, &desk::FloatingSearchEdit::entered, this,
-            [this](const QString &typed) { ui::guarded([&] { floatingEditEnter(typed); }); });
+    desk::FloatingSearchEdit::openOver(DBGridEh1->view(), text, FloatingEdit, this,
+                                       [this](const QString &typed) { floatingEditEnter(typed); });
 }
 
 void TfrmCheck::removeFloatingEdit()

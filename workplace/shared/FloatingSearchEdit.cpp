@@ -1,5 +1,7 @@
 #include "workplace/shared/FloatingSearchEdit.h"
 
+#include "platform/ui/HandlerGuard.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
@@ -31,6 +33,17 @@ FloatingSearchEdit::FloatingSearchEdit(QAbstractItemView *view, const QString &t
     setCursorPosition(int(text.size()));
     show();
     setFocus();
+}
+
+void FloatingSearchEdit::openOver(QAbstractItemView *view, const QString &text, FloatingSearchEdit *&open,
+                                  QObject *owner, std::function<void(const QString &)> onEnter)
+{
+    if (open)
+        open->dismiss();
+    open = new FloatingSearchEdit(view, text);
+    connect(open, &FloatingSearchEdit::closed, owner, [&open] { open = nullptr; });
+    connect(open, &FloatingSearchEdit::entered, owner,
+            [onEnter = std::move(onEnter)](const QString &typed) { ui::guarded([&] { onEnter(typed); }); });
 }
 
 void FloatingSearchEdit::dismiss()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QLineEdit>
+#include <functional>
 
 class QAbstractItemView;
 
@@ -15,6 +16,12 @@ public:
     // Over the current cell of the view (a default cell when none), holding the typed
     // text, shown and focused.
     FloatingSearchEdit(QAbstractItemView *view, const QString &text);
+
+    // Opens a box over the view's current cell in place of the one `open` points to;
+    // `open` follows it (nullptr once it closes) while `owner` lives, and `onEnter`
+    // gets the text of an Enter, run through the handler guard.
+    static void openOver(QAbstractItemView *view, const QString &text, FloatingSearchEdit *&open, QObject *owner,
+                         std::function<void(const QString &)> onEnter);
 
     // Hides the box and deletes it later; `closed` comes once.
     void dismiss();

@@ -32,12 +32,14 @@ protected:
         open();
     }
 
-    // The box as typing "4" into the grid opens it.
+    // The box as typing "4" into the grid opens it, held by the window as a screen
+    // holds it.
     void open()
     {
         view->setFocus();
-        edit = new desk::FloatingSearchEdit(view, QStringLiteral("4"));
-        QObject::connect(edit, &desk::FloatingSearchEdit::entered, [this](const QString &text) { entered << text; });
+        desk::FloatingSearchEdit::openOver(view, QStringLiteral("4"), slot, &window,
+                                           [this](const QString &text) { entered << text; });
+        edit = slot;
         QObject::connect(edit, &desk::FloatingSearchEdit::closed, [this] { ++closed; });
     }
 
@@ -45,6 +47,7 @@ protected:
     QStandardItemModel model;
     QTableView *view = nullptr;
     QLineEdit *other = nullptr;
+    desk::FloatingSearchEdit *slot = nullptr;
     QPointer<desk::FloatingSearchEdit> edit;
     QStringList entered;
     int closed = 0;
@@ -87,11 +90,26 @@ TEST_F(FloatingSearch, EndsOnEnterEscapeOrFocusLost)
         c.end(edit, other);
         EXPECT_EQ(entered, c.entered);
         EXPECT_EQ(closed, 1);
+        EXPECT_EQ(slot, nullptr);
         ASSERT_TRUE(edit);
         EXPECT_FALSE(edit->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(edit.isNull());
     }
+}
+
+TEST_F(FloatingSearch, OpenedAgainTakesThePlaceOfTheOpenBox)
+{
+    const QPointer<desk::FloatingSearchEdit> first = edit;
+    open();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(first->isVisible());
+    ASSERT_NE(slot, nullptr);
+    EXPECT_NE(slot, first.data());
+    EXPECT_TRUE(slot->hasFocus());
+    QTest::keyClick(slot, Qt::Key_Return);
+    EXPECT_EQ(entered, QStringList{"4"});
+    EXPECT_EQ(slot, nullptr);
 }
 
 TEST_F(FloatingSearch, EscapeGoesOnToTheGrid)
