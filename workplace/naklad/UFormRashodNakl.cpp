@@ -488,11 +488,6 @@ void TfrmRashodNaklad::DBGridEh1KeyPress(QKeyEvent *event)
     if (text.isEmpty() || !text.at(0).isPrint() || editsItself(field))
         return;
     event->accept();
-    openFloatingEdit(text);
-}
-
-void TfrmRashodNaklad::openFloatingEdit(const QString &text)
-{
     desk::FloatingSearchEdit::openOver(DBGridEh1->view(), text, FloatingEdit, this,
                                        [this](const QString &typed) { floatingEditEnter(typed); });
 }

@@ -122,7 +122,6 @@ private:
     bool changeState(fb::Statement &statement);
     // Tells the user the document was closed or deleted elsewhere and reads it again.
     void changedElsewhere();
-    void openFloatingEdit(const QString &text);
     void removeFloatingEdit();
     void floatingEditEnter(const QString &text);
     void focusGrid();

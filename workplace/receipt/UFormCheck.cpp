@@ -1005,14 +1005,9 @@ void TfrmCheck::DBGridEh1KeyPress(QKeyEvent *event)
         return;
     if (field == QLatin1String("QNT_SALE") || field == QLatin1String("DISCOUNT_PROC"))
         return; // the grid's own cell editor takes it
-    openFloatingEdit(text);
-    event->accept();
-}
-
-void TfrmCheck::openFloatingEdit(const QString &text)
-{
     desk::FloatingSearchEdit::openOver(DBGridEh1->view(), text, FloatingEdit, this,
                                        [this](const QString &typed) { floatingEditEnter(typed); });
+    event->accept();
 }
 
 void TfrmCheck::removeFloatingEdit()

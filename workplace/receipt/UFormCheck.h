@@ -252,7 +252,6 @@ private:
     QList<QToolButton *> discountButtons() const;
     void setClient(int clientId, const QString &name);
     void storeClient();
-    void openFloatingEdit(const QString &text);
     void removeFloatingEdit();
     // The typed text: a client's card number sets the client, anything else goes to
     // the stock search.
