@@ -143,7 +143,7 @@ public:
 
     // The open receipt's id; 0 when none is open.
     int Tag = 0;
-    int OpenReceiptId() const override { return Tag; }
+    int openReceiptId() const override { return Tag; }
     double DiscountPercent = 0;
     int PayTypeId() const { return payTypeId_; }
     const ReceiptTotals &Totals() const { return totals_; }

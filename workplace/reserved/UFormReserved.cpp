@@ -131,7 +131,7 @@ void TfrmReserved::openList()
 {
     const int keep = CurrentId();
     TrReservedDocs.ensureStarted();
-    SQLReservedDocs.setParam(QStringLiteral("CUR_CHECK"), links_.receipt ? links_.receipt->OpenReceiptId() : 0);
+    SQLReservedDocs.setParam(QStringLiteral("CUR_CHECK"), links_.receipt ? links_.receipt->openReceiptId() : 0);
     SQLReservedDocs.open();
     if (links_.showCount)
         links_.showCount(SQLReservedDocs.rowCount());

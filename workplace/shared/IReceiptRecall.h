@@ -6,7 +6,7 @@ class IReceiptRecall
 public:
     virtual ~IReceiptRecall() = default;
     // The receipt open on the screen (its Tag); 0 when none is.
-    virtual int OpenReceiptId() const = 0;
+    virtual int openReceiptId() const = 0;
     // Sets the receipt open on the screen aside (its hold button); false when it
     // could not be held and stays there.
     virtual bool btnReservedClick() = 0;
