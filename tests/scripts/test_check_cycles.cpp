@@ -1,3 +1,4 @@
+#include "tests/common/TestEnv.h"
 #include "tests/scripts/ScriptRun.h"
 
 #include <QTemporaryDir>
@@ -95,6 +96,13 @@ TEST_F(IncludeCycles, ReportNamesTheIncludesOfEachEdge)
               QStringList({"  a -> b  workplace/a/A.cpp:1 (+2 more)", "  b -> a  workplace/b/B.cpp:2"}))
         << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("1 include cycle(s) between workplace folders")));
+}
+
+TEST(CheckCycles, RealTreeHasNoCycleBetweenWorkplaceFolders)
+{
+    const scriptrun::Run run = scriptrun::script(QStringLiteral("check-cycles.sh"), {testenv::sourceDir()});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.lines(QStringLiteral("cycle: ")).isEmpty()) << run.output.toStdString();
 }
 
 TEST_F(IncludeCycles, TreeWithoutWorkplaceCannotBeChecked)
