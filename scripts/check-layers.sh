@@ -22,7 +22,8 @@ if [[ ${1:-} == -q ]]; then
     quiet=1
     shift
 fi
-root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=${1:-$(dirname "$here")}
 cd "$root" || exit 2
 
 folders=()
@@ -62,33 +63,8 @@ trap 'rm -f "$widget_headers" "$widget_headers.files" "$widget_headers.parts"' E
 
 # One line per include: file, line number, the included name.
 { LC_ALL=C grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' $(cat "$widget_headers.files") /dev/null || true; } |
-    awk -v quiet="$quiet" -v widgetList="$widget_headers" -v fileList="$widget_headers.files" -v partList="$widget_headers.parts" '
-    function normalize(path,    n, parts, out, i, count, result) {
-        n = split(path, parts, "/")
-        count = 0
-        for (i = 1; i <= n; i++) {
-            if (parts[i] == "" || parts[i] == ".")
-                continue
-            if (parts[i] == "..") {
-                if (count > 0)
-                    count--
-                else
-                    return "../" path
-                continue
-            }
-            out[++count] = parts[i]
-        }
-        result = ""
-        for (i = 1; i <= count; i++)
-            result = result (i > 1 ? "/" : "") out[i]
-        return result
-    }
-    function dirname(path) {
-        if (path !~ /\//)
-            return ""
-        sub(/\/[^\/]*$/, "", path)
-        return path
-    }
+    awk -v quiet="$quiet" -v widgetList="$widget_headers" -v fileList="$widget_headers.files" -v partList="$widget_headers.parts" \
+        -f "$here/lib/includes.awk" -f <(cat <<'AWK'
     # The folder an edge is listed under: two levels (data/grid, platform/db).
     function folderOf(path,    n, parts) {
         n = split(dirname(path), parts, "/")
@@ -127,8 +103,6 @@ trap 'rm -f "$widget_headers" "$widget_headers.files" "$widget_headers.parts"' E
     BEGIN {
         while ((getline name < widgetList) > 0)
             widget[name] = 1
-        while ((getline name < fileList) > 0)
-            present[name] = 1
         while ((getline name < partList) > 0) {
             widgetPart[name] = 1
             splitDir[dirname(name)] = 1
@@ -136,13 +110,10 @@ trap 'rm -f "$widget_headers" "$widget_headers.files" "$widget_headers.parts"' E
         wrong = 0
     }
     {
-        # file:line:text
-        file = $0
-        sub(/:.*/, "", file)
-        rest = substr($0, length(file) + 2)
-        line = rest
-        sub(/:.*/, "", line)
-        text = substr(rest, length(line) + 2)
+        splitInclude()
+        file = includeFile
+        line = includeLine
+        text = includeText
         if (match(text, /<[^>]+>/)) {
             name = substr(text, RSTART + 1, RLENGTH - 2)
             if (withoutWidgets(file)) {
@@ -158,15 +129,7 @@ trap 'rm -f "$widget_headers" "$widget_headers.files" "$widget_headers.parts"' E
         if (!match(text, /"[^"]+"/))
             next
         name = substr(text, RSTART + 1, RLENGTH - 2)
-        # Root-relative names start with a top folder; others are relative to
-        # the including file, as the compiler looks there first.
-        local = normalize((dirname(file) == "" ? "" : dirname(file) "/") name)
-        if (name ~ /^(platform|data|drivers|workplace|sync|resources|tests|bench)\//)
-            target = normalize(name)
-        else if (local in present || !(normalize(name) in present))
-            target = local
-        else
-            target = normalize(name)
+        target = includeTarget(file, name)
         from = layerOf(file)
         to = layerOf(target)
         if (to == "outside")
@@ -196,4 +159,6 @@ trap 'rm -f "$widget_headers" "$widget_headers.files" "$widget_headers.parts"' E
             exit 1
         }
         print "layers: no wrong include"
-    }'
+    }
+AWK
+)

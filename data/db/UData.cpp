@@ -94,31 +94,9 @@ const char *const kGetShortKey =
 
 const char *const kCountReserved = "select count(*) from TBL_CHECK where STATE_CHECK = 2";
 
-const char *const kAddNaklad =
-    "update or insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC,\n"
-    "    DISTRIB_DATA_DOC, SUM_ROZN, DT_SAVED, DT_CREATED, SUM_DISTRIB, SUM_NDS, DISTRIB_INN)\n"
-    "  values (:ID, :NUM_DOC, :DATA_DOC, :DISTRIB_NAME, :DISTRIB_NUM_DOC,\n"
-    "    :DISTRIB_DATA_DOC, :SUM_ROZN, :DT_SAVED, :DT_CREATED, :SUM_DISTRIB, :SUM_NDS, :DISTRIB_INN)\n"
-    "  matching (ID)";
-
-const char *const kAddTradeName =
+const char *const kAddUpdateTradeName =
     "update or insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:SERVER_ID, :TRADE_NAME)\n"
     "  matching (SERVER_ID)";
-
-const char *const kAddFabrName =
-    "update or insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME, COUNTRY) values (:SERVER_ID, :FABR_NAME, :COUNTRY)\n"
-    "  matching (SERVER_ID)";
-
-const char *const kAddNakladLine =
-    "update or insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT,\n"
-    "    SERIES_TOVAR, GDATE, PRICE_DISTR, PRICE_ROZN, SERTIF, SERTDATE, SERTORG, EAN13, GNVLS, FASOVKA,\n"
-    "    NDS, NUMGTD)\n"
-    "  values (:ID, :PRIHOD_DOC_ID, :TRADE_NAME_ID, :FABR_NAME_ID, :QNT,\n"
-    "    :SERIES_TOVAR, :GDATE, :PRICE_DISTR, :PRICE_ROZN, :SERTIF, :SERTDATE, :SERTORG, :EAN13, :GNVLS,\n"
-    "    :FASOVKA, :NDS, :NUMGTD)\n"
-    "  matching (ID)";
-
-const char *const kAddUpdateTradeName = kAddTradeName;
 
 const char *const kAddUpdateFabrName =
     "update or insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (:SERVER_ID, :FABR_NAME)\n"
@@ -152,14 +130,8 @@ TmdData::TmdData(IConnectionSettings &settings, QObject *parent)
       Tr(DB),
       SQLGetDBVersion(DB, Tr, QString::fromUtf8(sharedsql::kGetDBVersion)),
       SQLAfterConnect(DB, Tr, QString::fromUtf8(sharedsql::kAfterConnect), fb::Statement::Parameters::None),
-      SQLAddNaklad(DB, Tr, QString::fromUtf8(sharedsql::kAddNaklad)),
-      SQLAddTradeName(DB, Tr, QString::fromUtf8(sharedsql::kAddTradeName)),
-      SQLAddFabrName(DB, Tr, QString::fromUtf8(sharedsql::kAddFabrName)),
-      SQLAddNakladLine(DB, Tr, QString::fromUtf8(sharedsql::kAddNakladLine)),
       SQLFillAssortiment(DB, Tr, QString::fromUtf8(sharedsql::kFillAssortiment), fb::Statement::Parameters::None),
       SQLGetShortKey(DB, Tr, QString::fromUtf8(sharedsql::kGetShortKey)),
-      SQLAddUpdateTradeName(DB, Tr, QString::fromUtf8(sharedsql::kAddUpdateTradeName)),
-      SQLAddUpdateFabrName(DB, Tr, QString::fromUtf8(sharedsql::kAddUpdateFabrName)),
       SQLCountReserved(DB, Tr, QString::fromUtf8(sharedsql::kCountReserved)),
       settings_(settings)
 {

@@ -71,14 +71,8 @@ public:
 
     fb::Statement SQLGetDBVersion;
     fb::Statement SQLAfterConnect;
-    fb::Statement SQLAddNaklad;
-    fb::Statement SQLAddTradeName;
-    fb::Statement SQLAddFabrName;
-    fb::Statement SQLAddNakladLine;
     fb::Statement SQLFillAssortiment;
     fb::Statement SQLGetShortKey;
-    fb::Statement SQLAddUpdateTradeName;
-    fb::Statement SQLAddUpdateFabrName;
     fb::Statement SQLCountReserved;
 
 private:
@@ -113,10 +107,6 @@ extern const char *const kAfterConnect;
 extern const char *const kFillAssortiment;
 extern const char *const kGetShortKey;
 extern const char *const kCountReserved;
-extern const char *const kAddNaklad;
-extern const char *const kAddTradeName;
-extern const char *const kAddFabrName;
-extern const char *const kAddNakladLine;
 extern const char *const kAddUpdateTradeName;
 extern const char *const kAddUpdateFabrName;
 }

@@ -1,9 +1,13 @@
 #include "data/invoice/InvoiceSql.h"
-#include "data/db/UData.h"
 
 namespace invoicesql {
 
-const char *const kAddNaklad = sharedsql::kAddNaklad;
+const char *const kAddNaklad =
+    "update or insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC,\n"
+    "    DISTRIB_DATA_DOC, SUM_ROZN, DT_SAVED, DT_CREATED, SUM_DISTRIB, SUM_NDS, DISTRIB_INN)\n"
+    "  values (:ID, :NUM_DOC, :DATA_DOC, :DISTRIB_NAME, :DISTRIB_NUM_DOC,\n"
+    "    :DISTRIB_DATA_DOC, :SUM_ROZN, :DT_SAVED, :DT_CREATED, :SUM_DISTRIB, :SUM_NDS, :DISTRIB_INN)\n"
+    "  matching (ID)";
 
 const char *const kStoreLine =
     "execute block (\n"

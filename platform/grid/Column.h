@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 #include "WinColor.h"
 
@@ -44,16 +45,24 @@ struct Column {
     // The title's last level ("Документ|Дата" gives "Дата").
     QString leafTitle() const { return title.section('|', -1); }
 
-    // A read-only column of a field; the title is UTF-8 text.
-    static Column readOnlyOf(const char *field, const char *title, int width = 64)
-    {
-        Column c;
-        c.fieldName = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        c.readOnly = true;
-        return c;
-    }
+    // What differs from the factory's column, in a chain on its result:
+    // grid::column("QNT_SALE", "Кол-во", 70).editable().formatted("0.00").
+    Column editable() && { readOnly = false; return std::move(*this); }
+    Column formatted(const QString &format) && { displayFormat = format; return std::move(*this); }
+    Column aligned(Qt::Alignment align) && { alignment = align; return std::move(*this); }
+    Column withCheckBoxes() && { checkBoxes = true; return std::move(*this); }
 };
+
+// The factory of the screens' columns: a read-only column of a field with its title
+// and width.
+inline Column column(const QString &field, const QString &title, int width = 64)
+{
+    Column c;
+    c.fieldName = field;
+    c.title = title;
+    c.width = width;
+    c.readOnly = true;
+    return c;
+}
 
 }

@@ -1,9 +1,6 @@
 #include "tests/common/TestEnv.h"
+#include "tests/scripts/ScriptRun.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,28 +15,8 @@ struct LayerCheck
 
 LayerCheck checkLayers(const QString &tree)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("bash"),
-                  {QDir(testenv::sourceDir()).filePath(QStringLiteral("scripts/check-layers.sh")), tree});
-    LayerCheck run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitCode();
-    run.output = QString::fromUtf8(process.readAll());
-    for (const QString &line : run.output.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QStringLiteral("wrong: ")))
-            run.wrong << line;
-    }
-    return run;
-}
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    const scriptrun::Run run = scriptrun::script(QStringLiteral("check-layers.sh"), {tree});
+    return {run.exitCode, run.lines(QStringLiteral("wrong: ")), run.output};
 }
 
 TEST(CheckLayers, RealTreeHasNoWrongInclude)
@@ -84,7 +61,7 @@ TEST_P(OneInclude, IsAllowedOrRefused)
     const EdgeCase &c = GetParam();
     QTemporaryDir tree;
     ASSERT_TRUE(tree.isValid());
-    writeFile(tree.filePath(QString::fromLatin1(c.file)), QByteArray(c.include) + '\n');
+    ASSERT_TRUE(scriptrun::writeFile(tree.filePath(QString::fromLatin1(c.file)), QByteArray(c.include) + '\n'));
     const LayerCheck run = checkLayers(tree.path());
     EXPECT_EQ(run.exitCode, c.allowed ? 0 : 1) << run.output.toStdString();
     EXPECT_EQ(run.wrong.size(), c.allowed ? 0 : 1) << run.output.toStdString();

@@ -64,13 +64,8 @@ TfrmSelClient::TfrmSelClient(fb::Attachment &db, QWidget *parent)
                                              ":BASE_ID, :CHANGED)").arg(columns));
     SQLSelClient.setRefreshSql(QStringLiteral("select %1 from TBL_CLIENTS where ID = :ID").arg(columns));
 
-    grid::Column name;
-    name.fieldName = QStringLiteral("NAME_CLIENT");
-    name.title = QStringLiteral("Наименование клиента");
-    name.width = 300;
-    name.readOnly = true;
     DBGridEh1->setModel(&model_);
-    DBGridEh1->setColumns({name});
+    DBGridEh1->setColumns({grid::column("NAME_CLIENT", "Наименование клиента", 300)});
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Фильтр"), this));

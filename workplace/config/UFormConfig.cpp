@@ -68,16 +68,6 @@ TFileNameEdit *templateField(const char *name)
     return named<TFileNameEdit>(name, TFileNameEdit::Mode::File, nullptr, kTemplateFilters, kTemplateFilter);
 }
 
-grid::Column column(const QString &field, const QString &title, int width = 80, bool checkBoxes = false)
-{
-    grid::Column c;
-    c.fieldName = field;
-    c.title = title;
-    c.width = width;
-    c.checkBoxes = checkBoxes;
-    return c;
-}
-
 grid::DataGrid *gridIn(QGroupBox *group, const char *name)
 {
     auto *grid = named<grid::DataGrid>(name, group);
@@ -624,16 +614,20 @@ void TfrmConfig::buildUsersGrid()
     DBGridEh1 = gridIn(grpUsers, "DBGridEh1");
     static_cast<QVBoxLayout *>(grpUsers->layout())->insertWidget(0, DBGridEh1, 1);
     DBGridEh1->setModel(users_->model());
-    QList<grid::Column> columns{column("NAME_USER", QStringLiteral("Пользователь"), 150),
-                                column("PASSWORD_USER", QStringLiteral("Пароль"), 80),
-                                column("WITH_KKM_PAY", QStringLiteral("Платежи|ККМ"), 50, true),
-                                column("WITHOUT_KKM_PAY", QStringLiteral("Платежи|без ККМ"), 50, true)};
+    QList<grid::Column> columns{grid::column("NAME_USER", QStringLiteral("Пользователь"), 150).editable(),
+        grid::column("PASSWORD_USER", QStringLiteral("Пароль"), 80).editable(),
+        grid::column("WITH_KKM_PAY", QStringLiteral("Платежи|ККМ"), 50).editable().withCheckBoxes(),
+        grid::column("WITHOUT_KKM_PAY", QStringLiteral("Платежи|без ККМ"), 50).editable().withCheckBoxes()};
     const QStringList groups{QStringLiteral("Чек"), QStringLiteral("Приход"), QStringLiteral("Настройки"),
                              QStringLiteral("Расход"), QStringLiteral("Инвентаризация"), QStringLiteral("Накладная")};
     const QStringList fields{"EN_CHECK", "EN_PRIHOD", "EN_CONFIG", "EN_RASHOD", "EN_INVENTAR", "EN_NAKLAD"};
     for (qsizetype i = 0; i < groups.size(); ++i) {
-        columns << column(fields[i] + "_VIEW", QStringLiteral("Права|%1|Смотреть").arg(groups[i]), 70, true)
-                << column(fields[i] + "_EDIT", QStringLiteral("Права|%1|Изменять").arg(groups[i]), 70, true);
+        columns << grid::column(fields[i] + "_VIEW", QStringLiteral("Права|%1|Смотреть").arg(groups[i]), 70)
+                       .editable()
+                       .withCheckBoxes()
+                << grid::column(fields[i] + "_EDIT", QStringLiteral("Права|%1|Изменять").arg(groups[i]), 70)
+                       .editable()
+                       .withCheckBoxes();
     }
     DBGridEh1->setColumns(columns);
 }
@@ -643,17 +637,20 @@ void TfrmConfig::buildDiscountsGrid()
     DBGridEh2 = gridIn(grpDiscounts, "DBGridEh2");
     static_cast<QVBoxLayout *>(grpDiscounts->layout())->insertWidget(0, DBGridEh2, 1);
     DBGridEh2->setModel(discountsModel_.get());
-    QList<grid::Column> columns{column("IS_ACTIVE_DISOUNT", QStringLiteral("Активная"), 70, true),
-                                column("PROC_DISCOUNT", QStringLiteral("Признак процентной скидки"), 80, true),
-                                column("SUM_DISCOUNT", QStringLiteral("Признак суммовой скидки"), 80, true),
-                                column("TIME_DISCOUNT", QStringLiteral("Временная скидка|Признак"), 60, true),
-                                column("TIME_DISCOUNT_START", QStringLiteral("Временная скидка|Начало"), 70),
-                                column("TIME_DISCOUNT_END", QStringLiteral("Временная скидка|Окончание"), 80)};
+    QList<grid::Column> columns{
+        grid::column("IS_ACTIVE_DISOUNT", QStringLiteral("Активная"), 70).editable().withCheckBoxes(),
+        grid::column("PROC_DISCOUNT", QStringLiteral("Признак процентной скидки"), 80).editable().withCheckBoxes(),
+        grid::column("SUM_DISCOUNT", QStringLiteral("Признак суммовой скидки"), 80).editable().withCheckBoxes(),
+        grid::column("TIME_DISCOUNT", QStringLiteral("Временная скидка|Признак"), 60).editable().withCheckBoxes(),
+        grid::column("TIME_DISCOUNT_START", QStringLiteral("Временная скидка|Начало"), 70).editable(),
+        grid::column("TIME_DISCOUNT_END", QStringLiteral("Временная скидка|Окончание"), 80).editable()};
     const QStringList days{"Пнд.", "Втр.", "Срд.", "Чтв.", "Птн.", "Сбт.", "Вск."};
     for (qsizetype i = 0; i < days.size(); ++i)
-        columns << column(QStringLiteral("DAY_%1_DISCOUNT").arg(i + 1),
-                          QStringLiteral("Временная скидка|Дни|") + days[i], 40, true);
-    columns << column("VALUE_DISCOUNT", QStringLiteral("Значение скидки"), 80);
+        columns << grid::column(
+            QStringLiteral("DAY_%1_DISCOUNT").arg(i + 1), QStringLiteral("Временная скидка|Дни|") + days[i], 40)
+                       .editable()
+                       .withCheckBoxes();
+    columns << grid::column("VALUE_DISCOUNT", QStringLiteral("Значение скидки"), 80).editable();
     DBGridEh2->setColumns(columns);
 }
 
@@ -664,9 +661,9 @@ void TfrmConfig::buildHotKeysGrid()
     auto *capture = new QAction(QStringLiteral("..."), DBGridEh3);
     capture->setObjectName(QStringLiteral("actCaptureHotKey"));
     connect(capture, &QAction::triggered, this, ui::guard([this] { DBGridEh3Columns1EditButtons0Click(); }));
-    grid::Column action = column("NAME_ACTION", QStringLiteral("Операция"), 250);
+    grid::Column action = grid::column("NAME_ACTION", QStringLiteral("Операция"), 250).editable();
     action.readOnly = true;
-    grid::Column key = column("NAME_KEY", QStringLiteral("Клавиши"), 120);
+    grid::Column key = grid::column("NAME_KEY", QStringLiteral("Клавиши"), 120).editable();
     key.readOnly = true;
     key.buttons = {grid::CellButton{QStringLiteral("EditButton"), capture}};
     DBGridEh3->setColumns({action, key});

@@ -1,4 +1,5 @@
 #include "workplace/docs/UFormDocs.h"
+#include "workplace/shared/ReportingErrors.h"
 #include "workplace/docs/LinesPanel.h"
 #include "workplace/docs/ManualInvoiceLoad.h"
 #include "workplace/docs/UFormSelPosToChange.h"
@@ -10,7 +11,7 @@
 #include "data/ui/PrintMenu.h"
 #include "data/ui/grid/GridLayouts.h"
 #include "platform/report/Report.h"
-#include "workplace/receipt/UFormCheck.h"
+#include "workplace/shared/ItemisedReceiptPrint.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
@@ -35,6 +36,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using desk::reportingErrors;
+
 namespace {
 
 const QDate kNoDate(1900, 1, 1);
@@ -43,17 +46,6 @@ const QString kDistribKey = QStringLiteral("Выбранный поставщи�
 const QString kUserKey = QStringLiteral("Выбранный пользователь");
 const QString kTypePayKey = QStringLiteral("Вид оплаты");
 constexpr int kDefaultHeight = 250;
-
-void reportingErrors(const std::function<void()> &handler)
-{
-    ui::guarded([&handler] {
-        try {
-            handler();
-        } catch (const fb::Error &e) {
-            ui::showUnderTitle(e.message(), ui::Icon::Error);
-        }
-    });
-}
 
 // A date field that may be empty: its lowest date shows as nothing.
 QDateEdit *dateEdit(const char *name, QWidget *parent)
@@ -69,16 +61,6 @@ QDateEdit *dateEdit(const char *name, QWidget *parent)
 }
 
 QDate dateOf(const QDateEdit *edit) { return edit->date() == kNoDate ? QDate() : edit->date(); }
-
-grid::Column column(const char *field, const char *title, int width = 80, bool readOnly = false,
-                    const char *format = nullptr)
-{
-    grid::Column c = grid::Column::readOnlyOf(field, title, width);
-    c.readOnly = readOnly;
-    if (format)
-        c.displayFormat = QString::fromLatin1(format);
-    return c;
-}
 
 grid::DataGrid *dataGrid(const char *name, QAbstractItemModel *model, QWidget *parent)
 {
@@ -364,9 +346,11 @@ QWidget *TfrmDocs::buildOrderPage(grid::DataGrid *&grid, fb::Dataset &orders, fb
     page->setObjectName(inOrder ? QStringLiteral("tsInOrder") : QStringLiteral("tsOutOrder"));
     model = editedModel(orders);
     grid = dataGrid(inOrder ? "DBGridEh1" : "DBGridEh2", model, page);
-    grid->setColumns({column("NUM_ORDER", "Номер"), column("DATA_ORDER", "Дата"), column("SUM_ORDER", "Сумма"),
-                      inOrder ? column("FROM_NAME", "Принято от", 200) : column("TO_NAME", "Кому выдано", 200),
-                      column("OSNOVANIE", "Основание", 250)});
+    grid->setColumns({grid::column("NUM_ORDER", "Номер", 80).editable(),
+        grid::column("DATA_ORDER", "Дата", 80).editable(), grid::column("SUM_ORDER", "Сумма", 80).editable(),
+        inOrder ? grid::column("FROM_NAME", "Принято от", 200).editable()
+                : grid::column("TO_NAME", "Кому выдано", 200).editable(),
+        grid::column("OSNOVANIE", "Основание", 250).editable()});
     auto *add = new QPushButton(QStringLiteral("Добавить"), page);
     add->setObjectName(inOrder ? QStringLiteral("btnAddInOrder") : QStringLiteral("btnAddOutOrder"));
     connect(add, &QPushButton::clicked, this, [this, &orders] {
@@ -386,39 +370,43 @@ QWidget *TfrmDocs::buildOrderPage(grid::DataGrid *&grid, fb::Dataset &orders, fb
 
 void TfrmDocs::buildColumns()
 {
-    DBGridEhPrihodDocs->setColumns({column("DATA_DOC", "Документ|Дата", 80, true), column("NUM_DOC", "Документ|Номер"),
-                                    column("DISTRIB_NAME", "Поставщик|Наименование", 200),
-                                    column("DISTRIB_DATA_DOC", "Поставщик|Дата", 80, true),
-                                    column("DISTRIB_NUM_DOC", "Поставщик|Номер"),
-                                    column("SUM_ROZN", "Сумма накладной", 100, false, "0.00")});
-    DBGridEhPrihodTovars->setColumns(
-        {column("TRADE_NAME", "Наименование", 250, true), column("FABR_NAME", "Производитель", 150, true),
-         column("GDATE", "Срок годности", 80, true), column("FASOVKA", "Фасовка", 60), column("GNVLS", "ЖНВЛС", 60),
-         column("SERIES_TOVAR", "Серия"), column("QNT", "Количество|прихода"),
-         column("QNT_BALANCE", "Количество|текущее"), column("QNT_RESERVED", "Количество|в резерве"),
-         column("PRICE_DISTR", "Цена|поставщика", 90), column("PRICE_ROZN", "Цена|розничная"),
-         column("SUM_DISTRIB", "Сумма|по поставщику", 90, true, "0.00"),
-         column("SUM_ROZN", "Сумма|розничная", 80, true, "0.00"),
-         column("SUM_BALANCE", "Сумма|на остатке", 80, true, "0.00"),
-         column("SUM_RESERVED", "Сумма|резерва", 80, true, "0.00"), column("EAN13", "Штрих-код", 100),
-         column("SERTIF", "Сертификат|номер"), column("SERTDATE", "Сертификат|дата"),
-         column("SERTORG", "Сертификат|орган", 150)});
+    DBGridEhPrihodDocs->setColumns(
+        {grid::column("DATA_DOC", "Документ|Дата", 80), grid::column("NUM_DOC", "Документ|Номер", 80).editable(),
+            grid::column("DISTRIB_NAME", "Поставщик|Наименование", 200).editable(),
+            grid::column("DISTRIB_DATA_DOC", "Поставщик|Дата", 80),
+            grid::column("DISTRIB_NUM_DOC", "Поставщик|Номер", 80).editable(),
+            grid::column("SUM_ROZN", "Сумма накладной", 100).editable().formatted(QStringLiteral("0.00"))});
+    DBGridEhPrihodTovars->setColumns({grid::column("TRADE_NAME", "Наименование", 250),
+        grid::column("FABR_NAME", "Производитель", 150), grid::column("GDATE", "Срок годности", 80),
+        grid::column("FASOVKA", "Фасовка", 60).editable(), grid::column("GNVLS", "ЖНВЛС", 60).editable(),
+        grid::column("SERIES_TOVAR", "Серия", 80).editable(), grid::column("QNT", "Количество|прихода", 80).editable(),
+        grid::column("QNT_BALANCE", "Количество|текущее", 80).editable(),
+        grid::column("QNT_RESERVED", "Количество|в резерве", 80).editable(),
+        grid::column("PRICE_DISTR", "Цена|поставщика", 90).editable(),
+        grid::column("PRICE_ROZN", "Цена|розничная", 80).editable(),
+        grid::column("SUM_DISTRIB", "Сумма|по поставщику", 90).formatted(QStringLiteral("0.00")),
+        grid::column("SUM_ROZN", "Сумма|розничная", 80).formatted(QStringLiteral("0.00")),
+        grid::column("SUM_BALANCE", "Сумма|на остатке", 80).formatted(QStringLiteral("0.00")),
+        grid::column("SUM_RESERVED", "Сумма|резерва", 80).formatted(QStringLiteral("0.00")),
+        grid::column("EAN13", "Штрих-код", 100).editable(), grid::column("SERTIF", "Сертификат|номер", 80).editable(),
+        grid::column("SERTDATE", "Сертификат|дата", 80).editable(),
+        grid::column("SERTORG", "Сертификат|орган", 150).editable()});
     // The update stores the state only: nothing shown here is editable.
-    grid::Column sum = column("SUM_WITH_DISCOUNT", "Сумма чека", 100, true, "0.00");
+    grid::Column sum = grid::column("SUM_WITH_DISCOUNT", "Сумма чека", 100).formatted(QStringLiteral("0.00"));
     sum.footer.kind = grid::FooterKind::Sum;
-    grid::Column discount = column("SUM_DISCOUNT_CHECK", "Сумма скидки", 110, true, "0.00");
+    grid::Column discount = grid::column("SUM_DISCOUNT_CHECK", "Сумма скидки", 110).formatted(QStringLiteral("0.00"));
     discount.footer.kind = grid::FooterKind::Sum;
-    DBGridEhRashodDocs->setColumns({column("ID", "Номер чека", 80, true), column("NAME_PAY", "Вид оплаты", 120, true),
-                                    column("NAME_USER", "Пользователь", 120, true),
-                                    column("DT_CLOSED", "Когда закрыт", 110, true, "dd.mm.yy hh:nn"), sum, discount,
-                                    column("NUM_KKM", "Номер ККМ", 100, true)});
-    DBGridEhRashodTovars->setColumns(
-        {column("TRADE_NAME", "Наименование", 250, true), column("FABR_NAME", "Производитель", 150, true),
-         column("QNT_SALE", "Кол-во", 60, true), column("PRICE_SALE", "Цена", 70, true),
-         column("SUM_LINE", "Сумма", 80, true, "0.00"), column("DISCOUNT_PROC", "Скидка|Процент (%)", 70, true),
-         column("DISCOUNT_SUM", "Скидка|Сумма", 70, true, "0.00"),
-         column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 80, true),
-         column("SUM_WITH_DISCOUNT", "Сумма со скидкой", 90, true, "0.00")});
+    DBGridEhRashodDocs->setColumns({grid::column("ID", "Номер чека", 80), grid::column("NAME_PAY", "Вид оплаты", 120),
+        grid::column("NAME_USER", "Пользователь", 120),
+        grid::column("DT_CLOSED", "Когда закрыт", 110).formatted(QStringLiteral("dd.mm.yy hh:nn")), sum, discount,
+        grid::column("NUM_KKM", "Номер ККМ", 100)});
+    DBGridEhRashodTovars->setColumns({grid::column("TRADE_NAME", "Наименование", 250),
+        grid::column("FABR_NAME", "Производитель", 150), grid::column("QNT_SALE", "Кол-во", 60),
+        grid::column("PRICE_SALE", "Цена", 70), grid::column("SUM_LINE", "Сумма", 80).formatted(QStringLiteral("0.00")),
+        grid::column("DISCOUNT_PROC", "Скидка|Процент (%)", 70),
+        grid::column("DISCOUNT_SUM", "Скидка|Сумма", 70).formatted(QStringLiteral("0.00")),
+        grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 80),
+        grid::column("SUM_WITH_DISCOUNT", "Сумма со скидкой", 90).formatted(QStringLiteral("0.00"))});
 }
 
 void TfrmDocs::ApplyRights(bool prihodView, bool prihodEdit, bool rashodView, bool rashodEdit)

@@ -1,4 +1,5 @@
 #include "workplace/docs/UFormSelPosToChange.h"
+#include "workplace/shared/ReportingErrors.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
@@ -15,22 +16,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using desk::reportingErrors;
+
 namespace {
 
 constexpr int kTradeNameColumn = 6;
 constexpr int kNewPrihodIdColumn = 8;
-
-void reportingErrors(const std::function<void()> &handler)
-{
-    ui::guarded([&handler] {
-        try {
-            handler();
-        } catch (const fb::Error &e) {
-            ui::showUnderTitle(e.message(), ui::Icon::Error);
-        }
-    });
-}
-
 }
 
 TfrmPosToChangeToDelete::TfrmPosToChangeToDelete(fb::Attachment &db, QWidget *parent)

@@ -1,4 +1,5 @@
 #include "workplace/inventory/UFormInventarization.h"
+#include "workplace/shared/ReportingErrors.h"
 #include "workplace/inventory/UFormEndInventarization.h"
 #include "workplace/inventory/UFormStartInventarization.h"
 
@@ -48,20 +49,9 @@
 #include <QVBoxLayout>
 #include <optional>
 
-namespace {
+using desk::reportingErrors;
 
-// Database errors of a handler go to the standard error box; anything else
-// that escapes it is shown by the handler guard.
-void reportingErrors(const std::function<void()> &handler)
-{
-    ui::guarded([&handler] {
-        try {
-            handler();
-        } catch (const fb::Error &e) {
-            ui::showUnderTitle(e.message(), ui::Icon::Error);
-        }
-    });
-}
+namespace {
 
 QToolButton *twoLineButton(QWidget *parent, const char *name, const QString &first, const QString &second)
 {
@@ -147,19 +137,16 @@ void TfrmInventarization::buildControls()
 
 void TfrmInventarization::buildGridColumns()
 {
-    const auto column = [](const char *field, const char *title, int width = 64, bool readOnly = false) {
-        grid::Column c = grid::Column::readOnlyOf(field, title, width);
-        c.readOnly = readOnly;
-        return c;
-    };
-    grid::Column counted = column("REAL_BALANCE", "Баланс|по складу", 85);
+    grid::Column counted = grid::column("REAL_BALANCE", "Баланс|по складу", 85).editable();
     counted.footer.kind = grid::FooterKind::Sum;
-    DBGridEh1->setColumns({column("TRADE_NAME", "Торговое наименование", 250, true),
-                           column("FABR_NAME", "Производитель", 150, true),
-                           column("CUR_BALANCE", "Баланс|по программе", 100), counted,
-                           column("PRICE_DISTRIB", "Цена|приходная", 80), column("PRICE_ROZN", "Цена|розничная", 70),
-                           column("EAN13", "Штрих-код внешний", 115), column("SERIES_TOVAR", "Серия", 80),
-                           column("GDATE", "Срок годности", 80, true), column("FASOVKA", "Фасовка", 60)});
+    DBGridEh1->setColumns(
+        {grid::column("TRADE_NAME", "Торговое наименование", 250), grid::column("FABR_NAME", "Производитель", 150),
+            grid::column("CUR_BALANCE", "Баланс|по программе", 100).editable(), counted,
+            grid::column("PRICE_DISTRIB", "Цена|приходная", 80).editable(),
+            grid::column("PRICE_ROZN", "Цена|розничная", 70).editable(),
+            grid::column("EAN13", "Штрих-код внешний", 115).editable(),
+            grid::column("SERIES_TOVAR", "Серия", 80).editable(), grid::column("GDATE", "Срок годности", 80),
+            grid::column("FASOVKA", "Фасовка", 60).editable()});
 }
 
 // ---- show and hide ----

@@ -32,21 +32,15 @@ TfrmProductMovement::TfrmProductMovement(QWidget *parent) : QDialog(parent)
     DBGridEh1 = new grid::DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(&rows);
-    const auto column = [](const char *field, const char *title, int width = 64) {
-        return grid::Column::readOnlyOf(field, title, width);
-    };
-    grid::Column date = column("DATA_DOC", "Документ|Дата", 80);
-    date.displayFormat = QStringLiteral("dd.mm.yyyy");
-    grid::Column gdate = column("GDATE", "Срок годности", 80);
-    gdate.displayFormat = QStringLiteral("dd.mm.yyyy");
-    grid::Column prihod = column("QNT_PRIHOD", "Приход", 70);
-    prihod.alignment = Qt::AlignRight;
-    grid::Column rashod = column("QNT_RASHOD", "Расход", 70);
-    rashod.alignment = Qt::AlignRight;
-    DBGridEh1->setColumns({date, column("NUM_DOC", "Документ|Номер", 70), column("TYPE_DOC", "Документ|Вид", 70),
-                           prihod, rashod, column("CUR_OSTATOK", "Тек. остаток", 70),
-                           column("SERIES_TOVAR", "Серия", 80), column("NAME_CLIENT", "Контрагент", 180),
-                           column("PRICE_DISTR", "Вх. цена", 70), column("PRICE_ROZN", "Розн. цена", 70), gdate});
+    const QString day = QStringLiteral("dd.mm.yyyy");
+    DBGridEh1->setColumns({grid::column("DATA_DOC", "Документ|Дата", 80).formatted(day),
+                           grid::column("NUM_DOC", "Документ|Номер", 70), grid::column("TYPE_DOC", "Документ|Вид", 70),
+                           grid::column("QNT_PRIHOD", "Приход", 70).aligned(Qt::AlignRight),
+                           grid::column("QNT_RASHOD", "Расход", 70).aligned(Qt::AlignRight),
+                           grid::column("CUR_OSTATOK", "Тек. остаток", 70), grid::column("SERIES_TOVAR", "Серия", 80),
+                           grid::column("NAME_CLIENT", "Контрагент", 180), grid::column("PRICE_DISTR", "Вх. цена", 70),
+                           grid::column("PRICE_ROZN", "Розн. цена", 70),
+                           grid::column("GDATE", "Срок годности", 80).formatted(day)});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DBGridEh1);
     resize(900, 450);

@@ -48,18 +48,6 @@ QToolButton *printButton(QWidget *parent, const char *name, QMenu *menu)
     return b;
 }
 
-grid::Column col(const char *field, const char *title, int width = 80)
-{
-    return grid::Column::readOnlyOf(field, title, width);
-}
-
-grid::Column dateCol(const char *field, const char *title)
-{
-    grid::Column c = col(field, title);
-    c.displayFormat = QStringLiteral("dd.mm.yyyy");
-    return c;
-}
-
 } // namespace
 
 TfrmTovars::TfrmTovars(fb::Attachment &db, TfrmProductMovement *movement, QWidget *parent)
@@ -127,12 +115,13 @@ void TfrmTovars::buildSales()
     DBGridEhSales = new grid::DataGrid(tsSales);
     DBGridEhSales->setObjectName(QStringLiteral("DBGridEhSales"));
     DBGridEhSales->setModel(&sales);
-    DBGridEhSales->setColumns({col("TRADE_NAME", "Наименование|Торговое", 220),
-                               col("FABR_NAME", "Наименование|Производителя", 140),
-                               col("QNT_SALE", "Количество|Проданное", 85), col("QNT_BALANCE", "Количество|На остатке", 85),
-                               col("QNT_RESERVED", "Количество|В резерве", 70),
-                               col("PRICE_WITH_DISCOUNT", "Цена продажи", 70), col("SUM_LINE", "Сумма продажи", 80),
-                               dateCol("DT_CHECK", "Дата продажи"), col("NUM_CHECK", "Номер чека", 70)});
+    DBGridEhSales->setColumns({grid::column("TRADE_NAME", "Наименование|Торговое", 220),
+        grid::column("FABR_NAME", "Наименование|Производителя", 140),
+        grid::column("QNT_SALE", "Количество|Проданное", 85), grid::column("QNT_BALANCE", "Количество|На остатке", 85),
+        grid::column("QNT_RESERVED", "Количество|В резерве", 70),
+        grid::column("PRICE_WITH_DISCOUNT", "Цена продажи", 70), grid::column("SUM_LINE", "Сумма продажи", 80),
+        grid::column("DT_CHECK", "Дата продажи", 80).formatted(QStringLiteral("dd.mm.yyyy")),
+        grid::column("NUM_CHECK", "Номер чека", 70)});
     auto *layout = new QVBoxLayout(tsSales);
     layout->addLayout(bar);
     layout->addWidget(DBGridEhSales, 1);
@@ -176,12 +165,15 @@ void TfrmTovars::buildKartoteka()
     DBGridEhKartoteka = new grid::DataGrid(tsKartoteka);
     DBGridEhKartoteka->setObjectName(QStringLiteral("DBGridEhKartoteka"));
     DBGridEhKartoteka->setModel(&kartoteka);
-    DBGridEhKartoteka->setColumns(
-        {col("TRADE_NAME", "Наименование|Торговое", 220), col("FABR_NAME", "Наименование|Производителя", 140),
-         col("QNT_PRIHOD", "Количество|Приход", 70), col("QNT_BALANCE", "Количество|На остатке", 85),
-         col("QNT_RESERVED", "Количество|В резерве", 70), col("MIN_DISTR_PRICE", "Цена|Поставщика мин.", 90),
-         col("MIN_ROZN_PRICE", "Цена|Розничная мин.", 80), dateCol("FIRST_PRIHOD", "Первый приход"),
-         dateCol("LAST_PRIHOD", "Последний приход"), col("COUNT_PRIHOD", "Кол-во приходов", 70)});
+    DBGridEhKartoteka->setColumns({grid::column("TRADE_NAME", "Наименование|Торговое", 220),
+        grid::column("FABR_NAME", "Наименование|Производителя", 140),
+        grid::column("QNT_PRIHOD", "Количество|Приход", 70), grid::column("QNT_BALANCE", "Количество|На остатке", 85),
+        grid::column("QNT_RESERVED", "Количество|В резерве", 70),
+        grid::column("MIN_DISTR_PRICE", "Цена|Поставщика мин.", 90),
+        grid::column("MIN_ROZN_PRICE", "Цена|Розничная мин.", 80),
+        grid::column("FIRST_PRIHOD", "Первый приход", 80).formatted(QStringLiteral("dd.mm.yyyy")),
+        grid::column("LAST_PRIHOD", "Последний приход", 80).formatted(QStringLiteral("dd.mm.yyyy")),
+        grid::column("COUNT_PRIHOD", "Кол-во приходов", 70)});
     auto *layout = new QVBoxLayout(tsKartoteka);
     layout->addLayout(bar);
     layout->addWidget(DBGridEhKartoteka, 1);

@@ -4,6 +4,7 @@
 #include "workplace/receipt/UFormCheck.h"
 #include "workplace/stock/UFormFindTovar.h"
 #include "workplace/client/UFormSelClient.h"
+#include "workplace/main/ReceiptSettingsLink.h"
 #include "workplace/main/UMainForm.h"
 #include "workplace/model/DeskModel.h"
 #include "workplace/reserved/UFormReserved.h"
@@ -63,6 +64,7 @@ void linkReceipt(TfrmMain &main, const DeskScreens &screens)
     links.clientPicker = screens.selClient;
     links.buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
     links.afterHold = [&main] { main.TimerObmenTimer(); };
+    links.connectionLost = [&main] { main.ConnectionLost(); };
     links.invoiceHandOff = screens.rashodNaklad;
     links.revenueWindow = [revenue = screens.paysSum] { revenue->Execute(); };
     // The register reports window logs out itself after a Z report with backup.

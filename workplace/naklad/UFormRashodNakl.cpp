@@ -23,7 +23,6 @@
 #include <QDateTimeEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,32 +139,20 @@ void TfrmRashodNaklad::buildControls()
 
 void TfrmRashodNaklad::buildGridColumns()
 {
-    auto column = [](const char *field, const char *title, int width, bool readOnly, const QString &format = {}) {
-        grid::Column c;
-        c.fieldName = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        c.readOnly = readOnly;
-        c.displayFormat = format;
-        return c;
-    };
     const QString money = QStringLiteral("0.00");
-    grid::Column gnvls = column("GNVLS", "ЖНВЛС", 20, true);
+    grid::Column gnvls = grid::column("GNVLS", "ЖНВЛС", 20);
     gnvls.checkBoxes = true;
     gnvls.verticalTitle = true;
-    DBGridEh1->setColumns({column("TRADE_NAME", "Наименование", 250, true),
-                           column("FABR_NAME", "Производитель", 150, true),
-                           column("QNT_SALE", "Кол-во|упаковок", 70, false),
-                           column("PRICE_SALE", "Цена продажи", 70, true, money),
-                           column("SUM_LINE", "Сумма", 70, true, money),
-                           column("DISCOUNT_PROC", "Скидка|%", 50, false),
-                           column("DISCOUNT_SUM", "Скидка|сумма", 60, true, money),
-                           column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70, true, money),
-                           column("SUM_WITH_DISCOUNT", "Итого", 70, true, money),
-                           gnvls,
-                           column("QNT_BALANCE", "Остаток", 60, true),
-                           column("QNT_RESERVED", "Резерв", 60, true),
-                           column("FASOVKA", "Фасовка", 60, true)});
+    DBGridEh1->setColumns({grid::column("TRADE_NAME", "Наименование", 250),
+        grid::column("FABR_NAME", "Производитель", 150), grid::column("QNT_SALE", "Кол-во|упаковок", 70).editable(),
+        grid::column("PRICE_SALE", "Цена продажи", 70).formatted(money),
+        grid::column("SUM_LINE", "Сумма", 70).formatted(money),
+        grid::column("DISCOUNT_PROC", "Скидка|%", 50).editable(),
+        grid::column("DISCOUNT_SUM", "Скидка|сумма", 60).formatted(money),
+        grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70).formatted(money),
+        grid::column("SUM_WITH_DISCOUNT", "Итого", 70).formatted(money), gnvls,
+        grid::column("QNT_BALANCE", "Остаток", 60), grid::column("QNT_RESERVED", "Резерв", 60),
+        grid::column("FASOVKA", "Фасовка", 60)});
 }
 
 // ---- the document ----
@@ -481,16 +468,6 @@ bool TfrmRashodNaklad::eventFilter(QObject *watched, QEvent *event)
         });
         return handled;
     }
-    if (FloatingEdit && watched == FloatingEdit) {
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            ui::guarded([this] { floatingEditEnter(); });
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            removeFloatingEdit();
-            return true;
-        }
-    }
     return TWorkForm::eventFilter(watched, event);
 }
 
@@ -520,45 +497,18 @@ void TfrmRashodNaklad::DBGridEh1KeyPress(QKeyEvent *event)
     if (text.isEmpty() || !text.at(0).isPrint() || editsItself(field))
         return;
     event->accept();
-    openFloatingEdit(text);
-}
-
-void TfrmRashodNaklad::openFloatingEdit(const QString &text)
-{
-    removeFloatingEdit();
-    auto *view = DBGridEh1->view();
-    QRect cell = view->visualRect(view->currentIndex());
-    if (!cell.isValid())
-        cell = QRect(15, 0, 250, view->verticalHeader()->defaultSectionSize());
-    FloatingEdit = new QLineEdit(view->viewport());
-    FloatingEdit->setObjectName(QStringLiteral("FloatingEdit"));
-    FloatingEdit->setGeometry(cell);
-    FloatingEdit->setText(text);
-    FloatingEdit->setCursorPosition(int(text.size()));
-    FloatingEdit->installEventFilter(this);
-    connect(FloatingEdit, &QLineEdit::editingFinished, this, [this] {
-        if (FloatingEdit && !FloatingEdit->hasFocus())
-            removeFloatingEdit();
-    });
-    FloatingEdit->show();
-    FloatingEdit->setFocus();
+    desk::FloatingSearchEdit::openOver(DBGridEh1->view(), text, FloatingEdit, this,
+                                       [this](const QString &typed) { floatingEditEnter(typed); });
 }
 
 void TfrmRashodNaklad::removeFloatingEdit()
 {
-    if (!FloatingEdit)
-        return;
-    QLineEdit *edit = FloatingEdit;
-    FloatingEdit = nullptr;
-    edit->removeEventFilter(this);
-    edit->hide();
-    edit->deleteLater();
+    if (FloatingEdit)
+        FloatingEdit->dismiss();
 }
 
-void TfrmRashodNaklad::floatingEditEnter()
+void TfrmRashodNaklad::floatingEditEnter(const QString &text)
 {
-    const QString text = FloatingEdit->text();
-    removeFloatingEdit();
     if (links_.searchStock)
         links_.searchStock(text);
     reopenLines();

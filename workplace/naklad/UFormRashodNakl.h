@@ -1,4 +1,5 @@
 #pragma once
+#include "workplace/shared/FloatingSearchEdit.h"
 #include "workplace/shared/IInvoiceHandOff.h"
 #include "workplace/shared/IStockLineSink.h"
 #include "workplace/shared/WorkForm.h"
@@ -83,7 +84,7 @@ public:
     QToolButton *btnNoKKM;
     QMenu *mnuTypePay;
     grid::DataGrid *DBGridEh1;
-    QLineEdit *FloatingEdit = nullptr;
+    desk::FloatingSearchEdit *FloatingEdit = nullptr; // while a typed search is open
     report::Report *frxReport1;
 
     // Data.
@@ -125,9 +126,8 @@ private:
     bool changeState(fb::Statement &statement);
     // Tells the user the document was closed or deleted elsewhere and reads it again.
     void changedElsewhere();
-    void openFloatingEdit(const QString &text);
     void removeFloatingEdit();
-    void floatingEditEnter();
+    void floatingEditEnter(const QString &text);
     void focusGrid();
 
     fb::Attachment &db_;

@@ -39,16 +39,8 @@ TfrmOsnov::TfrmOsnov(fb::Attachment &db, fb::Transaction &tr, QWidget *parent)
     DBGridEh1 = new grid::DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(model_);
-    grid::Column id;
-    id.fieldName = QStringLiteral("ID");
-    id.title = QStringLiteral("Код");
-    id.width = 60;
-    id.readOnly = true;
-    grid::Column name;
-    name.fieldName = QStringLiteral("NAME_PAY");
-    name.title = QStringLiteral("Наименование основания");
-    name.width = 300;
-    DBGridEh1->setColumns({id, name});
+    DBGridEh1->setColumns(
+        {grid::column("ID", "Код", 60), grid::column("NAME_PAY", "Наименование основания", 300).editable()});
 
     btnAdd = new QPushButton(QStringLiteral("Добавить"), this);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));

@@ -70,21 +70,19 @@ void TfrmListToPrint::buildControls()
     DBGridEh1 = new grid::DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(&TblList);
-    const auto column = [](const char *field, const char *title, int width = 64) {
-        grid::Column c = grid::Column::readOnlyOf(field, title, width);
-        c.readOnly = false;
-        return c;
-    };
-    grid::Column distribData = column("DISTRIB_DATA", "Накладная|Дата", 80);
+    grid::Column distribData = grid::column("DISTRIB_DATA", "Накладная|Дата", 80).editable();
     distribData.displayFormat = QStringLiteral("dd.mm.yyyy");
-    grid::Column gdate = column("GDATE", "Срок годности", 80);
+    grid::Column gdate = grid::column("GDATE", "Срок годности", 80).editable();
     gdate.displayFormat = QStringLiteral("dd.mm.yyyy");
-    DBGridEh1->setColumns({column("QNT", "Кол-во этикеток", 70), column("TRADE_NAME", "Торговое", 220),
-                           column("FABR_NAME", "Производитель", 140), column("PRICE_ROZN", "Цена розн.", 70),
-                           column("EAN_EXTERNAL", "Штрих-код|Производителя", 110),
-                           column("EAN_INTERNAL", "Штрих-код|Внутренний", 100),
-                           column("DISTRIB_NAME", "Поставщик", 120), column("DISTRIB_DOC", "Накладная|Номер", 70),
-                           distribData, column("SERIES_TOVAR", "Серия", 80), gdate});
+    DBGridEh1->setColumns(
+        {grid::column("QNT", "Кол-во этикеток", 70).editable(), grid::column("TRADE_NAME", "Торговое", 220).editable(),
+            grid::column("FABR_NAME", "Производитель", 140).editable(),
+            grid::column("PRICE_ROZN", "Цена розн.", 70).editable(),
+            grid::column("EAN_EXTERNAL", "Штрих-код|Производителя", 110).editable(),
+            grid::column("EAN_INTERNAL", "Штрих-код|Внутренний", 100).editable(),
+            grid::column("DISTRIB_NAME", "Поставщик", 120).editable(),
+            grid::column("DISTRIB_DOC", "Накладная|Номер", 70).editable(), distribData,
+            grid::column("SERIES_TOVAR", "Серия", 80).editable(), gdate});
 
     frxReport1 = new report::Report(this);
     frxReport1->setObjectName(QStringLiteral("frxReport1"));

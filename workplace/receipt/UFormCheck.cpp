@@ -1,10 +1,9 @@
 #include "workplace/receipt/UFormCheck.h"
+#include "workplace/shared/ItemisedReceiptPrint.h"
 
 #include "data/ui/grid/GridLayouts.h"
 #include "workplace/client/UFormSelClient.h"
-#include "workplace/model/DeskSettings.h"
 #include "data/ui/grid/GridLayoutStore.h"
-#include "workplace/main/UMainForm.h"
 #include "data/receipt/PayTypeButtons.h"
 #include "data/receipt/ReceiptDbErrors.h"
 #include "data/receipt/ReceiptLocks.h"
@@ -35,7 +34,6 @@
 
 #include <QButtonGroup>
 #include <QFrame>
-#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -289,38 +287,25 @@ QHBoxLayout *TfrmCheck::buildButtonBand()
 
 void TfrmCheck::buildGridColumns()
 {
-    auto column = [](const char *field, const char *title, int width, bool readOnly, const QString &format = {}) {
-        grid::Column c;
-        c.fieldName = QString::fromLatin1(field);
-        c.title = QString::fromUtf8(title);
-        c.width = width;
-        c.readOnly = readOnly;
-        c.displayFormat = format;
-        return c;
-    };
     const QString money = QStringLiteral("0.00");
-    grid::Column portion = column("TextFasovka", "Кол-во| фасованное", 85, true);
-    portion.alignment = Qt::AlignCenter;
-    grid::Column gnvls = column("GNVLS", "ЖНВЛС", 20, true);
+    grid::Column gnvls = grid::column("GNVLS", "ЖНВЛС", 20);
     gnvls.checkBoxes = true;
     gnvls.verticalTitle = true;
-    grid::Column fasovka = column("FASOVKA", "Фасовка", 60, true);
-    fasovka.alignment = Qt::AlignCenter;
-    DBGridEh1->setColumns({column("TRADE_NAME", "Наименование", 250, true),
-                           column("FABR_NAME", "Производитель", 150, true),
-                           column("QNT_SALE", "Кол-во|упаковок", 70, false),
-                           portion,
-                           column("PRICE_SALE", "Цена продажи", 70, true, money),
-                           column("SUM_LINE", "Сумма", 70, true, money),
-                           column("DISCOUNT_PROC", "Скидка|%", 50, false),
-                           column("DISCOUNT_SUM", "Скидка|сумма", 60, true, money),
-                           column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70, true, money),
-                           column("SUM_WITH_DISCOUNT", "Итого", 70, true, money),
+    DBGridEh1->setColumns({grid::column("TRADE_NAME", "Наименование", 250),
+                           grid::column("FABR_NAME", "Производитель", 150),
+                           grid::column("QNT_SALE", "Кол-во|упаковок", 70).editable(),
+                           grid::column("TextFasovka", "Кол-во| фасованное", 85).aligned(Qt::AlignCenter),
+                           grid::column("PRICE_SALE", "Цена продажи", 70).formatted(money),
+                           grid::column("SUM_LINE", "Сумма", 70).formatted(money),
+                           grid::column("DISCOUNT_PROC", "Скидка|%", 50).editable(),
+                           grid::column("DISCOUNT_SUM", "Скидка|сумма", 60).formatted(money),
+                           grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70).formatted(money),
+                           grid::column("SUM_WITH_DISCOUNT", "Итого", 70).formatted(money),
                            gnvls,
-                           column("QNT_BALANCE", "Остаток", 60, true),
-                           column("QNT_RESERVED", "Резерв", 60, true),
-                           fasovka,
-                           column("GDATE", "Срок годности", 80, true)});
+                           grid::column("QNT_BALANCE", "Остаток", 60),
+                           grid::column("QNT_RESERVED", "Резерв", 60),
+                           grid::column("FASOVKA", "Фасовка", 60).aligned(Qt::AlignCenter),
+                           grid::column("GDATE", "Срок годности", 80)});
 }
 
 // ---- links ----
@@ -410,17 +395,30 @@ void TfrmCheck::NewReceipt()
     Tag = SQLNewCheck.value(QStringLiteral("CHECK_ID")).toInt();
     SQLNewCheck.close();
     TrCheck.commitRetaining();
+    BuildDiscountButtons();
+    resetForNewReceipt();
+    ShowHotKeyHints();
+    reopenLines();
+}
+
+void TfrmCheck::resetForNewReceipt()
+{
     if (links_.showLineCount)
         links_.showLineCount(0);
-    BuildDiscountButtons();
     btnType1->setChecked(true);
     SelectTypePay(btnType1);
     btnWithoutDiscount->setChecked(true);
     DiscountPercent = 0;
     edtNal->clear();
     lblSdacha->clear();
-    ShowHotKeyHints();
-    reopenLines();
+}
+
+void TfrmCheck::forgetReceipt()
+{
+    Tag = 0;
+    CurrentLinePos = -1;
+    edtNal->clear();
+    lblSdacha->clear();
 }
 
 void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
@@ -734,12 +732,9 @@ void TfrmCheck::btnDelLinesCheckClick()
 void TfrmCheck::letGoOfReceipt()
 {
     removeFloatingEdit();
-    Tag = 0;
-    CurrentLinePos = -1;
+    forgetReceipt();
     ResetDiscounts();
     setClient(0, {});
-    edtNal->clear();
-    lblSdacha->clear();
 }
 
 bool TfrmCheck::btnReservedClick()
@@ -786,14 +781,7 @@ void TfrmCheck::TakeRecalledReceipt(int checkId)
     removeFloatingEdit();
     Tag = 0;
     CurrentLinePos = -1;
-    if (links_.showLineCount)
-        links_.showLineCount(0);
-    btnType1->setChecked(true);
-    SelectTypePay(btnType1);
-    btnWithoutDiscount->setChecked(true);
-    DiscountPercent = 0;
-    edtNal->clear();
-    lblSdacha->clear();
+    resetForNewReceipt();
     Tag = checkId;
     TrCheck.ensureStarted();
     TrCheck.commitRetaining();   // the recall is committed on its own transaction
@@ -854,22 +842,6 @@ report::DatasetPtr linesSnapshot(const fb::Dataset &lines)
     return rows;
 }
 
-}
-
-void desk::printItemisedReceipt(report::Report &report, const ReceiptSettings &settings, report::DatasetPtr lines,
-                                const ItemisedReceiptValues &values, QWidget *parent)
-{
-    prepareItemisedReceipt(report, reports::templatePath(settings.dirForms, settings.formTorgCheck), std::move(lines),
-                           values, settings.printerName);
-    if (settings.previewTovCheck) {
-        report::showPreview(report, parent);
-        return;
-    }
-    // Prepared anew, so the receipt printed is the one on the screen.
-    if (!report.prepare() || !report::print(report, false)) {
-        if (!report.lastError().isEmpty())
-            showError(report.lastError());
-    }
 }
 
 void TfrmCheck::btnPrintCheckClick()
@@ -1004,7 +976,8 @@ bool TfrmCheck::eventFilter(QObject *watched, QEvent *event)
             ui::guarded([&] { DBGridEh1KeyPress(key); });
             return key->isAccepted();
         }
-        if (watched != FloatingEdit && watched->parent() == viewport
+        // (The typed search box, a child too, ends on Enter itself.)
+        if (watched->parent() == viewport && !qobject_cast<desk::FloatingSearchEdit *>(watched)
             && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             // Enter in a cell editor posts the line.
             ui::guarded([&] {
@@ -1014,13 +987,6 @@ bool TfrmCheck::eventFilter(QObject *watched, QEvent *event)
             });
             return true;
         }
-        if (watched == FloatingEdit) {
-            key->ignore();
-            ui::guarded([&] { FloatingEditKeyPress(key); });
-            return key->isAccepted();
-        }
-    } else if (event->type() == QEvent::FocusOut && watched == FloatingEdit) {
-        ui::guarded([&] { FloatingEditExit(); });
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -1051,53 +1017,19 @@ void TfrmCheck::DBGridEh1KeyPress(QKeyEvent *event)
         return;
     if (field == QLatin1String("QNT_SALE") || field == QLatin1String("DISCOUNT_PROC"))
         return; // the grid's own cell editor takes it
-    openFloatingEdit(text);
+    desk::FloatingSearchEdit::openOver(DBGridEh1->view(), text, FloatingEdit, this,
+                                       [this](const QString &typed) { floatingEditEnter(typed); });
     event->accept();
-}
-
-void TfrmCheck::openFloatingEdit(const QString &text)
-{
-    removeFloatingEdit();
-    auto *view = DBGridEh1->view();
-    QRect cell = view->visualRect(view->currentIndex());
-    if (!cell.isValid())
-        cell = QRect(15, 0, 250, view->verticalHeader()->defaultSectionSize());
-    FloatingEdit = new QLineEdit(view->viewport());
-    FloatingEdit->setObjectName(QStringLiteral("FloatingEdit"));
-    FloatingEdit->setGeometry(cell);
-    FloatingEdit->setText(text);
-    FloatingEdit->setCursorPosition(text.size());
-    FloatingEdit->deselect();
-    FloatingEdit->installEventFilter(this);
-    FloatingEdit->show();
-    FloatingEdit->setFocus();
 }
 
 void TfrmCheck::removeFloatingEdit()
 {
-    if (!FloatingEdit)
-        return;
-    QLineEdit *edit = FloatingEdit;
-    FloatingEdit = nullptr;
-    edit->removeEventFilter(this);
-    edit->hide();
-    edit->deleteLater();
+    if (FloatingEdit)
+        FloatingEdit->dismiss();
 }
 
-void TfrmCheck::FloatingEditExit()
+void TfrmCheck::floatingEditEnter(const QString &text)
 {
-    removeFloatingEdit();
-}
-
-void TfrmCheck::FloatingEditKeyPress(QKeyEvent *event)
-{
-    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    const QString text = FloatingEdit->text();
-    removeFloatingEdit();
     try {
         SQLFindClient.setParam(QStringLiteral("NUM_CARD"), text);
         SQLFindClient.execute();
@@ -1428,11 +1360,8 @@ void TfrmCheck::showPaymentResult(const PaymentResult &result)
 
 void TfrmCheck::afterClosed()
 {
-    Tag = 0;
+    forgetReceipt();
     ResetDiscounts();
-    CurrentLinePos = -1;
-    edtNal->clear();
-    lblSdacha->clear();
     try {
         // A commit-retaining keeps the snapshot the transaction started with, and no
         // record version made since can be collected while it lives: the stock lines
@@ -1478,13 +1407,10 @@ void TfrmCheck::failed(const fb::Error &error)
     if (receipterrors::isConnectionLost(error)) {
         // The receipt stays with the database; the next login finds it (a printed one
         // through the journal).
-        Tag = 0;
-        CurrentLinePos = -1;
-        edtNal->clear();
-        lblSdacha->clear();
+        forgetReceipt();
         setClient(0, {});
-        if (frmMain)
-            frmMain->ConnectionLost();
+        if (links_.connectionLost)
+            links_.connectionLost();
         else
             reportError(error);
         return;
@@ -1493,8 +1419,8 @@ void TfrmCheck::failed(const fb::Error &error)
     try {
         reopenLines();
     } catch (const fb::Error &again) {
-        if (receipterrors::isConnectionLost(again) && frmMain)
-            frmMain->ConnectionLost();
+        if (receipterrors::isConnectionLost(again) && links_.connectionLost)
+            links_.connectionLost();
         // anything else was shown once already
     }
 }
@@ -1535,34 +1461,4 @@ void TfrmCheck::askUnconfirmedPrint(ReceiptRecovery &recovery, const CloseValues
     const ReceiptRecovery::Report decided = recovery.decideUnconfirmed(answer == ui::Button::Yes, device.numKKM);
     if (decided.kind == ReceiptRecovery::Report::Failed)
         showError(decided.error);
-}
-
-void desk::linkSettingsView(CheckLinks &links, const ISettingsView &view)
-{
-    links.settings = [&view] {
-        const DeskSettings values = view.settings();
-        ReceiptSettings receipt;
-        receipt.useKKM = values.useKKM;
-        receipt.typeKKM = values.typeKKM;
-        receipt.kkmPassword = values.kkmPassword;
-        receipt.portKKM = values.portKKM;
-        receipt.baudRate = values.baudRate;
-        receipt.timeoutKKM = values.timeoutKKM;
-        receipt.nameOrg = values.nameOrg;
-        receipt.pointAddress = values.pointAddress;
-        receipt.inn = values.inn;
-        receipt.phoneOrg = values.phoneOrg;
-        receipt.dirForms = values.dirForms;
-        receipt.formTorgCheck = values.formTorgCheck;
-        receipt.printerName = values.printerName;
-        receipt.previewTovCheck = values.previewTovCheck;
-        receipt.payTypes = values.payTypes;
-        return receipt;
-    };
-    links.user = [&view] {
-        const CurrentUser current = view.currentUser();
-        return ReceiptUser{current.id, current.name, current.has(Right::EN_NAKLAD_EDIT),
-                           current.has(Right::WITH_KKM_PAY), current.has(Right::WITHOUT_KKM_PAY)};
-    };
-    links.payTypeIds = [&view] { return view.payTypeIds(); };
 }

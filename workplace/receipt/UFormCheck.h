@@ -1,4 +1,6 @@
 #pragma once
+#include "workplace/shared/FloatingSearchEdit.h"
+#include "workplace/shared/IReceiptRecall.h"
 #include "workplace/shared/IReceiptSink.h"
 #include "workplace/shared/WorkForm.h"
 #include "data/receipt/CheckLinesModel.h"
@@ -32,7 +34,6 @@ class QLineEdit;
 class QMenu;
 class QToolButton;
 class GridLayoutStore;
-class ISettingsView;
 class GridSettings;
 class IInvoiceHandOff;
 class QTimer;
@@ -68,6 +69,8 @@ struct CheckLinks
     // Logout after a Z report when the backup with the Z report is on.
     std::function<bool()> backupWithZReport;
     std::function<void()> logout;
+    // The connection to the database is lost: the main window's logout with its message.
+    std::function<void()> connectionLost;
     std::function<void(QMenu *, QWidget *)> buildPrintMenu;
     // The register driver of a payment; the program's drivers when unset.
     FiscalRegisterFactory registers;
@@ -78,7 +81,7 @@ struct CheckLinks
 
 // The cashier's receipt "Чек": the lines of the one open receipt, its discounts,
 // client and payment type, and payment through the register.
-class TfrmCheck final : public TWorkForm, public IReceiptSink
+class TfrmCheck final : public TWorkForm, public IReceiptSink, public IReceiptRecall
 {
     Q_OBJECT
 public:
@@ -122,7 +125,7 @@ public:
     void btnDelLinesCheckClick();
     // Sets the open receipt aside (state 2); false when it could not be held (the
     // receipt then stays on the screen, a message says why).
-    bool btnReservedClick();
+    bool btnReservedClick() override;
     void btnToNakladClick();
     void btnPrintCheckClick();
     void btnPrintCheckMouseUp(Qt::MouseButton button);
@@ -137,15 +140,14 @@ public:
     void bindHotKeys(const hotkeys::ScreenActions &actions);
     // Takes over a receipt recalled from the held list: the steps of a new receipt
     // without its new row, then the receipt's own discounts and lines.
-    void TakeRecalledReceipt(int checkId);
+    void TakeRecalledReceipt(int checkId) override;
     // The values of the itemised receipt's variables as the screen stands.
     ItemisedReceiptValues ItemisedValues() const;
     void DBGridEh1KeyPress(QKeyEvent *event);
-    void FloatingEditKeyPress(QKeyEvent *event);
-    void FloatingEditExit();
 
     // The open receipt's id; 0 when none is open.
     int Tag = 0;
+    int openReceiptId() const override { return Tag; }
     double DiscountPercent = 0;
     int PayTypeId() const { return payTypeId_; }
     const ReceiptTotals &Totals() const { return totals_; }
@@ -195,7 +197,7 @@ public:
     QToolButton *btnNoKKM;
     QMenu *mnuTypePay;
     QLabel *lblSummCheck;
-    QLineEdit *FloatingEdit = nullptr;
+    desk::FloatingSearchEdit *FloatingEdit = nullptr; // while a typed search is open
 
     // Data.
     fb::Transaction TrCheck;
@@ -223,6 +225,11 @@ private:
     QHBoxLayout *buildButtonBand();
     // The screen lets go of its receipt (hold, hand-off): no receipt, no discounts.
     void letGoOfReceipt();
+    // No receipt on the screen: no id, no current line, no cash typed.
+    void forgetReceipt();
+    // The fields as a receipt starts (a new one or one recalled): no lines on the
+    // tab, the first payment type, no discount, no cash typed.
+    void resetForNewReceipt();
     void openLines();
     void reopenLines();
     void SQLCheckLinesAfterOpen();
@@ -249,8 +256,10 @@ private:
     QList<QToolButton *> discountButtons() const;
     void setClient(int clientId, const QString &name);
     void storeClient();
-    void openFloatingEdit(const QString &text);
     void removeFloatingEdit();
+    // The typed text: a client's card number sets the client, anything else goes to
+    // the stock search.
+    void floatingEditEnter(const QString &text);
     ReceiptToPay receiptToPay() const;
     void showPaymentResult(const PaymentResult &result);
     void afterClosed();
@@ -286,14 +295,5 @@ private:
 
 namespace desk {
 
-// The settings form's values and the logged-in user as the receipt reads them
-// (CheckLinks::settings, CheckLinks::user and CheckLinks::payTypeIds).
-void linkSettingsView(CheckLinks &links, const ISettingsView &view);
-
-// The itemised receipt of the settings' template with these lines and values: shown
-// in the preview when the settings ask for it, otherwise prepared anew and printed;
-// a failure is shown as "Ошибка".
-void printItemisedReceipt(report::Report &report, const ReceiptSettings &settings, report::DatasetPtr lines,
-                          const ItemisedReceiptValues &values, QWidget *parent);
 
 }

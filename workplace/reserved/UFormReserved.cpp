@@ -1,7 +1,7 @@
 #include "workplace/reserved/UFormReserved.h"
 
 #include "workplace/shared/IInvoiceHandOff.h"
-#include "workplace/receipt/UFormCheck.h"
+#include "workplace/shared/IReceiptRecall.h"
 #include "data/receipt/HeldReceipts.h"
 #include "data/settings/SettingsStore.h"
 #include "data/ui/grid/GridLayouts.h"
@@ -25,18 +25,6 @@ namespace {
 
 const QString kHeightKey = QStringLiteral("Высота списка товаров");
 constexpr int kDefaultHeight = 250;
-
-grid::Column column(const char *field, const char *title, int width, const QString &format = {})
-{
-    grid::Column c;
-    c.fieldName = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    c.width = width;
-    c.readOnly = true;
-    c.displayFormat = format;
-    return c;
-}
-
 }
 
 TfrmReserved::TfrmReserved(fb::Attachment &db, QWidget *parent)
@@ -56,17 +44,19 @@ TfrmReserved::TfrmReserved(fb::Attachment &db, QWidget *parent)
     const QString money = QStringLiteral("0.00");
     DBGridEh1 = ui::named<grid::DataGrid>("DBGridEh1", this);
     DBGridEh1->setModel(&docsModel_);
-    DBGridEh1->setColumns({column("ID", "Номер чека", 80), column("NAME_USER", "Пользователь", 200),
-                           column("DT_RESERVATION", "Отложен", 140), column("SUM_WITH_DISCOUNT", "Сумма чека", 90, money)});
+    DBGridEh1->setColumns({grid::column("ID", "Номер чека", 80), grid::column("NAME_USER", "Пользователь", 200),
+        grid::column("DT_RESERVATION", "Отложен", 140),
+        grid::column("SUM_WITH_DISCOUNT", "Сумма чека", 90).formatted(money)});
     DBGridEh1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh2 = ui::named<grid::DataGrid>("DBGridEh2", this);
     DBGridEh2->setModel(&linesModel_);
-    DBGridEh2->setColumns({column("TRADE_NAME", "Наименование", 250), column("FABR_NAME", "Производитель", 150),
-                           column("QNT_SALE", "Кол-во", 60), column("PRICE_SALE", "Цена", 70, money),
-                           column("SUM_LINE", "Сумма", 70, money), column("DISCOUNT_PROC", "Скидка|Процент (%)", 85),
-                           column("DISCOUNT_SUM", "Скидка|Сумма", 60, money),
-                           column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70, money),
-                           column("SUM_WITH_DISCOUNT", "Сумма со скидкой", 70, money)});
+    DBGridEh2->setColumns({grid::column("TRADE_NAME", "Наименование", 250),
+        grid::column("FABR_NAME", "Производитель", 150), grid::column("QNT_SALE", "Кол-во", 60),
+        grid::column("PRICE_SALE", "Цена", 70).formatted(money), grid::column("SUM_LINE", "Сумма", 70).formatted(money),
+        grid::column("DISCOUNT_PROC", "Скидка|Процент (%)", 85),
+        grid::column("DISCOUNT_SUM", "Скидка|Сумма", 60).formatted(money),
+        grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70).formatted(money),
+        grid::column("SUM_WITH_DISCOUNT", "Сумма со скидкой", 70).formatted(money)});
     mnuConfig = ui::named<QMenu>("mnuConfig", this);
     mnuConfigLines = ui::named<QMenu>("mnuConfigLines", this);
 
@@ -141,7 +131,7 @@ void TfrmReserved::openList()
 {
     const int keep = CurrentId();
     TrReservedDocs.ensureStarted();
-    SQLReservedDocs.setParam(QStringLiteral("CUR_CHECK"), links_.receipt ? links_.receipt->Tag : 0);
+    SQLReservedDocs.setParam(QStringLiteral("CUR_CHECK"), links_.receipt ? links_.receipt->openReceiptId() : 0);
     SQLReservedDocs.open();
     if (links_.showCount)
         links_.showCount(SQLReservedDocs.rowCount());

@@ -12,7 +12,7 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class SettingsStore;
-class TfrmCheck;
+class IReceiptRecall;
 namespace fb {
 class Attachment;
 }
@@ -23,7 +23,7 @@ class DataGrid;
 // What the held-receipts screen uses of the rest of the program.
 struct ReservedLinks
 {
-    TfrmCheck *receipt = nullptr;
+    IReceiptRecall *receipt = nullptr;
     IInvoiceHandOff *invoiceHandOff = nullptr;
     std::function<bool()> receiptTabVisible;
     std::function<bool()> invoiceTabVisible;

@@ -48,18 +48,13 @@ TfrmPaysSum::TfrmPaysSum(fb::Attachment &db, QWidget *parent)
     DBGridEh1->setModel(&paysModel_);
     DBGridEh1->setSettingsMenu(mnuConfig);
     const QString money = QStringLiteral("0.00");
-    auto column = [](const char *field, const char *title, int width, const QString &format = {}) {
-        grid::Column c = grid::Column::readOnlyOf(field, title, width);
-        c.displayFormat = format;
-        return c;
-    };
-    DBGridEh1->setColumns({column("DT", "Дата", 80), column("NAME_USER", "Пользователь", 150),
-                           column("NAME_PAY", "Тип платежа", 120), column("FULL_SUMM", "Сумма|оплаченная", 90, money),
-                           column("DISCOUNT_SUMM", "Сумма|скидки", 90, money),
-                           column("PROC_DISCOUNT_CHECK", "Процент скидки", 70),
-                           column("COUNT_CHECKS", "Кол-во чеков", 70),
-                           column("AVG_IN_CHECK", "В среднем в чеке позиций", 90, money),
-                           column("AVG_CHECK", "Средний чек", 90, money)});
+    DBGridEh1->setColumns({grid::column("DT", "Дата", 80), grid::column("NAME_USER", "Пользователь", 150),
+        grid::column("NAME_PAY", "Тип платежа", 120),
+        grid::column("FULL_SUMM", "Сумма|оплаченная", 90).formatted(money),
+        grid::column("DISCOUNT_SUMM", "Сумма|скидки", 90).formatted(money),
+        grid::column("PROC_DISCOUNT_CHECK", "Процент скидки", 70), grid::column("COUNT_CHECKS", "Кол-во чеков", 70),
+        grid::column("AVG_IN_CHECK", "В среднем в чеке позиций", 90).formatted(money),
+        grid::column("AVG_CHECK", "Средний чек", 90).formatted(money)});
     frxReport1 = new report::Report(this);
     frxReport1->setObjectName(QStringLiteral("frxReport1"));
     frxReport1->setDataset(QStringLiteral("Выручка"), std::make_shared<DatasetReportRows>(SQLPays));

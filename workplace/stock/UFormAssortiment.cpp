@@ -1,4 +1,5 @@
 #include "workplace/stock/UFormAssortiment.h"
+#include "workplace/shared/ReportingErrors.h"
 #include "workplace/shared/IReceiptSink.h"
 #include "workplace/stock/UFormFindTovar.h"
 #include "workplace/hotkeys/ScreenActions.h"
@@ -36,24 +37,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using desk::reportingErrors;
+
 namespace {
 
 const QString kUpdateAssortiment = QStringLiteral("UPDATE_ASSORTIMENT");
 const QString kUpdateAllAssortiment = QStringLiteral("UPDATE_ALL_ASSORTIMENT");
 constexpr int kDefaultExpiryPeriodIndex = 5;   // "6 месяцев"
-
-// Database errors of a handler go to the standard error box; anything else
-// that escapes it is shown by the handler guard.
-void reportingErrors(const std::function<void()> &handler)
-{
-    ui::guarded([&handler] {
-        try {
-            handler();
-        } catch (const fb::Error &e) {
-            ui::showUnderTitle(e.message(), ui::Icon::Error);
-        }
-    });
-}
 
 // A recount, an import or a transfer is running: timers wait for their next turn.
 bool longTaskRunning() { return LongTaskGuard::isRunning() || net::transferInProgress(); }
@@ -236,22 +226,19 @@ void TfrmAssortiment::buildControls()
 
 void TfrmAssortiment::buildGridColumns()
 {
-    const auto column = [](const char *field, const char *title, int width = 64) {
-        return grid::Column::readOnlyOf(field, title, width);
-    };
-    grid::Column name = column("TRADE_NAME", "Наименование", 250);
+    grid::Column name = grid::column("TRADE_NAME", "Наименование", 250);
     name.buttons.append({Action2->objectName(), Action2});
-    grid::Column gnvls = column("IS_GNVLS", "ЖНВЛС", 20);
+    grid::Column gnvls = grid::column("IS_GNVLS", "ЖНВЛС", 20);
     gnvls.checkBoxes = true;
     gnvls.verticalTitle = true;
-    grid::Column fasovka = column("FASOVKA", "Фасовка");
+    grid::Column fasovka = grid::column("FASOVKA", "Фасовка");
     fasovka.buttons.append({Action1->objectName(), Action1});
-    DBGridEh1->setColumns({name, column("FABR_NAME", "Производитель", 150), column("PRICE_ROZN", "Цена"),
-                           column("QNT_BALANCE", "Остаток"), column("QNT_RESERVED", "Резерв"),
-                           column("EAN13", "Штрих-код", 100), column("GDATE", "Срок годности", 80),
-                           column("MNN_NAME", "МНН", 150), column("SERIES", "Серия"), gnvls,
-                           column("DISTRIB_DATA_DOC", "Дата прихода", 80),
-                           column("DISTRIB_NAME", "Поставщик", 120), fasovka, column("ID", "ID")});
+    DBGridEh1->setColumns({name, grid::column("FABR_NAME", "Производитель", 150), grid::column("PRICE_ROZN", "Цена"),
+        grid::column("QNT_BALANCE", "Остаток"), grid::column("QNT_RESERVED", "Резерв"),
+        grid::column("EAN13", "Штрих-код", 100), grid::column("GDATE", "Срок годности", 80),
+        grid::column("MNN_NAME", "МНН", 150), grid::column("SERIES", "Серия"), gnvls,
+        grid::column("DISTRIB_DATA_DOC", "Дата прихода", 80), grid::column("DISTRIB_NAME", "Поставщик", 120), fasovka,
+        grid::column("ID", "ID")});
 }
 
 // ---- show and hide ----

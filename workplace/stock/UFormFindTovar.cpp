@@ -1,4 +1,5 @@
 #include "workplace/stock/UFormFindTovar.h"
+#include "workplace/shared/ReportingErrors.h"
 #include "data/ui/grid/GridLayouts.h"
 #include "data/stock/StockRules.h"
 #include "data/ui/WindowPlacement.h"
@@ -19,25 +20,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using desk::reportingErrors;
+
 namespace {
-
-grid::Column column(const char *field, const char *title, int width = 64)
-{
-    return grid::Column::readOnlyOf(field, title, width);
-}
-
-// Database errors go to the standard error box, anything else to the handler guard.
-template <class F>
-void reportingErrors(F &&handler)
-{
-    ui::guarded([&handler] {
-        try {
-            handler();
-        } catch (const fb::Error &e) {
-            ui::showUnderTitle(e.message(), ui::Icon::Error);
-        }
-    });
-}
 
 } // namespace
 
@@ -63,17 +48,18 @@ TfrmFindTovar::TfrmFindTovar(QWidget *parent) : QDialog(parent)
     DBGridEh1 = new grid::DataGrid(stockPage);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(&TblMemSelected);
-    grid::Column selected = column("SELECTEDQNT", "Выбрать");
+    grid::Column selected = grid::column("SELECTEDQNT", "Выбрать");
     selected.readOnly = false;
-    grid::Column price = column("PRICE_ROZN", "Цена");
+    grid::Column price = grid::column("PRICE_ROZN", "Цена");
     price.displayFormat = QStringLiteral("#0.00");
-    grid::Column gnvls = column("IS_GNVLS", "ЖНВЛС", 20);
+    grid::Column gnvls = grid::column("IS_GNVLS", "ЖНВЛС", 20);
     gnvls.checkBoxes = true;
     gnvls.verticalTitle = true;
-    DBGridEh1->setColumns({selected, column("QNT_BALANCE", "Остаток"), column("TRADE_NAME", "Наименование", 250),
-                           column("FABR_NAME", "Производитель", 150), price, column("EAN13", "Штрих-код", 100),
-                           column("GDATE", "Срок годности", 80), column("MNN_NAME", "МНН", 150),
-                           column("SERIES", "Серия"), gnvls, column("DISTRIB_DATA_DOC", "Дата прихода", 80)});
+    DBGridEh1->setColumns(
+        {selected, grid::column("QNT_BALANCE", "Остаток"), grid::column("TRADE_NAME", "Наименование", 250),
+            grid::column("FABR_NAME", "Производитель", 150), price, grid::column("EAN13", "Штрих-код", 100),
+            grid::column("GDATE", "Срок годности", 80), grid::column("MNN_NAME", "МНН", 150),
+            grid::column("SERIES", "Серия"), gnvls, grid::column("DISTRIB_DATA_DOC", "Дата прихода", 80)});
     auto *pageLayout = new QVBoxLayout(stockPage);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(DBGridEh1);

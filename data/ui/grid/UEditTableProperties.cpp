@@ -171,10 +171,7 @@ void TfrmEditTableProperties::declareEditorColumns(const QStringList &fieldNames
     };
     QList<grid::Column> cols;
     for (const Def &d : defs) {
-        grid::Column c;
-        c.fieldName = ColumnParamsModel::fieldName(d.field);
-        c.title = QString::fromUtf8(d.title);
-        c.width = d.width;
+        grid::Column c = grid::column(ColumnParamsModel::fieldName(d.field), QString::fromUtf8(d.title), d.width);
         c.checkBoxes = d.check;
         c.readOnly = d.field == F::NumColumn || d.field == F::ColorFont || d.field == F::CountEditButtons;
         if (d.field == F::NameField)

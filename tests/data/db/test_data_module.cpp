@@ -5,6 +5,7 @@
 #include "data/db/PasswordHash.h"
 #include "data/db/SchemaInfo.h"
 #include "data/db/UData.h"
+#include "data/invoice/InvoiceSql.h"
 #include "data/ui/UFormDBOpening.h"
 #include "platform/db/Error.h"
 #include "platform/ui/RecordingMessageService.h"
@@ -316,21 +317,27 @@ TEST_F(DataModule, SharedStatements)
     EXPECT_TRUE(data.SQLGetShortKey.executeScalar().isNull());
     data.SQLGetShortKey.close();
 
+    // A document with one line of a trade name written twice: the snapshot below reads it.
+    fb::Statement addTradeName(data.DB, data.Tr, QString::fromUtf8(sharedsql::kAddUpdateTradeName));
+    fb::Statement addNaklad(data.DB, data.Tr, QString::fromUtf8(invoicesql::kAddNaklad));
+    fb::Statement addLine(data.DB, data.Tr, QStringLiteral(
+        "update or insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)"
+        " values (:ID, :PRIHOD_DOC_ID, :TRADE_NAME_ID, :QNT, :PRICE_DISTR, :PRICE_ROZN) matching (ID)"));
     for (int pass = 0; pass < 2; ++pass) {
-        data.SQLAddTradeName.setParam(QStringLiteral("SERVER_ID"), 501);
-        data.SQLAddTradeName.setParam(QStringLiteral("TRADE_NAME"), QStringLiteral("Аспирин %1").arg(pass));
-        data.executeAndCommit(data.SQLAddTradeName);
-        data.SQLAddNaklad.setParam(QStringLiteral("ID"), 9);
-        data.SQLAddNaklad.setParam(QStringLiteral("NUM_DOC"), QStringLiteral("Н-9"));
-        data.SQLAddNaklad.setParam(QStringLiteral("SUM_ROZN"), QStringLiteral("10.50"));
-        data.executeAndCommit(data.SQLAddNaklad);
-        data.SQLAddNakladLine.setParam(QStringLiteral("ID"), 90);
-        data.SQLAddNakladLine.setParam(QStringLiteral("PRIHOD_DOC_ID"), 9);
-        data.SQLAddNakladLine.setParam(QStringLiteral("TRADE_NAME_ID"), 501);
-        data.SQLAddNakladLine.setParam(QStringLiteral("QNT"), 3);
-        data.SQLAddNakladLine.setParam(QStringLiteral("PRICE_DISTR"), 2);
-        data.SQLAddNakladLine.setParam(QStringLiteral("PRICE_ROZN"), 3);
-        data.executeAndCommit(data.SQLAddNakladLine);
+        addTradeName.setParam(QStringLiteral("SERVER_ID"), 501);
+        addTradeName.setParam(QStringLiteral("TRADE_NAME"), QStringLiteral("Аспирин %1").arg(pass));
+        data.executeAndCommit(addTradeName);
+        addNaklad.setParam(QStringLiteral("ID"), 9);
+        addNaklad.setParam(QStringLiteral("NUM_DOC"), QStringLiteral("Н-9"));
+        addNaklad.setParam(QStringLiteral("SUM_ROZN"), QStringLiteral("10.50"));
+        data.executeAndCommit(addNaklad);
+        addLine.setParam(QStringLiteral("ID"), 90);
+        addLine.setParam(QStringLiteral("PRIHOD_DOC_ID"), 9);
+        addLine.setParam(QStringLiteral("TRADE_NAME_ID"), 501);
+        addLine.setParam(QStringLiteral("QNT"), 3);
+        addLine.setParam(QStringLiteral("PRICE_DISTR"), 2);
+        addLine.setParam(QStringLiteral("PRICE_ROZN"), 3);
+        data.executeAndCommit(addLine);
     }
     fb::Transaction tr(data.DB);
     fb::Statement check(data.DB, tr, QStringLiteral(

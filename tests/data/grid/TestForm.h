@@ -54,11 +54,7 @@ public:
         DBGridEh1->setFontColor(0x000080);
         DBGridEh1->setEvenRowColor(0xE0E0E0);
         auto col = [](const char *field, const char *title, int width) {
-            grid::Column c;
-            c.fieldName = QString::fromLatin1(field);
-            c.title = QString::fromUtf8(title);
-            c.width = width;
-            return c;
+            return grid::column(field, title, width).editable();
         };
         grid::Column summa = col("SUMMA", "Сумма", 90);
         summa.alignment = Qt::AlignCenter;

@@ -43,20 +43,19 @@ void TfrmGridDemo::designColumns()
     QFont font(QStringLiteral("Times New Roman"));
     font.setPointSize(10);
     DBGridEh1->setGridFont(font);
-    const auto col = &grid::Column::readOnlyOf;
-    grid::Column name = col("NAME", "Товар|Наименование", 300);
+    grid::Column name = grid::column("NAME", "Товар|Наименование", 300);
     name.buttons = {{actShowCard->objectName(), actShowCard}};
-    grid::Column price = col("PRICE", "Товар|Цена", 90);
+    grid::Column price = grid::column("PRICE", "Товар|Цена", 90);
     price.displayFormat = "#,##0.00";
-    grid::Column quant = col("QUANT", "Остаток", 80);
+    grid::Column quant = grid::column("QUANT", "Остаток", 80);
     quant.displayFormat = "0.###";
     quant.footer.kind = grid::FooterKind::Sum;
-    grid::Column vital = col("IS_VITAL", "ЖНВЛП", 28);
+    grid::Column vital = grid::column("IS_VITAL", "ЖНВЛП", 28);
     vital.checkBoxes = true;
     vital.verticalTitle = true;
-    grid::Column expires = col("EXPIRES", "Годен до", 90);
+    grid::Column expires = grid::column("EXPIRES", "Годен до", 90);
     expires.displayFormat = "dd.mm.yyyy";
-    DBGridEh1->setColumns({name, col("MAKER", "Товар|Производитель", 160), price, quant, vital, expires});
+    DBGridEh1->setColumns({name, grid::column("MAKER", "Товар|Производитель", 160), price, quant, vital, expires});
 }
 
 void TfrmGridDemo::showEvent(QShowEvent *event)

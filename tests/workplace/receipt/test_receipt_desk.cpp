@@ -11,6 +11,8 @@
 #include "data/receipt/PrintedJournal.h"
 #include "data/receipt/ReceiptRecovery.h"
 #include "workplace/receipt/UFormCheck.h"
+#include "workplace/main/ReceiptSettingsLink.h"
+#include "workplace/config/UFormConfig.h"
 #include "workplace/main/UMainForm.h"
 #include "workplace/model/DeskModel.h"
 
@@ -46,6 +48,7 @@ protected:
                 check->AddStockLine(id.toInt(), 1);
         };
         links.isTabActive = [&main] { return main.activeTab() == tabs::Tab::Check; };
+        links.connectionLost = [&main] { main.ConnectionLost(); };
         check->setLinks(std::move(links));
         main.setWorkForm(tabs::Tab::Check, check);
     }

@@ -191,6 +191,7 @@ TEST_F(ReceiptDiscounts, NoKKMMenuListsTheOtherTypes)
 } // namespace
 
 #include "workplace/model/DeskSettings.h"
+#include "workplace/main/ReceiptSettingsLink.h"
 
 namespace {
 
