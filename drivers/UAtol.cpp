@@ -10,8 +10,7 @@ const int WaitStepMs = 100;
 
 int atolBaudRateCode(int baudRate)
 {
-    static const QHash<int, int> codes = {{1200, 3},   {2400, 4},   {4800, 5},   {9600, 7},    {14400, 9},
-                                          {19200, 10}, {38400, 12}, {57600, 14}, {115200, 18}};
+    static const QHash<int, int> codes = {{1200, 3}, {2400, 4}, {4800, 5}, {9600, 7}, {14400, 9}, {19200, 10}, {38400, 12}, {57600, 14}, {115200, 18}};
     return codes.value(baudRate, -1);
 }
 

@@ -58,7 +58,7 @@ bool kkm::replaceFileAtomically(const QString &path, const QByteArray &bytes, QS
 }
 
 QString kkm::writeNewFileAtomically(const QString &folder, const QString &baseName,
-                               const QString &suffix, const QByteArray &bytes, QString *error)
+                                    const QString &suffix, const QByteArray &bytes, QString *error)
 {
     const QDir dir(folder);
     QTemporaryFile temp(dir.filePath(QStringLiteral(".new-XXXXXX.tmp")));

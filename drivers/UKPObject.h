@@ -24,7 +24,7 @@ public:
     TKPObject(const TKPObject &) = delete;
     TKPObject &operator=(const TKPObject &) = delete;
 
-    virtual bool DriverConnect(const QString &/*Port*/, int /*BaudRate*/, int /*Timeout*/) { return false; }
+    virtual bool DriverConnect(const QString & /*Port*/, int /*BaudRate*/, int /*Timeout*/) { return false; }
     virtual bool DriverDisconnect() { return false; }
     virtual int GetStatus() { return 0; }
     virtual QString GetStatusStr() { return {}; }
@@ -51,17 +51,17 @@ public:
     virtual void XOtchet() {}
     virtual void SectionOtchet() {}
     // Align: 0 left, 1 right, 2 centre. Returns 0 when done, else the device's code.
-    virtual int PrintLine(const QString &/*Text*/, qint16 /*Align*/, bool /*Wide*/) { return 0; }
+    virtual int PrintLine(const QString & /*Text*/, qint16 /*Align*/, bool /*Wide*/) { return 0; }
     virtual void FeedLines(int /*Count*/) {}
-    virtual void PrintTitle(const QString &/*DocName*/, const QString &/*DocNumber*/) {}
+    virtual void PrintTitle(const QString & /*DocName*/, const QString & /*DocNumber*/) {}
     // Parallel lists: element i of each belongs to receipt line i. Amounts in roubles.
-    virtual int PrintCheck(const QString &/*Password*/, const QStringList &/*Names*/,
-                           const QList<double> &/*Prices*/, const QList<double> &/*Quantities*/,
-                           const QList<int> &/*Departments*/, const QStringList &/*Footer*/,
+    virtual int PrintCheck(const QString & /*Password*/, const QStringList & /*Names*/,
+                           const QList<double> & /*Prices*/, const QList<double> & /*Quantities*/,
+                           const QList<int> & /*Departments*/, const QStringList & /*Footer*/,
                            double /*Sum*/, double /*Paid*/, int /*PayType*/) { return 0; }
-    virtual int PrintReturnCheck(const QString &/*Password*/, const QStringList &/*Names*/,
-                                 const QList<double> &/*Prices*/, const QList<double> &/*Quantities*/,
-                                 const QList<int> &/*Departments*/, double /*Sum*/, int /*PayType*/) { return 0; }
+    virtual int PrintReturnCheck(const QString & /*Password*/, const QStringList & /*Names*/,
+                                 const QList<double> & /*Prices*/, const QList<double> & /*Quantities*/,
+                                 const QList<int> & /*Departments*/, double /*Sum*/, int /*PayType*/) { return 0; }
     virtual void CutCheck(int /*CutType*/) {}
     virtual bool CancelCheck() { return false; }
     virtual bool CachIncome(double /*Sum*/) { return false; }

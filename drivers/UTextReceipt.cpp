@@ -24,7 +24,7 @@ TextLine kkm::totalLine(const TextReceiptItems &items)
 }
 
 QList<TextLine> kkm::saleHeaderLines(const QString &orgName, const QString &inn, const QString &address,
-                                const QString &checkNumber)
+                                     const QString &checkNumber)
 {
     return {{orgName, 2, true},
             {inn, 2, false},

@@ -13,7 +13,7 @@ class ExchangeCycle : public QObject
     Q_OBJECT
 public:
     static constexpr int kFirstIntervalMs = 1000;
-    static constexpr int kMaxIntervalMinutes = 35791;   // the timer's largest interval
+    static constexpr int kMaxIntervalMinutes = 35791; // the timer's largest interval
 
     // body: the cycle's steps; interval: the minutes to wait after a cycle.
     ExchangeCycle(std::function<void()> body, std::function<int()> intervalMinutes, QObject *parent = nullptr);
@@ -28,7 +28,7 @@ public:
     bool stopRequested() const { return stopRequested_; }
 
     QTimer &timer() { return Timer1; }
-    static int intervalMs(int minutes);   // 0 when the timer is not to be armed
+    static int intervalMs(int minutes); // 0 when the timer is not to be armed
 
 signals:
     void cycleStarted();

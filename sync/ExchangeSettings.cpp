@@ -50,7 +50,8 @@ ExchangeSettings loadExchangeSettings(const SettingsStore &store, const QString 
     s.uploadOstatki = checked(store.GetParam(own, QStringLiteral("Выгрузка_остатков"), QStringLiteral("1")));
     s.uploadSales = checked(store.GetParam(own, QStringLiteral("Выгрузка_продаж"), QStringLiteral("1")));
     s.countSalesDay = std::clamp(wholeNumber(store.GetParam(own, QStringLiteral("Период_выгружаемых_продаж"),
-                                                             QStringLiteral("3")), 3),
+                                                            QStringLiteral("3")),
+                                             3),
                                  ExchangeSettings::kMinSalesDays, ExchangeSettings::kMaxSalesDays);
     return s;
 }

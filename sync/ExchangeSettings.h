@@ -9,16 +9,16 @@ class SettingsStore;
 // KvironSync's own settings and the ones it shares with KvironDesk.
 struct ExchangeSettings
 {
-    net::ProxyConfig proxy;          // loaded only
-    bool backupWithZOtch = true;     // loaded only
+    net::ProxyConfig proxy;      // loaded only
+    bool backupWithZOtch = true; // loaded only
     QString pointCode;
     QDate startDataWork{2001, 1, 1};
     QString dirImport;
-    int timeoutPeriod = 15;          // minutes
+    int timeoutPeriod = 15; // minutes
     bool updateMNN = true;
     bool uploadOstatki = true;
     bool uploadSales = true;
-    int countSalesDay = 3;           // 1..90
+    int countSalesDay = 3; // 1..90
 
     static constexpr int kMinSalesDays = 1;
     static constexpr int kMaxSalesDays = 90;

@@ -54,7 +54,7 @@ QByteArray ExchangeUploads::stockText(const QString &pointCode)
     while (SQLGetOstatki.next()) {
         upload::StockRow row;
         QVariant *fields[] = {&row.tradeNameId, &row.fabrNameId, &row.priceDistr, &row.priceRozn, &row.qntBalance,
-                              &row.seriesTovar, &row.id,         &row.ean13,      &row.gdate,     &row.dataDoc};
+                              &row.seriesTovar, &row.id, &row.ean13, &row.gdate, &row.dataDoc};
         for (int i = 0; i < 10; ++i)
             *fields[i] = SQLGetOstatki.value(i);
         text.addStock(row, pointCode);
@@ -81,7 +81,7 @@ QByteArray ExchangeUploads::salesText(const QDate &day)
     while (SQLGetSales.next()) {
         upload::SalesRow row;
         QVariant *fields[] = {&row.tradeNameId, &row.fabrNameId, &row.priceDistr, &row.priceWithDiscount,
-                              &row.qntSale,     &row.numCheck,   &row.distribName, &row.dataDoc};
+                              &row.qntSale, &row.numCheck, &row.distribName, &row.dataDoc};
         for (int i = 0; i < 8; ++i)
             *fields[i] = SQLGetSales.value(i);
         text.addSales(row);

@@ -12,8 +12,8 @@ class Attachment;
 struct MnnAnswer
 {
     MnnAnswer(QString text = {}, bool noReply = false) : mnn(std::move(text)), unanswered(noReply) {}
-    QString mnn;       // empty when the service gave none
-    bool unanswered;   // no connection, or no reply within the time-out
+    QString mnn;     // empty when the service gave none
+    bool unanswered; // no connection, or no reply within the time-out
 };
 
 // The request of mnn::GetMNNByTradeName, telling an unanswered one apart.
@@ -26,7 +26,7 @@ MnnAnswer askMnn(const QString &tradeName);
 class MnnBatch
 {
 public:
-    static constexpr int kMaxStoredLength = 149;   // an MNN of 150 characters or more is no answer
+    static constexpr int kMaxStoredLength = 149; // an MNN of 150 characters or more is no answer
     static constexpr int kMaxUnansweredInARow = 2;
 
     using Lookup = std::function<MnnAnswer(const QString &)>;
@@ -43,6 +43,6 @@ public:
 private:
     fb::Attachment &db_;
     Lookup lookup_;
-    QVariant last_;   // SERVER_ID of the last name handled; none before the first run
+    QVariant last_; // SERVER_ID of the last name handled; none before the first run
     bool gaveUp_ = false;
 };

@@ -29,10 +29,10 @@ public:
     void showMessage(const QString &title, const QString &text);
 
     QMenu PopupMenu1;
-    QAction *N1;   // "Проверить немедленно"
-    QAction *N2;   // "Открыть настройки"
-    QAction *N3;   // separator
-    QAction *N4;   // "Завершить программу"
+    QAction *N1; // "Проверить немедленно"
+    QAction *N2; // "Открыть настройки"
+    QAction *N3; // separator
+    QAction *N4; // "Завершить программу"
 
 private:
     void nextFrame();

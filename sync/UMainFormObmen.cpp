@@ -89,7 +89,7 @@ TfrmMainObmen::~TfrmMainObmen()
 void TfrmMainObmen::buildControls()
 {
     auto *root = new QVBoxLayout(this);
-    root->setSizeConstraint(QLayout::SetFixedSize);   // fixed border, sized by its contents
+    root->setSizeConstraint(QLayout::SetFixedSize); // fixed border, sized by its contents
     pcMain = make<QTabWidget>("pcMain");
     pcMain->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 120px; }"));
     pcMain->tabBar()->setUsesScrollButtons(false);
@@ -346,7 +346,7 @@ void TfrmMainObmen::warn(const QString &message)
 void TfrmMainObmen::cycleFailed(const QString &message)
 {
     AddLog(QStringLiteral("Ошибка: ") + message);
-    cycleRefusal_.clear();   // the failure is told in its place
+    cycleRefusal_.clear(); // the failure is told in its place
     tell(message);
 }
 
@@ -379,7 +379,7 @@ void TfrmMainObmen::N4Click()
     }
     cycle_->requestStop();
     if (cycle_->running()) {
-        quitPending_ = true;   // the cycle's remaining uploads run first
+        quitPending_ = true; // the cycle's remaining uploads run first
         return;
     }
     emit quitRequested();
@@ -409,8 +409,9 @@ void TfrmMainObmen::showEvent(QShowEvent *event)
         const QString message = unshownError_;
         unshownError_.clear();
         boxShown_ = true;
-        QMetaObject::invokeMethod(this, [message] { ui::showMessage(kTitle, message, ui::Icon::Error); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [message] { ui::showMessage(kTitle, message, ui::Icon::Error); },
+            Qt::QueuedConnection);
     }
 }
 

@@ -118,14 +118,14 @@ private:
     std::unique_ptr<MnnBatch> mnn_;
     std::unique_ptr<invoice::InvoiceImporter> importer_;
     net::ProxyConfig proxy_;
-    bool TimerImportNaklad = true;   // no import running
+    bool TimerImportNaklad = true; // no import running
     bool quitPending_ = false;
-    QString unshownError_;           // the last failure, for one box when the dialog opens
-    QString cycleRefusal_;           // the first upload of this cycle that the service refused
-    bool boxShown_ = false;          // a box was shown since the dialog opened
+    QString unshownError_;  // the last failure, for one box when the dialog opens
+    QString cycleRefusal_;  // the first upload of this cycle that the service refused
+    bool boxShown_ = false; // a box was shown since the dialog opened
     bool saving_ = false;
     bool settingsLoaded_ = false;
-    ExchangeSettings stored_;        // what the controls were loaded with or last wrote
+    ExchangeSettings stored_; // what the controls were loaded with or last wrote
 };
 
 extern TfrmMainObmen *frmMainObmen;

@@ -18,7 +18,7 @@ qint64 scaledInteger(const fb::Decimal &d, int digits)
     for (; scale < 0; ++scale)
         value *= 10;
     for (; scale > 0; --scale)
-        value /= 10;   // C++ division truncates toward zero
+        value /= 10; // C++ division truncates toward zero
     return value;
 }
 
@@ -79,7 +79,7 @@ void appendDate(QString &out, const QVariant &value)
     if (!date.isValid())
         date = QDate(1899, 12, 30);
     int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);   // one calendar conversion, not three
+    date.getDate(&year, &month, &day); // one calendar conversion, not three
     if (year < 1000) {
         out += date.toString(QStringLiteral("yyyy-MM-dd"));
         return;

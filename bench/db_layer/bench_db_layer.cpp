@@ -58,7 +58,7 @@ qint64 layerInsert(fb::Attachment &db, fb::Transaction &tr, int rows, const QStr
 {
     fb::Statement insert(db, tr,
                          "insert into " + table + " (ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13)"
-                         " values (:ID, :TRADE_NAME_ID, :QNT, :PRICE_ROZN, :SERIES_TOVAR, :GDATE, :EAN13)");
+                                                  " values (:ID, :TRADE_NAME_ID, :QNT, :PRICE_ROZN, :SERIES_TOVAR, :GDATE, :EAN13)");
     const QDate date(2027, 1, 1);
     QElapsedTimer timer;
     timer.start();
@@ -106,11 +106,19 @@ struct LedgerMessage
     short qntNull;
     qint64 price;
     short priceNull;
-    struct { unsigned short length; char text[40 * 4]; } series;
+    struct
+    {
+        unsigned short length;
+        char text[40 * 4];
+    } series;
     short seriesNull;
     ISC_DATE gdate;
     short gdateNull;
-    struct { unsigned short length; char text[13 * 4]; } ean;
+    struct
+    {
+        unsigned short length;
+        char text[13 * 4];
+    } ean;
     short eanNull;
 };
 
@@ -212,12 +220,13 @@ qint64 directRead(fb::Attachment &db, fb::Transaction &tr, int expected, const Q
 qint64 engineInsert(fb::Attachment &db, fb::Transaction &tr, int rows)
 {
     const QString sql = QStringLiteral(
-        "execute block as declare I integer = 1; begin"
-        " while (I <= %1) do begin"
-        "  insert into LEDGER2 (ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13)"
-        "  values (:I, mod(:I, 5000), mod(:I, 1000) + 0.25, mod(:I, 100000) + 0.29, 'Серия ' || :I, date '2027-01-01',"
-        "  '4600000000000');"
-        "  I = I + 1; end end").arg(rows);
+                            "execute block as declare I integer = 1; begin"
+                            " while (I <= %1) do begin"
+                            "  insert into LEDGER2 (ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13)"
+                            "  values (:I, mod(:I, 5000), mod(:I, 1000) + 0.25, mod(:I, 100000) + 0.29, 'Серия ' || :I, date '2027-01-01',"
+                            "  '4600000000000');"
+                            "  I = I + 1; end end")
+                            .arg(rows);
     fb::Statement st(db, tr, sql);
     QElapsedTimer timer;
     timer.start();

@@ -16,7 +16,8 @@
 namespace {
 
 // Rows held in memory, as a dataset model keeps its fetched records.
-class StockModel final : public QAbstractTableModel {
+class StockModel final : public QAbstractTableModel
+{
 public:
     explicit StockModel(int rows)
     {
@@ -53,7 +54,8 @@ public:
     }
 
 private:
-    struct Row {
+    struct Row
+    {
         QString name;
         double price;
         int quant;

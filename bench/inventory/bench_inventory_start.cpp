@@ -28,12 +28,12 @@ void run(fb::Attachment &db, fb::Transaction &tr, const QString &sql)
 void fill(fb::Attachment &db, fb::Transaction &tr)
 {
     run(db, tr, QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"));
-    run(db, tr, QStringLiteral(
-        "execute block as declare i integer = 1; begin\n"
-        "  while (i <= %1) do begin\n"
-        "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)"
-        " values (:i, 1, :i, 1, 1 + mod(:i, 5), 10, 12);\n"
-        "    i = i + 1; end end").arg(kStockLines));
+    run(db, tr, QStringLiteral("execute block as declare i integer = 1; begin\n"
+                               "  while (i <= %1) do begin\n"
+                               "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)"
+                               " values (:i, 1, :i, 1, 1 + mod(:i, 5), 10, 12);\n"
+                               "    i = i + 1; end end")
+                    .arg(kStockLines));
 }
 
 void clear(fb::Attachment &db, fb::Transaction &tr)

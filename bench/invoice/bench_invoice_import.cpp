@@ -42,7 +42,8 @@ QByteArray invoiceFile(int file)
     QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Накладная PointID=\"1\">\r\n"
                                   "<Заголовок><ID>%1</ID><NUM_DOC>%1</NUM_DOC><DATA_DOC>15.03.2026</DATA_DOC>"
                                   "<DISTRIB_NAME>Поставщик</DISTRIB_NAME><DISTRIB_NUM>Б-%1</DISTRIB_NUM>"
-                                  "<NAKLAD_SUM_ROZN>1000,00</NAKLAD_SUM_ROZN></Заголовок>\r\n<Строки>\r\n").arg(file);
+                                  "<NAKLAD_SUM_ROZN>1000,00</NAKLAD_SUM_ROZN></Заголовок>\r\n<Строки>\r\n")
+                       .arg(file);
     for (int line = 0; line < kLines; ++line) {
         const int id = file * kLines + line;
         text += QStringLiteral("<Строка><TRADE_NAME_ID>%1</TRADE_NAME_ID><TRADE_NAME>Препарат %1</TRADE_NAME>"
@@ -116,21 +117,23 @@ double readFiles()
 double executeBlock(fb::Attachment &db)
 {
     const QString sql = QStringLiteral(
-        "execute block as declare f integer = 1; declare l integer; declare id integer; begin\n"
-        "  while (f <= %1) do begin\n"
-        "    update or insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC, SUM_ROZN)\n"
-        "      values (:f + 100000, :f, '2026-03-15', 'Поставщик', 'Б-' || :f, 1000) matching (ID);\n"
-        "    l = 0;\n"
-        "    while (l < %2) do begin\n"
-        "      id = (:f + 100000) * %2 + l;\n"
-        "      update or insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:id, 'Препарат ' || :id) matching (SERVER_ID);\n"
-        "      update or insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME, COUNTRY) values (mod(:id, 500) + 1, 'Завод ' || (mod(:id, 500) + 1), null) matching (SERVER_ID);\n"
-        "      update or insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, SERIES_TOVAR,\n"
-        "          GDATE, PRICE_DISTR, PRICE_ROZN, EAN13, FASOVKA, NDS)\n"
-        "        values (:id, :f + 100000, :id, mod(:id, 500) + 1, 10, 'S' || :id, '2028-12-01', 40.10, 55.50,\n"
-        "          '460000000001', 1, 10) matching (ID);\n"
-        "      l = l + 1; end\n"
-        "    f = f + 1; end end").arg(kFiles).arg(kLines);
+                            "execute block as declare f integer = 1; declare l integer; declare id integer; begin\n"
+                            "  while (f <= %1) do begin\n"
+                            "    update or insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC, SUM_ROZN)\n"
+                            "      values (:f + 100000, :f, '2026-03-15', 'Поставщик', 'Б-' || :f, 1000) matching (ID);\n"
+                            "    l = 0;\n"
+                            "    while (l < %2) do begin\n"
+                            "      id = (:f + 100000) * %2 + l;\n"
+                            "      update or insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:id, 'Препарат ' || :id) matching (SERVER_ID);\n"
+                            "      update or insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME, COUNTRY) values (mod(:id, 500) + 1, 'Завод ' || (mod(:id, 500) + 1), null) matching (SERVER_ID);\n"
+                            "      update or insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, SERIES_TOVAR,\n"
+                            "          GDATE, PRICE_DISTR, PRICE_ROZN, EAN13, FASOVKA, NDS)\n"
+                            "        values (:id, :f + 100000, :id, mod(:id, 500) + 1, 10, 'S' || :id, '2028-12-01', 40.10, 55.50,\n"
+                            "          '460000000001', 1, 10) matching (ID);\n"
+                            "      l = l + 1; end\n"
+                            "    f = f + 1; end end")
+                            .arg(kFiles)
+                            .arg(kLines);
     QElapsedTimer timer;
     timer.start();
     exec(db, sql);

@@ -88,7 +88,7 @@ int runCase(const QString &kind, const QString &path)
         before = peakKb();
         timer.start();
         lines = importer.run(folder.path(), invoice::ImportPolicy::desk("1", QDate(2001, 1, 1))).imported
-            * qint64(kLines);
+                * qint64(kLines);
         checkedMs = clock.checkedMs;
     } else if (kind == QLatin1String("stream")) {
         before = peakKb();

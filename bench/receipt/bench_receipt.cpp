@@ -43,7 +43,9 @@ void prepare(dbtest::TestDatabase &db, int receipts)
         sql << QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (%1, %1, 'Товар %1')").arg(id)
             << QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, "
                               "PRICE_DISTR, PRICE_ROZN, FASOVKA) values (%1, 5001, %1, 5001, %2, 10, %3, 1)")
-                   .arg(id).arg(4 * receipts).arg(priceOf(i) / 100);
+                   .arg(id)
+                   .arg(4 * receipts)
+                   .arg(priceOf(i) / 100);
     }
     db.execute(sql);
 }

@@ -109,7 +109,7 @@ public:
 
     void nextReceipt() { check.NewReceipt(); }
 
-    desk::DeskServices services;   // first: the stock screen binds into it
+    desk::DeskServices services; // first: the stock screen binds into it
     TfrmCheck check;
     TfrmAssortiment stock;
 

@@ -44,14 +44,16 @@ void fill(fb::Attachment &db)
     for (const char *trigger : {"TBL_CHECK_LINES_SET_FASOVKA", "TCL_DISCOUNT_PRICE_SET", "TCL_RESERVED_TOVAR"})
         run(db, QStringLiteral("alter trigger %1 inactive").arg(QLatin1String(trigger)));
     run(db, QStringLiteral(
-        "execute block as declare i integer = 0; declare c integer; begin\n"
-        "  while (i < %1) do begin\n"
-        "    c = gen_id(GEN_TBL_CHECK_ID, 1);\n"
-        "    insert into TBL_CHECK (ID, STATE_CHECK, DT_CHECK) values (:c, iif(mod(:i, 50) = 0, 2, 3), current_timestamp);\n"
-        "    insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, PRICE_WITH_DISCOUNT)\n"
-        "      select :c, mod(:i * 7 + n, %2) + 1, 12, 1, 12 from (select 0 n from RDB$DATABASE union all select 1 from RDB$DATABASE"
-        "        union all select 2 from RDB$DATABASE union all select 3 from RDB$DATABASE union all select 4 from RDB$DATABASE);\n"
-        "    i = i + 1; end end").arg(kReceiptLines / kLinesPerReceipt).arg(kStockLines));
+                "execute block as declare i integer = 0; declare c integer; begin\n"
+                "  while (i < %1) do begin\n"
+                "    c = gen_id(GEN_TBL_CHECK_ID, 1);\n"
+                "    insert into TBL_CHECK (ID, STATE_CHECK, DT_CHECK) values (:c, iif(mod(:i, 50) = 0, 2, 3), current_timestamp);\n"
+                "    insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, PRICE_WITH_DISCOUNT)\n"
+                "      select :c, mod(:i * 7 + n, %2) + 1, 12, 1, 12 from (select 0 n from RDB$DATABASE union all select 1 from RDB$DATABASE"
+                "        union all select 2 from RDB$DATABASE union all select 3 from RDB$DATABASE union all select 4 from RDB$DATABASE);\n"
+                "    i = i + 1; end end")
+                .arg(kReceiptLines / kLinesPerReceipt)
+                .arg(kStockLines));
     for (const char *trigger : {"TBL_CHECK_LINES_SET_FASOVKA", "TCL_DISCOUNT_PRICE_SET", "TCL_RESERVED_TOVAR"})
         run(db, QStringLiteral("alter trigger %1 active").arg(QLatin1String(trigger)));
 }

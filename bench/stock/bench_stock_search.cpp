@@ -30,18 +30,18 @@ void run(fb::Attachment &db, fb::Transaction &tr, const QString &sql)
 
 void fill(fb::Attachment &db, fb::Transaction &tr)
 {
-    run(db, tr, QStringLiteral(
-        "execute block as declare i integer = 1; begin\n"
-        "  while (i <= %1) do begin\n"
-        "    insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:i, 'Препарат ' || :i || iif(mod(:i, 7) = 0, ' таб', ''));\n"
-        "    i = i + 1; end end").arg(kStockLines));
+    run(db, tr, QStringLiteral("execute block as declare i integer = 1; begin\n"
+                               "  while (i <= %1) do begin\n"
+                               "    insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:i, 'Препарат ' || :i || iif(mod(:i, 7) = 0, ' таб', ''));\n"
+                               "    i = i + 1; end end")
+                    .arg(kStockLines));
     run(db, tr, QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"));
-    run(db, tr, QStringLiteral(
-        "execute block as declare i integer = 1; begin\n"
-        "  while (i <= %1) do begin\n"
-        "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)\n"
-        "      values (:i, 1, :i, 10, 10, 100 + mod(:i, 300));\n"
-        "    i = i + 1; end end").arg(kStockLines));
+    run(db, tr, QStringLiteral("execute block as declare i integer = 1; begin\n"
+                               "  while (i <= %1) do begin\n"
+                               "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)\n"
+                               "      values (:i, 1, :i, 10, 10, 100 + mod(:i, 300));\n"
+                               "    i = i + 1; end end")
+                    .arg(kStockLines));
     run(db, tr, QString::fromUtf8(sharedsql::kFillAssortiment));
 }
 

@@ -28,7 +28,8 @@ int main(int argc, char **argv)
                                " PRICE_DISTR, PRICE_ROZN, QNT_BALANCE, QNT_RESERVED, SERIES_TOVAR, EAN13, GDATE)"
                                " values (:i + 1, 900001, :i + 1, mod(:i, 500) + 1, 10, 12.34, 19.99, 10, 0, 'SER' || :i,"
                                " '4601234567890', '2028-01-31');"
-                               " i = i + 1; end end").arg(kLines)});
+                               " i = i + 1; end end")
+                    .arg(kLines)});
 
     fakews::FakeWebService service;
     if (!service.listen())

@@ -66,9 +66,12 @@ const QStringList &ruleNames()
     // return, the recount (state alone, the lock in one step) and the all-or-nothing
     // close of a stock count; pricing and pack size leave lines of closed receipts alone.
     static const QStringList names = {
-        QStringLiteral("TCL_DISCOUNT_PRICE_SET"), QStringLiteral("TCL_RESERVER_TOVAR_DELETED"),
-        QStringLiteral("TBL_CHECK_BD0"),          QStringLiteral("TBL_CHECK_SALED"),
-        QStringLiteral("RECALC_BALANCE"),         QStringLiteral("END_INVENTARIZATION"),
+        QStringLiteral("TCL_DISCOUNT_PRICE_SET"),
+        QStringLiteral("TCL_RESERVER_TOVAR_DELETED"),
+        QStringLiteral("TBL_CHECK_BD0"),
+        QStringLiteral("TBL_CHECK_SALED"),
+        QStringLiteral("RECALC_BALANCE"),
+        QStringLiteral("END_INVENTARIZATION"),
         QStringLiteral("TBL_CHECK_LINES_SET_FASOVKA"),
     };
     return names;

@@ -4,7 +4,8 @@
 #include <utility>
 
 // The five connection settings of a workstation (section "DBParams_" + computer name).
-struct ConnectionParams {
+struct ConnectionParams
+{
     QString dbName;        // DBName: local path, or "host:path" for a server
     QString user;          // DBUser
     QString password;      // DBPassword (plain, already unprotected)
@@ -24,7 +25,8 @@ ConnectionParams defaultConnectionParams(const QString &programDir);
 
 // Source of the connection settings. Read again before every connect, so a
 // change made on the settings form takes effect at the next open.
-class IConnectionSettings {
+class IConnectionSettings
+{
 public:
     virtual ~IConnectionSettings() = default;
     // The five values through the usual lookup order (command line, settings
@@ -38,7 +40,8 @@ public:
 };
 
 // Stand-in that always answers the defaults (no settings store).
-class DefaultConnectionSettings final : public IConnectionSettings {
+class DefaultConnectionSettings final : public IConnectionSettings
+{
 public:
     explicit DefaultConnectionSettings(QString programDir) : programDir_(std::move(programDir)) {}
     ConnectionParams connectionParams() override { return defaultConnectionParams(programDir_); }

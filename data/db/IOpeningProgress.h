@@ -4,7 +4,8 @@
 // What the data module reports while it opens, creates or upgrades the database:
 // the step in words and the run through the upgrade script. The database-opening
 // window implements it and registers itself while it exists.
-class IOpeningProgress {
+class IOpeningProgress
+{
 public:
     virtual ~IOpeningProgress() = default;
     virtual void showInfo(const QString &text) = 0;

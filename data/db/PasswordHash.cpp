@@ -23,7 +23,8 @@ QString hash(const QString &password)
     const QByteArray bytes = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                          kOpsLimit, kMemLimit) != 0)
+                          kOpsLimit, kMemLimit)
+        != 0)
         throw std::runtime_error("password hash failed");
     return QString::fromLatin1(out);
 }
@@ -36,7 +37,8 @@ bool verify(const QString &stored, const QString &password)
     const QByteArray hashText = stored.toLatin1();
     const QByteArray bytes = password.toUtf8();
     return crypto_pwhash_str_verify(hashText.constData(), bytes.constData(),
-                                    static_cast<unsigned long long>(bytes.size())) == 0;
+                                    static_cast<unsigned long long>(bytes.size()))
+           == 0;
 }
 
 bool needsRehash(const QString &stored)

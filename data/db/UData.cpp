@@ -34,19 +34,19 @@ const char *const kAfterConnect =
 // four decimals (half a part of a pack).
 #define KV_IN_STOCK \
     "coalesce(L.QNT_BALANCE, 0) + coalesce(L.QNT_RESERVED, 0) > iif(coalesce(L.FASOVKA, 0) = 0, 0, 0.5000 / L.FASOVKA)"
-#define KV_LINES_IN_STOCK \
-    "select L.ID, L.TRADE_NAME_ID, T.TRADE_NAME, L.FABR_NAME_ID, F.FABR_NAME, L.PRICE_DISTR,\n" \
-    "        L.PRICE_ROZN, L.QNT_BALANCE, L.EAN13, L.SERIES_TOVAR, L.GDATE, T.MNN_NAME, L.GNVLS,\n" \
-    "        L.HISTORY_PRIHOD_ID\n" \
-    "      from TBL_PRIHOD_DOC_LINES L\n" \
+#define KV_LINES_IN_STOCK                                                                                 \
+    "select L.ID, L.TRADE_NAME_ID, T.TRADE_NAME, L.FABR_NAME_ID, F.FABR_NAME, L.PRICE_DISTR,\n"           \
+    "        L.PRICE_ROZN, L.QNT_BALANCE, L.EAN13, L.SERIES_TOVAR, L.GDATE, T.MNN_NAME, L.GNVLS,\n"       \
+    "        L.HISTORY_PRIHOD_ID\n"                                                                       \
+    "      from TBL_PRIHOD_DOC_LINES L\n"                                                                 \
     "      left join (select SERVER_ID, min(ID) as FIRST_ID from TBL_TRADE_NAME group by SERVER_ID) TN\n" \
-    "        on TN.SERVER_ID = L.TRADE_NAME_ID\n" \
-    "      left join TBL_TRADE_NAME T on T.ID = TN.FIRST_ID\n" \
-    "      left join (select SERVER_ID, min(ID) as FIRST_ID from TBL_FABR_NAME group by SERVER_ID) FN\n" \
-    "        on FN.SERVER_ID = L.FABR_NAME_ID\n" \
-    "      left join TBL_FABR_NAME F on F.ID = FN.FIRST_ID\n" \
+    "        on TN.SERVER_ID = L.TRADE_NAME_ID\n"                                                         \
+    "      left join TBL_TRADE_NAME T on T.ID = TN.FIRST_ID\n"                                            \
+    "      left join (select SERVER_ID, min(ID) as FIRST_ID from TBL_FABR_NAME group by SERVER_ID) FN\n"  \
+    "        on FN.SERVER_ID = L.FABR_NAME_ID\n"                                                          \
+    "      left join TBL_FABR_NAME F on F.ID = FN.FIRST_ID\n"                                             \
     "     where " KV_IN_STOCK
-#define KV_SNAPSHOT_COLUMNS \
+#define KV_SNAPSHOT_COLUMNS                                                               \
     "(ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID, FABR_NAME, PRICE_DISTR, PRICE_ROZN,\n" \
     "      QNT_BALANCE, EAN13, SERIES, GDATE, MNN_NAME, IS_GNVLS, HISTORY_ID)\n"
 

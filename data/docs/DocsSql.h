@@ -53,8 +53,8 @@ struct RashodFilter
 struct FilterMarks
 {
     bool dates = false;
-    bool second = false;  // supplier, or user
-    bool third = false;   // payment kind
+    bool second = false; // supplier, or user
+    bool third = false;  // payment kind
 };
 
 // Switches the conditions and sets their parameters; the caller reopens the list.

@@ -16,10 +16,10 @@ struct PositionToChange
     int checkId = 0;
     QString tradeName, fabrName;
     QVariant qntSale, priceWithDiscount;
-    QString newTradeName, newFabrName;   // TradeName, FabrName
-    int newPrihodId = 0;                 // NewPrihodID, 0 for none
-    int salesId = 0;                     // the receipt line
-    int prihodDocTovar = 0;              // its current stock line
+    QString newTradeName, newFabrName; // TradeName, FabrName
+    int newPrihodId = 0;               // NewPrihodID, 0 for none
+    int salesId = 0;                   // the receipt line
+    int prihodDocTovar = 0;            // its current stock line
 };
 
 // The rows of "Позиции для замены" and their work: filled for one document, which is
@@ -27,7 +27,10 @@ struct PositionToChange
 class PositionsToChange
 {
 public:
-    enum class Outcome { Deleted, NoReplacement, SameLine, NotFilled };
+    enum class Outcome { Deleted,
+                         NoReplacement,
+                         SameLine,
+                         NotFilled };
 
     PositionsToChange(fb::Attachment &db, fb::Transaction &tr) : db_(db), tr_(tr) {}
 

@@ -3,8 +3,9 @@
 #include <QList>
 
 // One row of the editor's working table: a grid column's settings.
-struct ColumnParamsRow {
-    int NUM_COLUMN = 0;  // position from 1
+struct ColumnParamsRow
+{
+    int NUM_COLUMN = 0; // position from 1
     QString NAME_FIELD;
     QString CAPTION_COLUMN;
     QString DISPLAY_FORMAT;
@@ -19,18 +20,32 @@ struct ColumnParamsRow {
     bool CHECK_BOXES = false;
     bool SUM_BY_COLUMN = false;
     int COUNT_EDIT_BUTTONS = 0;
-    QString ADDITIONAL_BUTTONS;  // ",name1,name2," or empty
+    QString ADDITIONAL_BUTTONS; // ",name1,name2," or empty
 };
 
 // The editor's in-memory table TblMemColumnsParams, one row per grid column.
 // Its columns are the editor grid's fields; "ColorFont" shows no text and
 // paints the row's font colour.
-class ColumnParamsModel final : public QAbstractTableModel {
+class ColumnParamsModel final : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     enum Field {
-        NumColumn, CaptionColumn, NameField, DisplayFormat, VisibleColumn, WidthColumn, IsReadOnly,
-        NameFont, ColorFont, SizeFont, FontIsBold, FontIsItalic, CheckBoxes, SumByColumn, CountEditButtons,
+        NumColumn,
+        CaptionColumn,
+        NameField,
+        DisplayFormat,
+        VisibleColumn,
+        WidthColumn,
+        IsReadOnly,
+        NameFont,
+        ColorFont,
+        SizeFont,
+        FontIsBold,
+        FontIsItalic,
+        CheckBoxes,
+        SumByColumn,
+        CountEditButtons,
         FieldCount
     };
 

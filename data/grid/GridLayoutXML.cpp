@@ -61,19 +61,32 @@ void readColumnChild(QXmlStreamReader &xml, GridColumnLayout &c)
         return;
     }
     const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-    if (name == tag::visible) c.visible = text == "1";
-    else if (name == tag::field) c.fieldName = text;
-    else if (name == tag::title) c.title = text;
-    else if (name == tag::format) c.format = text;
-    else if (name == tag::width) c.width = toIntOr(text, 40);
-    else if (name == tag::readOnly) c.readOnly = text == "1";
-    else if (name == tag::fontColor) c.fontColor = toIntOr(text, 0);
-    else if (name == tag::font) c.fontName = text;
-    else if (name == tag::columnFontSize) c.fontSize = toIntOr(text, 11);
-    else if (name == tag::bold) c.bold = text == "1";
-    else if (name == tag::italic) c.italic = text == "1";
-    else if (name == tag::checkBoxes) c.checkBoxes = text == "1";
-    else if (name == tag::sum) c.sum = text == "1";
+    if (name == tag::visible)
+        c.visible = text == "1";
+    else if (name == tag::field)
+        c.fieldName = text;
+    else if (name == tag::title)
+        c.title = text;
+    else if (name == tag::format)
+        c.format = text;
+    else if (name == tag::width)
+        c.width = toIntOr(text, 40);
+    else if (name == tag::readOnly)
+        c.readOnly = text == "1";
+    else if (name == tag::fontColor)
+        c.fontColor = toIntOr(text, 0);
+    else if (name == tag::font)
+        c.fontName = text;
+    else if (name == tag::columnFontSize)
+        c.fontSize = toIntOr(text, 11);
+    else if (name == tag::bold)
+        c.bold = text == "1";
+    else if (name == tag::italic)
+        c.italic = text == "1";
+    else if (name == tag::checkBoxes)
+        c.checkBoxes = text == "1";
+    else if (name == tag::sum)
+        c.sum = text == "1";
 }
 
 }

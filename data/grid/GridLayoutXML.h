@@ -6,10 +6,11 @@
 // One grid's stored layout (GridLayoutXML): grid-wide settings in the root
 // attributes, one element per column. The member defaults are the values a
 // reader takes for what a layout leaves out.
-struct GridColumnLayout {
+struct GridColumnLayout
+{
     bool visible = true;
     QString fieldName;
-    std::optional<QString> title;  // absent: the field name
+    std::optional<QString> title; // absent: the field name
     QString format;
     int width = 40;
     bool readOnly = true;
@@ -20,14 +21,15 @@ struct GridColumnLayout {
     bool italic = true;
     bool checkBoxes = true;
     bool sum = true;
-    QStringList buttons;  // action names, in button order
+    QStringList buttons; // action names, in button order
 
     QString titleOrField() const { return title.value_or(fieldName); }
     bool operator==(const GridColumnLayout &) const = default;
 };
 
-struct GridLayout {
-    QString gridName;  // the root element's name
+struct GridLayout
+{
+    QString gridName; // the root element's name
     bool doubleHeight = false;
     int fontSize = 10;
     QString fontName = QStringLiteral("Times New Roman");

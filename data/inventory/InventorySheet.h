@@ -14,12 +14,12 @@ class Transaction;
 // Totals of the working sheet's counted rows (REAL_BALANCE above 0).
 struct SheetTotals
 {
-    double sum = 0;        // REAL_BALANCE × PRICE_ROZN
-    double packs = 0;      // REAL_BALANCE
+    double sum = 0;   // REAL_BALANCE × PRICE_ROZN
+    double packs = 0; // REAL_BALANCE
     int positions = 0;
 
-    QString sumText() const;    // "%.2f"
-    QString hintText() const;   // "Упаковок - %.3f", CR LF, "Позиций  - %d"
+    QString sumText() const;  // "%.2f"
+    QString hintText() const; // "Упаковок - %.3f", CR LF, "Позиций  - %d"
 };
 
 // A table model over the sheet that refuses edits while the sheet is read-only.

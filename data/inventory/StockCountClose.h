@@ -8,8 +8,8 @@ class Transaction;
 
 enum class StockCountCloseResult {
     Closed,
-    CountChanged,   // the running count is not the one the screen shows (closed elsewhere)
-    Failed,         // the closing procedure left the count running
+    CountChanged, // the running count is not the one the screen shows (closed elsewhere)
+    Failed,       // the closing procedure left the count running
 };
 
 // Closes the running count `shownCount` on the sheet's transaction: the backup

@@ -27,9 +27,9 @@ struct StockCountStartSteps
 
 enum class StockCountStartResult {
     Started,
-    SpreadsheetGaveUp,     // the spreadsheet did not load in kSpreadsheetTries tries
-    CountChanged,          // the running count is not the one the screen knows
-    SheetNotEmpty,         // the working sheet still holds rows
+    SpreadsheetGaveUp, // the spreadsheet did not load in kSpreadsheetTries tries
+    CountChanged,      // the running count is not the one the screen knows
+    SheetNotEmpty,     // the working sheet still holds rows
 };
 
 inline constexpr int kSpreadsheetTries = 20;

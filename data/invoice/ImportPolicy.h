@@ -7,10 +7,10 @@ namespace invoice {
 // Where the invoice imports of the two programs differ.
 struct ImportPolicy
 {
-    QString pointCode;             // a file's PointID must equal it exactly
-    bool closedPeriodTest = true;  // a file dated on or before closedDate is deleted unimported
+    QString pointCode;            // a file's PointID must equal it exactly
+    bool closedPeriodTest = true; // a file dated on or before closedDate is deleted unimported
     QDate closedDate;
-    bool onlyLinesWithTradeNameId = false;  // lines whose TRADE_NAME_ID is no whole number > 0 are left out
+    bool onlyLinesWithTradeNameId = false; // lines whose TRADE_NAME_ID is no whole number > 0 are left out
     bool integerIds = false;               // TRADE_NAME_ID and FABR_NAME_ID passed as whole numbers
     bool makerOnlyWithId = false;          // the maker is stored only when its id is a whole number > 0
     bool recount = true;                   // recount after a run that imported something

@@ -38,17 +38,17 @@ QString fileTooLargeText();
 struct ReadResult
 {
     enum class Status {
-        Invoice,     // document holds the file
-        NotInvoice,  // well-formed, but no "Заголовок" or no "Строки"
-        Malformed,   // not well-formed XML, or bytes that are no text in their encoding
-        Refused,     // a DTD, an entity, too deep or too large: never read
-        Unreadable,  // the file system refused it
+        Invoice,    // document holds the file
+        NotInvoice, // well-formed, but no "Заголовок" or no "Строки"
+        Malformed,  // not well-formed XML, or bytes that are no text in their encoding
+        Refused,    // a DTD, an entity, too deep or too large: never read
+        Unreadable, // the file system refused it
     };
     Status status = Status::Malformed;
     // Malformed: the bytes end before the document does (a file still being written).
     bool truncated = false;
     InvoiceDocument document;
-    QString error;   // in Russian
+    QString error; // in Russian
 };
 
 // Parses the bytes of an invoice file, lines included. Text as the byte-order mark or the

@@ -17,7 +17,7 @@ namespace {
 QString fileKey(const QFileInfo &info)
 {
     return info.absoluteFilePath() + QLatin1Char('\n') + QString::number(info.size()) + QLatin1Char('\n')
-        + QString::number(info.lastModified().toMSecsSinceEpoch());
+           + QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
 // A whole number above 0, else nothing.
@@ -193,7 +193,7 @@ QVariant InvoiceImporter::storeHeader(const FieldSet &header)
 }
 
 void InvoiceImporter::bindName(const char *prefix, const QVariant &serverId, const QString &nameField,
-                                const FieldSet &line)
+                               const FieldSet &line)
 {
     const QString name = line.text(nameField);
     const QString p = QString::fromLatin1(prefix);
@@ -201,8 +201,8 @@ void InvoiceImporter::bindName(const char *prefix, const QVariant &serverId, con
     storeLine_.setParam(p + QStringLiteral("_NAME"), name.isEmpty() ? QVariant() : QVariant(name));
     // A line without the name never blanks the name the catalogue has.
     storeLine_.setParam(p + QStringLiteral("_MODE"), !names_.write(nameField, serverId.toString(), name) ? 0
-                                                      : name.isEmpty()                                  ? 2
-                                                                                                        : 1);
+                                                     : name.isEmpty()                                    ? 2
+                                                                                                         : 1);
 }
 
 void InvoiceImporter::storeLine(const FieldSet &line, const QVariant &documentId, const ImportPolicy &policy)

@@ -18,8 +18,8 @@ class FieldSet;
 // What one run did.
 struct RunResult
 {
-    int imported = 0;        // files stored (and deleted, or left undeletable)
-    int closedDeleted = 0;   // files inside the closed period, deleted unimported
+    int imported = 0;      // files stored (and deleted, or left undeletable)
+    int closedDeleted = 0; // files inside the closed period, deleted unimported
     QList<ImportFailure> failures;
 };
 
@@ -45,7 +45,10 @@ public:
     void finishRun(const RunResult &result, const ImportPolicy &policy);
 
 private:
-    enum class Outcome { Skipped, Imported, Closed, Failed };
+    enum class Outcome { Skipped,
+                         Imported,
+                         Closed,
+                         Failed };
     Outcome importFile(const QString &path, const ImportPolicy &policy, RunResult &result);
     // What becomes of a file that did not read as an invoice (a failure is reported); nothing
     // for an invoice.
@@ -63,8 +66,8 @@ private:
     fb::Transaction tr_;
     fb::Statement addNaklad_;
     fb::Statement storeLine_;
-    WrittenNames names_;          // of the file in its transaction
-    QSet<QString> undeletable_;   // path, size and modification time
+    WrittenNames names_;        // of the file in its transaction
+    QSet<QString> undeletable_; // path, size and modification time
 };
 
 }

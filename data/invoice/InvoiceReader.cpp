@@ -113,7 +113,9 @@ public:
     }
 
 private:
-    enum class Part { None, Header, Lines };
+    enum class Part { None,
+                      Header,
+                      Lines };
 
     QXmlStreamReader::TokenType nextToken()
     {

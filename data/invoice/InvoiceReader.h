@@ -9,8 +9,8 @@ namespace invoice {
 
 // How the bytes of an invoice become text.
 enum class TextEncoding {
-    AsWritten,    // as XML reads them: the byte-order mark, else the declaration, else UTF-8
-    Windows1251,  // the system's own files that declare no encoding
+    AsWritten,   // as XML reads them: the byte-order mark, else the declaration, else UTF-8
+    Windows1251, // the system's own files that declare no encoding
 };
 
 // What the bytes of a seekable device say, read from its current position: Windows-1251

@@ -72,10 +72,12 @@ QList<ManualLine> parseManualInvoice(const QByteArray &bytes)
         const auto cost = price(field(3, text));
         if (!qnt || *qnt < 0)
             throw ManualInvoiceError(number, QStringLiteral("Строка %1: количество \"%2\" не является целым числом")
-                                                 .arg(number).arg(field(2, text)));
+                                                 .arg(number)
+                                                 .arg(field(2, text)));
         if (!cost || *cost < 0)
             throw ManualInvoiceError(number, QStringLiteral("Строка %1: цена \"%2\" не является числом")
-                                                 .arg(number).arg(field(3, text)));
+                                                 .arg(number)
+                                                 .arg(field(3, text)));
         lines.append({number, field(1, text), *qnt, *cost});
     }
     return lines;
@@ -85,7 +87,7 @@ int storeManualInvoice(fb::Attachment &db, const QString &numDoc, const QString 
                        const QList<ManualLine> &lines)
 {
     fb::Transaction tr(db);
-    int lineNumber = 0;   // 0: the document itself
+    int lineNumber = 0; // 0: the document itself
     try {
         tr.start();
         fb::Statement nextId(db, tr, QString::fromUtf8(kNextDocumentId));
@@ -139,7 +141,7 @@ int storeManualInvoice(fb::Attachment &db, const QString &numDoc, const QString 
         if (tr.isActive())
             tr.rollback();
         throw ManualInvoiceError(lineNumber, lineNumber == 0 ? error.message()
-                                                            : QStringLiteral("Строка %1: %2").arg(lineNumber).arg(error.message()));
+                                                             : QStringLiteral("Строка %1: %2").arg(lineNumber).arg(error.message()));
     }
 }
 

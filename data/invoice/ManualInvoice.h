@@ -15,7 +15,7 @@ namespace invoice {
 
 struct ManualLine
 {
-    int lineNumber = 0;   // in the file, from 1
+    int lineNumber = 0; // in the file, from 1
     QString tradeName;
     int qnt = 0;
     double price = 0;

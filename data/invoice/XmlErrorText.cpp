@@ -9,9 +9,9 @@ namespace {
 
 struct Translation
 {
-    const char *english;   // the parser's text, %1 and %2 for its arguments
+    const char *english; // the parser's text, %1 and %2 for its arguments
     const char *russian;
-    bool atLine = true;   // false where the parser's line is not where the fault is
+    bool atLine = true; // false where the parser's line is not where the fault is
 };
 
 constexpr Translation kTranslations[] = {
@@ -97,8 +97,8 @@ QString xmlErrorText(const QXmlStreamReader &reader)
     const QString original = reader.errorString();
     // Qt's own Russian translation, when it is loaded, is used as it stands.
     const auto [text, atLine] = hasCyrillic(original)
-        ? std::pair(original, true)
-        : translated(original).value_or(std::pair(QStringLiteral("нарушена разметка XML"), true));
+                                    ? std::pair(original, true)
+                                    : translated(original).value_or(std::pair(QStringLiteral("нарушена разметка XML"), true));
     return atLine ? text + QStringLiteral(" (строка %1)").arg(reader.lineNumber()) : text;
 }
 

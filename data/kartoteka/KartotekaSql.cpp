@@ -80,7 +80,7 @@ QString sales(const SalesFilter &filter)
         return QStringLiteral("select * from (\n") + sql + QStringLiteral(") ") + order;
     // One row per sold product whose summed balance is 0.
     return QStringLiteral("select * from (\n") + sql
-        + QStringLiteral(") where PAIR_ROW = 1 and QNT_SALE is not null and QNT_BALANCE = 0\n") + order;
+           + QStringLiteral(") where PAIR_ROW = 1 and QNT_SALE is not null and QNT_BALANCE = 0\n") + order;
 }
 
 void openSales(fb::Statement &statement, const SalesFilter &filter)

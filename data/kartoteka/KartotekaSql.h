@@ -22,10 +22,10 @@ QString kartoteka(bool byName, bool inStock);
 
 struct SalesFilter
 {
-    QDate from;          // invalid: no lower bound
-    QDate to;            // invalid: no upper bound
-    QString name;        // as typed
-    bool endedOnly = false;   // "Окончившиеся товары"
+    QDate from;             // invalid: no lower bound
+    QDate to;               // invalid: no upper bound
+    QString name;           // as typed
+    bool endedOnly = false; // "Окончившиеся товары"
 };
 // The sales journal: one row per receipt line (one for a receipt without lines).
 void openSales(fb::Statement &statement, const SalesFilter &filter);

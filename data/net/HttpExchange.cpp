@@ -12,7 +12,8 @@
 namespace net {
 namespace {
 
-struct Request {
+struct Request
+{
     QByteArray method;
     QString url;
     QByteArray contentType;

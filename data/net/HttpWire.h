@@ -7,11 +7,14 @@ namespace net {
 // One HTTP/1.1 reply read from the bytes of a connection that the server
 // closes after it. The client sends each request exactly once: it never
 // opens a second connection for it, whatever comes back.
-class HttpReplyReader {
+class HttpReplyReader
+{
 public:
     explicit HttpReplyReader(qint64 maxBodyBytes) : maxBodyBytes_(maxBodyBytes) {}
 
-    enum class State { Incomplete, Complete, Failed };
+    enum class State { Incomplete,
+                       Complete,
+                       Failed };
 
     // Takes the next bytes; Complete once a whole reply is there.
     State add(const QByteArray &bytes);

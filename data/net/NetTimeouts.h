@@ -14,7 +14,8 @@ inline constexpr std::chrono::milliseconds kNameListTimeout{30'000};
 std::chrono::milliseconds effectiveTimeout(std::chrono::milliseconds requested);
 
 // Test seam: while alive, no request waits longer than the cap.
-class ScopedTimeoutCap {
+class ScopedTimeoutCap
+{
 public:
     explicit ScopedTimeoutCap(std::chrono::milliseconds cap);
     ~ScopedTimeoutCap();

@@ -4,7 +4,8 @@
 namespace net {
 
 // The proxy fields of the settings form, read at each transfer.
-struct ProxyConfig {
+struct ProxyConfig
+{
     bool useProxy = false;
     QString host;
     QString port = QStringLiteral("3128");
@@ -13,7 +14,8 @@ struct ProxyConfig {
 };
 
 // Implemented by the settings form (its live controls) or by the store.
-class IProxySettings {
+class IProxySettings
+{
 public:
     virtual ~IProxySettings() = default;
     virtual ProxyConfig proxyConfig() const = 0;

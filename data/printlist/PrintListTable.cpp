@@ -55,8 +55,7 @@ PrintListTable::PrintListTable(QObject *parent) : QAbstractTableModel(parent) {}
 
 QVariant PrintListTable::converted(const Field &field, const QVariant &value)
 {
-    if (value.isNull() || (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty()
-                           && field.type != QMetaType::QString))
+    if (value.isNull() || (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty() && field.type != QMetaType::QString))
         return {};
     switch (field.type) {
     case QMetaType::QString:

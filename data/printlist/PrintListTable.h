@@ -21,7 +21,7 @@ public:
     {
         QString name;
         QMetaType::Type type;
-        int length = 0;     // strings: the longest value kept
+        int length = 0; // strings: the longest value kept
     };
     static const QVector<Field> &fields();
     static QStringList fieldNames();
@@ -31,7 +31,7 @@ public:
     // Empties the table and copies every row of the executed statement, fields by name.
     void load(fb::Statement &list);
     void clear();
-    void appendRow(const QVariantList &values);   // in the order of fields()
+    void appendRow(const QVariantList &values); // in the order of fields()
 
     QVariant value(int row, const QString &field) const;
     void setValue(int row, const QString &field, const QVariant &value);

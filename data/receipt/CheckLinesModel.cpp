@@ -23,7 +23,7 @@ QVariant CheckLinesModel::data(const QModelIndex &index, int role) const
         return {};
     const auto *lines = dataset();
     return receipt::portionText(qtyOf(lines->value(index.row(), QStringLiteral("QNT_SALE"))),
-                       lines->value(index.row(), QStringLiteral("FASOVKA")).toInt());
+                                lines->value(index.row(), QStringLiteral("FASOVKA")).toInt());
 }
 
 QVariant CheckLinesModel::headerData(int section, Qt::Orientation orientation, int role) const

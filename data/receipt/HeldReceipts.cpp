@@ -56,7 +56,9 @@ bool holdReceipt(fb::Attachment &db, int checkId)
     if (checkId <= 0)
         return false;
     return executeOnce(db, "update TBL_CHECK set STATE_CHECK = 2 where ID = :ID and STATE_CHECK = 1 "
-                           "and CONNECTION_ID = current_connection", checkId) > 0;
+                           "and CONNECTION_ID = current_connection",
+                       checkId)
+           > 0;
 }
 
 bool recallReceipt(fb::Attachment &db, int checkId)
@@ -74,7 +76,8 @@ QString holdFailedText(int checkId)
 QString recallRefusedText(int checkId)
 {
     return QStringLiteral("Чек № %1 уже не отложен: его продали или забрали на другом рабочем месте. "
-                          "Список отложенных чеков обновлен.").arg(checkId);
+                          "Список отложенных чеков обновлен.")
+        .arg(checkId);
 }
 
 int heldCountPicture(int count)

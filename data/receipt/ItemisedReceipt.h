@@ -13,16 +13,16 @@ class Report;
 // the template asks for by name.
 struct ItemisedReceiptValues
 {
-    QString nameOrg;        // "Наименование организации"
-    QString pointAddress;   // "Адрес аптеки"
-    QString phoneOrg;       // "Телефоны организации"
-    QString inn;            // "ИНН организации"
-    QString cash;           // "Сумма наличности": the cash field's text
-    QString discountSum;    // "Сумма скидки"
-    QString change;         // "Сумма сдачи"
-    double discountPercent = 0;   // "Процент скидки", "%.2f"
-    int checkId = 0;        // "Номер товарного чека"
-    QString userName;       // "Фармацевт"
+    QString nameOrg;            // "Наименование организации"
+    QString pointAddress;       // "Адрес аптеки"
+    QString phoneOrg;           // "Телефоны организации"
+    QString inn;                // "ИНН организации"
+    QString cash;               // "Сумма наличности": the cash field's text
+    QString discountSum;        // "Сумма скидки"
+    QString change;             // "Сумма сдачи"
+    double discountPercent = 0; // "Процент скидки", "%.2f"
+    int checkId = 0;            // "Номер товарного чека"
+    QString userName;           // "Фармацевт"
 };
 
 // The organisation's values of the settings; the rest left to the caller.

@@ -8,7 +8,8 @@ namespace {
 
 constexpr int kSlots = 64;
 
-struct HeldSlot {
+struct HeldSlot
+{
     QString stem;
     std::optional<sys::InstanceLock> lock;
 };

@@ -32,7 +32,7 @@ int receipt::payTypeId(const QStringList &payTypeIds, const QString &name)
 }
 
 PayTypeBand receipt::buildPayTypeBand(const std::array<QString, 4> &names, bool withKKMPay,
-                             bool withoutKKMPay, const QStringList &payTypeIds)
+                                      bool withoutKKMPay, const QStringList &payTypeIds)
 {
     PayTypeBand band;
     band.noKKMVisible = withoutKKMPay;

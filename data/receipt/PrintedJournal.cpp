@@ -79,7 +79,7 @@ std::optional<ReceiptSnapshot::Line> decodeLine(const QString &text)
     if (f.size() != 6)
         return std::nullopt;
     bool ok[6] = {};
-    ReceiptSnapshot::Line line{f[0].toInt(&ok[0]),       f[1].toLongLong(&ok[1]), f[2].toLongLong(&ok[2]),
+    ReceiptSnapshot::Line line{f[0].toInt(&ok[0]), f[1].toLongLong(&ok[1]), f[2].toLongLong(&ok[2]),
                                f[3].toLongLong(&ok[3]), f[4].toLongLong(&ok[4]), f[5].toInt(&ok[5])};
     for (bool each : ok)
         if (!each)

@@ -13,7 +13,8 @@
 class PrintedJournal
 {
 public:
-    enum class State { Started, Printed };
+    enum class State { Started,
+                       Printed };
     struct Entry
     {
         State state = State::Started;

@@ -3,7 +3,8 @@
 QString receipt::printedReceiptLogoutText(int checkId)
 {
     return QStringLiteral("Чек № %1 напечатан на ККМ, но не закрыт в базе данных. "
-                          "При выходе он будет удален. Выйти?").arg(checkId);
+                          "При выходе он будет удален. Выйти?")
+        .arg(checkId);
 }
 
 QString receipt::noRowChangedText(int checkId)
@@ -14,5 +15,6 @@ QString receipt::noRowChangedText(int checkId)
 QString receipt::printedReceiptFrozenText(int checkId)
 {
     return QStringLiteral("Чек № %1 напечатан на ККМ, но не закрыт в базе данных. "
-                          "Изменить его нельзя: нажмите \"Оплата\", чтобы закрыть его.").arg(checkId);
+                          "Изменить его нельзя: нажмите \"Оплата\", чтобы закрыть его.")
+        .arg(checkId);
 }

@@ -7,8 +7,8 @@
 // A receipt line's quantity as the quantity rule sees it.
 struct LineQuantity
 {
-    Qty packs = 0;          // QNT_SALE
-    int unitsPerPack = 1;   // FASOVKA (0 counts as 1)
+    Qty packs = 0;            // QNT_SALE
+    int unitsPerPack = 1;     // FASOVKA (0 counts as 1)
     std::optional<int> units; // QNT_FASOVKA, when set
 };
 

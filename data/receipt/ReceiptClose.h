@@ -27,7 +27,9 @@ struct CloseValues
 // How a close went.
 struct CloseResult
 {
-    enum Kind { Closed, NoRowChanged, Failed };
+    enum Kind { Closed,
+                NoRowChanged,
+                Failed };
     Kind kind = Failed;
     QString error; // the engine's text when Failed
 };

@@ -88,7 +88,8 @@ QString noFreeBalanceText()
 QString receiptTakenText(int checkId)
 {
     return QStringLiteral("Чек № %1 изменен на другом рабочем месте: его забрали в чек, отложили или продали. "
-                          "Экран чека обновлен.").arg(checkId);
+                          "Экран чека обновлен.")
+        .arg(checkId);
 }
 
 }

@@ -14,8 +14,7 @@ class Transaction;
 // free balance as the writing transaction sees it.
 namespace receipt {
 
-enum class ReceiptOwner
-{
+enum class ReceiptOwner {
     Own,   // open (state 1) and this connection's: locked now
     Gone,  // no such receipt
     Taken, // held, sold, deleted or taken by another workstation
@@ -33,8 +32,8 @@ void lockReceiptStock(fb::Attachment &db, fb::Transaction &transaction, int chec
 // A stock line as this transaction sees it (its own reservations included).
 struct StockLine
 {
-    Qty freeBalance = 0;   // QNT_BALANCE, empty as 0
-    int unitsPerPack = 1;  // FASOVKA
+    Qty freeBalance = 0;  // QNT_BALANCE, empty as 0
+    int unitsPerPack = 1; // FASOVKA
 };
 StockLine stockLine(fb::Attachment &db, fb::Transaction &transaction, int stockLineId);
 

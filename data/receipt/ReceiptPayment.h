@@ -23,11 +23,11 @@ class RegisterSession;
 // One line of the receipt as payment reads it.
 struct PaymentLine
 {
-    QString name;                // TRADE_NAME
+    QString name; // TRADE_NAME
     Kopecks priceWithDiscount = 0;
-    Qty quantity = 0;            // QNT_SALE
-    Qty freeBalance = 0;         // QNT_BALANCE, empty as 0
-    Qty minimum = 0;             // MIN_QNT
+    Qty quantity = 0;    // QNT_SALE
+    Qty freeBalance = 0; // QNT_BALANCE, empty as 0
+    Qty minimum = 0;     // MIN_QNT
 };
 
 // The open receipt as payment takes it from the screen.
@@ -38,12 +38,11 @@ struct ReceiptToPay
     ReceiptTotals totals;
     double discountPercent = 0;
     int payTypeId = 0;
-    QString cashText;            // edtNal
+    QString cashText; // edtNal
     ReceiptUser user;
 };
 
-enum class PaymentOutcome
-{
+enum class PaymentOutcome {
     Closed,            // closed (after the print when the register is used)
     CloseChangedNoRow, // the closing statement changed no row
     CloseFailed,       // the closing statement failed, also when tried afresh
@@ -55,17 +54,23 @@ enum class PaymentOutcome
 // NotRead: the receipt's lines could not be read for the journal (error);
 // ReceiptTaken: the receipt is no longer this connection's open receipt; RowBusy:
 // another workstation held its row or a stock line of it beyond the lock time-out.
-enum class PaymentRefusal { None, NegativeBalance, NotConnected, Busy, NotRead, ReceiptTaken, RowBusy };
+enum class PaymentRefusal { None,
+                            NegativeBalance,
+                            NotConnected,
+                            Busy,
+                            NotRead,
+                            ReceiptTaken,
+                            RowBusy };
 
 struct PaymentResult
 {
     PaymentOutcome outcome = PaymentOutcome::Refused;
-    bool printed = false;        // the register printed this receipt (now or before)
+    bool printed = false; // the register printed this receipt (now or before)
     PaymentRefusal refusal = PaymentRefusal::None;
     QString numKKM;
     int deviceCode = 0;
     QString deviceText;
-    QString error;               // the engine's or the driver's text
+    QString error; // the engine's or the driver's text
 };
 
 // Payment of the open receipt: the negative-balance test, the lock of the receipt

@@ -172,7 +172,7 @@ QString receipt::recoveryClosedText(const CloseValues &receipt)
 }
 
 QString receipt::unconfirmedPrintText(const QString &print, const CloseValues &receipt, int lastDocument,
-                                     const QString &question)
+                                      const QString &question)
 {
     QString text = QStringLiteral("%1 № %2 на сумму %3 была начата, но программа завершилась до подтверждения печати.")
                        .arg(print)

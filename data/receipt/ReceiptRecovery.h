@@ -19,9 +19,13 @@ public:
 
     struct Report
     {
-        enum Kind { Nothing, ClosedPrinted, AlreadyClosed, Unconfirmed, Failed };
+        enum Kind { Nothing,
+                    ClosedPrinted,
+                    AlreadyClosed,
+                    Unconfirmed,
+                    Failed };
         Kind kind = Nothing;
-        CloseValues receipt;   // the journal's receipt
+        CloseValues receipt; // the journal's receipt
         QString error;
     };
 

@@ -20,16 +20,16 @@ class RegisterSession;
 struct ReturnResult
 {
     enum Kind {
-        Returned,          // printed (now or before) and the receipt is in state 4
-        RegisterOff,       // the settings do not use the register
-        NotClosed,         // the receipt is not closed (returned already, deleted)
-        NoRegisterNumber,  // sold without the register: nothing to refund through it
-        NotConnected,      // no driver, or it did not connect
-        Busy,              // another long task runs
-        DeviceFailed,      // the register did not print: deviceCode
-        DeviceThrew,       // the driver raised an error: error
-        StateNotStored,    // printed, but the state change failed: error
-        ReadFailed,        // the receipt row could not be read or locked: error
+        Returned,         // printed (now or before) and the receipt is in state 4
+        RegisterOff,      // the settings do not use the register
+        NotClosed,        // the receipt is not closed (returned already, deleted)
+        NoRegisterNumber, // sold without the register: nothing to refund through it
+        NotConnected,     // no driver, or it did not connect
+        Busy,             // another long task runs
+        DeviceFailed,     // the register did not print: deviceCode
+        DeviceThrew,      // the driver raised an error: error
+        StateNotStored,   // printed, but the state change failed: error
+        ReadFailed,       // the receipt row could not be read or locked: error
     };
     Kind kind = ReadFailed;
     int deviceCode = 0;

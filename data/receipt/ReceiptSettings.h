@@ -8,7 +8,7 @@
 // What the receipt screen reads of the settings form when it is shown and at payment.
 struct ReceiptSettings : RegisterSettings
 {
-    QString phoneOrg;            // edtPhoneOrg
+    QString phoneOrg; // edtPhoneOrg
     // The itemised receipt: templates folder, file name, printer, preview.
     QString dirForms, formTorgCheck, printerName;
     bool previewTovCheck = false;
@@ -18,9 +18,9 @@ struct ReceiptSettings : RegisterSettings
 // The logged-in user as the receipt screen needs it.
 struct ReceiptUser
 {
-    int id = 0;                  // CurrentUserId
-    QString name;                // CurrentUserName
-    bool enNakladEdit = false;   // EN_NAKLAD_EDIT
-    bool withKKMPay = false;     // WITH_KKM_PAY
-    bool withoutKKMPay = false;  // WITHOUT_KKM_PAY
+    int id = 0;                 // CurrentUserId
+    QString name;               // CurrentUserName
+    bool enNakladEdit = false;  // EN_NAKLAD_EDIT
+    bool withKKMPay = false;    // WITH_KKM_PAY
+    bool withoutKKMPay = false; // WITHOUT_KKM_PAY
 };

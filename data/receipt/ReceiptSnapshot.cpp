@@ -29,7 +29,7 @@ ReceiptSnapshot receipt::readSnapshot(fb::Attachment &db, fb::Transaction &trans
     lines.execute();
     while (lines.next())
         snapshot.lines.append({lines.value(0).toInt(), kopecksOf(lines.value(1)), kopecksOf(lines.value(2)),
-            qtyOf(lines.value(3)), kopecksOf(lines.value(4)), lines.value(5).toInt()});
+                               qtyOf(lines.value(3)), kopecksOf(lines.value(4)), lines.value(5).toInt()});
     lines.close();
     return snapshot;
 }

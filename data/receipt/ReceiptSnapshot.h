@@ -9,14 +9,16 @@ class Transaction;
 
 // What an open receipt holds before its print: enough to write it again when its
 // row is gone (a server deletes the open receipts of a connection it dropped).
-struct ReceiptSnapshot {
-    struct Line {
-        int stockLineId = 0; // PRIHOD_DOC_TOVAR
-        Kopecks price = 0; // PRICE_SALE
+struct ReceiptSnapshot
+{
+    struct Line
+    {
+        int stockLineId = 0;           // PRIHOD_DOC_TOVAR
+        Kopecks price = 0;             // PRICE_SALE
         Kopecks priceWithDiscount = 0; // PRICE_WITH_DISCOUNT
-        Qty quantity = 0; // QNT_SALE
-        qint64 discountProc = 0; // DISCOUNT_PROC in hundredths of a percent
-        int packSize = 0; // QNT_FASOVKA
+        Qty quantity = 0;              // QNT_SALE
+        qint64 discountProc = 0;       // DISCOUNT_PROC in hundredths of a percent
+        int packSize = 0;              // QNT_FASOVKA
     };
     qint64 clientId = 0;
     QList<Line> lines;

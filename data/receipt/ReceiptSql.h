@@ -2,19 +2,19 @@
 
 // The statements of the receipt screen (also run by tests and benchmarks).
 namespace receiptsql {
-extern const char *const kCheckLines;       // SQLCheckLines: select by :CHECK_ID
-extern const char *const kUpdateLine;       // its row update
-extern const char *const kDeleteLine;       // its row delete
-extern const char *const kNewCheck;         // SQLNewCheck: :USER_ID -> CHECK_ID
-extern const char *const kAddLine;          // SQLAddLine
-extern const char *const kCapLine;          // SQLCapLine: the quantity of a line just added
-extern const char *const kFindTovar;        // SQLFindTovar: :ID -> PRICE_ROZN
-extern const char *const kSetCheckParams;   // SQLSetCheckParams: this connection's open receipt only
-extern const char *const kCheckData;        // SQLCheckData: :ID
-extern const char *const kGetCheckParams;   // SQLGetCheckParams: :ID
-extern const char *const kUpdateCheckData;  // SQLUpdateCheckData: the close of one not closed yet
-extern const char *const kListDiscounts;    // SQLListDiscounts
-extern const char *const kSetClient;        // SQLSetClient: :CLIENT_ID, :ID (this connection's open receipt)
-extern const char *const kFindClient;       // SQLFindClient: :NUM_CARD
-extern const char *const kGetClientData;    // SQLGetClientData: :ID
+extern const char *const kCheckLines;      // SQLCheckLines: select by :CHECK_ID
+extern const char *const kUpdateLine;      // its row update
+extern const char *const kDeleteLine;      // its row delete
+extern const char *const kNewCheck;        // SQLNewCheck: :USER_ID -> CHECK_ID
+extern const char *const kAddLine;         // SQLAddLine
+extern const char *const kCapLine;         // SQLCapLine: the quantity of a line just added
+extern const char *const kFindTovar;       // SQLFindTovar: :ID -> PRICE_ROZN
+extern const char *const kSetCheckParams;  // SQLSetCheckParams: this connection's open receipt only
+extern const char *const kCheckData;       // SQLCheckData: :ID
+extern const char *const kGetCheckParams;  // SQLGetCheckParams: :ID
+extern const char *const kUpdateCheckData; // SQLUpdateCheckData: the close of one not closed yet
+extern const char *const kListDiscounts;   // SQLListDiscounts
+extern const char *const kSetClient;       // SQLSetClient: :CLIENT_ID, :ID (this connection's open receipt)
+extern const char *const kFindClient;      // SQLFindClient: :NUM_CARD
+extern const char *const kGetClientData;   // SQLGetClientData: :ID
 }

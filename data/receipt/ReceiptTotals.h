@@ -5,8 +5,8 @@
 // The sums of one receipt line as the lines dataset gives them.
 struct LineSums
 {
-    Kopecks sumLine = 0;          // SUM_LINE
-    Kopecks sumWithDiscount = 0;  // SUM_WITH_DISCOUNT
+    Kopecks sumLine = 0;         // SUM_LINE
+    Kopecks sumWithDiscount = 0; // SUM_WITH_DISCOUNT
 };
 
 // The receipt's totals in kopecks; labels are rendered from them.

@@ -3,7 +3,8 @@
 #include "RegisterSettings.h"
 
 // What the register tells of itself when a start asks about an interrupted print.
-struct RegisterState {
+struct RegisterState
+{
     int lastDocument = 0; // 0 when it cannot tell
     QString numKKM;
 };

@@ -56,14 +56,14 @@ ReturnRecovery::Report ReturnRecovery::decideUnconfirmed(bool printed)
 QString receipt::returnRecoveredText(const CloseValues &receipt)
 {
     return QStringLiteral(
-        "Возврат по чеку № %1 был напечатан на ККМ, но программа завершилась до его сохранения. "
-        "Чек отмечен как возвращенный.")
+               "Возврат по чеку № %1 был напечатан на ККМ, но программа завершилась до его сохранения. "
+               "Чек отмечен как возвращенный.")
         .arg(receipt.checkId);
 }
 
 QString receipt::returnQuestionText(const CloseValues &receipt, int lastDocument)
 {
     return unconfirmedPrintText(QStringLiteral("Печать возврата по чеку"), receipt, lastDocument,
-        QStringLiteral("Возврат напечатан на ККМ? \"Да\" - отметить чек как возвращенный, "
-                       "\"Нет\" - возврат не напечатан, чек остается проданным."));
+                                QStringLiteral("Возврат напечатан на ККМ? \"Да\" - отметить чек как возвращенный, "
+                                               "\"Нет\" - возврат не напечатан, чек остается проданным."));
 }

@@ -2,13 +2,13 @@
 #include "ReceiptRecovery.h"
 
 // What the start finds of a return that a crash interrupted (the return journal).
-class ReturnRecovery {
+class ReturnRecovery
+{
 public:
     using Report = ReceiptRecovery::Report;
 
     ReturnRecovery(fb::Attachment &db, PrintedJournal &journal)
-        : db_(db)
-        , journal_(journal)
+        : db_(db), journal_(journal)
     {
     }
 

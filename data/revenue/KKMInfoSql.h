@@ -5,14 +5,14 @@
 // SQLInfoKKM: today's closed and returned receipts of register payment types on
 // one register, by user, payment type and state.
 namespace kkminfosql {
-extern const char *const kInfoKKM;   // :NUM_KKM
+extern const char *const kInfoKKM; // :NUM_KKM
 }
 
 // One line of the information block printed after a Z report.
 struct InfoLine
 {
     QString text;
-    qint16 align = 0;   // 0 left, 1 right, 2 centre
+    qint16 align = 0; // 0 left, 1 right, 2 centre
     bool wide = false;
 };
 

@@ -4,12 +4,14 @@
 
 // TBL_PROG_PARAMS as the settings store sees it (ITEM_NAME = section,
 // PARAM_NAME = key, VALUE_PARAM = value).
-class ISettingsTable {
+class ISettingsTable
+{
 public:
     virtual ~ISettingsTable() = default;
     virtual bool connected() const = 0;
 
-    struct Row {
+    struct Row
+    {
         std::optional<QString> value; // VALUE_PARAM; nothing for NULL
     };
     // SQLGetParams: the row of (section, key), or nothing when there is none.

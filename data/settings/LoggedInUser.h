@@ -14,7 +14,8 @@ class Transaction;
 using UserRights = std::array<bool, 14>;
 
 // One TBL_TYPES_PAY row.
-struct PayType {
+struct PayType
+{
     int id = 0;
     QString name;
 };
@@ -23,7 +24,8 @@ struct PayType {
 QList<PayType> SQLListPayTypes(fb::Attachment &db, fb::Transaction &tr);
 
 // The settings form's fields for the logged-in user (written only by the copy below).
-class ICurrentUserHolder {
+class ICurrentUserHolder
+{
 public:
     virtual ~ICurrentUserHolder() = default;
     virtual void setCurrentUser(int id, const QString &name, const UserRights &rights) = 0;

@@ -9,7 +9,8 @@ class Transaction;
 
 // TBL_PROG_PARAMS through the data module's connection and its default
 // transaction Tr.
-class ProgParamsTable final : public ISettingsTable {
+class ProgParamsTable final : public ISettingsTable
+{
 public:
     ProgParamsTable(fb::Attachment &db, fb::Transaction &tr);
 

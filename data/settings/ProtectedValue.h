@@ -5,7 +5,8 @@
 // Protection of the password settings: libsodium secretbox under a key kept
 // in a 0600 file that both programs share; a protected value carries a
 // prefix, so an older plain value is still recognised.
-class ProtectedValueCodec {
+class ProtectedValueCodec
+{
 public:
     explicit ProtectedValueCodec(QString keyFilePath);
 

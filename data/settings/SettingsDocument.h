@@ -12,7 +12,8 @@ inline constexpr const char *kSyncSettingsRoot = "Квирон_Учет";
 inline constexpr const char *kOldSyncSettingsRoot = "Квирон Учет";
 
 // regparams.xml in memory: root, one element per section, one per key.
-class SettingsDocument {
+class SettingsDocument
+{
 public:
     explicit SettingsDocument(const QString &rootName = QLatin1String(kDeskSettingsRoot));
 

@@ -10,7 +10,8 @@ namespace {
 
 // An exclusive advisory lock held for the scope; released by the kernel
 // even when the process dies.
-class FolderLock {
+class FolderLock
+{
 public:
     explicit FolderLock(const QString &path)
     {
@@ -53,7 +54,8 @@ bool writeSynced(const QString &path, const QByteArray &bytes)
 }
 
 // A settings file as read: missing, unreadable (with the reason) or its bytes.
-struct FileRead {
+struct FileRead
+{
     bool exists = false;
     std::optional<QByteArray> bytes;
     QString error;

@@ -4,7 +4,8 @@
 #include <QString>
 
 // One written setting, or the removal of a whole section (key and value unused).
-struct SettingChange {
+struct SettingChange
+{
     QString section;
     QString key;
     QString value;
@@ -15,7 +16,8 @@ struct SettingChange {
 // Every access holds an exclusive lock on regparams.lock; a save writes a
 // temporary file, flushes it, then rotates: the old .bak goes, the current
 // file becomes .bak and the new one takes its place.
-class SettingsFile {
+class SettingsFile
+{
 public:
     SettingsFile(QString folder, QString rootName, QString fileName = QStringLiteral("regparams.xml"),
                  QString backupName = QStringLiteral("regparams.bak"));
@@ -28,7 +30,8 @@ public:
         Defaults,   // neither file usable: every setting stands on its default
     };
 
-    struct Loaded {
+    struct Loaded
+    {
         SettingsDocument document;
         QString problem; // Russian text when regparams.xml was not usable
         Source source = Source::File;

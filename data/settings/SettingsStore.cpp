@@ -24,7 +24,7 @@ bool SettingsStore::isSecret(const QString &section, const QString &key) const
     auto is = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
     const QString suffix = storedName(options_.computerName);
     return (is(section, "DBParams_" + suffix) && is(key, QStringLiteral("DBPassword")))
-        || (is(section, "Internet_" + suffix) && is(key, QStringLiteral("Пароль_пользователя_прокси-сервера")));
+           || (is(section, "Internet_" + suffix) && is(key, QStringLiteral("Пароль_пользователя_прокси-сервера")));
 }
 
 std::optional<QString> SettingsStore::fromCommandLine(const QString &section, const QString &key) const
@@ -161,7 +161,7 @@ bool SettingsStore::holds(const QString &section, const QString &key, const QStr
     try {
         const auto row = options_.table->read(section, key);
         return row && row->value
-            && holdsStored(settingsxml::resolveCharacterReferences(*row->value), value, secret);
+               && holdsStored(settingsxml::resolveCharacterReferences(*row->value), value, secret);
     } catch (const std::exception &) {
         return false;
     }

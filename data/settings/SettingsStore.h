@@ -12,12 +12,13 @@ inline constexpr int kSettingValueMaxLength = 150;
 // TBL_PROG_PARAMS.VALUE_PARAM holds.
 inline constexpr int kStoredValueMaxLength = 1000;
 
-struct SettingsStoreOptions {
+struct SettingsStoreOptions
+{
     QString programDir;
     QString rootName = QLatin1String(kDeskSettingsRoot);
     QString computerName;
-    QStringList cmdLineParams;         // the program's arguments, its own path excluded
-    ISettingsTable *table = nullptr;   // may be set later; used while connected
+    QStringList cmdLineParams;       // the program's arguments, its own path excluded
+    ISettingsTable *table = nullptr; // may be set later; used while connected
 };
 
 // Settings addressed by section and key. A read tries the command line (for
@@ -25,7 +26,8 @@ struct SettingsStoreOptions {
 // connected, the settings document, then the default. A write goes to the
 // table while connected and to regparams.xml. The database and proxy
 // passwords are kept protected in both.
-class SettingsStore {
+class SettingsStore
+{
 public:
     explicit SettingsStore(SettingsStoreOptions options);
 

@@ -24,7 +24,7 @@ bool StoreConnectionSettings::namesAnyDatabase() const
     const QStringList sections = store_.sectionNames();
     return std::any_of(sections.cbegin(), sections.cend(), [this](const QString &section) {
         return section.startsWith(QLatin1String("DBParams"), Qt::CaseInsensitive)
-            && store_.hasValue(section, QStringLiteral("DBName"));
+               && store_.hasValue(section, QStringLiteral("DBName"));
     });
 }
 

@@ -6,7 +6,8 @@ class SettingsStore;
 
 // The five connection settings of "DBParams_" + computer name, read through
 // the store at every call.
-class StoreConnectionSettings final : public IConnectionSettings {
+class StoreConnectionSettings final : public IConnectionSettings
+{
 public:
     StoreConnectionSettings(const SettingsStore &store, QString programDir);
     ConnectionParams connectionParams() override;
@@ -26,7 +27,8 @@ private:
 
 // The five proxy settings of "Internet_" + computer name, read through the
 // store at every call (the settings form offers its live controls instead).
-class StoreProxySettings final : public net::IProxySettings {
+class StoreProxySettings final : public net::IProxySettings
+{
 public:
     explicit StoreProxySettings(const SettingsStore &store) : store_(store) {}
     net::ProxyConfig proxyConfig() const override;

@@ -5,7 +5,8 @@
 #include <optional>
 
 // A plain element tree: enough for the settings document and the invoice files.
-struct XmlElement {
+struct XmlElement
+{
     QString name;
     QString text; // the character data directly inside the element
     QList<XmlElement> children;

@@ -31,7 +31,7 @@ public:
     const QVector<Row> &rows() const { return rows_; }
     int fieldIndex(const QString &field) const { return fields_.indexOf(field); }
     QVariant value(int row, const QString &field) const;
-    int rowOfId(int id) const;   // -1 when not listed
+    int rowOfId(int id) const; // -1 when not listed
 
     void setExpiryTest(ExpiryTest test) { expiryTest_ = std::move(test); }
     bool isExpiryNear(int row) const;

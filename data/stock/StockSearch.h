@@ -7,13 +7,13 @@
 struct StockSearch
 {
     QString text;
-    bool byEan13 = false;      // the text is a barcode (8 or 13 digits)
-    bool byPrice = false;      // the text is a positive number and no barcode
+    bool byEan13 = false; // the text is a barcode (8 or 13 digits)
+    bool byPrice = false; // the text is a positive number and no barcode
     QString ean13;
     bool internalBarcode = false; // starts with "2": it also names a stock line id
     int internalId = 0;
     double price = 0;
-    QStringList words;         // lower-cased; empty with a barcode or a price
+    QStringList words; // lower-cased; empty with a barcode or a price
 
     static StockSearch parse(const QString &text);
 };

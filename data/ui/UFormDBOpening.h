@@ -36,8 +36,8 @@ public:
     static constexpr int kStepRepaintMs = 40;
 
 protected:
-    void showEvent(QShowEvent *event) override;  // FormShow
-    void hideEvent(QHideEvent *event) override;  // FormHide
+    void showEvent(QShowEvent *event) override; // FormShow
+    void hideEvent(QHideEvent *event) override; // FormHide
 
 private:
     QElapsedTimer stepPaint_; // since the last repaint of step()

@@ -15,10 +15,10 @@ namespace etalon {
 
 const QStringList &columns()
 {
-    static const QStringList names{QStringLiteral("CODE"),          QStringLiteral("MNN"),
-                                   QStringLiteral("ASS_GROUP"),     QStringLiteral("GNVLS"),
-                                   QStringLiteral("TRADE_NAME"),    QStringLiteral("TRADE_NAME_ID"),
-                                   QStringLiteral("FABR_NAME"),     QStringLiteral("FABR_NAME_ID"),
+    static const QStringList names{QStringLiteral("CODE"), QStringLiteral("MNN"),
+                                   QStringLiteral("ASS_GROUP"), QStringLiteral("GNVLS"),
+                                   QStringLiteral("TRADE_NAME"), QStringLiteral("TRADE_NAME_ID"),
+                                   QStringLiteral("FABR_NAME"), QStringLiteral("FABR_NAME_ID"),
                                    QStringLiteral("EAN13")};
     return names;
 }
@@ -77,8 +77,7 @@ bool LoadEtalonNames(fb::Attachment &db, IOpeningProgress *progress,
         QStringList placeholders;
         for (const QString &c : columns())
             placeholders.append(':' + c);
-        fb::Statement add(db, tr, QStringLiteral("insert into TBL_ETALON_NAMES (%1) values (%2)")
-                                      .arg(columns().join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
+        fb::Statement add(db, tr, QStringLiteral("insert into TBL_ETALON_NAMES (%1) values (%2)").arg(columns().join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
         for (const Record &record : records) {
             if (progress)
                 progress->step();

@@ -10,7 +10,7 @@ class Attachment;
 // The MNN (international non-proprietary name) of trade names from the web service.
 namespace mnn {
 
-inline constexpr int kMaxMnnLength = 250;   // TBL_TRADE_NAME.MNN_NAME
+inline constexpr int kMaxMnnLength = 250; // TBL_TRADE_NAME.MNN_NAME
 
 // The MNN in a reply's lines: the first line unchanged; empty when there is none, when it
 // begins with "<" (a page, not an answer) or when it is longer than the column.
@@ -23,9 +23,9 @@ QString GetMNNByTradeName(const QString &tradeName);
 // What the loop reports as it goes.
 struct LoadProgress
 {
-    std::function<void(int count)> started;           // names without an MNN
-    std::function<void(const QString &name)> asking;  // before each request
-    std::function<void()> stepped;                    // after each name
+    std::function<void(int count)> started;          // names without an MNN
+    std::function<void(const QString &name)> asking; // before each request
+    std::function<void()> stepped;                   // after each name
 };
 
 // Asks the web service for every trade name without an MNN (empty after trimming) and

@@ -6,7 +6,8 @@
 namespace automation {
 
 // Automation servers by programmatic identifier (compared without regard to case).
-class Registry {
+class Registry
+{
 public:
     using Factory = std::function<ObjectPtr()>;
 

@@ -43,8 +43,8 @@ void BackupManager::backup(const BackupOptions &options, const LineHandler &onLi
 {
     // This machine's service manager opens the file with this process's engine.
     const LockFolderGuard guard = options.server.isEmpty()
-        ? LockFolderGuard::forDatabase(options.database, EngineRoot::lockFolder(), false)
-        : LockFolderGuard();
+                                      ? LockFolderGuard::forDatabase(options.database, EngineRoot::lockFolder(), false)
+                                      : LockFolderGuard();
     Status status(client_);
     ParameterBlock attach(client_, status, Firebird::IXpbBuilder::SPB_ATTACH);
     attach.text(isc_spb_user_name, options.user).text(isc_spb_password, options.password);

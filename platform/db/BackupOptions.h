@@ -5,9 +5,9 @@ namespace fb {
 
 struct BackupOptions
 {
-    QString server;           // empty: this machine's engine; else the host ("localhost" is TCP)
-    QString database;         // database path on that machine
-    QString backupFile;       // backup file path on that machine
+    QString server;     // empty: this machine's engine; else the host ("localhost" is TCP)
+    QString database;   // database path on that machine
+    QString backupFile; // backup file path on that machine
     QString user = QStringLiteral("SYSDBA");
     QString password;
     bool ignoreLimbo = true;

@@ -59,8 +59,8 @@ public:
     void setParam(const QString &name, const QVariant &value) { params_.insert(name.toUpper(), value); }
     QVariant param(const QString &name) const { return params_.value(name.toUpper()); }
 
-    void open();    // runs the select and reads every row; throws fb::Error
-    void close();   // forgets the rows
+    void open();  // runs the select and reads every row; throws fb::Error
+    void close(); // forgets the rows
     void reopen() { open(); }
     bool isOpen() const { return open_; }
 
@@ -81,7 +81,7 @@ public:
 
     // Each writes through its statement, then re-reads the row with the refresh statement
     // when there is one. On error the rows stay as they were and fb::Error is thrown.
-    int appendRow(const QVariantMap &values);          // returns the new row's index
+    int appendRow(const QVariantMap &values); // returns the new row's index
     void updateRow(int row, const QVariantMap &changes);
     void deleteRow(int row);
     void refreshRow(int row);

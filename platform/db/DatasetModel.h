@@ -21,7 +21,7 @@ public:
     explicit DatasetModel(Dataset *dataset, QObject *parent = nullptr);
 
     Dataset *dataset() const { return dataset_; }
-    int column(const QString &field) const;     // -1 when the dataset has no such field
+    int column(const QString &field) const; // -1 when the dataset has no such field
     QString field(int column) const;
     void setCaption(const QString &field, const QString &caption);
     void setReadOnly(const QString &field, bool readOnly = true);

@@ -24,7 +24,7 @@ struct Decimal
     // Same number with another scale, rounding half away from zero when digits are dropped.
     // Throws fb::Error on overflow.
     Decimal rescaled(int newScale) const;
-    QString toString() const;   // "-12.50": '.' separator, all scale digits
+    QString toString() const; // "-12.50": '.' separator, all scale digits
     double toDouble() const;
     std::int64_t roundedInteger() const { return rescaled(0).value; }
 

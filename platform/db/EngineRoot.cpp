@@ -22,7 +22,13 @@ const char *const systemRootCandidates[] = {
 
 // Entries of the system root used through a link.
 const char *const linkedEntries[] = {
-    "plugins", "firebird.msg", "plugins.conf", "databases.conf", "fbtrace.conf", "UDF", "lib",
+    "plugins",
+    "firebird.msg",
+    "plugins.conf",
+    "databases.conf",
+    "fbtrace.conf",
+    "UDF",
+    "lib",
 };
 
 [[noreturn]] void fail(const QString &what)

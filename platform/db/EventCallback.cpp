@@ -34,8 +34,9 @@ void EventCallback::eventCallbackFunction(unsigned length, const unsigned char *
     EventListener *listener = listener_;
     const unsigned session = session_;
     // Posted events of a deleted receiver are dropped by Qt, so this never outlives it.
-    QMetaObject::invokeMethod(listener, [listener, session, report] { listener->deliver(session, report); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        listener, [listener, session, report] { listener->deliver(session, report); },
+        Qt::QueuedConnection);
 }
 
 } // namespace fb

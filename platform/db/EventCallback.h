@@ -16,7 +16,7 @@ class EventCallback final : public Firebird::IEventCallbackImpl<EventCallback, S
 public:
     EventCallback(EventListener *listener, unsigned session);
 
-    void detachListener();   // from the listener's thread, before it stops
+    void detachListener(); // from the listener's thread, before it stops
     void addRef() override { ++references_; }
     int release() override;
     void eventCallbackFunction(unsigned length, const unsigned char *events) override;

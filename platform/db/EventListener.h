@@ -24,8 +24,8 @@ public:
     EventListener(Attachment &attachment, const QStringList &names, QObject *parent = nullptr);
     ~EventListener() override;
 
-    void start();   // the attachment must be connected; throws fb::Error
-    void stop();    // no more deliveries
+    void start(); // the attachment must be connected; throws fb::Error
+    void stop();  // no more deliveries
     bool isActive() const { return bool(events_); }
 
     void releaseBeforeDetach() override { stop(); }
@@ -41,7 +41,7 @@ private:
     EventBuffer buffer_;
     Handle<EventCallback> callback_;
     Handle<Firebird::IEvents> events_;
-    unsigned session_ = 0;     // tells reports of an earlier start from current ones
+    unsigned session_ = 0; // tells reports of an earlier start from current ones
     bool firstReport_ = true;
 };
 

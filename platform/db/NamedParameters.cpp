@@ -4,7 +4,9 @@
 namespace fb {
 namespace {
 
-enum class BodyRule { None, AfterAs, Everywhere };
+enum class BodyRule { None,
+                      AfterAs,
+                      Everywhere };
 
 BodyRule bodyRule(const QStringList &words)
 {

@@ -11,9 +11,9 @@ namespace fb {
 // Names are case-insensitive (kept upper-case); one name may stand at several positions.
 struct NamedParameters
 {
-    QString sql;                 // the text for the engine
-    QStringList names;           // distinct names, in order of first use
-    std::vector<int> positions;  // for each "?" the index into names
+    QString sql;                // the text for the engine
+    QStringList names;          // distinct names, in order of first use
+    std::vector<int> positions; // for each "?" the index into names
 
     static NamedParameters parse(const QString &sql);
 };

@@ -25,7 +25,7 @@ void detachAndEnd()
         left = open;
     }
     if (left.isEmpty())
-        return;   // a normal end: the engine shuts down as usual
+        return; // a normal end: the engine shuts down as usual
     // A detach can hang in the same engine state; the others then wait once for
     // the engine to find this process dead, instead of for ever.
     std::thread([] {

@@ -62,8 +62,7 @@ private:
             setTerminator(raw, parts, firstCode);
             return;
         }
-        if (words.value(0) == u"SET" && (words.value(1) == u"NAMES" || words.value(1) == u"AUTODDL"
-                                          || (words.value(1) == u"SQL" && words.value(2) == u"DIALECT")))
+        if (words.value(0) == u"SET" && (words.value(1) == u"NAMES" || words.value(1) == u"AUTODDL" || (words.value(1) == u"SQL" && words.value(2) == u"DIALECT")))
             return;
         ScriptStatement statement;
         statement.sql = text;

@@ -9,11 +9,15 @@ namespace fb {
 // (string literal, quoted name, comment).
 struct SqlSegment
 {
-    enum Kind { Code, String, QuotedName, LineComment, BlockComment };
+    enum Kind { Code,
+                String,
+                QuotedName,
+                LineComment,
+                BlockComment };
     Kind kind;
     qsizetype begin;
-    qsizetype end;           // one past the last character
-    bool terminated = true;  // false: a literal or block comment runs to the end of the text
+    qsizetype end;          // one past the last character
+    bool terminated = true; // false: a literal or block comment runs to the end of the text
 };
 
 // Splits SQL text into segments: '...' (with '' inside and q'{...}' forms), "...",

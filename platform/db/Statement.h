@@ -53,8 +53,15 @@ struct StatementFields
 class Statement final : public AttachmentDependent, private StatementFields
 {
 public:
-    enum class Parameters { Named, None }; // None: the text goes to the engine unchanged
-    enum class Kind { Select, Insert, Update, Delete, ExecuteProcedure, Ddl, Other };
+    enum class Parameters { Named,
+                            None }; // None: the text goes to the engine unchanged
+    enum class Kind { Select,
+                      Insert,
+                      Update,
+                      Delete,
+                      ExecuteProcedure,
+                      Ddl,
+                      Other };
 
     Statement(Attachment &attachment, Transaction &transaction, const QString &sql = {},
               Parameters parameters = Parameters::Named);
@@ -62,12 +69,12 @@ public:
     Statement(Statement &&other);
     Statement &operator=(Statement &&other); // frees this one's prepared statement first
 
-    void setSql(const QString &sql);          // parameters are cleared
+    void setSql(const QString &sql); // parameters are cleared
     const QString &sql() const { return sql_; }
     void setTransaction(Transaction &transaction);
     Transaction &transaction() const { return *transaction_; }
 
-    void prepare();                           // done by execute() when needed
+    void prepare(); // done by execute() when needed
     bool isPrepared() const;
     Kind kind();
 
@@ -75,22 +82,22 @@ public:
     bool hasParam(const QString &name) const;
     void setParam(const QString &name, const QVariant &value); // unknown name: fb::Error
     QVariant param(const QString &name) const;
-    void clearParams();                       // all NULL
+    void clearParams(); // all NULL
 
     // Runs the statement in its transaction (started when needed). A select opens its
     // cursor; EXECUTE PROCEDURE and singleton EXECUTE BLOCK give their one row to next().
     void execute();
-    bool next();                              // to the next row; false at the end
-    void close();                             // closes the cursor
+    bool next();  // to the next row; false at the end
+    void close(); // closes the cursor
     bool hasRows() const { return cursor_ || pendingRow_; }
     qint64 rowsAffected();
 
     int fieldCount();
     QString fieldName(int index);
-    int fieldIndex(const QString &name);      // -1 when there is none
+    int fieldIndex(const QString &name); // -1 when there is none
     const FieldInfo &field(int index);
-    QVariant value(int index);                // of the current row
-    QVariant value(const QString &name);      // unknown name: fb::Error
+    QVariant value(int index);           // of the current row
+    QVariant value(const QString &name); // unknown name: fb::Error
     // Executes and returns the first column of the first row (a NULL QVariant when none).
     QVariant executeScalar();
 

@@ -27,12 +27,12 @@ public:
     Transaction(Transaction &&other);
     Transaction &operator=(Transaction &&other); // rolls back this one's active work first
 
-    void start();                 // throws when already active
+    void start(); // throws when already active
     void ensureStarted();
     bool isActive() const { return bool(handle_); }
 
     void commit();
-    void commitRetaining();       // writes become visible; stays active with its context
+    void commitRetaining(); // writes become visible; stays active with its context
     void rollback();
     void rollbackRetaining();
 

@@ -156,7 +156,9 @@ QString trimmedRight(QString text)
 [[noreturn]] void truncation(const FieldInfo &field, qsizetype actual)
 {
     throw Error(QStringLiteral("Значение параметра %1 длиннее допустимого (%2 байт вместо %3)")
-                    .arg(field.name).arg(actual).arg(field.length),
+                    .arg(field.name)
+                    .arg(actual)
+                    .arg(field.length),
                 {isc_arith_except, isc_string_truncation});
 }
 
@@ -250,8 +252,8 @@ bool ValueCodec::writeTextInPlace(const FieldInfo &field, unsigned char *data, c
 void ValueCodec::writeBlob(const FieldInfo &field, unsigned char *data, const QVariant &value)
 {
     const QByteArray bytes = field.subType == isc_blob_text && value.typeId() != QMetaType::QByteArray
-        ? attachment_.codec().encode(value.toString())
-        : value.toByteArray();
+                                 ? attachment_.codec().encode(value.toString())
+                                 : value.toByteArray();
     Status &status = attachment_.status();
     ISC_QUAD id{};
     Handle<Firebird::IBlob> blob(attachment_.handle()->createBlob(&status, transaction_.handle(), &id, 0, nullptr));
@@ -320,7 +322,8 @@ int ValueCodec::textLength(const FieldInfo &field)
     if (field.type != SQL_TEXT && field.type != SQL_VARYING)
         return 0;
     constexpr unsigned unicodeFssCharset = 3, utf8Charset = 4;
-    const unsigned bytesPerChar = field.charset == utf8Charset ? 4 : field.charset == unicodeFssCharset ? 3 : 1;
+    const unsigned bytesPerChar = field.charset == utf8Charset ? 4 : field.charset == unicodeFssCharset ? 3
+                                                                                                        : 1;
     return int(field.length / bytesPerChar);
 }
 

@@ -20,7 +20,8 @@ class GridView;
 // them with multi-level titles, a footer row, check boxes and cell buttons.
 // The top-left title cell reports presses (for the settings menu) and a click
 // on a title reports the column (for sorting).
-class DataGrid final : public QWidget {
+class DataGrid final : public QWidget
+{
     Q_OBJECT
 public:
     explicit DataGrid(QWidget *parent = nullptr);
@@ -76,7 +77,7 @@ public:
     int dataWidth() const;
 
 signals:
-    void indicatorTitlePressed(const QPoint &pos);  // in grid coordinates
+    void indicatorTitlePressed(const QPoint &pos); // in grid coordinates
     void titleClicked(int column);
     void cellButtonClicked(int row, int column, int button);
     void currentRowChanged(int row);

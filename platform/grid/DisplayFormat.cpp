@@ -30,7 +30,8 @@ QStringList splitSections(const QString &format)
     return sections;
 }
 
-struct NumberPattern {
+struct NumberPattern
+{
     QString prefix, suffix;
     int minInt = 0;
     int minDec = 0;
@@ -236,8 +237,14 @@ QString formatValue(const QVariant &value, const QString &format, const QLocale 
     case QMetaType::Double:
     case QMetaType::Float:
         return formatNumber(value.toDouble(), format, locale);
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
         return format.isEmpty() ? value.toString() : formatNumber(value.toDouble(), format, locale);
     case QMetaType::QDate:
         return format.isEmpty() ? value.toDate().toString(QStringLiteral("dd.MM.yyyy"))
@@ -250,7 +257,7 @@ QString formatValue(const QVariant &value, const QString &format, const QLocale 
         if (!format.isEmpty())
             return formatDateTime(dt, format, locale);
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd.MM.yyyy"))
-                                         : dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+                                        : dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     }
     default:
         if (isDecimalType(t))

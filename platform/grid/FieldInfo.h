@@ -9,12 +9,13 @@ namespace grid {
 // Header roles (Qt::Horizontal) a model may answer to describe its fields.
 // Without them the field name is the display header and the type is taken
 // from the first row's value.
-using fb::FieldRole;
-using fb::FieldNameRole;
-using fb::FieldTypeRole;
 using fb::FieldDisplayWidthRole;
+using fb::FieldNameRole;
+using fb::FieldRole;
+using fb::FieldTypeRole;
 
-struct FieldInfo {
+struct FieldInfo
+{
     QString name;
     int typeId = QMetaType::UnknownType;
     int displayWidth = 0;

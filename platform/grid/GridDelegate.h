@@ -7,7 +7,8 @@ class GridModel;
 
 // Paints check-box cells centred and the buttons inside cells; hands the
 // clicks on both back to the grid.
-class GridDelegate final : public QStyledItemDelegate {
+class GridDelegate final : public QStyledItemDelegate
+{
     Q_OBJECT
 public:
     explicit GridDelegate(GridModel *model, QObject *parent = nullptr);

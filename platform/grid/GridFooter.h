@@ -8,7 +8,8 @@ class GridView;
 
 // The footer row under the grid's rows: per column a sum or a text,
 // aligned with the column and scrolled with it.
-class GridFooter final : public QWidget {
+class GridFooter final : public QWidget
+{
     Q_OBJECT
 public:
     GridFooter(GridView *view, GridModel *model, QWidget *parent = nullptr);

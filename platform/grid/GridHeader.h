@@ -6,7 +6,8 @@ namespace grid {
 // Column titles over several rows: "|" splits a title into levels, and
 // neighbouring columns whose upper levels are equal share one cell there.
 // Titles marked vertical are drawn bottom to top.
-class GridHeader final : public QHeaderView {
+class GridHeader final : public QHeaderView
+{
     Q_OBJECT
 public:
     explicit GridHeader(QWidget *parent = nullptr);

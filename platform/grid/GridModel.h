@@ -12,14 +12,15 @@ namespace grid {
 
 // Extra roles the grid model answers.
 enum GridRole {
-    VerticalTitleRole = Qt::UserRole + 0x4B10,  // header: bool
-    SourceRowRole,                              // data: int, the row in the source model
+    VerticalTitleRole = Qt::UserRole + 0x4B10, // header: bool
+    SourceRowRole,                             // data: int, the row in the source model
 };
 
 // The grid's view of a source table model: its columns are the grid columns
 // (bound to source fields by name), its rows the source rows in the current
 // sort order. Formats, fonts, colours and check boxes are applied here.
-class GridModel final : public QAbstractTableModel {
+class GridModel final : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     explicit GridModel(QObject *parent = nullptr);
@@ -69,12 +70,12 @@ private:
 
     QPointer<QAbstractItemModel> source_;
     QList<Column> columns_;
-    QVector<int> fieldColumn_;   // per grid column, the source column
-    QVector<QFont> fonts_;       // per grid column
-    QVector<QColor> colors_;     // per grid column, invalid: grid colour
-    QVector<int> fieldType_;     // per grid column, the field's type when known
-    QVector<int> perm_;          // grid row -> source row; empty: identity
-    QVector<int> inverse_;       // source row -> grid row, while sorted
+    QVector<int> fieldColumn_; // per grid column, the source column
+    QVector<QFont> fonts_;     // per grid column
+    QVector<QColor> colors_;   // per grid column, invalid: grid colour
+    QVector<int> fieldType_;   // per grid column, the field's type when known
+    QVector<int> perm_;        // grid row -> source row; empty: identity
+    QVector<int> inverse_;     // source row -> grid row, while sorted
     int sortedColumn_ = -1;
     QFont gridFont_;
     QColor fontColor_;

@@ -9,7 +9,8 @@ class IndicatorColumn;
 
 // The table part of a grid: multi-level titles, the row indicator and the
 // indicator title cell in the top-left corner, which opens the settings menu.
-class GridView final : public QTableView {
+class GridView final : public QTableView
+{
     Q_OBJECT
 public:
     explicit GridView(QWidget *parent = nullptr);

@@ -4,7 +4,8 @@
 namespace grid {
 
 // The narrow column left of the rows that marks the current row.
-class IndicatorColumn final : public QHeaderView {
+class IndicatorColumn final : public QHeaderView
+{
     Q_OBJECT
 public:
     explicit IndicatorColumn(QWidget *parent = nullptr);

@@ -18,7 +18,7 @@ namespace report {
 namespace {
 
 constexpr int kPathRole = Qt::UserRole + 1;
-constexpr double kStep = kUnitsPerMm;  // one millimetre
+constexpr double kStep = kUnitsPerMm; // one millimetre
 
 QString nodeCaption(const Node &node)
 {
@@ -270,7 +270,7 @@ void DesignerDialog::deleteCurrent()
 {
     Path path = currentPath();
     if (path.isEmpty())
-        return;  // the report itself stays
+        return; // the report itself stays
     const int index = path.takeLast();
     Node *parent = resolve(path);
     parent->children().erase(parent->children().begin() + index);

@@ -10,7 +10,7 @@ namespace report {
 // Everything a template is prepared with.
 struct EngineInput
 {
-    QHash<QString, DatasetPtr> datasets;  // keys in lower case
+    QHash<QString, DatasetPtr> datasets; // keys in lower case
     VariableHandler variables;
     QSet<QString> secretVariables;
     QList<Function> functions;

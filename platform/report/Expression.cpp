@@ -6,9 +6,14 @@ namespace report {
 
 struct Expression::Term
 {
-    enum Kind { Literal, Field, Name, Call, Negate, Binary } kind = Literal;
+    enum Kind { Literal,
+                Field,
+                Name,
+                Call,
+                Negate,
+                Binary } kind = Literal;
     QVariant value;
-    QString text;  // field dataset, name, function, or operator
+    QString text; // field dataset, name, function, or operator
     QString field;
     QList<std::shared_ptr<const Term>> args;
 };
@@ -21,8 +26,14 @@ using Term = Expression::Term;
 bool isNumeric(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::Long:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::Long:
         return true;
     default:
         return false;
@@ -40,7 +51,7 @@ double toNumber(const QVariant &v)
 
 // Bounds of one expression, so a damaged template cannot exhaust the stack.
 constexpr qsizetype kMaxExpressionLength = 10000;
-constexpr int kMaxNesting = 64;    // parentheses, signs and calls inside each other
+constexpr int kMaxNesting = 64; // parentheses, signs and calls inside each other
 constexpr int kMaxOperations = 1000;
 
 class Parser
@@ -242,8 +253,7 @@ private:
             }
         }
         const qsizetype start = pos;
-        while (pos < s.size() && (s[pos].isLetterOrNumber() || s[pos] == QLatin1Char('_') || s[pos] == QLatin1Char('#')
-                                  || s[pos] == QLatin1Char('.')))
+        while (pos < s.size() && (s[pos].isLetterOrNumber() || s[pos] == QLatin1Char('_') || s[pos] == QLatin1Char('#') || s[pos] == QLatin1Char('.')))
             ++pos;
         if (pos == start) {
             fail(QStringLiteral("непонятный символ '%1'").arg(c));
@@ -293,7 +303,7 @@ QVariant aggregate(const Term &t, Scope &scope)
 {
     const QString fn = t.text.toUpper();
     if (fn == QLatin1String("COUNT")) {
-        const QString source = t.args.isEmpty() ? QString()
+        const QString source = t.args.isEmpty()                ? QString()
                                : t.args[0]->kind == Term::Name ? t.args[0]->text
                                                                : aggregateSource(t);
         int n = 0;
@@ -360,7 +370,7 @@ QVariant evaluateTerm(const Term &t, Scope &scope)
 
 // Calls each for every top-level [ ... ] of text with the inner text;
 // plain for the text between them.
-template<typename Plain, typename Inner>
+template <typename Plain, typename Inner>
 void scanBrackets(const QString &text, Plain plain, Inner inner)
 {
     qsizetype i = 0;

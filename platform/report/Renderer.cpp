@@ -57,7 +57,7 @@ void drawFrame(QPainter &p, const PreparedItem &item, const QRectF &r, double do
 }
 
 // Runs draw in a box turned by the item's rotation about its centre.
-template<typename Draw>
+template <typename Draw>
 void rotated(QPainter &p, const PreparedItem &item, const QRectF &r, Draw draw)
 {
     if (item.rotation % 360 == 0) {

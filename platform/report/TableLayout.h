@@ -8,7 +8,7 @@ namespace report {
 struct TableCell
 {
     QString text;
-    QVariant value;  // a number or date where the text was one expression
+    QVariant value; // a number or date where the text was one expression
 };
 
 using Table = std::vector<std::vector<TableCell>>;

@@ -12,7 +12,9 @@ class Node;
 class ValueFormat
 {
 public:
-    enum class Kind { Text, Numeric, DateTime };
+    enum class Kind { Text,
+                      Numeric,
+                      DateTime };
     ValueFormat() = default;
     explicit ValueFormat(const Node &object);
 

@@ -8,8 +8,14 @@
 class LongTaskGuard
 {
 public:
-    LongTaskGuard() : acquired_(!running_) { if (acquired_) running_ = true; }
-    ~LongTaskGuard() { if (acquired_) running_ = false; }
+    LongTaskGuard() : acquired_(!running_)
+    {
+        if (acquired_) running_ = true;
+    }
+    ~LongTaskGuard()
+    {
+        if (acquired_) running_ = false;
+    }
     LongTaskGuard(const LongTaskGuard &) = delete;
     LongTaskGuard &operator=(const LongTaskGuard &) = delete;
 

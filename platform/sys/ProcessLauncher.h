@@ -33,7 +33,7 @@ public:
     bool startDetached(const QString &program, const QString &workingFolder) override;
 
     QList<Start> starts;
-    bool succeed = true;   // what startDetached answers
+    bool succeed = true; // what startDetached answers
 };
 
 using ProcessLauncherSlot = ServiceSlot<ProcessLauncher, SystemProcessLauncher>;

@@ -9,11 +9,11 @@ class ZipError final : public std::runtime_error
 {
 public:
     enum class Kind {
-        NotArchive,     // the bytes are no zip archive
-        MissingEntry,   // no entry of the asked name
-        TooLarge,       // the entry is larger than the cap
-        Damaged,        // the entry cannot be unpacked (bad data, bad checksum)
-        WriteFailed,    // the archive could not be written
+        NotArchive,   // the bytes are no zip archive
+        MissingEntry, // no entry of the asked name
+        TooLarge,     // the entry is larger than the cap
+        Damaged,      // the entry cannot be unpacked (bad data, bad checksum)
+        WriteFailed,  // the archive could not be written
     };
 
     ZipError(Kind kind, const QString &message)

@@ -42,9 +42,9 @@ public:
     void accept(std::function<void(QDialog &)> fill = {}) { script({std::move(fill), QDialog::Accepted}); }
     void reject() { script({{}, QDialog::Rejected}); }
 
-    QStringList dialogs;          // objectName of every dialog run, in order
+    QStringList dialogs; // objectName of every dialog run, in order
     QQueue<Script> scripts;
-    int defaultResult = QDialog::Rejected;   // once `scripts` is empty
+    int defaultResult = QDialog::Rejected; // once `scripts` is empty
 };
 
 using DialogRunnerSlot = sys::ServiceSlot<DialogRunner, ModalDialogRunner>;

@@ -5,7 +5,11 @@
 
 namespace ui {
 
-enum class Icon { None, Information, Warning, Error, Question };
+enum class Icon { None,
+                  Information,
+                  Warning,
+                  Error,
+                  Question };
 
 enum class Button : unsigned {
     NoButton = 0,
@@ -36,7 +40,7 @@ struct Message
     Icon icon = Icon::None;
     QString text;
     Buttons buttons = buttons::Ok;
-    Button defaultButton = Button::NoButton;   // NoButton: the box's own choice
+    Button defaultButton = Button::NoButton; // NoButton: the box's own choice
 
     bool operator==(const Message &) const = default;
 };

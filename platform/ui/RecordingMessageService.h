@@ -25,8 +25,8 @@ public:
     void answer(Button button) { answers.enqueue(button); }
     void answerText(std::optional<QString> text) { textAnswers.enqueue(std::move(text)); }
 
-    QList<Message> shown;                       // every box, in order
-    QList<TextQuestion> textQuestions;          // every text question, in order
+    QList<Message> shown;              // every box, in order
+    QList<TextQuestion> textQuestions; // every text question, in order
     QQueue<Button> answers;
     QQueue<std::optional<QString>> textAnswers;
     // Answer once `answers` is empty; unset: the box's default button, else its first button.

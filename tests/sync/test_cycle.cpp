@@ -43,7 +43,7 @@ protected:
         options.computerId = 4321;
         options.cmdLineParams = {QStringLiteral("DBName=") + db.path()};
         form = std::make_unique<TfrmMainObmen>(options);
-        form->cycle().timer().stop();   // the cycles run when the test says
+        form->cycle().timer().stop(); // the cycles run when the test says
         setOwn(QStringLiteral("Загрузка_МНН"), QStringLiteral("0"));
     }
     void TearDown() override
@@ -76,13 +76,10 @@ TEST_F(Cycle, UploadsInOrderAndRearms)
     setOwn(QStringLiteral("Период_выгружаемых_продаж"), QStringLiteral("2"));
     form->N1Click();
     const QStringList expected{QStringLiteral("Выгрузка остатков на сервер"), QStringLiteral("Выгружены остатки"),
-                               QStringLiteral("Выгрузка продаж от ") + QDate::currentDate().toString("dd.MM.yyyy") +
-                                   QStringLiteral(" на сервер"),
+                               QStringLiteral("Выгрузка продаж от ") + QDate::currentDate().toString("dd.MM.yyyy") + QStringLiteral(" на сервер"),
                                QStringLiteral("Выгружены продажи на ") + QDate::currentDate().toString("dd.MM.yyyy"),
-                               QStringLiteral("Выгрузка продаж от ") +
-                                   QDate::currentDate().addDays(-1).toString("dd.MM.yyyy") + QStringLiteral(" на сервер"),
-                               QStringLiteral("Выгружены продажи на ") +
-                                   QDate::currentDate().addDays(-1).toString("dd.MM.yyyy")};
+                               QStringLiteral("Выгрузка продаж от ") + QDate::currentDate().addDays(-1).toString("dd.MM.yyyy") + QStringLiteral(" на сервер"),
+                               QStringLiteral("Выгружены продажи на ") + QDate::currentDate().addDays(-1).toString("dd.MM.yyyy")};
     EXPECT_EQ(logTexts(), expected);
     EXPECT_EQ(service.requestsTo(kStockRoute).size(), 1);
     EXPECT_EQ(service.requestsTo(kSalesRoute).size(), 2);
@@ -120,7 +117,11 @@ QString closedAddress()
 // service that cannot be reached (no connection, no reply in time) ends it.
 TEST_F(Cycle, FailedExchangesAreLoggedWithoutABoxAndRearmed)
 {
-    enum class Fault { Status500, Close, SalesStatus500, Stall, NoConnection };
+    enum class Fault { Status500,
+                       Close,
+                       SalesStatus500,
+                       Stall,
+                       NoConnection };
     const QStringList stockSent{QStringLiteral("Выгрузка остатков на сервер"), QStringLiteral("Выгружены остатки")};
     const QStringList stockFailed{QStringLiteral("Выгрузка остатков на сервер"),
                                   QStringLiteral("Ошибка: не удалось выгрузить остатки на сервер")};
@@ -169,7 +170,7 @@ TEST_F(Cycle, FailedExchangesAreLoggedWithoutABoxAndRearmed)
     form->hide();
     form->N2Click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(messages.shown.size(), 2);   // the failure after the box, at the next opening
+    EXPECT_EQ(messages.shown.size(), 2); // the failure after the box, at the next opening
     form->hide();
     form->N2Click();
     QCoreApplication::processEvents();
@@ -191,8 +192,8 @@ TEST_F(Cycle, TwoMnnTimeOutsInARowEndTheMnnStep)
     db.execute(names);
     setOwn(QStringLiteral("Загрузка_МНН"), QStringLiteral("1"));
     setOwn(QStringLiteral("Выгрузка_остатков"), QStringLiteral("0"));
-    service.setReply(mnnRoute, {200, QByteArray()});   // answered, but no MNN: every name stays to ask
-    std::vector<bool> stalls;   // per MNN request; answered beyond the list
+    service.setReply(mnnRoute, {200, QByteArray()}); // answered, but no MNN: every name stays to ask
+    std::vector<bool> stalls;                        // per MNN request; answered beyond the list
     int asked = 0;
     QObject::connect(&service, &FakeWebService::requestRecorded, form.get(), [&] {
         if (!service.requests().last().target.startsWith(mnnRoute.toUtf8()))
@@ -210,12 +211,12 @@ TEST_F(Cycle, TwoMnnTimeOutsInARowEndTheMnnStep)
         std::vector<bool> stalls;
         int requests;
         bool ended;
-        QByteArray first;   // the name asked first
+        QByteArray first; // the name asked first
     } cases[] = {
         {{true, true, true}, 2, true, "N1"},
-        {{true, true}, 2, true, "N1"},   // the next cycle starts again with the unanswered names
+        {{true, true}, 2, true, "N1"}, // the next cycle starts again with the unanswered names
         {{true, false, true, true}, 4, true, "N1"},
-        {{true, false, true, false, false}, 5, false, "N3"},   // after the last name answered
+        {{true, false, true, false, false}, 5, false, "N3"}, // after the last name answered
     };
     for (const auto &c : cases) {
         stalls = c.stalls;
@@ -242,7 +243,9 @@ TEST_F(Cycle, TheDialogWritesBackOnlyWhatItsUserChanged)
     };
     const auto stored = [&](const QString &section, const QString &key) {
         return db.scalar(QStringLiteral("select VALUE_PARAM from TBL_PROG_PARAMS where ITEM_NAME = '%1'"
-                                        " and PARAM_NAME = '%2'").arg(section, key)).toString();
+                                        " and PARAM_NAME = '%2'")
+                             .arg(section, key))
+            .toString();
     };
     const QString point = QStringLiteral("Код_торгового_зала");
     const QString closed = QStringLiteral("Start_Data_Work");
@@ -324,7 +327,7 @@ TEST(CycleFlag, ASecondCycleCannotStartInsideTheFirst)
     ExchangeCycle cycle(
         [&] {
             ++runs;
-            self->Timer1Timer();   // as a click during the MNN loop's message processing
+            self->Timer1Timer(); // as a click during the MNN loop's message processing
             throw std::runtime_error("сбой");
         },
         [] { return 1; });
@@ -351,14 +354,14 @@ TEST_F(Cycle, QuittingWaitsForTheRunningCycle)
         if (service.requests().size() != 1)
             return;
         animating = form->tray().animating();
-        form->N4Click();   // "Завершить программу" while the first upload runs
+        form->N4Click(); // "Завершить программу" while the first upload runs
         quitInside = !quit.isEmpty();
     });
     form->N1Click();
     EXPECT_TRUE(animating);
     EXPECT_FALSE(quitInside);
     EXPECT_EQ(quit.size(), 1);
-    EXPECT_EQ(service.requestsTo(kSalesRoute).size(), 3);   // the remaining uploads ran first
+    EXPECT_EQ(service.requestsTo(kSalesRoute).size(), 3); // the remaining uploads ran first
     EXPECT_FALSE(form->tray().animating());
 }
 
@@ -371,7 +374,7 @@ TEST_F(Cycle, TheFirstQuitOnlyHidesAVisibleDialog)
     EXPECT_TRUE(quit.isEmpty());
     form->N4Click();
     EXPECT_EQ(quit.size(), 1);
-    EXPECT_FALSE(form->tray().hasIcon());   // no notification area offscreen
+    EXPECT_FALSE(form->tray().hasIcon()); // no notification area offscreen
 }
 
 }

@@ -36,7 +36,7 @@ TEST(SyncInstance, ASecondStartEndsAtOnceAndTheFirstRunsOn)
     QElapsedTimer clock;
     clock.start();
     std::unique_ptr<QProcess> second(startSync(dir, {}, 10000));
-    ASSERT_TRUE(second->waitForFinished(8000));   // no start delay for a second start
+    ASSERT_TRUE(second->waitForFinished(8000)); // no start delay for a second start
     EXPECT_LT(clock.elapsed(), 8000);
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);

@@ -55,7 +55,7 @@ TEST_F(Mnn, EveryNameIsAskedInTurnAcrossRuns)
     answers["N2"] = QStringLiteral("Ибупрофен");
     EXPECT_EQ(run(1), (QStringList{"N2", "N3"}));
     EXPECT_EQ(mnnOf(2), QStringLiteral("Ибупрофен"));
-    EXPECT_EQ(run(10), (QStringList{"N4", "N5", "N1", "N3"}));   // each name without an MNN once
+    EXPECT_EQ(run(10), (QStringList{"N4", "N5", "N1", "N3"})); // each name without an MNN once
 }
 
 TEST_F(Mnn, OnlyAnswersUnder150CharactersAreStored)
@@ -158,7 +158,7 @@ TEST(SyncSettingsWithoutDatabase, ClosingTheDialogDoesNotWriteDefaultsOverStored
     form.hide();
     EXPECT_EQ(form.dataModule().store().GetParam(own, QStringLiteral("Обмен_каждые_мин"), {}), QStringLiteral("7"));
     EXPECT_TRUE(QFile::exists(programDir.filePath(QStringLiteral("regparams.xml"))));
-    EXPECT_FALSE(QFile::exists(programDir.filePath(QStringLiteral("missing.fdb"))));   // never created
+    EXPECT_FALSE(QFile::exists(programDir.filePath(QStringLiteral("missing.fdb")))); // never created
 }
 
 }

@@ -74,7 +74,7 @@ TEST_F(ForcedWritesRefused, TheExchangeLogsItWithoutABox)
     EXPECT_EQ(warnings(), 1);
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(form.dataModule().store().GetParam(QStringLiteral("Обмен_ТЕСТ"), QStringLiteral("Обмен_каждые_мин"), {}),
-              QStringLiteral("15"));   // the settings were loaded and saved over the connection
+              QStringLiteral("15")); // the settings were loaded and saved over the connection
 
     // The dialog open: still no box for it.
     form.show();
@@ -101,7 +101,8 @@ TEST(SyncOpenRefused, TheReasonIsToldInRussianWithTheFile)
         text.write(QByteArray(65536, 'x'));
     }
     ASSERT_TRUE(QDir().mkpath(directory));
-    const struct {
+    const struct
+    {
         QString path, reason;
     } cases[] = {
         {missing, QStringLiteral("файл «%1» не найден").arg(missing)},

@@ -36,7 +36,7 @@ TEST(ExchangeSettingsStore, DefaultsThenWhatWasSaved)
     s.timeoutPeriod = 5;
     s.countSalesDay = 90;
     s.uploadSales = false;
-    s.proxy.host = QStringLiteral("proxy.local");   // loaded only, never saved
+    s.proxy.host = QStringLiteral("proxy.local"); // loaded only, never saved
     ASSERT_TRUE(saveExchangeSettings(store, kComputer, s));
     SettingsStore again = syncStore(dir.path());
     const ExchangeSettings read = loadExchangeSettings(again, kComputer);
@@ -107,7 +107,7 @@ TEST(ComputerIdOfDisk, ReversedDigits)
     EXPECT_EQ(computerIdFrom(12345), 54321);
     EXPECT_EQ(computerIdFrom(1200), 21);
     EXPECT_EQ(computerIdFrom(std::nullopt), -1);
-    EXPECT_EQ(computerIdFrom(9999999999LL), -1);   // reversed, no int
+    EXPECT_EQ(computerIdFrom(9999999999LL), -1); // reversed, no int
 }
 
 }

@@ -217,7 +217,7 @@ protected:
     {
         EXPECT_TRUE(XSession::waitFor([&] { return posts(kStockRoute) >= count && posts(kSalesRoute) >= count; }, 15000))
             << posts(kStockRoute) << " stock and " << posts(kSalesRoute) << " sales posts";
-        QTest::qWait(200);   // the cycle ends after its last reply
+        QTest::qWait(200); // the cycle ends after its last reply
     }
 
     // The settings dialog: the program's one ordinary top-level window shown.
@@ -235,9 +235,7 @@ protected:
     bool shownOfType(qint64 pid, const QString &type) const
     {
         for (const QString &id : session.windowsOf(pid))
-            if (session.info(id).viewable &&
-                session.run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE")})
-                    .contains(type))
+            if (session.info(id).viewable && session.run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE")}).contains(type))
                 return true;
         return false;
     }
@@ -245,14 +243,13 @@ protected:
     bool dialogActive(qint64 pid) const
     {
         const QString id = dialog(pid);
-        return !id.isEmpty() &&
-               session.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() == id;
+        return !id.isEmpty() && session.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed() == id;
     }
 
     FakeWebService service;
     dbtest::TestDatabase db = schematest::templateCopy();
     QTemporaryDir programDir;
-    XSession session;   // last: its programs end before the files and the service go
+    XSession session; // last: its programs end before the files and the service go
 };
 
 // A display on which a notification-area host (a panel) can be started.

@@ -16,11 +16,22 @@ QVariant dec(qint64 value, int scale) { return QVariant::fromValue(fb::Decimal(v
 
 TEST(UploadFields, ScaledValuesAreExactAndTruncated)
 {
-    struct Case { QVariant value; int digits; const char *expected; };
+    struct Case
+    {
+        QVariant value;
+        int digits;
+        const char *expected;
+    };
     const Case cases[] = {
-        {dec(29, 2), 2, "29"},        {dec(435, 2), 2, "435"},       {dec(3335, 4), 3, "333"},
-        {dec(-3335, 4), 3, "-333"},   {dec(-10000, 4), 3, "-1000"},   {dec(5, 0), 2, "500"},
-        {dec(1999999, 6), 2, "199"},  {QVariant(), 2, "0"},          {QVariant(7), 3, "7000"},
+        {dec(29, 2), 2, "29"},
+        {dec(435, 2), 2, "435"},
+        {dec(3335, 4), 3, "333"},
+        {dec(-3335, 4), 3, "-333"},
+        {dec(-10000, 4), 3, "-1000"},
+        {dec(5, 0), 2, "500"},
+        {dec(1999999, 6), 2, "199"},
+        {QVariant(), 2, "0"},
+        {QVariant(7), 3, "7000"},
         {QVariant(QStringLiteral("4.35")), 2, "435"},
     };
     for (const Case &c : cases)

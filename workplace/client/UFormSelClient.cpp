@@ -61,7 +61,8 @@ TfrmSelClient::TfrmSelClient(fb::Attachment &db, QWidget *parent)
     SQLSelClient.setInsertSql(QStringLiteral("insert into TBL_CLIENTS (%1) values (:ID, :SERVER_ID, :NUM_CARD, "
                                              ":NAME_CLIENT, :PHONE_CLIENT, :SUM_CLIENT, :DISCOUNT_PROC, "
                                              ":FULL_NAME_CLIENT, :TYPE_CLIENT, :ADDRESS_CLIENT, :BANK_CLIENT, "
-                                             ":BASE_ID, :CHANGED)").arg(columns));
+                                             ":BASE_ID, :CHANGED)")
+                                  .arg(columns));
     SQLSelClient.setRefreshSql(QStringLiteral("select %1 from TBL_CLIENTS where ID = :ID").arg(columns));
 
     DBGridEh1->setModel(&model_);

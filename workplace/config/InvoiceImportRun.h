@@ -24,8 +24,8 @@ class InvoiceImportRun final : public QObject, private invoice::ImportProgress
 public:
     struct Links
     {
-        std::function<void(const QString &)> status;   // panel 0 of the status bar
-        std::function<void()> recount;                 // the stock screen's recount
+        std::function<void(const QString &)> status; // panel 0 of the status bar
+        std::function<void()> recount;               // the stock screen's recount
     };
 
     InvoiceImportRun(desk::DeskModel &model, fb::Attachment &db, Links links);
@@ -51,7 +51,7 @@ private:
     invoice::InvoiceImporter importer_;
     bool userStarted_ = false;
     QSet<QString> shownFailures_;
-    QString missingTold_;   // the missing folder the status bar told
+    QString missingTold_; // the missing folder the status bar told
 };
 
 namespace desk {

@@ -10,9 +10,9 @@ class Attachment;
 
 struct MnnLoadLinks
 {
-    QProgressBar *progressBar = nullptr;             // the main window's bar
-    std::function<void(const QString &)> status;     // panel 0 of the status bar
-    QWidget *window = nullptr;                       // repainted after each name
+    QProgressBar *progressBar = nullptr;         // the main window's bar
+    std::function<void(const QString &)> status; // panel 0 of the status bar
+    QWidget *window = nullptr;                   // repainted after each name
 };
 
 namespace desk {

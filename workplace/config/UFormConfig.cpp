@@ -615,9 +615,9 @@ void TfrmConfig::buildUsersGrid()
     static_cast<QVBoxLayout *>(grpUsers->layout())->insertWidget(0, DBGridEh1, 1);
     DBGridEh1->setModel(users_->model());
     QList<grid::Column> columns{grid::column("NAME_USER", QStringLiteral("Пользователь"), 150).editable(),
-        grid::column("PASSWORD_USER", QStringLiteral("Пароль"), 80).editable(),
-        grid::column("WITH_KKM_PAY", QStringLiteral("Платежи|ККМ"), 50).editable().withCheckBoxes(),
-        grid::column("WITHOUT_KKM_PAY", QStringLiteral("Платежи|без ККМ"), 50).editable().withCheckBoxes()};
+                                grid::column("PASSWORD_USER", QStringLiteral("Пароль"), 80).editable(),
+                                grid::column("WITH_KKM_PAY", QStringLiteral("Платежи|ККМ"), 50).editable().withCheckBoxes(),
+                                grid::column("WITHOUT_KKM_PAY", QStringLiteral("Платежи|без ККМ"), 50).editable().withCheckBoxes()};
     const QStringList groups{QStringLiteral("Чек"), QStringLiteral("Приход"), QStringLiteral("Настройки"),
                              QStringLiteral("Расход"), QStringLiteral("Инвентаризация"), QStringLiteral("Накладная")};
     const QStringList fields{"EN_CHECK", "EN_PRIHOD", "EN_CONFIG", "EN_RASHOD", "EN_INVENTAR", "EN_NAKLAD"};
@@ -647,7 +647,7 @@ void TfrmConfig::buildDiscountsGrid()
     const QStringList days{"Пнд.", "Втр.", "Срд.", "Чтв.", "Птн.", "Сбт.", "Вск."};
     for (qsizetype i = 0; i < days.size(); ++i)
         columns << grid::column(
-            QStringLiteral("DAY_%1_DISCOUNT").arg(i + 1), QStringLiteral("Временная скидка|Дни|") + days[i], 40)
+                       QStringLiteral("DAY_%1_DISCOUNT").arg(i + 1), QStringLiteral("Временная скидка|Дни|") + days[i], 40)
                        .editable()
                        .withCheckBoxes();
     columns << grid::column("VALUE_DISCOUNT", QStringLiteral("Значение скидки"), 80).editable();
@@ -736,9 +736,7 @@ void TfrmConfig::btnAddDiscountClick()
     if (!canEdit() || !discounts_ || !discounts_->isOpen())
         return;
     try {
-        const QVariantMap values{{QStringLiteral("IS_ACTIVE_DISOUNT"), 0}, {QStringLiteral("TIME_DISCOUNT"), 0},
-                                 {QStringLiteral("PROC_DISCOUNT"), 1}, {QStringLiteral("SUM_DISCOUNT"), 0},
-                                 {QStringLiteral("VALUE_DISCOUNT"), 0}};
+        const QVariantMap values{{QStringLiteral("IS_ACTIVE_DISOUNT"), 0}, {QStringLiteral("TIME_DISCOUNT"), 0}, {QStringLiteral("PROC_DISCOUNT"), 1}, {QStringLiteral("SUM_DISCOUNT"), 0}, {QStringLiteral("VALUE_DISCOUNT"), 0}};
         discounts_->appendRow(values);
     } catch (const std::exception &error) {
         ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);

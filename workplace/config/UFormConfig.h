@@ -48,7 +48,7 @@ public:
     struct DataSources
     {
         std::function<int()> schemaVersion;
-        std::function<QStringList()> payTypeNames;   // SQLListTypes: NAME_PAY by ID
+        std::function<QStringList()> payTypeNames; // SQLListTypes: NAME_PAY by ID
     };
 
     // FormCreate: shows the five connection settings the model loaded.
@@ -123,7 +123,7 @@ public:
     QPushButton *btnUpdate;
     QLabel *lblVerProg, *lblVerBase;
     QWidget *pnlUseKKM;
-    QWidget *pnlKKMFields;      // the register fields, shown while cbUseKKM is on
+    QWidget *pnlKKMFields; // the register fields, shown while cbUseKKM is on
     QCheckBox *cbUseKKM;
     QComboBox *cbTypeKKM, *cbPortKKM, *cbBaudRate;
     QSpinBox *edtTimeout;
@@ -137,7 +137,7 @@ public:
     QDateEdit *dtNakladClosed;
     // "Данные"
     QWidget *pnlProxy;
-    QWidget *pnlProxyFields;    // shown while cbUseProxy is on
+    QWidget *pnlProxyFields; // shown while cbUseProxy is on
     QCheckBox *cbUseProxy;
     QLineEdit *edtProxyAddress, *edtProxyPort, *edtProxyUser, *edtProxyPassword;
     QLineEdit *edtServerAddress;
@@ -147,8 +147,8 @@ public:
     QPushButton *btnBackupNow, *sBitBtn2;
     // "Скидки / Пользователи"
     QGroupBox *grpUsers, *grpDiscounts;
-    grid::DataGrid *DBGridEh1 = nullptr;   // users
-    grid::DataGrid *DBGridEh2 = nullptr;   // discount rules
+    grid::DataGrid *DBGridEh1 = nullptr; // users
+    grid::DataGrid *DBGridEh2 = nullptr; // discount rules
     QPushButton *btnAddUser, *btnDeleteUser, *btnAddDiscount, *btnDeleteDiscount;
     QCheckBox *frmDiscountOnGNVLS;
     QDoubleSpinBox *edtMinDiscount;
@@ -156,7 +156,7 @@ public:
     QComboBox *cbGDateSrok;
     ColorSwatch *clGDateSelColor;
     QGroupBox *grpHotKeys;
-    grid::DataGrid *DBGridEh3 = nullptr;   // hot keys
+    grid::DataGrid *DBGridEh3 = nullptr; // hot keys
     // "Печатные формы"
     TFileNameEdit *edtFormCennik, *edtFormEtiketka, *edtFormStelag, *edtFormTorgCheck;
     QCheckBox *cbPreviewCenniki, *cbPreviewEtiketki, *cbPreviewStelag, *cbPreviewTovCheck;
@@ -201,7 +201,7 @@ private:
     std::unique_ptr<fb::DatasetModel> hotKeysModel_;
     DataSources sources_;
     bool connectionOnly_ = false;
-    bool showing_ = false;   // the controls take the model's values
+    bool showing_ = false; // the controls take the model's values
 };
 
 extern TfrmConfig *frmConfig;

@@ -347,10 +347,10 @@ QWidget *TfrmDocs::buildOrderPage(grid::DataGrid *&grid, fb::Dataset &orders, fb
     model = editedModel(orders);
     grid = dataGrid(inOrder ? "DBGridEh1" : "DBGridEh2", model, page);
     grid->setColumns({grid::column("NUM_ORDER", "Номер", 80).editable(),
-        grid::column("DATA_ORDER", "Дата", 80).editable(), grid::column("SUM_ORDER", "Сумма", 80).editable(),
-        inOrder ? grid::column("FROM_NAME", "Принято от", 200).editable()
-                : grid::column("TO_NAME", "Кому выдано", 200).editable(),
-        grid::column("OSNOVANIE", "Основание", 250).editable()});
+                      grid::column("DATA_ORDER", "Дата", 80).editable(), grid::column("SUM_ORDER", "Сумма", 80).editable(),
+                      inOrder ? grid::column("FROM_NAME", "Принято от", 200).editable()
+                              : grid::column("TO_NAME", "Кому выдано", 200).editable(),
+                      grid::column("OSNOVANIE", "Основание", 250).editable()});
     auto *add = new QPushButton(QStringLiteral("Добавить"), page);
     add->setObjectName(inOrder ? QStringLiteral("btnAddInOrder") : QStringLiteral("btnAddOutOrder"));
     connect(add, &QPushButton::clicked, this, [this, &orders] {
@@ -372,41 +372,41 @@ void TfrmDocs::buildColumns()
 {
     DBGridEhPrihodDocs->setColumns(
         {grid::column("DATA_DOC", "Документ|Дата", 80), grid::column("NUM_DOC", "Документ|Номер", 80).editable(),
-            grid::column("DISTRIB_NAME", "Поставщик|Наименование", 200).editable(),
-            grid::column("DISTRIB_DATA_DOC", "Поставщик|Дата", 80),
-            grid::column("DISTRIB_NUM_DOC", "Поставщик|Номер", 80).editable(),
-            grid::column("SUM_ROZN", "Сумма накладной", 100).editable().formatted(QStringLiteral("0.00"))});
+         grid::column("DISTRIB_NAME", "Поставщик|Наименование", 200).editable(),
+         grid::column("DISTRIB_DATA_DOC", "Поставщик|Дата", 80),
+         grid::column("DISTRIB_NUM_DOC", "Поставщик|Номер", 80).editable(),
+         grid::column("SUM_ROZN", "Сумма накладной", 100).editable().formatted(QStringLiteral("0.00"))});
     DBGridEhPrihodTovars->setColumns({grid::column("TRADE_NAME", "Наименование", 250),
-        grid::column("FABR_NAME", "Производитель", 150), grid::column("GDATE", "Срок годности", 80),
-        grid::column("FASOVKA", "Фасовка", 60).editable(), grid::column("GNVLS", "ЖНВЛС", 60).editable(),
-        grid::column("SERIES_TOVAR", "Серия", 80).editable(), grid::column("QNT", "Количество|прихода", 80).editable(),
-        grid::column("QNT_BALANCE", "Количество|текущее", 80).editable(),
-        grid::column("QNT_RESERVED", "Количество|в резерве", 80).editable(),
-        grid::column("PRICE_DISTR", "Цена|поставщика", 90).editable(),
-        grid::column("PRICE_ROZN", "Цена|розничная", 80).editable(),
-        grid::column("SUM_DISTRIB", "Сумма|по поставщику", 90).formatted(QStringLiteral("0.00")),
-        grid::column("SUM_ROZN", "Сумма|розничная", 80).formatted(QStringLiteral("0.00")),
-        grid::column("SUM_BALANCE", "Сумма|на остатке", 80).formatted(QStringLiteral("0.00")),
-        grid::column("SUM_RESERVED", "Сумма|резерва", 80).formatted(QStringLiteral("0.00")),
-        grid::column("EAN13", "Штрих-код", 100).editable(), grid::column("SERTIF", "Сертификат|номер", 80).editable(),
-        grid::column("SERTDATE", "Сертификат|дата", 80).editable(),
-        grid::column("SERTORG", "Сертификат|орган", 150).editable()});
+                                      grid::column("FABR_NAME", "Производитель", 150), grid::column("GDATE", "Срок годности", 80),
+                                      grid::column("FASOVKA", "Фасовка", 60).editable(), grid::column("GNVLS", "ЖНВЛС", 60).editable(),
+                                      grid::column("SERIES_TOVAR", "Серия", 80).editable(), grid::column("QNT", "Количество|прихода", 80).editable(),
+                                      grid::column("QNT_BALANCE", "Количество|текущее", 80).editable(),
+                                      grid::column("QNT_RESERVED", "Количество|в резерве", 80).editable(),
+                                      grid::column("PRICE_DISTR", "Цена|поставщика", 90).editable(),
+                                      grid::column("PRICE_ROZN", "Цена|розничная", 80).editable(),
+                                      grid::column("SUM_DISTRIB", "Сумма|по поставщику", 90).formatted(QStringLiteral("0.00")),
+                                      grid::column("SUM_ROZN", "Сумма|розничная", 80).formatted(QStringLiteral("0.00")),
+                                      grid::column("SUM_BALANCE", "Сумма|на остатке", 80).formatted(QStringLiteral("0.00")),
+                                      grid::column("SUM_RESERVED", "Сумма|резерва", 80).formatted(QStringLiteral("0.00")),
+                                      grid::column("EAN13", "Штрих-код", 100).editable(), grid::column("SERTIF", "Сертификат|номер", 80).editable(),
+                                      grid::column("SERTDATE", "Сертификат|дата", 80).editable(),
+                                      grid::column("SERTORG", "Сертификат|орган", 150).editable()});
     // The update stores the state only: nothing shown here is editable.
     grid::Column sum = grid::column("SUM_WITH_DISCOUNT", "Сумма чека", 100).formatted(QStringLiteral("0.00"));
     sum.footer.kind = grid::FooterKind::Sum;
     grid::Column discount = grid::column("SUM_DISCOUNT_CHECK", "Сумма скидки", 110).formatted(QStringLiteral("0.00"));
     discount.footer.kind = grid::FooterKind::Sum;
     DBGridEhRashodDocs->setColumns({grid::column("ID", "Номер чека", 80), grid::column("NAME_PAY", "Вид оплаты", 120),
-        grid::column("NAME_USER", "Пользователь", 120),
-        grid::column("DT_CLOSED", "Когда закрыт", 110).formatted(QStringLiteral("dd.mm.yy hh:nn")), sum, discount,
-        grid::column("NUM_KKM", "Номер ККМ", 100)});
+                                    grid::column("NAME_USER", "Пользователь", 120),
+                                    grid::column("DT_CLOSED", "Когда закрыт", 110).formatted(QStringLiteral("dd.mm.yy hh:nn")), sum, discount,
+                                    grid::column("NUM_KKM", "Номер ККМ", 100)});
     DBGridEhRashodTovars->setColumns({grid::column("TRADE_NAME", "Наименование", 250),
-        grid::column("FABR_NAME", "Производитель", 150), grid::column("QNT_SALE", "Кол-во", 60),
-        grid::column("PRICE_SALE", "Цена", 70), grid::column("SUM_LINE", "Сумма", 80).formatted(QStringLiteral("0.00")),
-        grid::column("DISCOUNT_PROC", "Скидка|Процент (%)", 70),
-        grid::column("DISCOUNT_SUM", "Скидка|Сумма", 70).formatted(QStringLiteral("0.00")),
-        grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 80),
-        grid::column("SUM_WITH_DISCOUNT", "Сумма со скидкой", 90).formatted(QStringLiteral("0.00"))});
+                                      grid::column("FABR_NAME", "Производитель", 150), grid::column("QNT_SALE", "Кол-во", 60),
+                                      grid::column("PRICE_SALE", "Цена", 70), grid::column("SUM_LINE", "Сумма", 80).formatted(QStringLiteral("0.00")),
+                                      grid::column("DISCOUNT_PROC", "Скидка|Процент (%)", 70),
+                                      grid::column("DISCOUNT_SUM", "Скидка|Сумма", 70).formatted(QStringLiteral("0.00")),
+                                      grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 80),
+                                      grid::column("SUM_WITH_DISCOUNT", "Сумма со скидкой", 90).formatted(QStringLiteral("0.00"))});
 }
 
 void TfrmDocs::ApplyRights(bool prihodView, bool prihodEdit, bool rashodView, bool rashodEdit)
@@ -643,7 +643,8 @@ void TfrmDocs::rashodScrolled()
 bool TfrmDocs::confirmDeletion()
 {
     return ui::showMessage(QStringLiteral("Подтверждение"), QStringLiteral("Удалить документ?"), ui::Icon::Question,
-                           ui::buttons::YesNo) == ui::Button::Yes;
+                           ui::buttons::YesNo)
+           == ui::Button::Yes;
 }
 
 void TfrmDocs::btnReturnClick()
@@ -656,7 +657,8 @@ void TfrmDocs::btnReturnClick()
     const QString caption = QStringLiteral("Вопрос");
     if (ui::showMessage(caption, returnQuestionText(id, sum), ui::Icon::Question, ui::buttons::YesNo) != ui::Button::Yes
         || ui::showMessage(caption, QStringLiteral("Возможно документ требуется оставить?"), ui::Icon::Question,
-                           ui::buttons::YesNo) == ui::Button::Yes) {
+                           ui::buttons::YesNo)
+               == ui::Button::Yes) {
         ApplyDocsFilters();
         return;
     }

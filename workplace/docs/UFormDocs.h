@@ -62,10 +62,10 @@ public:
     void btnReturnClick();
     // At login: a return a crash interrupted is completed or put to the user.
     void RecoverReturns();
-    void MenuItem1Click();   // delete the current outgoing document
-    void N1Click();          // delete the current incoming document
+    void MenuItem1Click(); // delete the current outgoing document
+    void N1Click();        // delete the current incoming document
     void btnLoadPrihodNaklClick();
-    void sSpeedButton1Click();   // "Печать товарного чека"
+    void sSpeedButton1Click(); // "Печать товарного чека"
     // Pending edits of the two order lists are written.
     void PostOrders();
     // The value of a report variable of this screen's templates.
@@ -84,7 +84,7 @@ public:
     grid::DataGrid *DBGridEhPrihodDocs, *DBGridEhPrihodTovars, *DBGridEhRashodDocs, *DBGridEhRashodTovars;
     grid::DataGrid *DBGridEh1, *DBGridEh2;
     QMenu *mnuPopupPrihodDocs, *mnuCheckList;
-    QMenu *mnuPrintPrihod, *mnuPrintRashod;   // "_Приходные"; "_Расходные", shared with the order pages
+    QMenu *mnuPrintPrihod, *mnuPrintRashod; // "_Приходные"; "_Расходные", shared with the order pages
     QMenu *mnuConfigPrihodDocs, *mnuConfigPrihodTovars, *mnuConfigRashodDocs, *mnuConfigRashodTovars;
     report::Report *frxCheck;
 

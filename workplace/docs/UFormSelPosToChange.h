@@ -17,8 +17,8 @@ class TfrmPosToChangeToDelete final : public QDialog
 public:
     TfrmPosToChangeToDelete(fb::Attachment &db, QWidget *parent = nullptr);
 
-    int Tag = 0;                           // the document to delete
-    std::function<void()> recount;         // run after the deletion
+    int Tag = 0;                   // the document to delete
+    std::function<void()> recount; // run after the deletion
     // The goods picker for a search text: the chosen stock line, 0 for none.
     std::function<int(const QString &text)> pickStockLine;
 

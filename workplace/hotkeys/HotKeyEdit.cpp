@@ -21,8 +21,11 @@ static bool passesToDialog(const QKeyEvent &event)
     if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
     switch (event.key()) {
-    case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Escape:
-    case Qt::Key_Return: case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
         return true;
     default:
         return false;

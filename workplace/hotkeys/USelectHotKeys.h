@@ -20,9 +20,9 @@ public:
     int keyCode() const;
     QString keyText() const;
 
-    QLabel *Label1;          // "Сочетание клавиш для операции"
-    QLabel *lblAction;       // the action's name
-    THotKeyEdit *HotKey1;    // the key field
+    QLabel *Label1;       // "Сочетание клавиш для операции"
+    QLabel *lblAction;    // the action's name
+    THotKeyEdit *HotKey1; // the key field
     QPushButton *btnOk;
     QPushButton *btnCancel;
 };

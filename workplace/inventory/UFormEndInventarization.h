@@ -21,8 +21,8 @@ public:
 
     int Tag = 0;
     QComboBox *edtOsnovSpis;
-    QPushButton *sBitBtn1;    // "Завершить"
-    QPushButton *sBitBtn2;    // "Не завершать"
+    QPushButton *sBitBtn1; // "Завершить"
+    QPushButton *sBitBtn2; // "Не завершать"
 
 private:
     fb::Attachment &db_;

@@ -141,12 +141,12 @@ void TfrmInventarization::buildGridColumns()
     counted.footer.kind = grid::FooterKind::Sum;
     DBGridEh1->setColumns(
         {grid::column("TRADE_NAME", "Торговое наименование", 250), grid::column("FABR_NAME", "Производитель", 150),
-            grid::column("CUR_BALANCE", "Баланс|по программе", 100).editable(), counted,
-            grid::column("PRICE_DISTRIB", "Цена|приходная", 80).editable(),
-            grid::column("PRICE_ROZN", "Цена|розничная", 70).editable(),
-            grid::column("EAN13", "Штрих-код внешний", 115).editable(),
-            grid::column("SERIES_TOVAR", "Серия", 80).editable(), grid::column("GDATE", "Срок годности", 80),
-            grid::column("FASOVKA", "Фасовка", 60).editable()});
+         grid::column("CUR_BALANCE", "Баланс|по программе", 100).editable(), counted,
+         grid::column("PRICE_DISTRIB", "Цена|приходная", 80).editable(),
+         grid::column("PRICE_ROZN", "Цена|розничная", 70).editable(),
+         grid::column("EAN13", "Штрих-код внешний", 115).editable(),
+         grid::column("SERIES_TOVAR", "Серия", 80).editable(), grid::column("GDATE", "Срок годности", 80),
+         grid::column("FASOVKA", "Фасовка", 60).editable()});
 }
 
 // ---- show and hide ----
@@ -261,7 +261,8 @@ void TfrmInventarization::btnStartInvClick()
     if (!guard.acquired())
         return;
     setEnabled(false);
-    struct Reenable {
+    struct Reenable
+    {
         QWidget *w;
         ~Reenable() { w->setEnabled(true); }
     } reenable{this};
@@ -472,7 +473,8 @@ void TfrmInventarization::reopenLocating(qint64 id)
     const QString field =
         current.isValid() ? DBGridEh1->column(current.column()).fieldName : QStringLiteral("TRADE_NAME");
     DBGridEh1->setUpdatesEnabled(false);
-    struct Resume {
+    struct Resume
+    {
         QWidget *w;
         ~Resume() { w->setUpdatesEnabled(true); }
     } resume{DBGridEh1};
@@ -533,8 +535,8 @@ void TfrmInventarization::setAllCounted(bool toBook)
     if (Tag == 0 || !userCanEdit())
         return;
     const QString question = toBook
-        ? QStringLiteral("Программа установит остаток по складу равным остатку по базе данных. Вы согласны?")
-        : QStringLiteral("Программа установит остаток по складу равным нулю. Вы согласны?");
+                                 ? QStringLiteral("Программа установит остаток по складу равным остатку по базе данных. Вы согласны?")
+                                 : QStringLiteral("Программа установит остаток по складу равным нулю. Вы согласны?");
     if (ui::showMessage(QStringLiteral("Подтверждение"), question, ui::Icon::Question, ui::buttons::YesNo, ui::Button::No)
         != ui::Button::Yes)
         return;

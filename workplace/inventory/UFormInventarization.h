@@ -41,11 +41,11 @@ struct InventarizationLinks
     // One try of the spreadsheet load onto the sheet; true when it loaded.
     std::function<bool(const QString &fileName)> loadSpreadsheet;
     std::function<void()> loadCatalogue;
-    std::function<void()> waitBetweenTries;          // default: 15 s, no user input
+    std::function<void()> waitBetweenTries; // default: 15 s, no user input
     std::function<int()> userId;
     // After a successful close: the closed-period date := yesterday, settings saved.
     std::function<void()> closePeriodToYesterday;
-    std::function<void()> recount;                   // the stock recount
+    std::function<void()> recount; // the stock recount
 };
 
 class SheetFilterBar;
@@ -77,12 +77,12 @@ public:
     void SQLGetSumm();
 
     // Counting.
-    void Timer1Timer();              // the sheet filter
-    void edtFilterEntered();         // Enter in the filter edit, after the filter
+    void Timer1Timer();      // the sheet filter
+    void edtFilterEntered(); // Enter in the filter edit, after the filter
     void btnUpdateListClick();
-    void sSpeedButton1Click();       // "С=0"
-    void sSpeedButton3Click();       // "С=П"
-    void Action1Execute();           // the counted quantity in units of the pack
+    void sSpeedButton1Click(); // "С=0"
+    void sSpeedButton3Click(); // "С=П"
+    void Action1Execute();     // the counted quantity in units of the pack
     // Writes an open cell editor of the grid into the sheet; false when it was refused
     // (the refusal shown, the cell being edited again).
     bool saveEditedRow();
@@ -113,12 +113,12 @@ public:
     QToolButton *btnPrint;
     QMenu *mnuPrint;
     QMenu *mnuConfig;
-    report::Report *frxReport1;      // templates see the sheet as "Инвентаризация"
+    report::Report *frxReport1; // templates see the sheet as "Инвентаризация"
     grid::DataGrid *DBGridEh1;
     // The row above the grid that holds the sheet's filter controls.
     QHBoxLayout *filterBar;
     SheetFilterBar *filter;
-    QAction *Action1;               // "Ввести фасованное количество"
+    QAction *Action1; // "Ввести фасованное количество"
 
     fb::Transaction TrInv;
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-const QDate kNoDate(1900, 1, 1);   // the date edits' empty value
+const QDate kNoDate(1900, 1, 1); // the date edits' empty value
 
 QDateEdit *dateEdit(QWidget *parent, const char *name)
 {
@@ -116,12 +116,12 @@ void TfrmTovars::buildSales()
     DBGridEhSales->setObjectName(QStringLiteral("DBGridEhSales"));
     DBGridEhSales->setModel(&sales);
     DBGridEhSales->setColumns({grid::column("TRADE_NAME", "Наименование|Торговое", 220),
-        grid::column("FABR_NAME", "Наименование|Производителя", 140),
-        grid::column("QNT_SALE", "Количество|Проданное", 85), grid::column("QNT_BALANCE", "Количество|На остатке", 85),
-        grid::column("QNT_RESERVED", "Количество|В резерве", 70),
-        grid::column("PRICE_WITH_DISCOUNT", "Цена продажи", 70), grid::column("SUM_LINE", "Сумма продажи", 80),
-        grid::column("DT_CHECK", "Дата продажи", 80).formatted(QStringLiteral("dd.mm.yyyy")),
-        grid::column("NUM_CHECK", "Номер чека", 70)});
+                               grid::column("FABR_NAME", "Наименование|Производителя", 140),
+                               grid::column("QNT_SALE", "Количество|Проданное", 85), grid::column("QNT_BALANCE", "Количество|На остатке", 85),
+                               grid::column("QNT_RESERVED", "Количество|В резерве", 70),
+                               grid::column("PRICE_WITH_DISCOUNT", "Цена продажи", 70), grid::column("SUM_LINE", "Сумма продажи", 80),
+                               grid::column("DT_CHECK", "Дата продажи", 80).formatted(QStringLiteral("dd.mm.yyyy")),
+                               grid::column("NUM_CHECK", "Номер чека", 70)});
     auto *layout = new QVBoxLayout(tsSales);
     layout->addLayout(bar);
     layout->addWidget(DBGridEhSales, 1);
@@ -166,14 +166,14 @@ void TfrmTovars::buildKartoteka()
     DBGridEhKartoteka->setObjectName(QStringLiteral("DBGridEhKartoteka"));
     DBGridEhKartoteka->setModel(&kartoteka);
     DBGridEhKartoteka->setColumns({grid::column("TRADE_NAME", "Наименование|Торговое", 220),
-        grid::column("FABR_NAME", "Наименование|Производителя", 140),
-        grid::column("QNT_PRIHOD", "Количество|Приход", 70), grid::column("QNT_BALANCE", "Количество|На остатке", 85),
-        grid::column("QNT_RESERVED", "Количество|В резерве", 70),
-        grid::column("MIN_DISTR_PRICE", "Цена|Поставщика мин.", 90),
-        grid::column("MIN_ROZN_PRICE", "Цена|Розничная мин.", 80),
-        grid::column("FIRST_PRIHOD", "Первый приход", 80).formatted(QStringLiteral("dd.mm.yyyy")),
-        grid::column("LAST_PRIHOD", "Последний приход", 80).formatted(QStringLiteral("dd.mm.yyyy")),
-        grid::column("COUNT_PRIHOD", "Кол-во приходов", 70)});
+                                   grid::column("FABR_NAME", "Наименование|Производителя", 140),
+                                   grid::column("QNT_PRIHOD", "Количество|Приход", 70), grid::column("QNT_BALANCE", "Количество|На остатке", 85),
+                                   grid::column("QNT_RESERVED", "Количество|В резерве", 70),
+                                   grid::column("MIN_DISTR_PRICE", "Цена|Поставщика мин.", 90),
+                                   grid::column("MIN_ROZN_PRICE", "Цена|Розничная мин.", 80),
+                                   grid::column("FIRST_PRIHOD", "Первый приход", 80).formatted(QStringLiteral("dd.mm.yyyy")),
+                                   grid::column("LAST_PRIHOD", "Последний приход", 80).formatted(QStringLiteral("dd.mm.yyyy")),
+                                   grid::column("COUNT_PRIHOD", "Кол-во приходов", 70)});
     auto *layout = new QVBoxLayout(tsKartoteka);
     layout->addLayout(bar);
     layout->addWidget(DBGridEhKartoteka, 1);
@@ -319,7 +319,7 @@ bool TfrmTovars::eventFilter(QObject *watched, QEvent *event)
             }
         }
         if ((watched == dtFrom || watched == dtTo) && key->key() == Qt::Key_Delete) {
-            static_cast<QDateEdit *>(watched)->setDate(kNoDate);   // an empty date: no bound
+            static_cast<QDateEdit *>(watched)->setDate(kNoDate); // an empty date: no bound
             return true;
         }
     }

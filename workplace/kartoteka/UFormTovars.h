@@ -43,12 +43,12 @@ public:
     QTabWidget *pcTovars;
     QWidget *tsSales, *tsKartoteka, *tsDefectura;
     QDateEdit *dtFrom, *dtTo;
-    QCheckBox *cbEnded;             // "Окончившиеся товары"
+    QCheckBox *cbEnded; // "Окончившиеся товары"
     QLineEdit *edtFindSales;
     QToolButton *btnPrintSales;
     QMenu *mnuPrintSales;
     QLineEdit *edtFindKartoteka;
-    QCheckBox *cbInStock;           // "В наличии"
+    QCheckBox *cbInStock; // "В наличии"
     QPushButton *btnMovement;
     QToolButton *btnPrintKartoteka;
     QMenu *mnuPrintKartoteka;

@@ -24,9 +24,7 @@ namespace {
 
 RegisterSettings registerSettingsOf(const DeskSettings &s)
 {
-    return {.useKKM = s.useKKM, .typeKKM = s.typeKKM, .kkmPassword = s.kkmPassword, .portKKM = s.portKKM,
-            .baudRate = s.baudRate, .timeoutKKM = s.timeoutKKM, .nameOrg = s.nameOrg, .pointAddress = s.pointAddress,
-            .inn = s.inn};
+    return {.useKKM = s.useKKM, .typeKKM = s.typeKKM, .kkmPassword = s.kkmPassword, .portKKM = s.portKKM, .baudRate = s.baudRate, .timeoutKKM = s.timeoutKKM, .nameOrg = s.nameOrg, .pointAddress = s.pointAddress, .inn = s.inn};
 }
 
 } // namespace

@@ -17,10 +17,10 @@ class Transaction;
 // What the register reports window uses of the rest of the program.
 struct KKMOtchLinks
 {
-    std::function<DeskSettings()> settings;   // the settings form's values
+    std::function<DeskSettings()> settings; // the settings form's values
     // A new register of the type; KKMFiscalRegister::create when unset.
     FiscalRegisterFactory registers;
-    std::function<void()> backupDatabase;     // BackupDatabase with the prefix "kvirondesk"
+    std::function<void()> backupDatabase; // BackupDatabase with the prefix "kvirondesk"
 };
 
 // "Отчеты ККМ": the X, Z and section reports of the register, the information

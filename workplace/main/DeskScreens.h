@@ -30,7 +30,7 @@ struct DeskScreens
     TfrmDocs *docs = nullptr;
     TfrmRashodNaklad *rashodNaklad = nullptr;
     TfrmKKMOtch *kkmOtch = nullptr;
-    TfrmPaysSum *paysSum = nullptr;   // the receipt's "Отчет об оплатах"
+    TfrmPaysSum *paysSum = nullptr; // the receipt's "Отчет об оплатах"
     // The receipt's "Кассовые отчеты": the reports window, then the logout after a
     // Z report when a backup goes with it.
     std::function<void()> registerReports;

@@ -10,7 +10,8 @@ namespace {
 
 bool trusted(const QString &path, QString *reason)
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
         if (reason)
             *reason = QStringLiteral("Нет доступа к %1").arg(path);

@@ -8,16 +8,26 @@
 namespace tabs {
 
 enum class Tab {
-    Enter, Check, Naklad, Assortiment, Kartoteka, Reservation, Docs, Inventarization,
-    Defectura, Otch, Config, UpdateEXE,
+    Enter,
+    Check,
+    Naklad,
+    Assortiment,
+    Kartoteka,
+    Reservation,
+    Docs,
+    Inventarization,
+    Defectura,
+    Otch,
+    Config,
+    UpdateEXE,
 };
 inline constexpr int kTabCount = 12;
 
 struct TabInfo
 {
     Tab tab;
-    const char *page;      // objectName of the tab page
-    const char *panel;     // objectName of the panel the screen goes into ("" for none)
+    const char *page;  // objectName of the tab page
+    const char *panel; // objectName of the panel the screen goes into ("" for none)
     QString caption;
 };
 

@@ -149,7 +149,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
 TfrmMain::~TfrmMain()
 {
-    delete frmConfig;   // before the data module and the store it uses
+    delete frmConfig; // before the data module and the store it uses
     if (frmMain == this)
         frmMain = nullptr;
 }

@@ -73,9 +73,9 @@ public:
     // What the work screens add to the login, the logout and the opening of a tab.
     struct ScreenHooks
     {
-        std::function<void()> afterSnapshotFill;     // login, after the stock snapshot
-        std::function<bool()> confirmLogout;         // false keeps the user working
-        std::function<void()> beforeLogout;          // before the connection closes
+        std::function<void()> afterSnapshotFill; // login, after the stock snapshot
+        std::function<bool()> confirmLogout;     // false keeps the user working
+        std::function<void()> beforeLogout;      // before the connection closes
         std::function<void(tabs::Tab)> afterTabOpened;
         // The answer of the question on leaving the invoice tab (TfrmNakladQuestion).
         std::function<void(int answer)> invoiceQuestionAnswered;
@@ -115,7 +115,7 @@ public:
     QPushButton *btnEnter;
     QPushButton *btnCancel;
     QPushButton *sBitBtn3;
-    QPushButton *sBitBtn1;   // the update tab's button
+    QPushButton *sBitBtn1; // the update tab's button
     QProgressBar *ProgressBar;
     QTimer *TimerObmen;
     QTimer *TimerStart;
@@ -168,11 +168,11 @@ private:
     bool created_ = false;
     bool losingConnection_ = false;
     QWidget *stripRow_ = nullptr;
-    tabs::Tab shownTab_ = tabs::Tab::Enter;   // the tab whose screen is shown
-    bool leavingConfirmed_ = false;           // the update asked already
-    bool connectionSettingsLost_ = false;     // no connection yet from lost settings
+    tabs::Tab shownTab_ = tabs::Tab::Enter; // the tab whose screen is shown
+    bool leavingConfirmed_ = false;         // the update asked already
+    bool connectionSettingsLost_ = false;   // no connection yet from lost settings
     bool timerObmenRunning_ = false;
-    bool timerErrorShown_ = false;            // a timer run's database error was shown
+    bool timerErrorShown_ = false; // a timer run's database error was shown
     ScreenHooks hooks_;
 };
 

@@ -10,19 +10,25 @@
 // and the control that hold the value, in the order SaveSettings writes them.
 namespace configsettings {
 
-enum class Section { DBParams, Internet, Obmen, Discounts, Devices, Params, Check };
+enum class Section { DBParams,
+                     Internet,
+                     Obmen,
+                     Discounts,
+                     Devices,
+                     Params,
+                     Check };
 
 // How a value is stored as text.
 enum class Kind {
-    Text,             // line edits and file fields
-    Flag,             // check box; checked when the text is "1"
-    FlagUnlessZero,   // check box; checked unless the text is "0"
-    Index,            // list; the item index as decimal text
-    Whole,            // whole number
-    WholeOfDecimal,   // read as a decimal number, written truncated
-    Date,             // dd.mm.yyyy
-    Color,            // Windows colour value
-    PayType,          // payment-type name chosen from a list
+    Text,           // line edits and file fields
+    Flag,           // check box; checked when the text is "1"
+    FlagUnlessZero, // check box; checked unless the text is "0"
+    Index,          // list; the item index as decimal text
+    Whole,          // whole number
+    WholeOfDecimal, // read as a decimal number, written truncated
+    Date,           // dd.mm.yyyy
+    Color,          // Windows colour value
+    PayType,        // payment-type name chosen from a list
 };
 
 // One of the four pay buttons' types (DeskSettings::payTypes).
@@ -40,13 +46,13 @@ struct Setting
 {
     Section section;
     QString key;
-    QString defaultValue;   // "{program}" stands for the program folder + "/"
+    QString defaultValue; // "{program}" stands for the program folder + "/"
     const char *control;
     Kind kind;
     Field field;
-    const QStringList &(*choices)() = nullptr;   // Index: the list's items
-    int maximum = 0;                             // Whole, WholeOfDecimal: the range from 0
-    bool connection = false;                     // loaded only when the model is made
+    const QStringList &(*choices)() = nullptr; // Index: the list's items
+    int maximum = 0;                           // Whole, WholeOfDecimal: the range from 0
+    bool connection = false;                   // loaded only when the model is made
 };
 
 // Section name as stored: per-workstation sections end with the computer name.

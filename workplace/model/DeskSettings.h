@@ -10,9 +10,20 @@
 
 // The fourteen rights of a user, in the order of TBL_USERS and CurrentUserRights.
 enum class Right {
-    EN_CHECK_VIEW, EN_CHECK_EDIT, EN_PRIHOD_VIEW, EN_PRIHOD_EDIT, EN_CONFIG_VIEW, EN_CONFIG_EDIT,
-    EN_RASHOD_VIEW, EN_RASHOD_EDIT, EN_INVENTAR_VIEW, EN_INVENTAR_EDIT, EN_NAKLAD_VIEW,
-    EN_NAKLAD_EDIT, WITH_KKM_PAY, WITHOUT_KKM_PAY,
+    EN_CHECK_VIEW,
+    EN_CHECK_EDIT,
+    EN_PRIHOD_VIEW,
+    EN_PRIHOD_EDIT,
+    EN_CONFIG_VIEW,
+    EN_CONFIG_EDIT,
+    EN_RASHOD_VIEW,
+    EN_RASHOD_EDIT,
+    EN_INVENTAR_VIEW,
+    EN_INVENTAR_EDIT,
+    EN_NAKLAD_VIEW,
+    EN_NAKLAD_EDIT,
+    WITH_KKM_PAY,
+    WITHOUT_KKM_PAY,
 };
 inline constexpr int kRightCount = 14;
 using RightFlags = std::array<bool, kRightCount>;
@@ -21,7 +32,7 @@ inline bool hasRight(const RightFlags &rights, Right right) { return rights[std:
 
 struct CurrentUser
 {
-    int id = 0;          // TBL_USERS.ID, 0 for nobody
+    int id = 0; // TBL_USERS.ID, 0 for nobody
     QString name;
     RightFlags rights{};
     bool has(Right right) const { return hasRight(rights, right); }
@@ -45,15 +56,15 @@ struct DeskSettings
     // "Devices_" + computer name
     bool useKKM = true;
     int typeKKM = 0;
-    QString portKKM;        // "COM1".."COM32": the text the driver gets
-    QString baudRate;       // "115200" and the like
+    QString portKKM;  // "COM1".."COM32": the text the driver gets
+    QString baudRate; // "115200" and the like
     int timeoutKKM = 50;
     QString kkmPassword;
     // "Params"
     QString nameOrg, pointCode, pointAddress, phoneOrg, inn;
     QDate startDataWork;
-    int gDateSrokIndex = 5;   // 0: 1 month .. 11: 1 year
-    int gDateSelColor = 255;  // Windows colour value
+    int gDateSrokIndex = 5;  // 0: 1 month .. 11: 1 year
+    int gDateSelColor = 255; // Windows colour value
     QString formCennik, formEtiketka, formStelag, formTorgCheck;
     bool previewCenniki = false, previewEtiketki = false, previewStelag = false,
          previewTovCheck = false;

@@ -144,15 +144,15 @@ void TfrmRashodNaklad::buildGridColumns()
     gnvls.checkBoxes = true;
     gnvls.verticalTitle = true;
     DBGridEh1->setColumns({grid::column("TRADE_NAME", "Наименование", 250),
-        grid::column("FABR_NAME", "Производитель", 150), grid::column("QNT_SALE", "Кол-во|упаковок", 70).editable(),
-        grid::column("PRICE_SALE", "Цена продажи", 70).formatted(money),
-        grid::column("SUM_LINE", "Сумма", 70).formatted(money),
-        grid::column("DISCOUNT_PROC", "Скидка|%", 50).editable(),
-        grid::column("DISCOUNT_SUM", "Скидка|сумма", 60).formatted(money),
-        grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70).formatted(money),
-        grid::column("SUM_WITH_DISCOUNT", "Итого", 70).formatted(money), gnvls,
-        grid::column("QNT_BALANCE", "Остаток", 60), grid::column("QNT_RESERVED", "Резерв", 60),
-        grid::column("FASOVKA", "Фасовка", 60)});
+                           grid::column("FABR_NAME", "Производитель", 150), grid::column("QNT_SALE", "Кол-во|упаковок", 70).editable(),
+                           grid::column("PRICE_SALE", "Цена продажи", 70).formatted(money),
+                           grid::column("SUM_LINE", "Сумма", 70).formatted(money),
+                           grid::column("DISCOUNT_PROC", "Скидка|%", 50).editable(),
+                           grid::column("DISCOUNT_SUM", "Скидка|сумма", 60).formatted(money),
+                           grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70).formatted(money),
+                           grid::column("SUM_WITH_DISCOUNT", "Итого", 70).formatted(money), gnvls,
+                           grid::column("QNT_BALANCE", "Остаток", 60), grid::column("QNT_RESERVED", "Резерв", 60),
+                           grid::column("FASOVKA", "Фасовка", 60)});
 }
 
 // ---- the document ----
@@ -296,9 +296,9 @@ bool TfrmRashodNaklad::lineEdited(int row, const QString &field, const QVariant 
     TrCheck.ensureStarted();
     bool taken = false;
     try {
-        taken = field == QLatin1String("QNT_SALE") ? setQuantity(lineId, value)
-              : field == QLatin1String("DISCOUNT_PROC") ? setDiscount(lineId, value)
-                                                        : false;
+        taken = field == QLatin1String("QNT_SALE")        ? setQuantity(lineId, value)
+                : field == QLatin1String("DISCOUNT_PROC") ? setDiscount(lineId, value)
+                                                          : false;
         if (taken)
             writeTotals();
         TrCheck.commitRetaining();

@@ -29,14 +29,14 @@ class Report;
 // What the outgoing invoice uses of the rest of the program. The desk fills it.
 struct RashodNakladLinks
 {
-    std::function<QStringList()> payTypeIds;                 // PayTypeIds: "NAME_PAY=ID" lines
-    std::function<std::array<QString, 4>()> payButtonTypes;  // cbPayType1..4
-    std::function<void()> showTab;        // the invoice tab, no question, picks pointed here
-    std::function<void()> toReceiptTab;   // the receipt tab, as a user's selection
-    std::function<void()> recount;        // the stock screen's recount
+    std::function<QStringList()> payTypeIds;                // PayTypeIds: "NAME_PAY=ID" lines
+    std::function<std::array<QString, 4>()> payButtonTypes; // cbPayType1..4
+    std::function<void()> showTab;                          // the invoice tab, no question, picks pointed here
+    std::function<void()> toReceiptTab;                     // the receipt tab, as a user's selection
+    std::function<void()> recount;                          // the stock screen's recount
     // A stock line for a typed text (DeskServices::pickStockLine), back through AddStockLine.
     std::function<void(const QString &)> searchStock;
-    std::function<bool()> hotKeyHandled;  // the main window's HotKeyHandled
+    std::function<bool()> hotKeyHandled; // the main window's HotKeyHandled
     std::function<void(QMenu *, QWidget *)> buildPrintMenu;
     TfrmSelClient *clientPicker = nullptr;
 };
@@ -133,6 +133,6 @@ private:
     fb::Attachment &db_;
     RashodNakladLinks links_;
     CheckLinesModel linesModel_;
-    int clientId_ = 0;   // edtClientName's Tag
-    int typePayId_ = 0;  // btnNoKKM's Tag
+    int clientId_ = 0;  // edtClientName's Tag
+    int typePayId_ = 0; // btnNoKKM's Tag
 };

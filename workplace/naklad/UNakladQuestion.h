@@ -10,8 +10,8 @@ class TfrmNakladQuestion final : public QDialog
     Q_OBJECT
 public:
     // Results of the three buttons.
-    static constexpr int kSave = 1;       // OK
-    static constexpr int kCancel = 2;     // Cancel, also Esc
+    static constexpr int kSave = 1;   // OK
+    static constexpr int kCancel = 2; // Cancel, also Esc
     static constexpr int kReserve = 4;
 
     explicit TfrmNakladQuestion(QWidget *parent = nullptr);

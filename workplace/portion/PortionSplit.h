@@ -5,8 +5,8 @@ struct PortionSplit
 {
     int units = 0;
     int packSize = 1;
-    int wholePacks = 0;   // units div packSize
-    int restUnits = 0;    // units mod packSize
+    int wholePacks = 0; // units div packSize
+    int restUnits = 0;  // units mod packSize
     // The quantity in packs the line takes: whole packs + rest / pack size.
     double packs() const { return wholePacks + double(restUnits) / packSize; }
 };

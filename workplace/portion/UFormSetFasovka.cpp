@@ -44,7 +44,7 @@ TfrmSetFasovka::TfrmSetFasovka(QWidget *parent) : QDialog(parent)
     edtFasovka->setAlignment(Qt::AlignRight);
     edtFasovka->setMaxLength(kMaxUnitDigits);
     edtFasovka->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtFasovka));
-    edtFasovka->setContextMenuPolicy(Qt::NoContextMenu);   // no paste
+    edtFasovka->setContextMenuPolicy(Qt::NoContextMenu); // no paste
     edtFasovka->setAcceptDrops(false);
     QFont editFont = edtFasovka->font();
     editFont.setPixelSize(24);
@@ -100,7 +100,7 @@ void TfrmSetFasovka::Fill(const QString &tradeName, const QString &fabrName, int
     lblFasovka->setProperty("Tag", packSize);
     lblDownPart->setText(QString::number(packSize));
     edtFasovka->setText(QString::number(std::max(0, units)));
-    edtFasovkaChange();   // the split always follows the unit count
+    edtFasovkaChange(); // the split always follows the unit count
 }
 
 int TfrmSetFasovka::packSize() const { return std::max(1, lblFasovka->property("Tag").toInt()); }
@@ -137,7 +137,7 @@ bool TfrmSetFasovka::edtFasovkaKeyPress(const QKeyEvent &event) const
     const QString text = event.text();
     if (text.isEmpty() || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter
         || event.key() == Qt::Key_Escape || event.key() == Qt::Key_Tab)
-        return false;   // no character: moves and the dialog's own keys
+        return false; // no character: moves and the dialog's own keys
     return !(text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9'));
 }
 

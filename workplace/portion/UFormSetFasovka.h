@@ -29,7 +29,7 @@ public:
     QLabel *lblTradeName;
     QLabel *lblFabrName;
     QLineEdit *edtFasovka;
-    QLabel *lblFasovka;      // "/" and the pack size; the pack size in its Tag
+    QLabel *lblFasovka; // "/" and the pack size; the pack size in its Tag
     QLabel *lblIntegerPart;
     QLabel *lblTopPart;
     QLabel *lblDownPart;
@@ -37,7 +37,7 @@ public:
     QPushButton *btnCancel;
 
 protected:
-    void showEvent(QShowEvent *event) override;   // FormShow
+    void showEvent(QShowEvent *event) override; // FormShow
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

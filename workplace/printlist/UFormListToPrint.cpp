@@ -76,13 +76,13 @@ void TfrmListToPrint::buildControls()
     gdate.displayFormat = QStringLiteral("dd.mm.yyyy");
     DBGridEh1->setColumns(
         {grid::column("QNT", "Кол-во этикеток", 70).editable(), grid::column("TRADE_NAME", "Торговое", 220).editable(),
-            grid::column("FABR_NAME", "Производитель", 140).editable(),
-            grid::column("PRICE_ROZN", "Цена розн.", 70).editable(),
-            grid::column("EAN_EXTERNAL", "Штрих-код|Производителя", 110).editable(),
-            grid::column("EAN_INTERNAL", "Штрих-код|Внутренний", 100).editable(),
-            grid::column("DISTRIB_NAME", "Поставщик", 120).editable(),
-            grid::column("DISTRIB_DOC", "Накладная|Номер", 70).editable(), distribData,
-            grid::column("SERIES_TOVAR", "Серия", 80).editable(), gdate});
+         grid::column("FABR_NAME", "Производитель", 140).editable(),
+         grid::column("PRICE_ROZN", "Цена розн.", 70).editable(),
+         grid::column("EAN_EXTERNAL", "Штрих-код|Производителя", 110).editable(),
+         grid::column("EAN_INTERNAL", "Штрих-код|Внутренний", 100).editable(),
+         grid::column("DISTRIB_NAME", "Поставщик", 120).editable(),
+         grid::column("DISTRIB_DOC", "Накладная|Номер", 70).editable(), distribData,
+         grid::column("SERIES_TOVAR", "Серия", 80).editable(), gdate});
 
     frxReport1 = new report::Report(this);
     frxReport1->setObjectName(QStringLiteral("frxReport1"));
@@ -153,7 +153,7 @@ void TfrmListToPrint::FillPrintTable()
 
 QString TfrmListToPrint::templateOf(QToolButton *button)
 {
-    std::function<QString()> setting = button == btnEtiketki ? links_.etiketkaTemplate
+    std::function<QString()> setting = button == btnEtiketki  ? links_.etiketkaTemplate
                                        : button == btnCenniki ? links_.cennikTemplate
                                                               : links_.stelagTemplate;
     const QString text = setting ? setting() : QString();

@@ -162,7 +162,7 @@ void TfrmCheck::buildControls()
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(&linesModel_);
     DBGridEh1->view()->installEventFilter(this);
-    DBGridEh1->view()->viewport()->installEventFilter(this);   // to watch the cell editors
+    DBGridEh1->view()->viewport()->installEventFilter(this); // to watch the cell editors
     DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     mnuCheck = new QMenu(this);
     mnuCheck->setObjectName(QStringLiteral("mnuCheck"));
@@ -245,7 +245,7 @@ QHBoxLayout *TfrmCheck::buildButtonBand()
     btnFasovka->setEnabled(false);
     btnToNaklad = makeButton(this, "btnToNaklad", QStringLiteral("В накладную"), QStringLiteral("Перейти в накладную"));
     btnPrintCheck = makeButton(this, "btnPrintCheck", QStringLiteral("Товарный чек"), QStringLiteral("Печать товарного чека"));
-    btnPrintCheck->installEventFilter(this);   // right-button releases: the designer counter
+    btnPrintCheck->installEventFilter(this); // right-button releases: the designer counter
     mnuPrint = new QMenu(this);
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
     btnPrintNaklad = makeButton<ui::MenuButton>(this, "btnPrintNaklad", QStringLiteral("Печатать"),
@@ -613,7 +613,7 @@ bool TfrmCheck::SQLCheckLinesQNT_SALEChange(int row, const QVariant &value)
                               SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt(),
                               units.isNull() ? std::nullopt : std::optional<int>(units.toInt())};
     const auto after = receipt::applyQuantityRule(before, typed->rescaled(4).value,
-                                         qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE"))));
+                                                  qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE"))));
     if (!after)
         return false; // 0 or below: the old quantity stays
     if (after->packs == before.packs && after->units == before.units)
@@ -784,7 +784,7 @@ void TfrmCheck::TakeRecalledReceipt(int checkId)
     resetForNewReceipt();
     Tag = checkId;
     TrCheck.ensureStarted();
-    TrCheck.commitRetaining();   // the recall is committed on its own transaction
+    TrCheck.commitRetaining(); // the recall is committed on its own transaction
     BuildDiscountButtons();
     FormShow();
 }
@@ -916,10 +916,7 @@ void TfrmCheck::Action1Execute()
 void TfrmCheck::ShowHotKeyHints()
 {
     const std::pair<const char16_t *, QLabel *> hints[] = {
-        {u"Провести чек", lblShorkKeyPay},       {u"Отчет об оплатах", lblOtchAboutPays},
-        {u"Очистить чек", lblDelLinesCheck},     {u"Отложить чек", lblReserved},
-        {u"Кассовые отчеты", lblShortKeyXZOtch}, {u"Расфасовать товар", lblDevBtns},
-        {u"Печать товарного чека", lblPrintCheck}};
+        {u"Провести чек", lblShorkKeyPay}, {u"Отчет об оплатах", lblOtchAboutPays}, {u"Очистить чек", lblDelLinesCheck}, {u"Отложить чек", lblReserved}, {u"Кассовые отчеты", lblShortKeyXZOtch}, {u"Расфасовать товар", lblDevBtns}, {u"Печать товарного чека", lblPrintCheck}};
     for (const auto &hint : hints)
         hint.second->clear();
     lblNal->setText(QStringLiteral("Наличных"));
@@ -1233,7 +1230,7 @@ void TfrmCheck::SetupPayTypes()
 {
     const ReceiptUser current = user();
     const PayTypeBand band = receipt::buildPayTypeBand(settings().payTypes, current.withKKMPay, current.withoutKKMPay,
-                                              links_.payTypeIds ? links_.payTypeIds() : QStringList());
+                                                       links_.payTypeIds ? links_.payTypeIds() : QStringList());
     QToolButton *buttons[] = {btnType1, btnType2, btnType3, btnType4};
     for (int i = 0; i < 4; ++i) {
         buttons[i]->setVisible(band.buttons[i].visible);

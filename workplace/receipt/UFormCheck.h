@@ -49,13 +49,13 @@ class ScreenActions;
 // What the receipt screen uses of the rest of the program. The main window fills it.
 struct CheckLinks
 {
-    std::function<ReceiptSettings()> settings;   // the settings form's values
-    std::function<ReceiptUser()> user;           // CurrentUserId, CurrentUserName and rights
-    std::function<QStringList()> payTypeIds;     // PayTypeIds: "NAME_PAY=ID" lines
+    std::function<ReceiptSettings()> settings; // the settings form's values
+    std::function<ReceiptUser()> user;         // CurrentUserId, CurrentUserName and rights
+    std::function<QStringList()> payTypeIds;   // PayTypeIds: "NAME_PAY=ID" lines
     // A stock line for a scanned or typed text (DeskServices::pickStockLine): the
     // pick comes back through AddStockLine.
     std::function<void(const QString &)> searchStock;
-    std::function<bool()> isTabActive;           // the receipt tab is the active tab
+    std::function<bool()> isTabActive; // the receipt tab is the active tab
     // The receipt tab's image: the number of lines (shown as image n - 1, at most 9).
     std::function<void(int)> showLineCount;
     // After a hold: the main window's exchange timer run at once (held-receipt count).
@@ -288,7 +288,7 @@ private:
     PrintedReceiptMemo printed_;
     ReceiptCloser closer_{db_, TrCheck};
     int payTypeId_ = 0;
-    int clientId_ = 0;           // edtClientName's Tag: TBL_CLIENTS.ID
+    int clientId_ = 0; // edtClientName's Tag: TBL_CLIENTS.ID
     int CurrentLinePos = -1;
     bool shown_ = false;
 };

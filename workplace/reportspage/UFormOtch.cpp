@@ -83,7 +83,7 @@ void TfrmOtch::setLinks(OtchLinks links)
     reports::offerConnectionVariables(*frxReport1, [connection] { return connection ? connection() : fb::ConnectOptions{}; });
     // The client library as the settings name it when the template connects.
     frxReport1->setConnectionOpener([library = links_.clientLibrary](const report::ConnectionParams &params,
-                                                                      const QString &sql) {
+                                                                     const QString &sql) {
         return reports::databaseConnectionOpener(library ? library() : QString())(params, sql);
     });
 }
@@ -99,7 +99,8 @@ void TfrmOtch::btnRefreshClick()
     lbOtch->clear();
     lbOtch->addItems(reportsPageTitles(reports::templatesFolder()));
     const QList<QListWidgetItem *> same = selected.isEmpty()
-        ? QList<QListWidgetItem *>() : lbOtch->findItems(selected, Qt::MatchExactly);
+                                              ? QList<QListWidgetItem *>()
+                                              : lbOtch->findItems(selected, Qt::MatchExactly);
     if (!same.isEmpty())
         lbOtch->setCurrentItem(same.first());
     else if (lbOtch->count() > 0)

@@ -15,8 +15,8 @@ class Report;
 
 struct OtchLinks
 {
-    std::function<fb::ConnectOptions()> connection;   // the program's open connection
-    std::function<QString()> clientLibrary;           // the settings' client library
+    std::function<fb::ConnectOptions()> connection; // the program's open connection
+    std::function<QString()> clientLibrary;         // the settings' client library
 };
 
 // "Отчеты": the reports-page templates of the templates folder, previewed

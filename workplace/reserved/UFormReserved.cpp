@@ -45,18 +45,18 @@ TfrmReserved::TfrmReserved(fb::Attachment &db, QWidget *parent)
     DBGridEh1 = ui::named<grid::DataGrid>("DBGridEh1", this);
     DBGridEh1->setModel(&docsModel_);
     DBGridEh1->setColumns({grid::column("ID", "Номер чека", 80), grid::column("NAME_USER", "Пользователь", 200),
-        grid::column("DT_RESERVATION", "Отложен", 140),
-        grid::column("SUM_WITH_DISCOUNT", "Сумма чека", 90).formatted(money)});
+                           grid::column("DT_RESERVATION", "Отложен", 140),
+                           grid::column("SUM_WITH_DISCOUNT", "Сумма чека", 90).formatted(money)});
     DBGridEh1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh2 = ui::named<grid::DataGrid>("DBGridEh2", this);
     DBGridEh2->setModel(&linesModel_);
     DBGridEh2->setColumns({grid::column("TRADE_NAME", "Наименование", 250),
-        grid::column("FABR_NAME", "Производитель", 150), grid::column("QNT_SALE", "Кол-во", 60),
-        grid::column("PRICE_SALE", "Цена", 70).formatted(money), grid::column("SUM_LINE", "Сумма", 70).formatted(money),
-        grid::column("DISCOUNT_PROC", "Скидка|Процент (%)", 85),
-        grid::column("DISCOUNT_SUM", "Скидка|Сумма", 60).formatted(money),
-        grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70).formatted(money),
-        grid::column("SUM_WITH_DISCOUNT", "Сумма со скидкой", 70).formatted(money)});
+                           grid::column("FABR_NAME", "Производитель", 150), grid::column("QNT_SALE", "Кол-во", 60),
+                           grid::column("PRICE_SALE", "Цена", 70).formatted(money), grid::column("SUM_LINE", "Сумма", 70).formatted(money),
+                           grid::column("DISCOUNT_PROC", "Скидка|Процент (%)", 85),
+                           grid::column("DISCOUNT_SUM", "Скидка|Сумма", 60).formatted(money),
+                           grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70).formatted(money),
+                           grid::column("SUM_WITH_DISCOUNT", "Сумма со скидкой", 70).formatted(money)});
     mnuConfig = ui::named<QMenu>("mnuConfig", this);
     mnuConfigLines = ui::named<QMenu>("mnuConfigLines", this);
 
@@ -64,7 +64,7 @@ TfrmReserved::TfrmReserved(fb::Attachment &db, QWidget *parent)
     sPageControl2->addTab(DBGridEh2, QStringLiteral("Данные о товарах"));
     sPageControl2->setTabsClosable(true);
     sPageControl2->tabBar()->installEventFilter(this);
-    sPageControl2->installEventFilter(this);   // resizes of the open panel are its height
+    sPageControl2->installEventFilter(this); // resizes of the open panel are its height
     sSplitter1 = ui::named<QSplitter>("sSplitter1", Qt::Vertical, this);
     sSplitter1->addWidget(DBGridEh1);
     sSplitter1->addWidget(sPageControl2);
@@ -153,8 +153,7 @@ void TfrmReserved::SQLReservedDocsAfterScroll()
 {
     const bool any = CurrentId() > 0;
     btnToCheck->setEnabled(any && links_.receiptTabVisible && links_.receiptTabVisible());
-    btnToNaklad->setEnabled(any && ((links_.invoiceTabVisible && links_.invoiceTabVisible())
-                                    || (links_.canViewInvoices && links_.canViewInvoices())));
+    btnToNaklad->setEnabled(any && ((links_.invoiceTabVisible && links_.invoiceTabVisible()) || (links_.canViewInvoices && links_.canViewInvoices())));
     const int id = CurrentId();
     if (id == shownId_ || !SQLReservedDocs.isOpen())
         return;

@@ -27,10 +27,10 @@ struct ReservedLinks
     IInvoiceHandOff *invoiceHandOff = nullptr;
     std::function<bool()> receiptTabVisible;
     std::function<bool()> invoiceTabVisible;
-    std::function<bool()> canViewInvoices;        // EN_NAKLAD_VIEW
-    std::function<void(int)> showCount;           // the "Резерв" tab's picture by count
-    std::function<void()> toReceiptTab;           // as when the cashier selects the tab
-    std::function<void()> runExchangeTimer;       // the main window's TimerObmen handler
+    std::function<bool()> canViewInvoices;  // EN_NAKLAD_VIEW
+    std::function<void(int)> showCount;     // the "Резерв" tab's picture by count
+    std::function<void()> toReceiptTab;     // as when the cashier selects the tab
+    std::function<void()> runExchangeTimer; // the main window's TimerObmen handler
     SettingsStore *settings = nullptr;
     QString computerName;
 };

@@ -49,12 +49,12 @@ TfrmPaysSum::TfrmPaysSum(fb::Attachment &db, QWidget *parent)
     DBGridEh1->setSettingsMenu(mnuConfig);
     const QString money = QStringLiteral("0.00");
     DBGridEh1->setColumns({grid::column("DT", "Дата", 80), grid::column("NAME_USER", "Пользователь", 150),
-        grid::column("NAME_PAY", "Тип платежа", 120),
-        grid::column("FULL_SUMM", "Сумма|оплаченная", 90).formatted(money),
-        grid::column("DISCOUNT_SUMM", "Сумма|скидки", 90).formatted(money),
-        grid::column("PROC_DISCOUNT_CHECK", "Процент скидки", 70), grid::column("COUNT_CHECKS", "Кол-во чеков", 70),
-        grid::column("AVG_IN_CHECK", "В среднем в чеке позиций", 90).formatted(money),
-        grid::column("AVG_CHECK", "Средний чек", 90).formatted(money)});
+                           grid::column("NAME_PAY", "Тип платежа", 120),
+                           grid::column("FULL_SUMM", "Сумма|оплаченная", 90).formatted(money),
+                           grid::column("DISCOUNT_SUMM", "Сумма|скидки", 90).formatted(money),
+                           grid::column("PROC_DISCOUNT_CHECK", "Процент скидки", 70), grid::column("COUNT_CHECKS", "Кол-во чеков", 70),
+                           grid::column("AVG_IN_CHECK", "В среднем в чеке позиций", 90).formatted(money),
+                           grid::column("AVG_CHECK", "Средний чек", 90).formatted(money)});
     frxReport1 = new report::Report(this);
     frxReport1->setObjectName(QStringLiteral("frxReport1"));
     frxReport1->setDataset(QStringLiteral("Выручка"), std::make_shared<DatasetReportRows>(SQLPays));

@@ -58,5 +58,5 @@ private:
     int selectedUserId() const;
 
     fb::DatasetModel paysModel_;
-    bool preparing_ = true;   // the flag kept in SQLPays' Tag
+    bool preparing_ = true; // the flag kept in SQLPays' Tag
 };

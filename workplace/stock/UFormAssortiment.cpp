@@ -43,7 +43,7 @@ namespace {
 
 const QString kUpdateAssortiment = QStringLiteral("UPDATE_ASSORTIMENT");
 const QString kUpdateAllAssortiment = QStringLiteral("UPDATE_ALL_ASSORTIMENT");
-constexpr int kDefaultExpiryPeriodIndex = 5;   // "6 месяцев"
+constexpr int kDefaultExpiryPeriodIndex = 5; // "6 месяцев"
 
 // A recount, an import or a transfer is running: timers wait for their next turn.
 bool longTaskRunning() { return LongTaskGuard::isRunning() || net::transferInProgress(); }
@@ -234,11 +234,11 @@ void TfrmAssortiment::buildGridColumns()
     grid::Column fasovka = grid::column("FASOVKA", "Фасовка");
     fasovka.buttons.append({Action1->objectName(), Action1});
     DBGridEh1->setColumns({name, grid::column("FABR_NAME", "Производитель", 150), grid::column("PRICE_ROZN", "Цена"),
-        grid::column("QNT_BALANCE", "Остаток"), grid::column("QNT_RESERVED", "Резерв"),
-        grid::column("EAN13", "Штрих-код", 100), grid::column("GDATE", "Срок годности", 80),
-        grid::column("MNN_NAME", "МНН", 150), grid::column("SERIES", "Серия"), gnvls,
-        grid::column("DISTRIB_DATA_DOC", "Дата прихода", 80), grid::column("DISTRIB_NAME", "Поставщик", 120), fasovka,
-        grid::column("ID", "ID")});
+                           grid::column("QNT_BALANCE", "Остаток"), grid::column("QNT_RESERVED", "Резерв"),
+                           grid::column("EAN13", "Штрих-код", 100), grid::column("GDATE", "Срок годности", 80),
+                           grid::column("MNN_NAME", "МНН", 150), grid::column("SERIES", "Серия"), gnvls,
+                           grid::column("DISTRIB_DATA_DOC", "Дата прихода", 80), grid::column("DISTRIB_NAME", "Поставщик", 120), fasovka,
+                           grid::column("ID", "ID")});
 }
 
 // ---- show and hide ----
@@ -380,7 +380,7 @@ bool TfrmAssortiment::isSearchKeyChar(QChar c)
     static const QString marks = QStringLiteral(" %*,-./;\\");
     const char16_t u = c.unicode();
     return marks.contains(c) || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')
-        || (u >= 0x0410 && u <= 0x044F);
+           || (u >= 0x0410 && u <= 0x044F);
 }
 
 void TfrmAssortiment::edtFindByNameKeyPress(QKeyEvent *event)

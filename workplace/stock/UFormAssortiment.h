@@ -38,15 +38,15 @@ struct AssortimentLinks
     // The services the screen binds (recount, search, pick) and the pick direction
     // its combo shows; without them the screen keeps its own.
     desk::DeskServices *services = nullptr;
-    IReceiptSink *receipt = nullptr;        // direction 0 "Чек"
-    IStockLineSink *invoice = nullptr;      // direction 1 "Расходная накладная"
+    IReceiptSink *receipt = nullptr;   // direction 0 "Чек"
+    IStockLineSink *invoice = nullptr; // direction 1 "Расходная накладная"
     TfrmFindTovar *picker = nullptr;
     // The snapshot rebuild (the data module's SQLFillAssortiment on its transaction,
     // committed retaining before and after).
     std::function<void()> fillAssortiment;
-    QPointer<QProgressBar> progressBar;     // the main window's
-    QPointer<QWidget> mainWindow;           // repainted while the recount runs
-    std::function<void()> showPrintList;    // the print list window, modal
+    QPointer<QProgressBar> progressBar;  // the main window's
+    QPointer<QWidget> mainWindow;        // repainted while the recount runs
+    std::function<void()> showPrintList; // the print list window, modal
     // Index of the settings form's "Период истекающих сроков годности" (default 5).
     std::function<int()> expiryPeriodIndex;
 };
@@ -92,8 +92,8 @@ public:
     void DBGridEh1DblClick(bool fromGrid = false);
     void btnRecalcAssortimentClick();
     void AssortimentEventsEventAlert(const QString &eventName);
-    void Action1Execute();      // "Расфасовать товар"
-    void Action2Execute();      // "Добавить в список для печати"
+    void Action1Execute(); // "Расфасовать товар"
+    void Action2Execute(); // "Добавить в список для печати"
     void TimerSumTimer();
     void ApplyAssortimentFilter();
 
@@ -113,7 +113,7 @@ public:
     QToolButton *btnPrint;
     QMenu *mnuPrint;
     QMenu *mnuConfig;
-    report::Report *frxReport1;             // templates see the list as "Текущие остатки"
+    report::Report *frxReport1; // templates see the list as "Текущие остатки"
     grid::DataGrid *DBGridEh1;
     QTimer *TimerFind;
     QTimer *TimerSum;
@@ -155,7 +155,7 @@ private:
     void buildGridColumns();
     static bool isSearchKeyChar(QChar c);
 
-    int currentRow() const;            // of the list, -1 when empty
+    int currentRow() const; // of the list, -1 when empty
     int currentId() const;
     void restoreCurrent(int id);
     void reopenList();

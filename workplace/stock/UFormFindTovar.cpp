@@ -57,9 +57,9 @@ TfrmFindTovar::TfrmFindTovar(QWidget *parent) : QDialog(parent)
     gnvls.verticalTitle = true;
     DBGridEh1->setColumns(
         {selected, grid::column("QNT_BALANCE", "Остаток"), grid::column("TRADE_NAME", "Наименование", 250),
-            grid::column("FABR_NAME", "Производитель", 150), price, grid::column("EAN13", "Штрих-код", 100),
-            grid::column("GDATE", "Срок годности", 80), grid::column("MNN_NAME", "МНН", 150),
-            grid::column("SERIES", "Серия"), gnvls, grid::column("DISTRIB_DATA_DOC", "Дата прихода", 80)});
+         grid::column("FABR_NAME", "Производитель", 150), price, grid::column("EAN13", "Штрих-код", 100),
+         grid::column("GDATE", "Срок годности", 80), grid::column("MNN_NAME", "МНН", 150),
+         grid::column("SERIES", "Серия"), gnvls, grid::column("DISTRIB_DATA_DOC", "Дата прихода", 80)});
     auto *pageLayout = new QVBoxLayout(stockPage);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(DBGridEh1);
@@ -195,7 +195,7 @@ void TfrmFindTovar::gridEnter()
         return;
     // A quantity being typed is posted first.
     if (QWidget *editor = QApplication::focusWidget(); editor && editor != DBGridEh1->view()
-        && isInsideGrid(editor)) {
+                                                       && isInsideGrid(editor)) {
         QAbstractItemDelegate *delegate = DBGridEh1->view()->itemDelegate();
         emit delegate->commitData(editor);
         emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);

@@ -17,7 +17,7 @@ struct FindTovarLinks
 {
     // Runs the stock screen's search for a text and answers its list.
     std::function<const StockRowsModel *(const QString &text)> searchStock;
-    SettingsStore *settings = nullptr;      // window placement
+    SettingsStore *settings = nullptr; // window placement
     QString computerName;
     // Index of the settings form's "Истекающий срок годности старше" (0: one month).
     std::function<int()> expiryPeriodIndex;
@@ -41,7 +41,7 @@ public:
     // stock line, 0 when nothing was chosen.
     int chooseFromSearch(const QString &text);
 
-    void edtFindEnter();   // the search of the window itself
+    void edtFindEnter(); // the search of the window itself
     QString placementSection() const;
 
     int SelectedStockLineId = 0;

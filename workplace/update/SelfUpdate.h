@@ -75,13 +75,13 @@ QString noProgramText();
 QString notNewerText(const QString &offered);
 
 enum class Outcome {
-    NotDownloaded,     // no reply, or 10000 bytes or less; notDownloadedText() was shown
-    Rejected,          // no valid signature; rejectedText() was shown
-    NotNewer,          // the signed version is not above the running one; notNewerText() was shown
-    NoEntry,           // no program entry, or a damaged or oversized one; noProgramText() was shown
-    OldNotDeletable,   // "Не могу удалить старую версию файла!" was shown
-    InstallFailed,     // writing or renaming failed; shown in an error box
-    Installed,         // "Обновление получено. Запустите программу заново!" was shown
+    NotDownloaded,   // no reply, or 10000 bytes or less; notDownloadedText() was shown
+    Rejected,        // no valid signature; rejectedText() was shown
+    NotNewer,        // the signed version is not above the running one; notNewerText() was shown
+    NoEntry,         // no program entry, or a damaged or oversized one; noProgramText() was shown
+    OldNotDeletable, // "Не могу удалить старую версию файла!" was shown
+    InstallFailed,   // writing or renaming failed; shown in an error box
+    Installed,       // "Обновление получено. Запустите программу заново!" was shown
 };
 
 // Downloads, checks and installs the update into `programFolder`. The folder is

@@ -11,8 +11,8 @@ inline constexpr double kBigValueLimit = 10'000'000.0;
 inline bool isBigValue(double value) { return value > kBigValueLimit; }
 
 // Column sizes of the local catalogue.
-inline constexpr int kTradeNameLength = 250;   // TBL_TRADE_NAME.TRADE_NAME
-inline constexpr int kFabrNameLength = 150;    // TBL_FABR_NAME.FABR_NAME
+inline constexpr int kTradeNameLength = 250; // TBL_TRADE_NAME.TRADE_NAME
+inline constexpr int kFabrNameLength = 150;  // TBL_FABR_NAME.FABR_NAME
 
 // The portion dialog's figures for a counted quantity of packs of `fasovka` units.
 struct PortionFigures

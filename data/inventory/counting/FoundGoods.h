@@ -23,12 +23,15 @@ namespace counting {
 struct FoundName
 {
     QString tradeName;
-    int tradeNameId = 0;   // catalogue id (SERVER_ID); -1 typed by hand
+    int tradeNameId = 0; // catalogue id (SERVER_ID); -1 typed by hand
     QString fabrName;
     int fabrNameId = 0;
 };
 
-enum class NameSource { Catalogue, StockLine, WebService, None };
+enum class NameSource { Catalogue,
+                        StockLine,
+                        WebService,
+                        None };
 
 // The first reference-catalogue row with the barcode.
 std::optional<FoundName> findInEtalon(fb::Attachment &db, fb::Transaction &tr, const QString &ean13);
@@ -63,7 +66,7 @@ struct Batch
     int tradeNameId = 0;
     int fabrNameId = 0;
     QString series;
-    QString gdate;          // dd.MM.yyyy, empty when none
+    QString gdate; // dd.MM.yyyy, empty when none
     double priceDistr = 0;
     double priceRozn = 0;
     int fasovka = 1;
@@ -78,18 +81,21 @@ QList<Batch> loadBatches(fb::Attachment &db, fb::Transaction &tr, const QString 
 // What the confirmed dialog gives.
 struct FoundEntry
 {
-    int prihodLineId = 0;       // the batch chosen; 0 a new batch
+    int prihodLineId = 0; // the batch chosen; 0 a new batch
     QString ean13;
     FoundName name;
     QString priceDistrib;
     QString priceRozn;
     QString series;
-    QString gdate;              // dd.MM.yyyy; anything else stores no expiry
+    QString gdate; // dd.MM.yyyy; anything else stores no expiry
     QString fasovka;
     double countedQuantity = 0;
 };
 
-enum class FoundOutcome { Updated, Added, Nothing, NoName };
+enum class FoundOutcome { Updated,
+                          Added,
+                          Nothing,
+                          NoName };
 
 // Lands the entry on the working sheet. A stock line's row is looked for in the database
 // and gets the counted quantity; without one a row is added (none for a quantity of 0).

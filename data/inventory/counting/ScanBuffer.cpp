@@ -10,7 +10,15 @@ bool isSearchKeyChar(QChar c)
     if (u >= u'А' && u <= u'я')
         return true;
     switch (u) {
-    case u' ': case u'%': case u'*': case u',': case u'-': case u'.': case u'/': case u';': case u'\\':
+    case u' ':
+    case u'%':
+    case u'*':
+    case u',':
+    case u'-':
+    case u'.':
+    case u'/':
+    case u';':
+    case u'\\':
         return true;
     default:
         return false;

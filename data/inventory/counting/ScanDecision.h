@@ -4,8 +4,16 @@
 // What Enter in the stock-count grid does, from the scan buffer and the current column.
 namespace counting {
 
-enum class SheetColumn { TradeName, FabrName, CurBalance, RealBalance, PriceDistrib, PriceRozn, Ean13, Series,
-                         GDate, Fasovka };
+enum class SheetColumn { TradeName,
+                         FabrName,
+                         CurBalance,
+                         RealBalance,
+                         PriceDistrib,
+                         PriceRozn,
+                         Ean13,
+                         Series,
+                         GDate,
+                         Fasovka };
 
 enum class EnterAction {
     FocusFilterOrCountColumn, // empty buffer: REAL_BALANCE -> filter edit; EAN13 / PRICE_ROZN -> REAL_BALANCE
@@ -18,7 +26,9 @@ enum class EnterAction {
 EnterAction decideEnter(const QString &scanBuffer, SheetColumn column);
 
 // How a located row is counted by a scan.
-enum class ScanCount { AddOne, Drop, AskFoundGoods };
+enum class ScanCount { AddOne,
+                       Drop,
+                       AskFoundGoods };
 ScanCount countOfScan(bool rowFound, bool addIfFind, bool qntZapros, bool findPrihod);
 
 }

@@ -12,8 +12,11 @@ class Statement;
 // name (each word a bound parameter matched literally) and their parameters.
 namespace counting {
 
-enum class SheetView { All = 0, Entered = 1, Changed = 2 };
-enum class ExtraFilterKind { Price = 0, Series = 1 };
+enum class SheetView { All = 0,
+                       Entered = 1,
+                       Changed = 2 };
+enum class ExtraFilterKind { Price = 0,
+                             Series = 1 };
 
 struct SheetFilterInput
 {
@@ -31,10 +34,10 @@ struct SheetFilter
     bool bySeries = false;
     bool byEan13 = false;
     bool byIdPrihod = false;
-    QStringList words;      // lower-cased; non-empty only for the word filter
-    QString ean13;          // the trimmed filter text
+    QStringList words; // lower-cased; non-empty only for the word filter
+    QString ean13;     // the trimmed filter text
     int priceFilter = 0;
-    QString series;         // the trimmed extra text
+    QString series; // the trimmed extra text
     int prihodDocTovar = 0;
 
     static SheetFilter build(const SheetFilterInput &input);

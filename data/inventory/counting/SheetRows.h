@@ -16,15 +16,15 @@ namespace counting {
 // A row added to the sheet; the insert rules fill what a stock line gives.
 struct NewSheetRow
 {
-    int prihodDocTovar = 0;     // 0: goods without a stock line
+    int prihodDocTovar = 0; // 0: goods without a stock line
     double realBalance = 0;
     double priceDistrib = 0;
     double priceRozn = 0;
     int tradeNameId = 0;
     int fabrNameId = 0;
-    QString series;             // empty: NULL
-    QDate gdate;                // invalid: NULL
-    QString ean13;              // empty: NULL
+    QString series; // empty: NULL
+    QDate gdate;    // invalid: NULL
+    QString ean13;  // empty: NULL
     int fasovka = 1;
 };
 

@@ -74,9 +74,9 @@ QVariant paramValue(const QString &column, const QHash<QString, QString> &row)
 
 const QStringList &valueColumns()
 {
-    static const QStringList names{QStringLiteral("CUR_BALANCE"),   QStringLiteral("REAL_BALANCE"),
+    static const QStringList names{QStringLiteral("CUR_BALANCE"), QStringLiteral("REAL_BALANCE"),
                                    QStringLiteral("PRICE_DISTRIB"), QStringLiteral("PRICE_ROZN"),
-                                   QStringLiteral("SERIES_TOVAR"),  QStringLiteral("GDATE"),
+                                   QStringLiteral("SERIES_TOVAR"), QStringLiteral("GDATE"),
                                    QStringLiteral("EAN13")};
     return names;
 }

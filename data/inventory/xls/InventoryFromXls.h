@@ -33,7 +33,7 @@ public:
 
     // The names with quotes and apostrophes as backquotes, CR and LF as blanks.
     QStringList tradeNames;
-    QStringList fabrNames;          // one per row, empty without a FABR_NAME column
+    QStringList fabrNames; // one per row, empty without a FABR_NAME column
     // Per row the engine text of the columns the list has (absent: no such column).
     QList<QHash<QString, QString>> values;
 };

@@ -3,7 +3,8 @@
 
 // A colour field of the grid editor: shows a Windows colour value; a left
 // click offers the colour dialog and reports the new colour on OK.
-class ColorSwatch final : public QPushButton {
+class ColorSwatch final : public QPushButton
+{
     Q_OBJECT
 public:
     explicit ColorSwatch(QWidget *parent = nullptr);

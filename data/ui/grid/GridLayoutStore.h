@@ -18,7 +18,8 @@ class DataGrid;
 // Stored grid layouts in TBL_GRID_PARAMS, one row per (computer name,
 // form class + "_" + grid name). The data module owns one on its connection
 // and default transaction.
-class GridLayoutStore {
+class GridLayoutStore
+{
 public:
     GridLayoutStore(fb::Attachment &db, fb::Transaction &tr, QString computerName);
 

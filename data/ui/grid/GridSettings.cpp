@@ -85,7 +85,8 @@ namespace {
 
 // Ties a grid's presses and title clicks to the settings object that applied
 // it last; replaced when another one applies the grid.
-class GridBinding final : public QObject {
+class GridBinding final : public QObject
+{
 public:
     GridBinding(QObject *grid, GridSettings *owner) : QObject(grid), owner(owner)
     {

@@ -14,7 +14,8 @@
 // visibility, auto-fit, double row height and sorting by a title click.
 // One object serves all screens; it remembers the grid last converted or
 // applied and the last layout text.
-class GridSettings final : public QObject {
+class GridSettings final : public QObject
+{
     Q_OBJECT
 public:
     explicit GridSettings(QObject *parent = nullptr);

@@ -9,7 +9,8 @@ class DataGrid;
 }
 
 // Where the older grid keys go: the settings store's document and SetParam.
-struct GridParamsWriter {
+struct GridParamsWriter
+{
     // Drops the first section of the settings document with exactly this name.
     std::function<void(const QString &section)> removeSection;
     // Writes one value; false when it could not be stored.

@@ -153,20 +153,28 @@ void TfrmEditTableProperties::buildControls()
 void TfrmEditTableProperties::declareEditorColumns(const QStringList &fieldNames)
 {
     using F = ColumnParamsModel;
-    struct Def {
+    struct Def
+    {
         int field;
         const char *title;
         int width;
         bool check;
     };
     const Def defs[] = {
-        {F::NumColumn, "№ п/п", 40, false},           {F::CaptionColumn, "Заголовок", 160, false},
-        {F::NameField, "Поле данных", 120, false},    {F::DisplayFormat, "Формат", 80, false},
-        {F::VisibleColumn, "Видимость", 80, true},    {F::WidthColumn, "Ширина", 56, false},
-        {F::IsReadOnly, "Только чтение", 64, true},   {F::NameFont, "Шрифт|Наименование", 130, false},
-        {F::ColorFont, "Шрифт|Цвет", 44, false},      {F::SizeFont, "Шрифт|Размер", 52, false},
-        {F::FontIsBold, "Стиль|Жирный", 64, true},    {F::FontIsItalic, "Стиль|Курсив", 64, true},
-        {F::CheckBoxes, "Флажки", 64, true},          {F::SumByColumn, "Сумма по колонке", 64, true},
+        {F::NumColumn, "№ п/п", 40, false},
+        {F::CaptionColumn, "Заголовок", 160, false},
+        {F::NameField, "Поле данных", 120, false},
+        {F::DisplayFormat, "Формат", 80, false},
+        {F::VisibleColumn, "Видимость", 80, true},
+        {F::WidthColumn, "Ширина", 56, false},
+        {F::IsReadOnly, "Только чтение", 64, true},
+        {F::NameFont, "Шрифт|Наименование", 130, false},
+        {F::ColorFont, "Шрифт|Цвет", 44, false},
+        {F::SizeFont, "Шрифт|Размер", 52, false},
+        {F::FontIsBold, "Стиль|Жирный", 64, true},
+        {F::FontIsItalic, "Стиль|Курсив", 64, true},
+        {F::CheckBoxes, "Флажки", 64, true},
+        {F::SumByColumn, "Сумма по колонке", 64, true},
         {F::CountEditButtons, "Доп. кнопки", 80, false},
     };
     QList<grid::Column> cols;

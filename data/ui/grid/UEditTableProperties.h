@@ -17,7 +17,8 @@ class TfrmListActions;
 // "Редактор свойств таблицы": edits a grid's whole layout at once. The same
 // object carries the layout operations every managed grid uses (GridSettings),
 // so screens call ApplyGridSettings and GridSettingsToXML through it.
-class TfrmEditTableProperties final : public QDialog {
+class TfrmEditTableProperties final : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmEditTableProperties(QWidget *parent = nullptr);

@@ -7,7 +7,8 @@ class QListWidget;
 class QPushButton;
 
 // "Доступные действия": picks the screen actions a column shows as buttons.
-class TfrmListActions final : public QDialog {
+class TfrmListActions final : public QDialog
+{
     Q_OBJECT
 public:
     explicit TfrmListActions(QWidget *parent = nullptr);

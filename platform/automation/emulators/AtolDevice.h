@@ -5,7 +5,8 @@
 namespace automation::emulators {
 
 // Emulated ATOL fiscal register ("AddIn.FprnM45").
-class AtolDevice : public FiscalDevice {
+class AtolDevice : public FiscalDevice
+{
 public:
     enum Code {
         NoLink = -1,

@@ -12,7 +12,8 @@ namespace automation::emulators {
 // answers code without doing anything, or raises an automation error. An empty
 // method counts every call; with accesses it counts property reads and writes as
 // well, and a read or write it hits always raises (it has no code to answer).
-struct Fault {
+struct Fault
+{
     QString method;
     int nth = 1;
     int code = 0;
@@ -22,7 +23,8 @@ struct Fault {
 
 // State of one emulated device that outlives the automation objects created
 // for it: the journal, planned faults and the device clock. One per identifier.
-class Device {
+class Device
+{
 public:
     virtual ~Device() = default;
 
@@ -41,7 +43,8 @@ public:
     virtual void reset();
 
 private:
-    struct PlannedFault {
+    struct PlannedFault
+    {
         Fault fault;
         int seen = 0;
     };

@@ -5,7 +5,8 @@
 namespace automation::emulators {
 
 // The automation object "Addin.DrvFR" over the shared Shtrih-M device.
-class DrvFrEmulator : public EmulatedObject {
+class DrvFrEmulator : public EmulatedObject
+{
 public:
     explicit DrvFrEmulator(ShtrihDevice &device = shtrihDevice());
 

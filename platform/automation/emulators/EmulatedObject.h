@@ -9,7 +9,8 @@ namespace automation::emulators {
 // An automation object over an emulated device: properties held by name
 // (without regard to case), methods dispatched by name, every access journaled
 // on the device, planned faults applied to calls.
-class EmulatedObject : public Object {
+class EmulatedObject : public Object
+{
 public:
     void setProperty(const QString &name, const QVariant &value) override;
     QVariant property(const QString &name) override;

@@ -6,9 +6,12 @@ namespace automation::emulators {
 
 // What the emulated fiscal registers share: the shift and its 24-hour age, the
 // open receipt, the printing sub-mode and the printed tape.
-class FiscalDevice : public Device {
+class FiscalDevice : public Device
+{
 public:
-    enum Receipt { NoReceipt = 0, SaleReceipt = 1, ReturnReceipt = 2 };
+    enum Receipt { NoReceipt = 0,
+                   SaleReceipt = 1,
+                   ReturnReceipt = 2 };
     static constexpr int PrintingSubMode = 5;
 
     // Configuration: status reads that answer "printing" after each printing operation.

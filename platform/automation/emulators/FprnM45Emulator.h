@@ -5,7 +5,8 @@
 namespace automation::emulators {
 
 // The automation object "AddIn.FprnM45" over the shared ATOL device.
-class FprnM45Emulator : public EmulatedObject {
+class FprnM45Emulator : public EmulatedObject
+{
 public:
     explicit FprnM45Emulator(AtolDevice &device = atolDevice());
 

@@ -7,8 +7,11 @@
 namespace automation::emulators {
 
 // One member access of a driver on an emulated server.
-struct JournalEntry {
-    enum Kind { Write, Read, Call };
+struct JournalEntry
+{
+    enum Kind { Write,
+                Read,
+                Call };
     Kind kind = Call;
     QString member;
     QVariant value; // written or read value; unused for calls
@@ -17,7 +20,8 @@ struct JournalEntry {
     QString text() const;
 };
 
-class Journal {
+class Journal
+{
 public:
     void add(const JournalEntry &entry) { m_entries.append(entry); }
     void clear() { m_entries.clear(); }

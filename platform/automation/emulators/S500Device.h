@@ -5,9 +5,11 @@
 namespace automation::emulators {
 
 // Emulated Shtrih-500 receipt printer ("AddIn.S500Drv").
-class S500Device : public Device {
+class S500Device : public Device
+{
 public:
-    enum Code { NoLink = -1, NoPaper = 0x6B };
+    enum Code { NoLink = -1,
+                NoPaper = 0x6B };
 
     int comNumber = 0;     // 0: answers on any port
     int baudRateCode = -1; // -1: answers at any speed

@@ -5,7 +5,8 @@
 namespace automation::emulators {
 
 // The automation object "AddIn.S500Drv" over the shared printer.
-class S500Emulator : public EmulatedObject {
+class S500Emulator : public EmulatedObject
+{
 public:
     explicit S500Emulator(S500Device &device = s500Device());
 

@@ -5,7 +5,8 @@
 namespace automation::emulators {
 
 // Emulated Shtrih-M fiscal register ("Addin.DrvFR").
-class ShtrihDevice : public FiscalDevice {
+class ShtrihDevice : public FiscalDevice
+{
 public:
     // Result codes of the emulated server.
     enum Code {
@@ -21,17 +22,20 @@ public:
         BadMode = 0x73,
     };
     // Modes as the register reports them.
-    enum Mode { ShiftOpen = 2, ShiftExpiredMode = 3, ShiftClosed = 4, DocumentOpenMode = 8 };
+    enum Mode { ShiftOpen = 2,
+                ShiftExpiredMode = 3,
+                ShiftClosed = 4,
+                DocumentOpenMode = 8 };
     static constexpr int FirstShiftRegister = 193;
     static constexpr int LastShiftRegister = 208;
     static constexpr int CashRegister = 241;
 
     // Configuration
     QString serialNumber = QStringLiteral("0012345678");
-    int comNumber = 0;       // 0: answers on any port
-    int baudRateCode = -1;   // -1: answers at any speed
-    int password = 0;        // 0: every operator password is accepted
-    int departments = 16;    // departments 1..departments
+    int comNumber = 0;     // 0: answers on any port
+    int baudRateCode = -1; // -1: answers at any speed
+    int password = 0;      // 0: every operator password is accepted
+    int departments = 16;  // departments 1..departments
 
     // State
     std::optional<int> forcedMode; // a mode the operator caused (5, 6, 15, ...)

@@ -26,25 +26,33 @@ protected:
         exec(QStringLiteral("update or insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1') matching (ID)"));
         exec(QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT,"
                             " PRICE_DISTR, PRICE_ROZN, GNVLS, FASOVKA) values (%1, 1, %1, 1, %2, %3, %4, %5, %6)")
-                 .arg(id).arg(qnt, priceDistr, priceRozn).arg(gnvls).arg(fasovka));
+                 .arg(id)
+                 .arg(qnt, priceDistr, priceRozn)
+                 .arg(gnvls)
+                 .arg(fasovka));
     }
     // A new receipt in `state`; answers its id.
     int newReceipt(int state = 1, const QString &dtCheck = QStringLiteral("NULL"))
     {
         return integer(QStringLiteral("insert into TBL_CHECK (STATE_CHECK, DT_CHECK, CLIENT_ID) values (%1, %2, 7) returning ID")
-                           .arg(state).arg(dtCheck));
+                           .arg(state)
+                           .arg(dtCheck));
     }
     // A line of `qnt` packs of stock line `stock` at the stock line's retail price.
     int addLine(int receipt, int stock, const QString &qnt, const QString &discount = QStringLiteral("0"))
     {
         return integer(QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC)"
                                       " select %1, ID, PRICE_ROZN, %2, %3 from TBL_PRIHOD_DOC_LINES where ID = %4 returning ID")
-                           .arg(receipt).arg(qnt, discount).arg(stock));
+                           .arg(receipt)
+                           .arg(qnt, discount)
+                           .arg(stock));
     }
     void setState(int receipt, int state)
     {
         exec(QStringLiteral("update TBL_CHECK set STATE_CHECK = %1, DT_CHECK = coalesce(DT_CHECK, current_timestamp)"
-                            " where ID = %2").arg(state).arg(receipt));
+                            " where ID = %2")
+                 .arg(state)
+                 .arg(receipt));
     }
     // "free/reserved" of a stock line, e.g. "8.0000/2.0000".
     QString balances(int stock)
@@ -54,7 +62,8 @@ protected:
     void setParam(const QString &key, const QString &value)
     {
         exec(QStringLiteral("update or insert into TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME, VALUE_PARAM)"
-                            " values ('Discounts', '%1', %2) matching (ITEM_NAME, PARAM_NAME)").arg(key, value));
+                            " values ('Discounts', '%1', %2) matching (ITEM_NAME, PARAM_NAME)")
+                 .arg(key, value));
     }
     qlonglong sequence(const QString &name)
     {

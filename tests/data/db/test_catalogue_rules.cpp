@@ -46,7 +46,8 @@ TEST_F(Catalogue, SheetRowPointedAtAStockLineTakesItsBalanceAsCounted)
     exec(QStringLiteral("insert into TBL_INVENTARIZATION (PRIHOD_DOC_TOVAR, REAL_BALANCE) values (0, 1)"));
     exec(QStringLiteral("update TBL_INVENTARIZATION set PRIHOD_DOC_TOVAR = 1"));
     EXPECT_EQ(text(QStringLiteral("select CUR_BALANCE || '/' || REAL_BALANCE || '/' || PRICE_ROZN || '/' || iif(DT_SAVED is null, 0, 1)"
-                                  " from TBL_INVENTARIZATION")), "0.0000/6.0000/12.00/1");
+                                  " from TBL_INVENTARIZATION")),
+              "0.0000/6.0000/12.00/1");
     exec(QStringLiteral("insert into TBL_INVENTARIZATION_LIST (TYPE_LIST_TOVARS) values (3)"));
     EXPECT_EQ(text(QStringLiteral("select ID || '/' || iif(DT_INVENTARIZATION is null, 0, 1) from TBL_INVENTARIZATION_LIST")), "1/1");
 }

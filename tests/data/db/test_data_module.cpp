@@ -264,11 +264,14 @@ TEST(OpenFailureText, EngineTextsInRussianWithTheFile)
         {"file /var/lib/kviron/base.fdb is not a valid database", 335544323,
          "файл «/var/lib/kviron/base.fdb» не является базой данных Firebird или поврежден"},
         {"I/O error during \"open\" operation for file \"/var/lib/kviron/base.fdb\"\n-Error while trying to open file\n"
-         "-No such file or directory", 335544344, "файл «/var/lib/kviron/base.fdb» не найден"},
+         "-No such file or directory",
+         335544344, "файл «/var/lib/kviron/base.fdb» не найден"},
         {"I/O error during \"open\" operation for file \"/var/lib/kviron/base.fdb\"\n-Error while trying to open file\n"
-         "-Permission denied", 335544344, "нет доступа к файлу «/var/lib/kviron/base.fdb»"},
+         "-Permission denied",
+         335544344, "нет доступа к файлу «/var/lib/kviron/base.fdb»"},
         {"I/O error during \"open\" operation for file \"/var/lib/kviron/base.fdb\"\n-Error while trying to open file\n"
-         "-Input/output error", 335544344, "ошибка ввода-вывода при открытии файла «/var/lib/kviron/base.fdb»"},
+         "-Input/output error",
+         335544344, "ошибка ввода-вывода при открытии файла «/var/lib/kviron/base.fdb»"},
         {"Invalid clumplet buffer structure: buffer end before end of clumplet - clumplet too long", 335544382,
          "файл «/var/lib/kviron/base.fdb» поврежден или не является базой данных"},
         {"database file appears corrupt (/var/lib/kviron/base.fdb)\n-wrong page type", 335544335,
@@ -304,7 +307,8 @@ TEST_F(DataModule, SharedStatements)
     placeDatabaseAt(47);
     TmdData data(settings);
     data.openDB();
-    const struct {
+    const struct
+    {
         const char *action;
         const char *key;
     } keys[] = {{"Провести чек", "F12"}, {"Отложить чек", ""}};
@@ -320,9 +324,8 @@ TEST_F(DataModule, SharedStatements)
     // A document with one line of a trade name written twice: the snapshot below reads it.
     fb::Statement addTradeName(data.DB, data.Tr, QString::fromUtf8(sharedsql::kAddUpdateTradeName));
     fb::Statement addNaklad(data.DB, data.Tr, QString::fromUtf8(invoicesql::kAddNaklad));
-    fb::Statement addLine(data.DB, data.Tr, QStringLiteral(
-        "update or insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)"
-        " values (:ID, :PRIHOD_DOC_ID, :TRADE_NAME_ID, :QNT, :PRICE_DISTR, :PRICE_ROZN) matching (ID)"));
+    fb::Statement addLine(data.DB, data.Tr, QStringLiteral("update or insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)"
+                                                           " values (:ID, :PRIHOD_DOC_ID, :TRADE_NAME_ID, :QNT, :PRICE_DISTR, :PRICE_ROZN) matching (ID)"));
     for (int pass = 0; pass < 2; ++pass) {
         addTradeName.setParam(QStringLiteral("SERVER_ID"), 501);
         addTradeName.setParam(QStringLiteral("TRADE_NAME"), QStringLiteral("Аспирин %1").arg(pass));
@@ -340,10 +343,9 @@ TEST_F(DataModule, SharedStatements)
         data.executeAndCommit(addLine);
     }
     fb::Transaction tr(data.DB);
-    fb::Statement check(data.DB, tr, QStringLiteral(
-        "select (select count(*) from TBL_TRADE_NAME where SERVER_ID = 501) || '/' ||"
-        " (select TRADE_NAME from TBL_TRADE_NAME where SERVER_ID = 501) || '/' ||"
-        " (select count(*) from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 9) from RDB$DATABASE"));
+    fb::Statement check(data.DB, tr, QStringLiteral("select (select count(*) from TBL_TRADE_NAME where SERVER_ID = 501) || '/' ||"
+                                                    " (select TRADE_NAME from TBL_TRADE_NAME where SERVER_ID = 501) || '/' ||"
+                                                    " (select count(*) from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 9) from RDB$DATABASE"));
     EXPECT_EQ(check.executeScalar().toString(), "1/Аспирин 1/1");
 
     data.executeAndCommit(data.SQLFillAssortiment);

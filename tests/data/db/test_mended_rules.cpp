@@ -82,7 +82,8 @@ protected:
         {
             fb::Transaction tr(db);
             SchemaBuilder builder(db, tr, [](const QString &message, const QString &statement) {
-                ADD_FAILURE() << message.toStdString() << "\n" << statement.toStdString();
+                ADD_FAILURE() << message.toStdString() << "\n"
+                              << statement.toStdString();
             });
             builder.run(earlierCreationScript());
             if (version > 5)
@@ -118,12 +119,12 @@ protected:
     QString closeState(TmdData &data)
     {
         return text(data, QStringLiteral(
-            "select (select count(*) from TBL_INVENTARIZATION) || '/' || (select count(*) from TBL_INVENTARIZATION_ARHIVE)"
-            " || '/' || (select count(*) from TBL_CHECK) || '/' || (select count(*) from TBL_PRIHOD_DOC)"
-            " || '/' || (select count(*) || ':' || sum(QNT_BALANCE) || ':' || sum(QNT_RESERVED) from TBL_PRIHOD_DOC_LINES)"
-            " || '/' || gen_id(CUR_INVENTARIZATION, 0) || '/' || gen_id(GEN_TBL_CHECK_ID, 0)"
-            " || '/' || gen_id(GEN_TBL_CHECK_LINES_ID, 0) || '/' || gen_id(GEN_TBL_PRIHOD_DOC_ID, 0)"
-            " || '/' || gen_id(GEN_TBL_PRIHOD_DOC_LINES_ID, 0) from RDB$DATABASE"));
+                              "select (select count(*) from TBL_INVENTARIZATION) || '/' || (select count(*) from TBL_INVENTARIZATION_ARHIVE)"
+                              " || '/' || (select count(*) from TBL_CHECK) || '/' || (select count(*) from TBL_PRIHOD_DOC)"
+                              " || '/' || (select count(*) || ':' || sum(QNT_BALANCE) || ':' || sum(QNT_RESERVED) from TBL_PRIHOD_DOC_LINES)"
+                              " || '/' || gen_id(CUR_INVENTARIZATION, 0) || '/' || gen_id(GEN_TBL_CHECK_ID, 0)"
+                              " || '/' || gen_id(GEN_TBL_CHECK_LINES_ID, 0) || '/' || gen_id(GEN_TBL_PRIHOD_DOC_ID, 0)"
+                              " || '/' || gen_id(GEN_TBL_PRIHOD_DOC_LINES_ID, 0) from RDB$DATABASE"));
     }
 };
 
@@ -204,7 +205,8 @@ TEST_P(EarlierInstallationAt, GetsTheMendedRules)
     run(data, QStringLiteral("update TBL_CHECK set STATE_CHECK = 3 where ID = 3"));
     run(data, QStringLiteral("update TBL_CHECK_LINES set PRIHOD_DOC_TOVAR = 4 where ID = 30"));
     EXPECT_EQ(text(data, QStringLiteral("select PRICE_WITH_DISCOUNT || '/' || DISCOUNT_SUM || '/' || FASOVKA"
-                                        " from TBL_CHECK_LINES where ID = 30")), "12.00/0.00/1");
+                                        " from TBL_CHECK_LINES where ID = 30")),
+              "12.00/0.00/1");
 
     // The next start finds the mark and applies nothing.
     data.closeDB();

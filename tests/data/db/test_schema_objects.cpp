@@ -31,8 +31,9 @@ TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion47)
         {"hot keys", "select count(*) from TBL_SHORT_KEYS", 16},
         {"receipt states", "select count(*) from TBL_CHECK_STATES", 4},
         {"width of settings values", "select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r join RDB$FIELDS f"
-         " on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = 'TBL_PROG_PARAMS'"
-         " and r.RDB$FIELD_NAME = 'VALUE_PARAM'", 1000},
+                                     " on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = 'TBL_PROG_PARAMS'"
+                                     " and r.RDB$FIELD_NAME = 'VALUE_PARAM'",
+         1000},
         {"global temporary snapshot", "select RDB$RELATION_TYPE from RDB$RELATIONS where RDB$RELATION_NAME = 'TBL_ASSORTIMENT'", 4},
     };
     for (const ObjectCount &count : counts)
@@ -48,14 +49,19 @@ TEST(SchemaObjects, SeedRowsAfterTheUpgrade)
     EXPECT_EQ(db.scalar(QStringLiteral("select list(NAME_STATE, ',') from (select * from TBL_CHECK_STATES order by ID)")).toString(),
               QStringLiteral("Открыт,Отложен,Закрыт,Удален"));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_SHORT_KEYS where NAME_ACTION in"
-                                       " ('Режим \"Документы\"', 'Режим \"Товары\"')")).toInt(), 2);
+                                       " ('Режим \"Документы\"', 'Режим \"Товары\"')"))
+                  .toInt(),
+              2);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_SHORT_KEYS where NAME_ACTION in"
-                                       " ('Режим \"Приход\"', 'Режим \"Расход\"')")).toInt(), 0);
+                                       " ('Режим \"Приход\"', 'Режим \"Расход\"')"))
+                  .toInt(),
+              0);
     EXPECT_EQ(db.scalar(QStringLiteral("select CODE_KEY || NAME_KEY from TBL_SHORT_KEYS where NAME_ACTION = 'Завершить работу'"))
                   .toString(),
               QStringLiteral("32856Alt+X"));
     EXPECT_EQ(db.scalar(QStringLiteral("select list(WITH_KKM_PAY || WITHOUT_KKM_PAY || coalesce(EN_INVENTAR_EDIT, 0) || coalesce(EN_NAKLAD_VIEW, 0))"
-                                       " from TBL_USERS")).toString(),
+                                       " from TBL_USERS"))
+                  .toString(),
               QStringLiteral("1000,1000"));
 }
 

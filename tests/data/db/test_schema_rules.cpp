@@ -42,8 +42,8 @@ namespace {
 struct PricingCase
 {
     const char *name;
-    const char *minMarkup;      // value of Min_nacenka, or NULL for no row
-    const char *gnvlsDiscount;  // value of GNVLP_discount_is_enabled, or NULL for no row
+    const char *minMarkup;     // value of Min_nacenka, or NULL for no row
+    const char *gnvlsDiscount; // value of GNVLP_discount_is_enabled, or NULL for no row
     int gnvls;
     const char *priceDistr;
     const char *discount;
@@ -178,7 +178,8 @@ using Barcodes = RulesFixture;
 
 TEST_F(Barcodes, CheckDigitIsCompletedOrCorrected)
 {
-    const struct {
+    const struct
+    {
         const char *input;
         const char *result;
         int good;

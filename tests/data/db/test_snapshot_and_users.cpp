@@ -19,7 +19,8 @@ TEST_F(Snapshot, HoldsStockLinesAboveHalfAPart)
 {
     exec(QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME, MNN_NAME) values (1, 'Анальгин', 'Метамизол')"));
     exec(QStringLiteral("insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (1, 'Фармстандарт')"));
-    const struct {
+    const struct
+    {
         int id;
         const char *qnt;
         const char *fasovka;
@@ -27,8 +28,8 @@ TEST_F(Snapshot, HoldsStockLinesAboveHalfAPart)
     } lines[] = {
         {1, "2", "NULL", true},
         {2, "0", "NULL", false},
-        {3, "0.1667", "6", true},   // one part of six
-        {4, "0.0500", "6", false},  // less than half a part
+        {3, "0.1667", "6", true},  // one part of six
+        {4, "0.0500", "6", false}, // less than half a part
         {5, "0.0500", "10", false},
         {6, "0.1000", "10", true},
         {7, "-1", "0", false},

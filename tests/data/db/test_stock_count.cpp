@@ -82,7 +82,8 @@ TEST_F(StockCount, ClosingPostsShortagesAndSurpluses)
     EXPECT_EQ(integer(QStringLiteral("select count(*) from TBL_INVENTARIZATION_ARHIVE where INV_ID = 1")), 3);
     // Shortage: a closed write-off of 3 packs.
     EXPECT_EQ(text(QStringLiteral("select STATE_CHECK || '/' || TYPE_PAY || '/' || POSITIONS_IN_CHECK || '/' || SUM_CHECK"
-                                  " from TBL_CHECK")), "3/3/1/36.00");
+                                  " from TBL_CHECK")),
+              "3/3/1/36.00");
     EXPECT_EQ(balances(1), "7.0000/0.0000");
     // Surpluses: one document with a negative id, 3 more of line 2 and 3 found.
     EXPECT_EQ(text(QStringLiteral("select DISTRIB_NAME || '/' || SUM_ROZN from TBL_PRIHOD_DOC where ID < 0")), "Оприходование/51.00");
@@ -120,7 +121,8 @@ TEST_F(StockCount, SurplusAfterSalesBringsTheBooksToTheCount)
 
 TEST_F(StockCount, FailingCloseChangesNothing)
 {
-    const struct {
+    const struct
+    {
         const char *name;
         int writeOffBasis;
     } cases[] = {{"write-off line of a deleted stock line", 3}, {"surplus with a negative price", 3}};
@@ -282,7 +284,8 @@ TEST_F(Recount, BalancesNeverDrift)
             candidates = receiptsIn(QStringLiteral("1, 2"));
             if (!candidates.isEmpty())
                 exec(QStringLiteral("update TBL_CHECK_LINES set QNT_SALE = QNT_SALE + %1 where CHECK_ID = %2")
-                         .arg(1 + pick(2)).arg(candidates[pick(int(candidates.size()))]));
+                         .arg(1 + pick(2))
+                         .arg(candidates[pick(int(candidates.size()))]));
             break;
         case 6:
             candidates = receiptsIn(QStringLiteral("1"));

@@ -40,20 +40,33 @@ protected:
     static QString doc(int id, const char *date, const char *distrib, double sum)
     {
         return QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, SUM_ROZN) "
-                              "values (%1, '%1', '%2', '%3', %4)").arg(id).arg(QLatin1String(date), QString::fromUtf8(distrib)).arg(sum);
+                              "values (%1, '%1', '%2', '%3', %4)")
+            .arg(id)
+            .arg(QLatin1String(date), QString::fromUtf8(distrib))
+            .arg(sum);
     }
     static QString line(int id, int doc, int name, double qnt, double priceDistr, double priceRozn)
     {
         return QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, "
                               "PRICE_DISTR, PRICE_ROZN, FASOVKA) values (%1, %2, %3, 1, %4, %5, %6, 1)")
-            .arg(id).arg(doc).arg(name).arg(qnt).arg(priceDistr).arg(priceRozn);
+            .arg(id)
+            .arg(doc)
+            .arg(name)
+            .arg(qnt)
+            .arg(priceDistr)
+            .arg(priceRozn);
     }
     void receipt(int id, int user, int payType, const char *closed, double sum, double discount, const char *numKKM)
     {
         db.execute(QStringLiteral("insert into TBL_CHECK (ID, USER_ID, STATE_CHECK, TYPE_PAY, DT_CLOSED, SUM_CHECK, "
                                   "SUM_DISCOUNT_CHECK, NUM_KKM, CONNECTION_ID) values (%1, %2, 3, %3, '%4', %5, %6, '%7', 0)")
-                       .arg(id).arg(user).arg(payType ? QString::number(payType) : QStringLiteral("null"))
-                       .arg(QLatin1String(closed)).arg(sum).arg(discount).arg(QLatin1String(numKKM)));
+                       .arg(id)
+                       .arg(user)
+                       .arg(payType ? QString::number(payType) : QStringLiteral("null"))
+                       .arg(QLatin1String(closed))
+                       .arg(sum)
+                       .arg(discount)
+                       .arg(QLatin1String(numKKM)));
     }
     static QList<int> ids(const fb::Dataset &list)
     {
@@ -160,10 +173,10 @@ TEST_F(DocsLists, LinesWithTheirCalculatedSums)
     // Ordered by trade name: "Анальгин" before "Бинт".
     EXPECT_EQ(lines.value(0, QStringLiteral("TRADE_NAME")).toString(), QStringLiteral("Анальгин"));
     EXPECT_EQ(lines.value(0, QStringLiteral("FABR_NAME")).toString(), QStringLiteral("Завод"));
-    EXPECT_EQ(kopecksOf(lines.value(0, QStringLiteral("SUM_DISTRIB"))), 1000);   // 2.50 × 4
-    EXPECT_EQ(kopecksOf(lines.value(0, QStringLiteral("SUM_ROZN"))), 1300);      // 3.25 × 4
-    EXPECT_EQ(kopecksOf(lines.value(0, QStringLiteral("SUM_BALANCE"))), 750);    // 2.50 × 3, supplier price
-    EXPECT_EQ(kopecksOf(lines.value(0, QStringLiteral("SUM_RESERVED"))), 650);   // 3.25 × 2, retail price
+    EXPECT_EQ(kopecksOf(lines.value(0, QStringLiteral("SUM_DISTRIB"))), 1000); // 2.50 × 4
+    EXPECT_EQ(kopecksOf(lines.value(0, QStringLiteral("SUM_ROZN"))), 1300);    // 3.25 × 4
+    EXPECT_EQ(kopecksOf(lines.value(0, QStringLiteral("SUM_BALANCE"))), 750);  // 2.50 × 3, supplier price
+    EXPECT_EQ(kopecksOf(lines.value(0, QStringLiteral("SUM_RESERVED"))), 650); // 3.25 × 2, retail price
     EXPECT_EQ(lines.value(1, QStringLiteral("TRADE_NAME")).toString(), QStringLiteral("Бинт"));
 }
 

@@ -33,21 +33,27 @@ protected:
     {
         return QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, "
                               "PRICE_DISTR, PRICE_ROZN, FASOVKA) values (%1, %2, 1, 1, %3, %4, 12, 1)")
-            .arg(id).arg(doc).arg(qnt).arg(priceDistr);
+            .arg(id)
+            .arg(doc)
+            .arg(qnt)
+            .arg(priceDistr);
     }
     int docs() { return db.scalar(QStringLiteral("select count(*) from TBL_PRIHOD_DOC")).toInt(); }
     QString saleOf(int lineId)
     {
         return db.scalar(QStringLiteral("select PRIHOD_DOC_TOVAR || '/' || PRICE_WITH_DISCOUNT || '/' || DISCOUNT_SUM "
-                                        "from TBL_CHECK_LINES where ID = %1").arg(lineId)).toString();
+                                        "from TBL_CHECK_LINES where ID = %1")
+                             .arg(lineId))
+            .toString();
     }
     // Free + reserved + sold in closed receipts + held = received, for every stock line.
     int brokenStockLines()
     {
         return db.scalar(QStringLiteral(
-            "select count(*) from TBL_PRIHOD_DOC_LINES L where L.QNT <> L.QNT_BALANCE + coalesce(L.QNT_RESERVED, 0) + "
-            "coalesce((select sum(CL.QNT_SALE) from TBL_CHECK_LINES CL join TBL_CHECK C on C.ID = CL.CHECK_ID "
-            "where CL.PRIHOD_DOC_TOVAR = L.ID and C.STATE_CHECK = 3), 0)")).toInt();
+                             "select count(*) from TBL_PRIHOD_DOC_LINES L where L.QNT <> L.QNT_BALANCE + coalesce(L.QNT_RESERVED, 0) + "
+                             "coalesce((select sum(CL.QNT_SALE) from TBL_CHECK_LINES CL join TBL_CHECK C on C.ID = CL.CHECK_ID "
+                             "where CL.PRIHOD_DOC_TOVAR = L.ID and C.STATE_CHECK = 3), 0)"))
+            .toInt();
     }
     QString balances(int id)
     {

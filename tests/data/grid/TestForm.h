@@ -10,7 +10,8 @@
 
 // A screen with one grid over an incoming-documents dataset, its settings
 // menu and two actions, as the list screens declare them.
-class TfrmTestDocs : public QWidget {
+class TfrmTestDocs : public QWidget
+{
     Q_OBJECT
 public:
     TfrmTestDocs()
@@ -26,9 +27,13 @@ public:
         DBGridEh1->setObjectName("DBGridEh1");
         DBGridEh1->setGeometry(0, 0, 800, 300);
         data = new QStandardItemModel(3, 5, this);
-        const struct { const char *name; int type; int width; } fields[] = {
-            {"DOC_DATE", QMetaType::QDate, 20}, {"SUPPLIER_DATE", QMetaType::QDate, 10},
-            {"SUPPLIER", QMetaType::QString, 10}, {"SUMMA", QMetaType::Double, 12}, {"IS_PAID", QMetaType::Int, 3}};
+        const struct
+        {
+            const char *name;
+            int type;
+            int width;
+        } fields[] = {
+            {"DOC_DATE", QMetaType::QDate, 20}, {"SUPPLIER_DATE", QMetaType::QDate, 10}, {"SUPPLIER", QMetaType::QString, 10}, {"SUMMA", QMetaType::Double, 12}, {"IS_PAID", QMetaType::Int, 3}};
         for (int c = 0; c < 5; ++c) {
             data->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(fields[c].name), grid::FieldNameRole);
             data->setHeaderData(c, Qt::Horizontal, fields[c].type, grid::FieldTypeRole);
@@ -77,6 +82,7 @@ protected:
 };
 
 // The outgoing-invoice screen, the one user of the older grid keys.
-class TfrmRashodNaklad : public TfrmTestDocs {
+class TfrmRashodNaklad : public TfrmTestDocs
+{
     Q_OBJECT
 };

@@ -27,7 +27,8 @@ const char *kLayout =
     "<Column_2><Наименование_поля>IS_PAID</Наименование_поля><Шрифт>Times New Roman</Шрифт>"
     "<Размер_шрифта>10</Размер_шрифта></Column_2></DBGridEh1>";
 
-struct GridEditorTest : ::testing::Test {
+struct GridEditorTest : ::testing::Test
+{
     ui::ScopedDialogFake dialogs;
     TfrmEditTableProperties editor;
     TfrmTestDocs form;
@@ -64,8 +65,8 @@ TEST_F(GridEditorTest, CheckBoxesStayOffOnTextFields)
 {
     dialogs.accept([&](QDialog &) {
         const auto &rows = editor.TblMemColumnsParams()->rows();
-        EXPECT_FALSE(rows[0].CHECK_BOXES);  // SUPPLIER is text
-        EXPECT_TRUE(rows[2].CHECK_BOXES);   // IS_PAID is an integer flag
+        EXPECT_FALSE(rows[0].CHECK_BOXES); // SUPPLIER is text
+        EXPECT_TRUE(rows[2].CHECK_BOXES);  // IS_PAID is an integer flag
     });
     openEditor();
     EXPECT_FALSE(stored().columns[0].checkBoxes);
@@ -107,7 +108,7 @@ TEST_F(GridEditorTest, FontColourCarriesOverAndTitleClicksFillEveryRow)
         child<QComboBox>(d, "cbFont")->setCurrentText("Liberation Mono");
         child<QComboBox>(d, "cbFont")->blockSignals(false);
         emit editor.gridColumns->titleClicked(7);
-        emit editor.gridColumns->titleClicked(8);  // "Шрифт|Цвет"
+        emit editor.gridColumns->titleClicked(8); // "Шрифт|Цвет"
     });
     openEditor();
     EXPECT_EQ(dialogs.dialogs, QStringList({"frmEditTableProperties", "dlgColor", "dlgColor"}));
@@ -162,11 +163,11 @@ TEST_F(GridEditorTest, CancelChangesNothing)
 {
     const QString before = editor.GridSettingsToXML(g);
     dialogs.script({[&](QDialog &d) {
-                         child<QCheckBox>(d, "cbDoubleHeight")->setChecked(true);
-                         child<QSpinBox>(d, "seFontSize")->setValue(20);
-                         child<QPushButton>(d, "btnCancel")->click();
-                     },
-                     std::nullopt});
+                        child<QCheckBox>(d, "cbDoubleHeight")->setChecked(true);
+                        child<QSpinBox>(d, "seFontSize")->setValue(20);
+                        child<QPushButton>(d, "btnCancel")->click();
+                    },
+                    std::nullopt});
     openEditor();
     EXPECT_EQ(editor.GridSettingsToXML(g), before);
 }
@@ -174,19 +175,19 @@ TEST_F(GridEditorTest, CancelChangesNothing)
 TEST_F(GridEditorTest, ApplyButtonPostsTheRowBeingEdited)
 {
     dialogs.script({[&](QDialog &d) {
-                         grid::GridView *view = editor.gridColumns->view();
-                         const QModelIndex title = view->model()->index(1, 1);
-                         view->setCurrentIndex(title);
-                         view->edit(title);
-                         auto *line = view->indexWidget(title)->findChild<QLineEdit *>();
-                         if (!line)
-                             line = qobject_cast<QLineEdit *>(view->indexWidget(title));
-                         ASSERT_NE(line, nullptr);
-                         line->setText("Итого|Сумма");
-                         child<QCheckBox>(d, "cbDoubleHeight")->setChecked(true);
-                         child<QPushButton>(d, "btnApply")->click();
-                     },
-                     std::nullopt});
+                        grid::GridView *view = editor.gridColumns->view();
+                        const QModelIndex title = view->model()->index(1, 1);
+                        view->setCurrentIndex(title);
+                        view->edit(title);
+                        auto *line = view->indexWidget(title)->findChild<QLineEdit *>();
+                        if (!line)
+                            line = qobject_cast<QLineEdit *>(view->indexWidget(title));
+                        ASSERT_NE(line, nullptr);
+                        line->setText("Итого|Сумма");
+                        child<QCheckBox>(d, "cbDoubleHeight")->setChecked(true);
+                        child<QPushButton>(d, "btnApply")->click();
+                    },
+                    std::nullopt});
     openEditor();
     EXPECT_EQ(g->column(1).title, "Итого|Сумма");
     EXPECT_EQ(g->rowHeightSetting(), 22);

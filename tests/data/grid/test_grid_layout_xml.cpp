@@ -32,7 +32,7 @@ TEST(GridLayoutXml, RoundTrips)
     layouts[1].doubleHeight = true;
     layouts[1].fontSize = 12;
     layouts[1].fontName = "Liberation Sans";
-    layouts[1].fontColor = -2147483640;  // system window text
+    layouts[1].fontColor = -2147483640; // system window text
     layouts[1].evenRowColor = 0x00FFEEDD;
     layouts[1].oddRowColor = -2147483643;
     layouts[1].columns = {sampleColumn(), GridColumnLayout{}};
@@ -67,12 +67,14 @@ TEST(GridLayoutXml, WritesElementsInOrderWithFlagsAndNumbers)
     qsizetype at = 0;
     for (const QString &piece : order) {
         const qsizetype found = xml.indexOf(piece, at);
-        ASSERT_GE(found, 0) << piece.toStdString() << "\n" << xml.toStdString();
+        ASSERT_GE(found, 0) << piece.toStdString() << "\n"
+                            << xml.toStdString();
         at = found + piece.size();
     }
 }
 
-struct ReadCase {
+struct ReadCase
+{
     const char *what;
     const char *xml;
     std::function<void(const GridLayout &)> check;
@@ -184,8 +186,16 @@ TEST(GridLayoutXml, CommaListOfButtonNames)
 {
     EXPECT_EQ(grid::buttonNamesToCommaList({}), "");
     EXPECT_EQ(grid::buttonNamesToCommaList({"actA", "actB"}), ",actA,actB,");
-    const struct { const char *list; QStringList names; } cases[] = {
-        {"", {}}, {",", {}}, {",actA,", {"actA"}}, {",actA,actB,", {"actA", "actB"}}, {",actA,,actB,", {"actA"}},
+    const struct
+    {
+        const char *list;
+        QStringList names;
+    } cases[] = {
+        {"", {}},
+        {",", {}},
+        {",actA,", {"actA"}},
+        {",actA,actB,", {"actA", "actB"}},
+        {",actA,,actB,", {"actA"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(grid::buttonNamesFromCommaList(QString::fromLatin1(c.list)), c.names) << c.list;

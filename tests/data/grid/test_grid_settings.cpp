@@ -11,7 +11,8 @@
 
 namespace {
 
-struct GridSettingsTest : ::testing::Test {
+struct GridSettingsTest : ::testing::Test
+{
     GridSettings settings;
     TfrmTestDocs form;
     grid::DataGrid *g = form.DBGridEh1;
@@ -88,7 +89,7 @@ TEST_F(GridSettingsTest, TitleClicksFollowTheSettingsObjectThatAppliedLast)
         GridSettings shortLived;
         shortLived.ApplyGridSettings(form.mnuConfig, std::nullopt, g);
     }
-    emit g->titleClicked(2);  // bound to nothing alive: no sort, no crash
+    emit g->titleClicked(2); // bound to nothing alive: no sort, no crash
     EXPECT_EQ(g->gridModel()->index(0, 2).data().toString(), "Фармкомплект");
     settings.ApplyGridSettings(form.mnuConfig, std::nullopt, g);
     emit g->titleClicked(2);
@@ -98,7 +99,7 @@ TEST_F(GridSettingsTest, TitleClicksFollowTheSettingsObjectThatAppliedLast)
 
 TEST_F(GridSettingsTest, AutoFitSharesTheGridWidthByDisplayWidths)
 {
-    g->setColumns({g->column(0), g->column(1), g->column(2)});  // display widths 20, 10, 10
+    g->setColumns({g->column(0), g->column(1), g->column(2)}); // display widths 20, 10, 10
     settings.ApplyGridSettings(form.mnuConfig, std::nullopt, g);
     g->setColumnVisible(2, false);
     ASSERT_EQ(g->width(), 800);
@@ -176,8 +177,8 @@ TEST_F(GridSettingsTest, StoredLayoutRebuildsColumnsWithCheckBoxesSumsAndButtons
     EXPECT_TRUE(g->column(0).checkBoxes);
     EXPECT_TRUE(g->column(0).verticalTitle);
     EXPECT_EQ(g->column(0).width, 40);
-    EXPECT_EQ(g->column(0).footer.kind, grid::FooterKind::Sum);  // integer field
-    EXPECT_FALSE(g->column(1).checkBoxes);                       // text field
+    EXPECT_EQ(g->column(0).footer.kind, grid::FooterKind::Sum); // integer field
+    EXPECT_FALSE(g->column(1).checkBoxes);                      // text field
     EXPECT_EQ(g->column(1).footer.kind, grid::FooterKind::None);
     ASSERT_EQ(g->column(1).buttons.size(), 1);
     EXPECT_EQ(g->column(1).buttons[0].actionName, "actDelete");
@@ -261,7 +262,8 @@ TEST_F(GridSettingsTest, LayoutRoundTripsThroughTheGrid)
 
 namespace {
 
-struct RecordingWriter {
+struct RecordingWriter
+{
     QStringList removed;
     QList<QStringList> written;
     int failAfter = -1;

@@ -12,7 +12,8 @@
 
 namespace {
 
-struct GridStoreTest : ::testing::Test {
+struct GridStoreTest : ::testing::Test
+{
     dbtest::TestDatabase db = schematest::templateCopy();
     fb::Transaction tr{db.attachment()};
     GridSettings settings;
@@ -107,7 +108,8 @@ TEST_F(GridStoreTest, DamagedStoredLayoutShowsTheDesign)
 
 namespace {
 
-class SchemaConnection final : public IConnectionSettings {
+class SchemaConnection final : public IConnectionSettings
+{
 public:
     explicit SchemaConnection(QString path) : path_(std::move(path)) {}
     ConnectionParams connectionParams() override

@@ -56,7 +56,8 @@ TEST_F(EtalonCatalogue, ReplacesTheCatalogueAndFillsTheLocalNames)
 TEST_F(EtalonCatalogue, AnyFailureKeepsTheOldCatalogue)
 {
     exec(QStringLiteral("insert into TBL_ETALON_NAMES (CODE, TRADE_NAME) values (99, 'старое')"));
-    const struct {
+    const struct
+    {
         const char *what;
         QByteArray reply;
     } cases[] = {

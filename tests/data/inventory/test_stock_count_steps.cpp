@@ -49,7 +49,7 @@ TEST_F(CountSteps, StartFromStockTakesLinesWithFreeOrReservedQuantity)
     QList<int> backups;
     StockCountStartSteps steps;
     steps.backup = [&](int id) {
-        EXPECT_EQ(sheetRows(), 0);   // the backup comes before the fill
+        EXPECT_EQ(sheetRows(), 0); // the backup comes before the fill
         backups.append(id);
     };
     ASSERT_EQ(start(options, steps), StockCountStartResult::Started);
@@ -156,7 +156,7 @@ TEST_F(CountSteps, StartIsRefusedWhileACountRunsOrTheSheetHoldsRows)
     int backups = 0;
     StockCountStartSteps steps;
     steps.backup = [&](int) { ++backups; };
-    setSequence(QStringLiteral("CUR_INVENTARIZATION"), 3);   // started on another workstation
+    setSequence(QStringLiteral("CUR_INVENTARIZATION"), 3); // started on another workstation
     EXPECT_EQ(start(from(SheetSource::Empty), steps), StockCountStartResult::CountChanged);
     EXPECT_EQ(running(), 3);
     setSequence(QStringLiteral("CUR_INVENTARIZATION"), 0);
@@ -176,14 +176,15 @@ TEST_F(CountSteps, CloseWritesOffShortagesAndPostsSurpluses)
     exec(QStringLiteral("update TBL_INVENTARIZATION set REAL_BALANCE = 8 where PRIHOD_DOC_TOVAR = 2"));
     int backups = 0;
     EXPECT_EQ(closeStockCount(db.attachment(), trInv, started, 3, 1, [&] {
-                  EXPECT_EQ(running(), started);   // before the procedure
+                  EXPECT_EQ(running(), started); // before the procedure
                   ++backups;
               }),
               StockCountCloseResult::Closed);
     EXPECT_EQ(backups, 1);
     EXPECT_EQ(running(), 0);
     EXPECT_EQ(sheetRows(), 0);
-    const struct {
+    const struct
+    {
         const char *what;
         const char *query;
         const char *expected;

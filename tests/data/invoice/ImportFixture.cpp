@@ -33,7 +33,8 @@ invoice::RunResult ImportFixture::runDesk(const QString &pointCode, const QDate 
 QByteArray invoiceFile(const QString &pointId, const QString &header, const QStringList &lines)
 {
     QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Накладная PointID=\"%1\">"
-                                  "<Заголовок>%2</Заголовок><Строки>").arg(pointId, header);
+                                  "<Заголовок>%2</Заголовок><Строки>")
+                       .arg(pointId, header);
     for (const QString &line : lines)
         text += QStringLiteral("<Строка>") + line + QStringLiteral("</Строка>");
     text += QStringLiteral("</Строки></Накладная>\r\n");

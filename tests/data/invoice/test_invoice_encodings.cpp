@@ -29,7 +29,7 @@ struct EncodingCase
 {
     const char *what;
     QByteArray bytes;
-    QString failure;   // empty: imported
+    QString failure; // empty: imported
 };
 
 TEST_F(ImportFixture, FilesAreReadAsTheirBytesSayAndOthersReportedWithTheirNames)
@@ -88,7 +88,7 @@ TEST_F(ImportFixture, BrokenFilesAreReportedInRussian)
     {
         const char *name;
         const char *text;
-        const char *failure;   // nullptr: waits unreported
+        const char *failure; // nullptr: waits unreported
     } cases[] = {
         {"nakl_a.xml", "<r PointID=\"101\"><Заголовок/><Строки/></r><r/>", "лишние данные в конце документа (строка 1)"},
         {"nakl_b.xml", "<r PointID=\"101\">\r\n<Заголовок></Строки></r>", "открывающий тег не совпадает с закрывающим (строка 2)"},

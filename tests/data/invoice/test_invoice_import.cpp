@@ -12,10 +12,14 @@ using invoicetest::invoiceFile;
 namespace {
 
 const QStringList kFolderFixtures = {
-    QStringLiteral("nakl_good.xml"),      QStringLiteral("nakl_other_point.xml"),
-    QStringLiteral("nakl_no_header.xml"), QStringLiteral("nakl_closed.xml"),
-    QStringLiteral("nakl_truncated.xml"), QStringLiteral("nakl_long_field.xml"),
-    QStringLiteral("NAKL_UP.XML"),        QStringLiteral("nakl_header_only.xml"),
+    QStringLiteral("nakl_good.xml"),
+    QStringLiteral("nakl_other_point.xml"),
+    QStringLiteral("nakl_no_header.xml"),
+    QStringLiteral("nakl_closed.xml"),
+    QStringLiteral("nakl_truncated.xml"),
+    QStringLiteral("nakl_long_field.xml"),
+    QStringLiteral("NAKL_UP.XML"),
+    QStringLiteral("nakl_header_only.xml"),
     QStringLiteral("nakl_ignored.txt"),
 };
 
@@ -63,8 +67,7 @@ TEST_F(ImportFixture, FixtureFolderRun)
                             QVariant(), QVariant(), "4600000000015", QVariant(), 20, QVariant()}));
     EXPECT_EQ(db.rows("select SERVER_ID, TRADE_NAME from TBL_TRADE_NAME where SERVER_ID in (7001, 7002, 7008)"
                       " order by SERVER_ID"),
-              (QList<QVariantList>{{7001, "Анальгин табл. 500мг №10"}, {7002, "Йод р-р 5% 10мл"},
-                                   {7008, "Бинт стерильный 7х14"}}));
+              (QList<QVariantList>{{7001, "Анальгин табл. 500мг №10"}, {7002, "Йод р-р 5% 10мл"}, {7008, "Бинт стерильный 7х14"}}));
     EXPECT_EQ(db.rows("select SERVER_ID, FABR_NAME, COUNTRY from TBL_FABR_NAME where SERVER_ID in (8001, 8002)"
                       " order by SERVER_ID"),
               (QList<QVariantList>{{8001, "Фармстандарт", QVariant()}, {8002, "Тверская ФФ", QVariant()}}));
@@ -100,7 +103,7 @@ TEST_F(ImportFixture, ClosedPeriodAndDocumentDates)
 {
     const struct
     {
-        const char *dataDoc;   // nullptr: no element
+        const char *dataDoc; // nullptr: no element
         bool imported;
         bool kept;
         QVariant stored;
@@ -123,7 +126,7 @@ TEST_F(ImportFixture, ClosedPeriodAndDocumentDates)
     for (const auto &c : cases) {
         ++id;
         const QString header = QStringLiteral("<ID>%1</ID>").arg(id)
-            + (c.dataDoc ? QStringLiteral("<DATA_DOC>%1</DATA_DOC>").arg(QString::fromUtf8(c.dataDoc)) : QString());
+                               + (c.dataDoc ? QStringLiteral("<DATA_DOC>%1</DATA_DOC>").arg(QString::fromUtf8(c.dataDoc)) : QString());
         writeFile(QStringLiteral("nakl_%1.xml").arg(id), invoiceFile("101", header, {}));
         const invoice::RunResult result = runDesk("101", QDate(2026, 3, 10));
         const QString what = c.dataDoc ? QString::fromUtf8(c.dataDoc) : QStringLiteral("(none)");
@@ -207,13 +210,15 @@ TEST_F(ImportFixture, ReimportMovesTheFreeBalanceByTheChange)
     const auto importQnt = [this](int qnt) {
         writeFile("nakl_re.xml", invoiceFile("101", "<ID>61</ID><DATA_DOC>01.02.2026</DATA_DOC>",
                                              {QStringLiteral("<TRADE_NAME_ID>7201</TRADE_NAME_ID><TRADE_NAME>Но-шпа</TRADE_NAME>"
-                                                             "<ID>710001</ID><QNT>%1</QNT><PRICE_ROZN>100</PRICE_ROZN>").arg(qnt)}));
+                                                             "<ID>710001</ID><QNT>%1</QNT><PRICE_ROZN>100</PRICE_ROZN>")
+                                                  .arg(qnt)}));
         ASSERT_EQ(runDesk().imported, 1);
     };
     const auto ledger = [this] {
         return db.scalar("select cast(L.QNT_BALANCE + L.QNT_RESERVED + coalesce((select sum(C.QNT_SALE) from TBL_CHECK_LINES C"
                          " join TBL_CHECK K on K.ID = C.CHECK_ID where K.STATE_CHECK = 3 and C.PRIHOD_DOC_TOVAR = L.ID), 0)"
-                         " - L.QNT as double precision) from TBL_PRIHOD_DOC_LINES L where L.ID = 710001").toDouble();
+                         " - L.QNT as double precision) from TBL_PRIHOD_DOC_LINES L where L.ID = 710001")
+            .toDouble();
     };
     importQnt(10);
     // Sell 3 and hold 2.
@@ -228,7 +233,8 @@ TEST_F(ImportFixture, ReimportMovesTheFreeBalanceByTheChange)
         importQnt(qnt);
         EXPECT_DOUBLE_EQ(ledger(), 0.0) << qnt;
         EXPECT_DOUBLE_EQ(db.scalar("select cast(QNT_BALANCE as double precision) from TBL_PRIHOD_DOC_LINES where ID = 710001").toDouble(),
-                         qnt - 5.0) << qnt;
+                         qnt - 5.0)
+            << qnt;
     }
     EXPECT_EQ(db.scalar("select count(*) from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 61").toInt(), 1);
 }
@@ -305,10 +311,10 @@ TEST_F(ImportFixture, SyncPolicy)
 TEST_F(ImportFixture, HeaderAfterTheLines)
 {
     writeFile("nakl_late.xml", sys::toWindows1251(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"windows-1251\"?><Накладная PointID=\"101\"><Строки>"
-        "<Строка><TRADE_NAME_ID>7501</TRADE_NAME_ID><ID>740001</ID><QNT>3</QNT></Строка>"
-        "<Строка><TRADE_NAME_ID>7502</TRADE_NAME_ID><ID>740002</ID><QNT>4</QNT></Строка></Строки>"
-        "<Заголовок><ID>91</ID><DATA_DOC>01.02.2026</DATA_DOC></Заголовок></Накладная>")));
+                                   "<?xml version=\"1.0\" encoding=\"windows-1251\"?><Накладная PointID=\"101\"><Строки>"
+                                   "<Строка><TRADE_NAME_ID>7501</TRADE_NAME_ID><ID>740001</ID><QNT>3</QNT></Строка>"
+                                   "<Строка><TRADE_NAME_ID>7502</TRADE_NAME_ID><ID>740002</ID><QNT>4</QNT></Строка></Строки>"
+                                   "<Заголовок><ID>91</ID><DATA_DOC>01.02.2026</DATA_DOC></Заголовок></Накладная>")));
     EXPECT_EQ(runDesk().imported, 1);
     EXPECT_EQ(db.rows("select ID, PRIHOD_DOC_ID, cast(QNT as integer) from TBL_PRIHOD_DOC_LINES where ID in (740001, 740002)"
                       " order by ID"),

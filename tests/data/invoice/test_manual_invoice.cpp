@@ -65,7 +65,8 @@ TEST_F(ManualInvoice, DocumentLinesAndNames)
     const int id = store(QStringLiteral("шапка\r\nАнальгин|10|12,50\r\n\r\n  анальгин |2|3.5\r\nйод р-р 5%|1|7\r\n"));
     EXPECT_LT(id, 0);
     EXPECT_EQ(db.rows(QStringLiteral("select NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC, DISTRIB_DATA_DOC"
-                                     " from TBL_PRIHOD_DOC where ID = %1").arg(id)),
+                                     " from TBL_PRIHOD_DOC where ID = %1")
+                          .arg(id)),
               (QList<QVariantList>{{QString::number(id), QDate::currentDate(), "ООО Поставщик", "Н-5", QVariant()}}));
     const QList<QVariantList> names = db.rows("select ID, SERVER_ID from TBL_TRADE_NAME where TRADE_NAME = 'Анальгин'");
     ASSERT_EQ(names.size(), 1);
@@ -73,7 +74,8 @@ TEST_F(ManualInvoice, DocumentLinesAndNames)
     EXPECT_EQ(names[0][1].toInt(), localId);
     EXPECT_EQ(db.rows(QStringLiteral("select TRADE_NAME_ID, cast(QNT as integer), cast(QNT_BALANCE as integer),"
                                      " cast(PRICE_DISTR as double precision), FASOVKA, FABR_NAME_ID, sign(ID)"
-                                     " from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = %1 order by ID desc").arg(id)),
+                                     " from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = %1 order by ID desc")
+                          .arg(id)),
               (QList<QVariantList>{{localId, 10, 10, 12.5, 1, QVariant(), -1},
                                    {localId, 2, 2, 3.5, 1, QVariant(), -1},
                                    {7001, 1, 1, 7.0, 1, QVariant(), -1}}));

@@ -95,8 +95,7 @@ TEST_F(MnnLoad, StoresAnswersOnlyAndGoesOnPastFailures)
     EXPECT_FALSE(asked.contains(QStringLiteral("Известный")));
     EXPECT_EQ(service.requestsTo(kRoute).size(), 6);
     EXPECT_EQ(db.rows("select SERVER_ID, MNN_NAME from TBL_TRADE_NAME order by SERVER_ID"),
-              (QList<QVariantList>{{1, "Ацетилсалициловая кислота"}, {2, QVariant()}, {3, QVariant()},
-                                   {4, QVariant()}, {5, QVariant()}, {6, "Парацетамол"}, {7, "Уже есть"}}));
+              (QList<QVariantList>{{1, "Ацетилсалициловая кислота"}, {2, QVariant()}, {3, QVariant()}, {4, QVariant()}, {5, QVariant()}, {6, "Парацетамол"}, {7, "Уже есть"}}));
 }
 
 TEST_F(MnnLoad, EmptyTableSendsNothing)

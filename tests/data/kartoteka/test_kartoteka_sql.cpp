@@ -111,7 +111,8 @@ TEST_F(KartotekaSqlTest, CardFileGroupsByNameAndMakerAndKeepsWhatIsInStock)
 TEST_F(KartotekaSqlTest, NameFilterIsMatchedLiterally)
 {
     tr.start();
-    const struct {
+    const struct
+    {
         const char *typed;
         QStringList names;
     } cases[] = {
@@ -127,7 +128,7 @@ TEST_F(KartotekaSqlTest, NameFilterIsMatchedLiterally)
             << c.typed;
         kartotekasql::SalesFilter none;
         none.name = QString::fromUtf8(c.typed);
-        EXPECT_TRUE(sales(none).isEmpty()) << c.typed;   // no receipts yet
+        EXPECT_TRUE(sales(none).isEmpty()) << c.typed; // no receipts yet
     }
 }
 
@@ -139,9 +140,9 @@ TEST_F(KartotekaSqlTest, SalesJournalRowsBoundsAndEndedGoods)
     db.receipt(2, QDateTime(QDate(2026, 5, 6), QTime(9, 0)), 2);
     for (int i = 0; i < 4; ++i)
         db.receiptLine(10 + i, 2, i % 2 ? 20 : 21, 0.5, 20.15);
-    db.receipt(3, QVariant(), QVariant());             // open, no time yet
+    db.receipt(3, QVariant(), QVariant()); // open, no time yet
     db.receiptLine(20, 3, 12, 1, 120);
-    db.receipt(4, QDateTime(QDate(2026, 5, 6), QTime(12, 0)), 1);   // no lines
+    db.receipt(4, QDateTime(QDate(2026, 5, 6), QTime(12, 0)), 1); // no lines
     // After the lines' reserves: Бинт sold out (one line negative), Аспирин in stock.
     db.setBalance(20, 0);
     db.setBalance(21, -1);
@@ -150,7 +151,7 @@ TEST_F(KartotekaSqlTest, SalesJournalRowsBoundsAndEndedGoods)
 
     kartotekasql::SalesFilter all;
     const QList<QVariantMap> every = sales(all);
-    ASSERT_EQ(every.size(), 8);   // 7 lines and the receipt without lines
+    ASSERT_EQ(every.size(), 8); // 7 lines and the receipt without lines
     EXPECT_EQ(column(every, QStringLiteral("NUM_CHECK")).count(QStringLiteral("3")), 1);
     EXPECT_EQ(column(every, QStringLiteral("NUM_CHECK")).count(QStringLiteral("4")), 1);
     EXPECT_EQ(column(every, QStringLiteral("TRADE_NAME")).mid(0, 4),
@@ -159,7 +160,7 @@ TEST_F(KartotekaSqlTest, SalesJournalRowsBoundsAndEndedGoods)
         if (row.value(QStringLiteral("TRADE_NAME")) == QStringLiteral("Бинт")) {
             EXPECT_DOUBLE_EQ(row.value(QStringLiteral("QNT_BALANCE")).toDouble(), 0);
             if (row.value(QStringLiteral("QNT_SALE")).toDouble() == 0.5) {
-                EXPECT_DOUBLE_EQ(row.value(QStringLiteral("SUM_LINE")).toDouble(), 10.08);  // 10.075 away from zero
+                EXPECT_DOUBLE_EQ(row.value(QStringLiteral("SUM_LINE")).toDouble(), 10.08); // 10.075 away from zero
             }
         }
         if (row.value(QStringLiteral("NUM_CHECK")).toInt() == 1 && row.value(QStringLiteral("TRADE_NAME")) == QStringLiteral("Аспирин")) {
@@ -168,7 +169,8 @@ TEST_F(KartotekaSqlTest, SalesJournalRowsBoundsAndEndedGoods)
         }
     }
 
-    const struct {
+    const struct
+    {
         QDate from, to;
         int rows;
     } bounds[] = {
@@ -203,13 +205,13 @@ TEST_F(KartotekaSqlTest, MovementKindsSignsClientsAndEqualBatches)
     db.client(0, 0, QStringLiteral("Нулевой"));
     db.client(7, 0, QStringLiteral("Местный"));
     db.client(5, 77, QStringLiteral(" Иванов "));
-    db.receipt(1, QDateTime(QDate(2026, 3, 2), QTime(11, 0)), 1);          // no client
+    db.receipt(1, QDateTime(QDate(2026, 3, 2), QTime(11, 0)), 1); // no client
     db.receiptLine(1, 1, 10, 1, 90);
-    db.receipt(2, QDateTime(QDate(2026, 3, 3), QTime(11, 0)), 2, 5);       // client id 5
+    db.receipt(2, QDateTime(QDate(2026, 3, 3), QTime(11, 0)), 2, 5); // client id 5
     db.receiptLine(2, 2, 12, 2, 118.5);
-    db.receipt(-3, QDateTime(QDate(2026, 3, 3), QTime(12, 0)), 3);         // a write-off
+    db.receipt(-3, QDateTime(QDate(2026, 3, 3), QTime(12, 0)), 3); // a write-off
     db.receiptLine(3, -3, 10, 1, 90);
-    db.receipt(4, QVariant(), QVariant());                                 // open, no payment type
+    db.receipt(4, QVariant(), QVariant()); // open, no payment type
     db.receiptLine(4, 4, 11, 1, 95);
     tr.start();
 

@@ -19,12 +19,14 @@ using namespace std::chrono_literals;
 namespace {
 const QString kMnn = fakews::FakeWebService::scriptPath("get_mnn_by_tn.php");
 
-struct FixedProxy : net::IProxySettings {
+struct FixedProxy : net::IProxySettings
+{
     net::ProxyConfig config;
     net::ProxyConfig proxyConfig() const override { return config; }
 };
 
-struct Http : ::testing::Test {
+struct Http : ::testing::Test
+{
     fakews::FakeWebService service;
     void SetUp() override
     {
@@ -61,7 +63,12 @@ TEST(ReplyLines, LineBreakForms)
 // Every failure leaves the outputs as they were.
 TEST_F(Http, FailedExchangesLeaveOutputsUnchanged)
 {
-    const struct { const char *name; std::function<void()> knob; bool stalls; } cases[] = {
+    const struct
+    {
+        const char *name;
+        std::function<void()> knob;
+        bool stalls;
+    } cases[] = {
         {"404 page", [&] { service.setStatus(kMnn, 404); }, false},
         {"500 page", [&] { service.setStatus(kMnn, 500); }, false},
         {"stalled", [&] { service.setStall(kMnn, -1); }, true},
@@ -141,8 +148,7 @@ TEST_F(Http, RepliesAreCappedInSize)
         {"at the cap", "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(cap) + "\r\n\r\n" + atCap, true},
         {"one byte more", "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(cap + 1) + "\r\n\r\n" + atCap + "a", false},
         {"until the close", "HTTP/1.1 200 OK\r\n\r\n" + atCap + "a", false},
-        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + QByteArray::number(cap, 16) + "\r\n" + atCap
-                        + "\r\n1\r\na\r\n0\r\n\r\n", false},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + QByteArray::number(cap, 16) + "\r\n" + atCap + "\r\n1\r\na\r\n0\r\n\r\n", false},
         {"small chunks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nab\n\r\n1\r\nc\r\n0\r\n\r\n", true},
     };
     for (const auto &c : cases) {

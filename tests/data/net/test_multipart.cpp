@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct MultipartPost : ::testing::Test {
+struct MultipartPost : ::testing::Test
+{
     fakews::FakeWebService service;
     void SetUp() override
     {
@@ -34,12 +35,12 @@ TEST_F(MultipartPost, BytesOnTheWireAsTheServiceExpects)
     ASSERT_TRUE(match.hasMatch()) << type.constData();
     const QByteArray b = match.captured(1).toLatin1();
     const QByteArray expected = "--" + b + "\r\n"
-        "content-disposition: form-data; name=\"\xCF\xEE\xEB\xE5\"; filename=\"names.txt\"\r\n"
-        "Content-Type: Application/octet-string\r\n\r\n"
-        + data
-        + "\r\n--" + b + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1"
-        + "\r\n--" + b + "\r\nContent-Disposition: form-data; name=\"\xC8\xEC\xFF\"\r\n\r\n\xC7\xED\xE0\xF7\xE5\xED\xE8\xE5"
-        + "\r\n--" + b + "--\r\n";
+                                           "content-disposition: form-data; name=\"\xCF\xEE\xEB\xE5\"; filename=\"names.txt\"\r\n"
+                                           "Content-Type: Application/octet-string\r\n\r\n"
+                                + data
+                                + "\r\n--" + b + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1"
+                                + "\r\n--" + b + "\r\nContent-Disposition: form-data; name=\"\xC8\xEC\xFF\"\r\n\r\n\xC7\xED\xE0\xF7\xE5\xED\xE8\xE5"
+                                + "\r\n--" + b + "--\r\n";
     EXPECT_EQ(r.body, expected);
     EXPECT_EQ(r.header("Content-Length"), QByteArray::number(expected.size()));
     EXPECT_FALSE(r.hasHeader("Transfer-Encoding"));

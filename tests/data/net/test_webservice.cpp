@@ -10,7 +10,8 @@ using namespace std::chrono_literals;
 using fakews::FakeWebService;
 
 namespace {
-struct WebService : ::testing::Test {
+struct WebService : ::testing::Test
+{
     FakeWebService service;
     void SetUp() override
     {
@@ -26,7 +27,8 @@ struct WebService : ::testing::Test {
 // service decodes alike.
 TEST_F(WebService, GetRequestsCarryTheirQueries)
 {
-    const struct {
+    const struct
+    {
         std::function<std::optional<QStringList>()> call;
         QByteArray target;
         QString firstLine;
@@ -126,7 +128,11 @@ TEST_F(WebService, UploadsCarryQueryAndZippedPart)
 TEST_F(WebService, EveryRequestFailsOnErrorPageStallAndClose)
 {
     const QByteArray zip = fakews::zipOneEntry("x", "y");
-    const struct { QString path; std::function<bool()> succeeded; } requests[] = {
+    const struct
+    {
+        QString path;
+        std::function<bool()> succeeded;
+    } requests[] = {
         {FakeWebService::scriptPath("get_list_by_ean13.php"), [] { return webservice::GetListByEan13("1").has_value(); }},
         {FakeWebService::scriptPath("find_trade_name_list.php"), [] { return webservice::FindTradeNameList("a").has_value(); }},
         {FakeWebService::scriptPath("get_mnn_by_tn.php"), [] { return webservice::GetMnnByTradeName("a").has_value(); }},

@@ -25,7 +25,12 @@ TEST(PayTypeBand, ButtonsByRightsAndSettings)
 
 TEST(PayTypeBand, WidthsAndMissingNames)
 {
-    struct Case { bool with, without; int width; int visibleButtons; };
+    struct Case
+    {
+        bool with, without;
+        int width;
+        int visibleButtons;
+    };
     const Case cases[] = {{true, true, 182, 2}, {false, true, 72, 0}, {false, false, 2, 0}};
     for (const Case &c : cases) {
         const auto band = receipt::buildPayTypeBand({"Наличными", "Безналом", "", ""}, c.with, c.without, kTypes);
@@ -40,11 +45,22 @@ TEST(PayTypeBand, WidthsAndMissingNames)
 
 TEST(Payment, AmountPaidByTypeAndCash)
 {
-    struct Case { int type; const char *cash; Kopecks sum; Kopecks paid; };
+    struct Case
+    {
+        int type;
+        const char *cash;
+        Kopecks sum;
+        Kopecks paid;
+    };
     const Case cases[] = {
-        {1, "", 85050, 85050},      {1, "1000", 85050, 100000}, {1, "500", 85050, 85050},
-        {1, "абв", 85050, 85050},   {1, "1000,5", 100000, 100050},
-        {2, "1000", 85050, 85050},  {0, "1000", 85050, 85050},   {4, "", 100, 100},
+        {1, "", 85050, 85050},
+        {1, "1000", 85050, 100000},
+        {1, "500", 85050, 85050},
+        {1, "абв", 85050, 85050},
+        {1, "1000,5", 100000, 100050},
+        {2, "1000", 85050, 85050},
+        {0, "1000", 85050, 85050},
+        {4, "", 100, 100},
     };
     for (const Case &c : cases)
         EXPECT_EQ(receipt::amountPaid(c.type, QString::fromUtf8(c.cash), c.sum), c.paid) << c.type << " " << c.cash;

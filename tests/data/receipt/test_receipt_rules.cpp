@@ -17,11 +17,12 @@ struct RuleCase
     int fasovka;
     double typed;
     double balance;
-    std::optional<double> packs;   // none: refused, old value kept
+    std::optional<double> packs; // none: refused, old value kept
     std::optional<int> units;
 };
 
-class QuantityRuleTable : public ::testing::TestWithParam<RuleCase> {};
+class QuantityRuleTable : public ::testing::TestWithParam<RuleCase>
+{};
 
 TEST_P(QuantityRuleTable, NormalisesTheTypedQuantity)
 {
@@ -56,9 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PortionText, ShowsWholePacksAndUnits)
 {
-    struct Case { double packs; int fasovka; const char *text; };
+    struct Case
+    {
+        double packs;
+        int fasovka;
+        const char *text;
+    };
     const Case cases[] = {
-        {1.5, 10, "1 5/10 "}, {0.3, 10, "3/10 "}, {2, 10, "2 "}, {3, 1, ""}, {0.5, 0, ""}, {0.3333, 3, "1/3 "},
+        {1.5, 10, "1 5/10 "},
+        {0.3, 10, "3/10 "},
+        {2, 10, "2 "},
+        {3, 1, ""},
+        {0.5, 0, ""},
+        {0.3333, 3, "1/3 "},
     };
     for (const Case &c : cases)
         EXPECT_EQ(receipt::portionText(q(c.packs), c.fasovka), QString::fromUtf8(c.text)) << c.packs << "/" << c.fasovka;
@@ -66,9 +77,19 @@ TEST(PortionText, ShowsWholePacksAndUnits)
 
 TEST(NegativeBalance, GuardsByPackSize)
 {
-    struct Case { double balance; int fasovka; bool refused; };
+    struct Case
+    {
+        double balance;
+        int fasovka;
+        bool refused;
+    };
     const Case cases[] = {
-        {-0.1, 4, false}, {-0.125, 4, false}, {-0.2, 4, true}, {-0.0001, 1, true}, {0, 1, false}, {0, 0, false},
+        {-0.1, 4, false},
+        {-0.125, 4, false},
+        {-0.2, 4, true},
+        {-0.0001, 1, true},
+        {0, 1, false},
+        {0, 0, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(receipt::hasNegativeBalance({{q(c.balance), receipt::minimumBalance(c.fasovka)}}), c.refused)
@@ -96,7 +117,7 @@ TEST(DiscountButtons, PressedButtonForPercent)
     const auto buttons = receipt::discountButtonsOf({{5}, {10}});
     EXPECT_EQ(receipt::pressedDiscountTag(buttons, 10, 0), 1000);
     EXPECT_EQ(receipt::pressedDiscountTag(buttons, 0, 500), 0);
-    EXPECT_EQ(receipt::pressedDiscountTag(buttons, 7, 500), 500);   // no match: the pressed one stays
+    EXPECT_EQ(receipt::pressedDiscountTag(buttons, 7, 500), 500); // no match: the pressed one stays
     EXPECT_EQ(receipt::pressedDiscountTag(buttons, 7, 0), 0);
 }
 
@@ -113,8 +134,8 @@ TEST(DiscountButtons, ActiveRulesAndClientPercent)
 
 TEST(Numbers, KopecksFromDatabaseValues)
 {
-    EXPECT_EQ(kopecksOf(QVariant::fromValue(fb::Decimal(12345, 4))), 123);   // 1.2345
-    EXPECT_EQ(kopecksOf(QVariant::fromValue(fb::Decimal(125, 3))), 13);      // 0.125
+    EXPECT_EQ(kopecksOf(QVariant::fromValue(fb::Decimal(12345, 4))), 123); // 1.2345
+    EXPECT_EQ(kopecksOf(QVariant::fromValue(fb::Decimal(125, 3))), 13);    // 0.125
     EXPECT_EQ(kopecksOf(QVariant::fromValue(fb::Decimal(-125, 3))), -13);
     EXPECT_EQ(kopecksOf(QVariant()), 0);
     EXPECT_EQ(kopecksOf(850.5), 85050);

@@ -184,7 +184,8 @@ TEST(BackupDatabase, BackupFileIsReadableByItsOwnerOnly)
         RecordingView view;
         BackupDatabase(prefix, connectionTo(db.path()), view);
         const QString file = db.folder() + '/' + prefix + QStringLiteral("_14.fbk");
-        struct stat st {};
+        struct stat st
+        {};
         ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << prefix.toStdString();
         EXPECT_EQ(st.st_mode & 0777, 0600u) << prefix.toStdString();
         EXPECT_GT(QFileInfo(file).size(), 0) << prefix.toStdString();
@@ -268,7 +269,8 @@ TEST(BackupDatabase, KilledOrFailedBackupKeepsThePreviousCopy)
     EXPECT_EQ(next.statuses.last(), BackupDoneText);
     EXPECT_FALSE(QFileInfo::exists(aside));
     EXPECT_GT(rowsRestored(file, db.folder()), 3);
-    struct stat st {};
+    struct stat st
+    {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

@@ -82,13 +82,19 @@ TEST_F(PrintMenus, EachScreenListsItsOwnTemplates)
         const char *caption;
         const char *suffix;
     } screens[] = {
-        {"Текущие остатки", ""}, {"Чек", ""}, {"Инвентаризация", ""}, {"Расходная накладная", ""}, {"Выручка", ""},
-        {"Документы", "_Приходные"}, {"Документы", "_Расходные"}, {"Товары", "_Картотека"}, {"Товары", "_Продажи"},
+        {"Текущие остатки", ""},
+        {"Чек", ""},
+        {"Инвентаризация", ""},
+        {"Расходная накладная", ""},
+        {"Выручка", ""},
+        {"Документы", "_Приходные"},
+        {"Документы", "_Расходные"},
+        {"Товары", "_Картотека"},
+        {"Товары", "_Продажи"},
     };
     for (const auto &s : screens)
         for (const char *title : {"Реестр", "Акт списания"})
-            addTemplate(QStringLiteral("КвиронУчет_%1%2_%3.fr3").arg(QString::fromUtf8(s.caption), QString::fromUtf8(s.suffix),
-                                                                     QString::fromUtf8(title)));
+            addTemplate(QStringLiteral("КвиронУчет_%1%2_%3.fr3").arg(QString::fromUtf8(s.caption), QString::fromUtf8(s.suffix), QString::fromUtf8(title)));
     addTemplate(QStringLiteral("Отчеты регистратора_Реестр.fr3"));
     addTemplate(QStringLiteral("КвиронУчет_Чек_Реестр.txt"));
     for (const auto &s : screens) {
@@ -199,8 +205,7 @@ TEST(TemplatesFolder, TrailingDelimitersGoExceptAtARoot)
     const struct
     {
         const char *setting, *folder;
-    } cases[] = {{"/srv/forms/", "/srv/forms"}, {"/srv/forms", "/srv/forms"}, {"/srv/forms//", "/srv/forms"},
-                 {"/", "/"}, {"C:\\", "C:\\"}, {"D:\\Forms\\", "D:\\Forms"}};
+    } cases[] = {{"/srv/forms/", "/srv/forms"}, {"/srv/forms", "/srv/forms"}, {"/srv/forms//", "/srv/forms"}, {"/", "/"}, {"C:\\", "C:\\"}, {"D:\\Forms\\", "D:\\Forms"}};
     for (const auto &c : cases) {
         sys::ScopedFake<TemplatesFolderSlot, FolderSetting> setting;
         setting.text = QString::fromUtf8(c.setting);

@@ -34,9 +34,9 @@ protected:
         bindRevenueQuery(pays, query);
         pays.open();
         Rows rows;
-        static const QStringList fields{"DT_TEXT",  "BEGIN_SUM",           "PRIHOD_SUM", "RASHOD_SUM",    "END_SUM",
-                                        "NAME_USER", "NAME_PAY",           "PROC_DISCOUNT_CHECK", "FULL_SUMM",
-                                        "DISCOUNT_SUMM", "COUNT_CHECKS",    "AVG_IN_CHECK", "AVG_CHECK"};
+        static const QStringList fields{"DT_TEXT", "BEGIN_SUM", "PRIHOD_SUM", "RASHOD_SUM", "END_SUM",
+                                        "NAME_USER", "NAME_PAY", "PROC_DISCOUNT_CHECK", "FULL_SUMM",
+                                        "DISCOUNT_SUMM", "COUNT_CHECKS", "AVG_IN_CHECK", "AVG_CHECK"};
         for (int row = 0; row < pays.rowCount(); ++row) {
             QStringList cells;
             for (const QString &field : fields)
@@ -94,52 +94,24 @@ TEST_P(RevenueFlags, SumsAndRunningBalances)
 INSTANTIATE_TEST_SUITE_P(
     Month, RevenueFlags,
     ::testing::Values(
-        FlagCase{"one_user_no_breakdown", {kFrom, kTo, false, false, false, kCashier},
-                 {kRange + "|||135.00|15.00|2|2.00|67.50"}},
-        FlagCase{"by_user", {kFrom, kTo, false, false, false, kAll},
-                 {kRange + "Администратор|||230.00|0.00|2|3.00|115.00",
-                  kRange + "Кассир|||135.00|15.00|2|2.00|67.50"}},
-        FlagCase{"by_type", {kFrom, kTo, false, false, true, kCashier},
-                 {kRange + "|Безналом||90.00|10.00|1|3.00|90.00", kRange + "|Наличными||45.00|5.00|1|1.00|45.00"}},
-        FlagCase{"by_discount", {kFrom, kTo, false, true, false, kCashier},
-                 {kRange + "||10|135.00|15.00|2|2.00|67.50"}},
-        FlagCase{"by_discount_admin", {kFrom, kTo, false, true, false, kAdmin},
-                 {kRange + "||0|230.00|0.00|2|3.00|115.00"}},
-        FlagCase{"by_user_type_discount", {kFrom, kTo, false, true, true, kAll},
-                 {kRange + "Администратор|Наличными|0|230.00|0.00|2|3.00|115.00",
-                  kRange + "Кассир|Безналом|10|90.00|10.00|1|3.00|90.00",
-                  kRange + "Кассир|Наличными|10|45.00|5.00|1|1.00|45.00"}},
-        FlagCase{"by_user_and_type", {kFrom, kTo, false, false, true, kAll},
-                 {kRange + "Администратор|Наличными||230.00|0.00|2|3.00|115.00",
-                  kRange + "Кассир|Безналом||90.00|10.00|1|3.00|90.00",
-                  kRange + "Кассир|Наличными||45.00|5.00|1|1.00|45.00"}},
-        FlagCase{"by_user_and_discount", {kFrom, kTo, false, true, false, kAll},
-                 {kRange + "Администратор||0|230.00|0.00|2|3.00|115.00",
-                  kRange + "Кассир||10|135.00|15.00|2|2.00|67.50"}},
-        FlagCase{"by_type_and_discount", {kFrom, kTo, false, true, true, kAdmin},
-                 {kRange + "|Наличными|0|230.00|0.00|2|3.00|115.00"}},
+        FlagCase{"one_user_no_breakdown", {kFrom, kTo, false, false, false, kCashier}, {kRange + "|||135.00|15.00|2|2.00|67.50"}},
+        FlagCase{"by_user", {kFrom, kTo, false, false, false, kAll}, {kRange + "Администратор|||230.00|0.00|2|3.00|115.00", kRange + "Кассир|||135.00|15.00|2|2.00|67.50"}},
+        FlagCase{"by_type", {kFrom, kTo, false, false, true, kCashier}, {kRange + "|Безналом||90.00|10.00|1|3.00|90.00", kRange + "|Наличными||45.00|5.00|1|1.00|45.00"}},
+        FlagCase{"by_discount", {kFrom, kTo, false, true, false, kCashier}, {kRange + "||10|135.00|15.00|2|2.00|67.50"}},
+        FlagCase{"by_discount_admin", {kFrom, kTo, false, true, false, kAdmin}, {kRange + "||0|230.00|0.00|2|3.00|115.00"}},
+        FlagCase{"by_user_type_discount", {kFrom, kTo, false, true, true, kAll}, {kRange + "Администратор|Наличными|0|230.00|0.00|2|3.00|115.00", kRange + "Кассир|Безналом|10|90.00|10.00|1|3.00|90.00", kRange + "Кассир|Наличными|10|45.00|5.00|1|1.00|45.00"}},
+        FlagCase{"by_user_and_type", {kFrom, kTo, false, false, true, kAll}, {kRange + "Администратор|Наличными||230.00|0.00|2|3.00|115.00", kRange + "Кассир|Безналом||90.00|10.00|1|3.00|90.00", kRange + "Кассир|Наличными||45.00|5.00|1|1.00|45.00"}},
+        FlagCase{"by_user_and_discount", {kFrom, kTo, false, true, false, kAll}, {kRange + "Администратор||0|230.00|0.00|2|3.00|115.00", kRange + "Кассир||10|135.00|15.00|2|2.00|67.50"}},
+        FlagCase{"by_type_and_discount", {kFrom, kTo, false, true, true, kAdmin}, {kRange + "|Наличными|0|230.00|0.00|2|3.00|115.00"}},
         // Without a breakdown every day has its row, sales or none.
-        FlagCase{"by_date_one_user", {kFrom, kTo, true, false, false, kAdmin},
-                 {kDay1 + "|||200.00|0.00|1|2.00|200.00", kDay2 + "|||||0||", kDay3 + "|||30.00|0.00|1|4.00|30.00",
-                  kDay4 + "|||||0||", kDay5 + "|||||0||"}},
+        FlagCase{"by_date_one_user", {kFrom, kTo, true, false, false, kAdmin}, {kDay1 + "|||200.00|0.00|1|2.00|200.00", kDay2 + "|||||0||", kDay3 + "|||30.00|0.00|1|4.00|30.00", kDay4 + "|||||0||", kDay5 + "|||||0||"}},
         // With one, a day without groups has no row; its balance still carries on.
-        FlagCase{"by_date_and_user", {kFrom, kTo, true, false, false, kAll},
-                 {kDay1 + "Администратор|||200.00|0.00|1|2.00|200.00", kDay1 + "Кассир|||90.00|10.00|1|3.00|90.00",
-                  kDay2 + "Кассир|||45.00|5.00|1|1.00|45.00", kDay3 + "Администратор|||30.00|0.00|1|4.00|30.00"}},
-        FlagCase{"by_date_and_type", {kFrom, kTo, true, false, true, kCashier},
-                 {kDay1 + "|Безналом||90.00|10.00|1|3.00|90.00", kDay2 + "|Наличными||45.00|5.00|1|1.00|45.00"}},
-        FlagCase{"by_date_and_discount", {kFrom, kTo, true, true, false, kCashier},
-                 {kDay1 + "||10|90.00|10.00|1|3.00|90.00", kDay2 + "||10|45.00|5.00|1|1.00|45.00"}},
-        FlagCase{"by_date_type_discount", {kFrom, kTo, true, true, true, kAdmin},
-                 {kDay1 + "|Наличными|0|200.00|0.00|1|2.00|200.00", kDay3 + "|Наличными|0|30.00|0.00|1|4.00|30.00"}},
-        FlagCase{"by_date_user_discount", {kFrom, kTo, true, true, false, kAll},
-                 {kDay1 + "Администратор||0|200.00|0.00|1|2.00|200.00", kDay1 + "Кассир||10|90.00|10.00|1|3.00|90.00",
-                  kDay2 + "Кассир||10|45.00|5.00|1|1.00|45.00", kDay3 + "Администратор||0|30.00|0.00|1|4.00|30.00"}},
-        FlagCase{"everything", {kFrom, kTo, true, true, true, kAll},
-                 {kDay1 + "Администратор|Наличными|0|200.00|0.00|1|2.00|200.00",
-                  kDay1 + "Кассир|Безналом|10|90.00|10.00|1|3.00|90.00",
-                  kDay2 + "Кассир|Наличными|10|45.00|5.00|1|1.00|45.00",
-                  kDay3 + "Администратор|Наличными|0|30.00|0.00|1|4.00|30.00"}}),
+        FlagCase{"by_date_and_user", {kFrom, kTo, true, false, false, kAll}, {kDay1 + "Администратор|||200.00|0.00|1|2.00|200.00", kDay1 + "Кассир|||90.00|10.00|1|3.00|90.00", kDay2 + "Кассир|||45.00|5.00|1|1.00|45.00", kDay3 + "Администратор|||30.00|0.00|1|4.00|30.00"}},
+        FlagCase{"by_date_and_type", {kFrom, kTo, true, false, true, kCashier}, {kDay1 + "|Безналом||90.00|10.00|1|3.00|90.00", kDay2 + "|Наличными||45.00|5.00|1|1.00|45.00"}},
+        FlagCase{"by_date_and_discount", {kFrom, kTo, true, true, false, kCashier}, {kDay1 + "||10|90.00|10.00|1|3.00|90.00", kDay2 + "||10|45.00|5.00|1|1.00|45.00"}},
+        FlagCase{"by_date_type_discount", {kFrom, kTo, true, true, true, kAdmin}, {kDay1 + "|Наличными|0|200.00|0.00|1|2.00|200.00", kDay3 + "|Наличными|0|30.00|0.00|1|4.00|30.00"}},
+        FlagCase{"by_date_user_discount", {kFrom, kTo, true, true, false, kAll}, {kDay1 + "Администратор||0|200.00|0.00|1|2.00|200.00", kDay1 + "Кассир||10|90.00|10.00|1|3.00|90.00", kDay2 + "Кассир||10|45.00|5.00|1|1.00|45.00", kDay3 + "Администратор||0|30.00|0.00|1|4.00|30.00"}},
+        FlagCase{"everything", {kFrom, kTo, true, true, true, kAll}, {kDay1 + "Администратор|Наличными|0|200.00|0.00|1|2.00|200.00", kDay1 + "Кассир|Безналом|10|90.00|10.00|1|3.00|90.00", kDay2 + "Кассир|Наличными|10|45.00|5.00|1|1.00|45.00", kDay3 + "Администратор|Наличными|0|30.00|0.00|1|4.00|30.00"}}),
     [](const ::testing::TestParamInfo<FlagCase> &info) { return std::string(info.param.name); });
 
 // A day's opening balance is the previous day's closing balance, whichever day

@@ -4,7 +4,8 @@
 #include <stdexcept>
 
 // TBL_PROG_PARAMS in memory, for the order of the sources.
-class MemoryTable : public ISettingsTable {
+class MemoryTable : public ISettingsTable
+{
 public:
     bool isConnected = true;
     bool failing = false;

@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct TableBackedStore : ::testing::Test {
+struct TableBackedStore : ::testing::Test
+{
     dbtest::TestDatabase db = schematest::templateCopy();
     QTemporaryDir dir;
 
@@ -77,7 +78,7 @@ TEST_F(TableBackedStore, LongPasswordsAndPathsFitTheTable)
     fb::Transaction tr(db.attachment());
     ProgParamsTable table(db.attachment(), tr);
     SettingsStore store({dir.path(), kDeskSettingsRoot, "PC1", {}, &table});
-    const QString password = QStringLiteral("пароль").repeated(25);       // 150 Cyrillic letters
+    const QString password = QStringLiteral("пароль").repeated(25); // 150 Cyrillic letters
     const QString proxyPassword = QStringLiteral("щ").repeated(60);
     const QString folder = "/mnt/" + QStringLiteral("аптека/").repeated(20) + QString(5, QLatin1Char('x'));
     ASSERT_EQ(folder.size(), 150);

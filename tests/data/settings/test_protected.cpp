@@ -20,7 +20,10 @@ const QString kProxyKey = QStringLiteral("Пароль пользователя 
 
 TEST(ProtectedSettings, PasswordsNeverStoredInTheClear)
 {
-    const struct { QString section, key, secret; } cases[] = {
+    const struct
+    {
+        QString section, key, secret;
+    } cases[] = {
         {"DBParams_PC1", "DBPassword", QStringLiteral("тайна-masterkey")},
         {kProxySection, kProxyKey, QStringLiteral("прокси-secret")},
     };
@@ -41,7 +44,8 @@ TEST(ProtectedSettings, PasswordsNeverStoredInTheClear)
         // The other program, on the same installation, reads it too.
         SettingsStore other({dir.path(), kSyncSettingsRoot, "PC1", {}, nullptr});
         EXPECT_EQ(other.GetParam(c.section, c.key, "def"), c.secret);
-        struct stat st {};
+        struct stat st
+        {};
         ASSERT_EQ(::stat(QFile::encodeName(dir.path() + "/regparams.key").constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600);
     }

@@ -15,7 +15,7 @@ const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"Windows-1251\"
 QByteArray settingsWith(const QString &dbName, const QByteArray &computer = "PC1")
 {
     return kDeclaration + "<Davuvezaduz><DBParams_" + computer + "><DBName>" + sys::toWindows1251(dbName)
-        + "</DBName></DBParams_" + computer + "></Davuvezaduz>\r\n";
+           + "</DBName></DBParams_" + computer + "></Davuvezaduz>\r\n";
 }
 
 QByteArray nestedDeep(int levels)
@@ -25,7 +25,13 @@ QByteArray nestedDeep(int levels)
 
 // The states a settings file can be found in.
 // OtherComputer: intact, with the database of another computer only (this one renamed).
-enum class State { Missing, Good, Damaged, Deep, Unreadable, RootOnly, OtherComputer };
+enum class State { Missing,
+                   Good,
+                   Damaged,
+                   Deep,
+                   Unreadable,
+                   RootOnly,
+                   OtherComputer };
 
 void place(const QString &path, State state, const QString &dbName)
 {

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct FormFields : ICurrentUserHolder {
+struct FormFields : ICurrentUserHolder
+{
     int id = -1;
     QString name = "before";
     UserRights rights{};
@@ -15,7 +16,8 @@ struct FormFields : ICurrentUserHolder {
 };
 
 // The shape of the login lookup's row.
-struct FoundUser {
+struct FoundUser
+{
     int id = 0;
     QString name;
     UserRights rights{};

@@ -85,7 +85,11 @@ protected:
 
 TEST_F(StockListTest, SearchesByWordsPriceAndBarcode)
 {
-    const struct { const char *text; QList<int> ids; } cases[] = {
+    const struct
+    {
+        const char *text;
+        QList<int> ids;
+    } cases[] = {
         {"аспирин,100", {1, 2}},
         {"\"аспирин", {1, 2, 3}},
         {"АсПиРиН", {1, 2, 3}},
@@ -94,7 +98,7 @@ TEST_F(StockListTest, SearchesByWordsPriceAndBarcode)
         {"150,5", {1, 2, 9}},
         {"150.5", {1, 2, 9}},
         {"151", {4}},
-        {"4601234567893", {4}},             // not line 0
+        {"4601234567893", {4}}, // not line 0
         {"2000000123455", {11, 12345}},
         {"2100000000777", {-77}},
         {"46012340", {10}},
@@ -109,11 +113,11 @@ TEST_F(StockListTest, SearchesByWordsPriceAndBarcode)
 TEST_F(StockListTest, ListsGoodsInPartsAboveHalfAUnit)
 {
     const QList<int> all = search(QString());
-    EXPECT_TRUE(all.contains(20));      // 0.04 + 0.02 > 0.5 / 10
-    EXPECT_FALSE(all.contains(21));     // 0.03 + 0.01 is not
+    EXPECT_TRUE(all.contains(20));  // 0.04 + 0.02 > 0.5 / 10
+    EXPECT_FALSE(all.contains(21)); // 0.03 + 0.01 is not
     EXPECT_FALSE(all.contains(22));
-    EXPECT_TRUE(all.contains(23));      // the reserve counts
-    EXPECT_FALSE(all.contains(30));     // no stock line behind it
+    EXPECT_TRUE(all.contains(23));  // the reserve counts
+    EXPECT_FALSE(all.contains(30)); // no stock line behind it
     EXPECT_TRUE(all.contains(0));
 }
 
@@ -124,7 +128,7 @@ TEST_F(StockListTest, ListIsOrderedByLowerCasedNameWithItsColumns)
     StockRowsModel rows;
     rows.load(st);
     ASSERT_EQ(rows.rowCount(), 3);
-    EXPECT_EQ(rows.value(0, "ID").toInt(), 1);   // digits sort before letters
+    EXPECT_EQ(rows.value(0, "ID").toInt(), 1); // digits sort before letters
     EXPECT_EQ(rows.value(1, "ID").toInt(), 3);
     EXPECT_EQ(rows.value(2, "ID").toInt(), 2);
     EXPECT_EQ(rows.fields(),
@@ -139,9 +143,14 @@ TEST_F(StockListTest, StockValueSkipsHugeBalances)
 {
     StockDatabase::exec(db.attachment(), "delete from TBL_PRIHOD_DOC_LINES");
     StockLineSeed a;
-    a.id = 1; a.tradeName = "A"; a.priceDistr = 10; a.priceRozn = 15; a.qntBalance = 2;
+    a.id = 1;
+    a.tradeName = "A";
+    a.priceDistr = 10;
+    a.priceRozn = 15;
+    a.qntBalance = 2;
     StockLineSeed huge = a;
-    huge.id = 2; huge.qntBalance = 2000000;
+    huge.id = 2;
+    huge.qntBalance = 2000000;
     db.addStockLines({a, huge});
     StockDatabase::fillAssortiment(db.attachment(), tr);
     fb::Statement sum(db.attachment(), tr, stocklistsql::sumOstatka());

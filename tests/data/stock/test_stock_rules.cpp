@@ -5,11 +5,15 @@
 
 TEST(PickQuantity, BalanceUpToOnePackElseOne)
 {
-    const struct { double balance; std::optional<double> pick, enter; } cases[] = {
+    const struct
+    {
+        double balance;
+        std::optional<double> pick, enter;
+    } cases[] = {
         {5, 1.0, 1.0},
         {1, 1.0, 1.0},
         {0.5, 0.5, 1.0},
-        {0, std::nullopt, std::nullopt},      // nothing free: no receipt line
+        {0, std::nullopt, std::nullopt}, // nothing free: no receipt line
         {-2, std::nullopt, std::nullopt},
     };
     for (const auto &c : cases) {
@@ -21,15 +25,20 @@ TEST(PickQuantity, BalanceUpToOnePackElseOne)
 TEST(ExpiryColour, NearOrPastIsRed)
 {
     const QDateTime now(QDate(2024, 6, 15), QTime(12, 0));
-    const int sixMonths = 5;   // index of "6 месяцев"
-    const struct { QDate gdate; int choice; bool red; } cases[] = {
+    const int sixMonths = 5; // index of "6 месяцев"
+    const struct
+    {
+        QDate gdate;
+        int choice;
+        bool red;
+    } cases[] = {
         {now.date().addMonths(5), sixMonths, true},
-        {now.date().addMonths(6), sixMonths, true},    // 5.99 average months
+        {now.date().addMonths(6), sixMonths, true}, // 5.99 average months
         {now.date().addMonths(7), sixMonths, false},
-        {now.date().addMonths(3), 0, false},           // "1 месяц": up to 2 months
+        {now.date().addMonths(3), 0, false}, // "1 месяц": up to 2 months
         {now.date().addMonths(1), 0, true},
         {now.date().addDays(-1), 0, true},
-        {now.date().addYears(-3), sixMonths, true},    // long expired is still red
+        {now.date().addYears(-3), sixMonths, true}, // long expired is still red
         {QDate(), sixMonths, false},
     };
     for (const auto &c : cases)

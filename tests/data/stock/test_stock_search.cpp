@@ -3,12 +3,16 @@
 
 TEST(InternalBarcode, DecodesLabelBarcodes)
 {
-    const struct { const char *text; int id; } cases[] = {
+    const struct
+    {
+        const char *text;
+        int id;
+    } cases[] = {
         {"2000000123455", 12345},
         {"2100000000777", -77},
         {"2000000000017", 1},
-        {"20000017", 1},          // an 8-digit label
-        {"4601234567893", 0},     // a maker's barcode is no internal one
+        {"20000017", 1},      // an 8-digit label
+        {"4601234567893", 0}, // a maker's barcode is no internal one
         {"12345678", 0},
         {"2", 0},
         {"", 0},

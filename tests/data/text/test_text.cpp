@@ -3,7 +3,11 @@
 
 TEST(PercentEncode, BytesAsTwoHexDigits)
 {
-    const struct { QByteArray in; QString out; } cases[] = {
+    const struct
+    {
+        QByteArray in;
+        QString out;
+    } cases[] = {
         {QByteArray("\xC0\xE1"), "%C0%E1"},
         {QByteArray("a b"), "%61%20%62"},
         {QByteArray("\n"), "%0A"},
@@ -29,7 +33,13 @@ TEST(EncodeQueryValue, KeepsLettersAndDigits)
 
 TEST(GetDelimitedField, Fields)
 {
-    const struct { int n; QString s; QString delim; QString out; } cases[] = {
+    const struct
+    {
+        int n;
+        QString s;
+        QString delim;
+        QString out;
+    } cases[] = {
         {1, "a|b||d", "|", "a"},
         {2, "a|b||d", "|", "b"},
         {3, "a|b||d", "|", ""},
@@ -52,10 +62,22 @@ TEST(GetDelimitedField, Fields)
 
 TEST(StrToFloatAnySep, BothSeparators)
 {
-    const struct { QString in; double out; } cases[] = {
-        {"12,50", 12.5}, {"12.50", 12.5}, {"", 0.0}, {"abc", 0.0},
-        {"1.234,5", 0.0}, {"-3", -3.0}, {"0,001", 0.001}, {" 7,5 ", 7.5},
-        {",5", 0.5}, {"5.", 5.0}, {"1e3", 1000.0},
+    const struct
+    {
+        QString in;
+        double out;
+    } cases[] = {
+        {"12,50", 12.5},
+        {"12.50", 12.5},
+        {"", 0.0},
+        {"abc", 0.0},
+        {"1.234,5", 0.0},
+        {"-3", -3.0},
+        {"0,001", 0.001},
+        {" 7,5 ", 7.5},
+        {",5", 0.5},
+        {"5.", 5.0},
+        {"1e3", 1000.0},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(StrToFloatAnySep(c.in), c.out) << c.in.toStdString();
@@ -72,9 +94,17 @@ TEST(StrToFloatAnySep, NoNumberGivesZero)
 
 TEST(IsBarcode, ThirteenOrEightDigits)
 {
-    const struct { QString in; bool out; } cases[] = {
-        {"4601234567890", true}, {"12345678", true}, {"460123456789", false},
-        {"46012345678A0", false}, {"", false}, {"1234567", false},
+    const struct
+    {
+        QString in;
+        bool out;
+    } cases[] = {
+        {"4601234567890", true},
+        {"12345678", true},
+        {"460123456789", false},
+        {"46012345678A0", false},
+        {"", false},
+        {"1234567", false},
         {QStringLiteral("１２３４５６７８"), false},
     };
     for (const auto &c : cases)

@@ -39,9 +39,7 @@ TEST(EscLineWidth, DefaultsAndClampsBelowTwoAndRefusesAboveAThousand)
     {
         const char *value;
         int width;
-    } cases[] = {{"48", 48},   {" 24 ", 24}, {"", 20},          {"abc", 20},        {"1", 2},
-                 {"0", 2},     {"-7", 2},    {"1000", 1000},    {"1001", 20},       {"2147483647", 20},
-                 {"99999999999", 20}};
+    } cases[] = {{"48", 48}, {" 24 ", 24}, {"", 20}, {"abc", 20}, {"1", 2}, {"0", 2}, {"-7", 2}, {"1000", 1000}, {"1001", 20}, {"2147483647", 20}, {"99999999999", 20}};
     for (const auto &c : cases)
         EXPECT_EQ(esc::lineWidth(QString::fromUtf8(c.value), 20), c.width) << c.value;
 }

@@ -75,10 +75,10 @@ TEST_F(ConfigEscDialog, PresetWithDosOnAnEmptyFolderSavesNineLines)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(drivertest::readFile(commandFile),
               kkm::windows1251Lines({"Инициализация=27,29,116,34", "Кодировка=DOS",
-                                "Ширина ленты с широким текстом=24",
-                                "Ширина ленты с нормальным текстом=48", "Возврат каретки=10",
-                                "Перевод строки=13", "Широкий текст=14", "Обычный текст=20",
-                                "Отрезка=27,100,3"}));
+                                     "Ширина ленты с широким текстом=24",
+                                     "Ширина ленты с нормальным текстом=48", "Возврат каретки=10",
+                                     "Перевод строки=13", "Широкий текст=14", "Обычный текст=20",
+                                     "Отрезка=27,100,3"}));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -91,12 +91,17 @@ TEST_F(ConfigEscDialog, ShowsItsLabelsAndCaptions)
         const char *field;
         const char *label;
     } rows[] = {
-        {"lblNamePrinter", "Наименование принтера"}, {"edtNormalWidth", "Ширина ленты обычная"},
-        {"edtWideWidth", "Ширина ленты удвоенная"},  {"edtInit", "Инициализация"},
+        {"lblNamePrinter", "Наименование принтера"},
+        {"edtNormalWidth", "Ширина ленты обычная"},
+        {"edtWideWidth", "Ширина ленты удвоенная"},
+        {"edtInit", "Инициализация"},
         // the two line-end fields sit beside the other one's name
-        {"edtCR", "Перевод строки"},                 {"edtLF", "Возврат каретки"},
-        {"edtNormalText", "Обычная ширина"},         {"edtWideText", "Удвоенная ширина"},
-        {"edtCut", "Команда отрезки"},               {"edtBell", "Звуковой сигнал"},
+        {"edtCR", "Перевод строки"},
+        {"edtLF", "Возврат каретки"},
+        {"edtNormalText", "Обычная ширина"},
+        {"edtWideText", "Удвоенная ширина"},
+        {"edtCut", "Команда отрезки"},
+        {"edtBell", "Звуковой сигнал"},
         {"cbTypeESCCommand", "Набор команд"},
     };
     for (const auto &row : rows) {
@@ -136,8 +141,8 @@ TEST_F(ConfigEscDialog, LoadsEditsAndSavesKeepingForeignLinesInPlace)
 
     EXPECT_EQ(drivertest::readFile(commandFile),
               kkm::windows1251Lines({"; настройка кассы", "Кодировка=dos", "Возврат каретки=10",
-                                "Перевод строки=13", "Чужой ключ=5",
-                                "Ширина ленты с нормальным текстом=48", "Инициализация=27,64"}));
+                                     "Перевод строки=13", "Чужой ключ=5",
+                                     "Ширина ленты с нормальным текстом=48", "Инициализация=27,64"}));
 }
 
 TEST_F(ConfigEscDialog, SavingUnchangedKeepsTheFileByteExact)

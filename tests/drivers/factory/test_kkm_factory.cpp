@@ -65,8 +65,7 @@ TEST(KKMFactory, PasswordTextThatIsNoNumberGivesTheDefault)
     {
         const char *text;
         int password;
-    } cases[] = {{"30", 30}, {" 1 ", 1}, {"0", 0}, {"", DefaultOperatorPassword},
-                 {"пароль", DefaultOperatorPassword}, {"12a", DefaultOperatorPassword}};
+    } cases[] = {{"30", 30}, {" 1 ", 1}, {"0", 0}, {"", DefaultOperatorPassword}, {"пароль", DefaultOperatorPassword}, {"12a", DefaultOperatorPassword}};
     for (const auto &c : cases)
         EXPECT_EQ(kkm::operatorPassword(QString::fromUtf8(c.text)), c.password) << c.text;
 }

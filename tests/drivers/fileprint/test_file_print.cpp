@@ -66,9 +66,9 @@ TEST_F(FilePrinter, WritesASaleReceiptInWindows1251WithAlignmentMarks)
     EXPECT_EQ(files(), QStringList{"07032609045.prn"});
     EXPECT_EQ(file("07032609045.prn"),
               kkm::windows1251Lines({"^@ООО \"Аптека Здоровье\"", "^7701234567", "^г. Тверь, ул. Советская, 5",
-                                "^Чек продажи №1234 от 07.03.26 14:25", longRule, "<Но-шпа таб. 40 мг №20",
-                                ">2,000 x 15,00=30,00", "<Вата 100 г", ">3,000 x 0,29=0,87", shortRule,
-                                ">Итого: 30,87 руб.", shortRule, "Спасибо!", "Будьте здоровы"}));
+                                     "^Чек продажи №1234 от 07.03.26 14:25", longRule, "<Но-шпа таб. 40 мг №20",
+                                     ">2,000 x 15,00=30,00", "<Вата 100 г", ">3,000 x 0,29=0,87", shortRule,
+                                     ">Итого: 30,87 руб.", shortRule, "Спасибо!", "Будьте здоровы"}));
     printer->EndWork();
     EXPECT_TRUE(printer->DriverDisconnect());
     EXPECT_EQ(files().size(), 1);

@@ -20,8 +20,7 @@ TEST(RegisterNumber, IsTheDiskIdentifierReversed)
     {
         std::optional<qint64> diskId;
         const char *number;
-    } cases[] = {{1230, "321"}, {123456789, "987654321"}, {1000, "1"}, {7, "7"},
-                 {0, ""},       {-15, ""},               {std::nullopt, ""}};
+    } cases[] = {{1230, "321"}, {123456789, "987654321"}, {1000, "1"}, {7, "7"}, {0, ""}, {-15, ""}, {std::nullopt, ""}};
     for (const auto &c : cases)
         EXPECT_EQ(kkm::registerNumberFromDiskId(c.diskId), c.number) << c.diskId.value_or(-999);
 }

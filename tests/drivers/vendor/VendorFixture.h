@@ -11,7 +11,8 @@ namespace vendortest {
 using automation::emulators::Fault;
 
 // A receipt as the sale screen hands it to a driver.
-struct Receipt {
+struct Receipt
+{
     QStringList names;
     QList<double> prices;
     QList<double> quantities;
@@ -26,7 +27,8 @@ struct Receipt {
 Receipt discountedSale(double paid, int payType);
 
 // Emulated devices new, message boxes recorded, device time and clocks fixed.
-class VendorTest : public ::testing::Test {
+class VendorTest : public ::testing::Test
+{
 protected:
     VendorTest();
 
@@ -48,7 +50,8 @@ protected:
     // Moves every device clock by hours.
     void AdvanceHours(int hours) { m_clockSeconds += qint64(hours) * 3600; }
 
-    struct DriverError {
+    struct DriverError
+    {
         int code = 0;
         QString text;
     };

@@ -14,7 +14,8 @@ QStringList saleCalls(const char *close)
             "GetRegister", "Sound", "Sound", "Sound"};
 }
 
-struct AtolDriverTest : VendorTest {
+struct AtolDriverTest : VendorTest
+{
     void Settings(const QString &text) { atol.devicesSettings = text; }
     int ConnectIndex(const QString &port, int speed)
     {
@@ -37,7 +38,7 @@ TEST_F(AtolDriverTest, DeviceEntryChosenByPortAndSpeed)
     EXPECT_EQ(ConnectIndex(QStringLiteral("COM5"), 115200), -1); // code 8 matches no speed
     Settings(QStringLiteral("PortNumber0=3\r\nBaudRate0=18\r\n"));
     EXPECT_EQ(ConnectIndex(QStringLiteral("COM3"), 115200), -1); // no Count
-    EXPECT_EQ(ConnectIndex(QString(), 115200), -1);               // so no entry 0 either
+    EXPECT_EQ(ConnectIndex(QString(), 115200), -1);              // so no entry 0 either
     Settings(QStringLiteral("Count=1\r\nPortNumber0=3\r\nBaudRate0=18\r\n"));
     EXPECT_EQ(ConnectIndex(QString(), 115200), 0);
     for (const auto &entry : atol.journal().entries())
@@ -56,16 +57,15 @@ TEST_F(AtolDriverTest, ConnectCancelsAnOpenReceiptAndCatchesServerErrors)
 
 TEST_F(AtolDriverTest, SaleCallOrderCloseAndPaymentTypes)
 {
-    struct Case {
+    struct Case
+    {
         int payType;
         double paid;
         int typeClose;
         const char *close;
         qint64 drawer;
     };
-    const Case cases[] = {{1, 22.50, 0, "CloseCheck", 2250}, {1, 25.00, 0, "Delivery", 2250},
-                          {2, 22.50, 1, "CloseCheck", 0},    {4, 22.50, 3, "CloseCheck", 0},
-                          {5, 22.50, 0, "CloseCheck", 2250}, {0, 30.00, 0, "Delivery", 2250}};
+    const Case cases[] = {{1, 22.50, 0, "CloseCheck", 2250}, {1, 25.00, 0, "Delivery", 2250}, {2, 22.50, 1, "CloseCheck", 0}, {4, 22.50, 3, "CloseCheck", 0}, {5, 22.50, 0, "CloseCheck", 2250}, {0, 30.00, 0, "Delivery", 2250}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.payType);
         automation::emulators::resetAll();

@@ -7,7 +7,8 @@ using automation::emulators::AtolDevice;
 namespace {
 const int AtolTextType = 7;
 
-struct AtolTextTest : VendorTest {
+struct AtolTextTest : VendorTest
+{
     int PrintSale(const Receipt &r)
     {
         auto driver = Connected(AtolTextType);

@@ -10,9 +10,11 @@ using automation::emulators::AtolDevice;
 using automation::emulators::ShtrihDevice;
 
 namespace {
-struct DeviceWaitTest : VendorTest {
+struct DeviceWaitTest : VendorTest
+{
     // What a timer and a key press see while the driver waits.
-    struct Observed {
+    struct Observed
+    {
         bool timerRan = false;
         bool guardActive = false;
         bool secondTaskStarted = true;
@@ -104,7 +106,8 @@ TEST_F(DeviceWaitTest, ShtrihContinuesPrintAndAsksForTheSlip)
 // reported as done, so it is never registered twice.
 TEST_F(DeviceWaitTest, ServerFaultAfterTheCloseLeavesTheSaleDone)
 {
-    const struct {
+    const struct
+    {
         int type;
         const char *method;
         int nth;
@@ -118,7 +121,7 @@ TEST_F(DeviceWaitTest, ServerFaultAfterTheCloseLeavesTheSaleDone)
         SCOPED_TRACE(QStringLiteral("%1 %2#%3").arg(f.type).arg(QLatin1String(f.method)).arg(f.nth).toStdString());
         automation::emulators::resetAll();
         automation::emulators::Device &device = f.type == 1 ? static_cast<automation::emulators::Device &>(shtrih)
-                                                             : static_cast<automation::emulators::Device &>(atol);
+                                                            : static_cast<automation::emulators::Device &>(atol);
         device.injectFault({QLatin1String(f.method), f.nth, 0, true});
         int result = -1;
         EXPECT_NO_THROW(result = Sale(f.type, discountedSale(22.50, 1)));

@@ -8,7 +8,8 @@ TEST(VendorDriversWithoutEmulators, CreationFailsWithItsMessageAndNothingElseHap
     ui::ScopedMessageFake messages;
     ui::setApplicationTitle(QStringLiteral("Квирон-Учет"));
     const QString shared = QStringLiteral("Не удалось создать объект общего драйвера ККМ!");
-    const struct {
+    const struct
+    {
         int type;
         QString text;
     } cases[] = {{1, shared},

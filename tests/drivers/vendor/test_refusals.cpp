@@ -9,7 +9,8 @@ using automation::emulators::AtolDevice;
 using automation::emulators::ShtrihDevice;
 
 namespace {
-struct RefusalTest : VendorTest {
+struct RefusalTest : VendorTest
+{
     bool ReceiptOpen(int type)
     {
         return type == 1 ? shtrih.receipt != ShtrihDevice::NoReceipt : atol.receipt != AtolDevice::NoReceipt;
@@ -24,7 +25,8 @@ struct RefusalTest : VendorTest {
 
 TEST_F(RefusalTest, FailedReceiptGivesTheRegistersCodeAndText)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         int type;
         std::function<void()> cause;
@@ -86,13 +88,12 @@ TEST_F(RefusalTest, PaperOutStopsEveryFiscalOperation)
 
 TEST_F(RefusalTest, DepartmentOutsideTheRegistersRangeIsRefused)
 {
-    const struct {
+    const struct
+    {
         int type;
         int department;
         int code;
-    } cases[] = {{1, 17, ShtrihDevice::BadParameter}, {1, 0, ShtrihDevice::BadParameter},
-                 {2, 31, AtolDevice::BadParameter},   {2, 0, AtolDevice::BadParameter},
-                 {1, 16, 0},                           {2, 30, 0}};
+    } cases[] = {{1, 17, ShtrihDevice::BadParameter}, {1, 0, ShtrihDevice::BadParameter}, {2, 31, AtolDevice::BadParameter}, {2, 0, AtolDevice::BadParameter}, {1, 16, 0}, {2, 30, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 department %2").arg(c.type).arg(c.department).toStdString());
         ResetDevices();
@@ -170,7 +171,8 @@ TEST_F(RefusalTest, AtolReadsThatFailAnswerMinusOneOrNothing)
 {
     ASSERT_EQ(Sale(2, discountedSale(25, 1)), 0);
     auto driver = Connected(2);
-    const struct {
+    const struct
+    {
         const char *what;
         std::function<double(TKPObject &)> read;
     } sums[] = {

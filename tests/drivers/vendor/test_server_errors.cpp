@@ -13,7 +13,8 @@ using automation::emulators::ShtrihDevice;
 
 namespace {
 
-struct ServerErrorTest : VendorTest {
+struct ServerErrorTest : VendorTest
+{
     Device &DeviceOf(int type)
     {
         if (type == 1 || type == 8)
@@ -84,12 +85,11 @@ TEST_F(ServerErrorTest, FiscalSaleEndsRegisteredAndDoneOrFailedAndNothingRegiste
 
 TEST_F(ServerErrorTest, ServerErrorIsTheFailureResultWithTheServersText)
 {
-    const struct {
+    const struct
+    {
         int type;
         const char *method;
-    } steps[] = {{1, "OpenCheck"}, {1, "Sale"},         {1, "CloseCheck"}, {1, "CancelCheck"},
-                 {2, "SetMode"},   {2, "Registration"}, {2, "Delivery"},   {2, "CancelCheck"},
-                 {7, "PrintString"}, {8, "PrintString"}};
+    } steps[] = {{1, "OpenCheck"}, {1, "Sale"}, {1, "CloseCheck"}, {1, "CancelCheck"}, {2, "SetMode"}, {2, "Registration"}, {2, "Delivery"}, {2, "CancelCheck"}, {7, "PrintString"}, {8, "PrintString"}};
     for (const auto &s : steps) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(s.type).arg(QLatin1String(s.method)).toStdString());
         ResetDevices();
@@ -200,7 +200,8 @@ TEST_F(ServerErrorTest, NoOperationOfAnyVendorDriverThrows)
             d->DriverDisconnect();
             return 0;
         };
-        AtEveryAccess(type, [] {}, everything, [](int, int) {});
+        AtEveryAccess(
+            type, [] {}, everything, [](int, int) {});
     }
 }
 

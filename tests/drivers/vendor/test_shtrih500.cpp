@@ -6,12 +6,14 @@ using automation::emulators::S500Device;
 
 namespace {
 const int S500Type = 5;
-struct Shtrih500Test : VendorTest {};
+struct Shtrih500Test : VendorTest
+{};
 }
 
 TEST_F(Shtrih500Test, ConnectsWithSpeedCodes)
 {
-    const struct {
+    const struct
+    {
         int speed;
         int code;
     } speeds[] = {{2400, 0}, {4800, 1}, {9600, 2}, {19200, 3}, {38400, 4}, {57600, 5}, {115200, 6}};

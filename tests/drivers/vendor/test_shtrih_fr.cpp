@@ -11,7 +11,8 @@ const QStringList SaleCalls = {"Connect", "GetECRStatus", "CancelCheck", "OpenCh
                                "PrintString", "PrintString", "PrintString", "Sale", "PrintString",
                                "CloseCheck", "GetShortECRStatus", "GetECRStatus", "Beep", "Disconnect"};
 
-struct ShtrihDriverTest : VendorTest {
+struct ShtrihDriverTest : VendorTest
+{
     // A clean sale registers 22.50; a cash sale leaves the receipt sum in the drawer.
     void ExpectNothingRegistered()
     {
@@ -24,16 +25,15 @@ struct ShtrihDriverTest : VendorTest {
 
 TEST_F(ShtrihDriverTest, SaleCallOrderAndPaymentTypes)
 {
-    struct Case {
+    struct Case
+    {
         int payType;
         double paid;
         const char *summ;
         int shiftRegister;
         qint64 drawer;
     };
-    const Case cases[] = {{1, 25.00, "Summ1", 193, 2250}, {2, 22.50, "Summ2", 197, 0},
-                          {3, 22.50, "Summ3", 201, 0},    {4, 22.50, "Summ4", 205, 0},
-                          {5, 25.00, "Summ1", 193, 2250}, {0, 22.50, "Summ1", 193, 2250}};
+    const Case cases[] = {{1, 25.00, "Summ1", 193, 2250}, {2, 22.50, "Summ2", 197, 0}, {3, 22.50, "Summ3", 201, 0}, {4, 22.50, "Summ4", 205, 0}, {5, 25.00, "Summ1", 193, 2250}, {0, 22.50, "Summ1", 193, 2250}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.payType);
         automation::emulators::resetAll();
@@ -202,7 +202,8 @@ TEST_F(ShtrihDriverTest, ConnectionModesSpeedsAndPorts)
         EXPECT_FALSE(Driver(ShtrihType)->DriverConnect(QStringLiteral("COM1"), speed, 50)) << speed;
         EXPECT_FALSE(shtrih.journal().calls().contains(QStringLiteral("Connect")));
     }
-    const struct {
+    const struct
+    {
         const char *port;
         int number;
     } ports[] = {{"COM10", 10}, {"COM3", 3}, {"COM", 0}, {"COMx", 0}};

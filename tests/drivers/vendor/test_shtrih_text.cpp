@@ -6,7 +6,8 @@ using automation::emulators::ShtrihDevice;
 namespace {
 const int ShtrihTextType = 8;
 
-struct ShtrihTextTest : VendorTest {
+struct ShtrihTextTest : VendorTest
+{
     int PrintSale(const QString &checkNumber)
     {
         auto driver = Connected(ShtrihTextType);

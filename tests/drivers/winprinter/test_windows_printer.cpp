@@ -117,8 +117,12 @@ TEST(WindowsPrinter, OnlyExactCom2TurnsTheLayout)
         std::vector<const char *> ports;
         bool rotated;
     } cases[] = {
-        {{"COM-2"}, true}, {{"com-2"}, false}, {{"COM2"}, false}, {{""}, false},
-        {{"COM-2", ""}, true}, {{"COM-2", "COM1"}, false},
+        {{"COM-2"}, true},
+        {{"com-2"}, false},
+        {{"COM2"}, false},
+        {{""}, false},
+        {{"COM-2", ""}, true},
+        {{"COM-2", "COM1"}, false},
     };
     for (const auto &c : cases) {
         TWindowsPrinter printer(10, QStringLiteral("Касса"), 0, false);
@@ -233,5 +237,6 @@ TEST(WindowsPrinter, EndWorkPrintsThePageOnTheNamedPrinter)
     EXPECT_TRUE(kassa.errors.isEmpty()) << kassa.errors.join(QLatin1Char('\n')).toStdString();
     const QString text = reporttest::pdfText(kassa.pdf);
     for (const char *line : {"ООО Ромашка", "Чек продажи 5 от 14.05.26 18:05", "Аспирин", "2,000 x 12,50 = 25,00", "Итого: 25,00"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n"
+                                                            << text.toStdString();
 }

@@ -37,7 +37,7 @@ bool schedulerRunning()
 }
 
 // Waits (polling, up to about the given seconds) for cond.
-template<typename Cond>
+template <typename Cond>
 bool waitFor(Cond cond, int seconds)
 {
     for (int i = 0; i < seconds * 10; ++i) {
@@ -84,9 +84,9 @@ QString prepareKassaQueue()
     }
     if (run(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("Касса")}) != 0) {
         QString out;
-        if (run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-p"), QStringLiteral("Касса"), QStringLiteral("-E"),
-                                                       QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), Ppd},
-                &out) != 0)
+        if (run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-p"), QStringLiteral("Касса"), QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), Ppd},
+                &out)
+            != 0)
             return QStringLiteral("lpadmin could not create the queue: ") + out;
     }
     return {};

@@ -10,7 +10,8 @@ class QTcpSocket;
 namespace fakews {
 
 // A reply the test programs for a route.
-struct RouteReply {
+struct RouteReply
+{
     int status = 200;
     QByteArray body{};
     QByteArray contentType = "text/plain; charset=windows-1251";
@@ -18,13 +19,14 @@ struct RouteReply {
 };
 
 // How a route misbehaves.
-struct RouteKnobs {
+struct RouteKnobs
+{
     std::optional<RouteReply> reply; // instead of the fixture reply
     int status = 0;                  // overrides the status when not 0
     int stallMs = 0;                 // answer only after this long; -1 never
     bool closeWithoutReply = false;
-    bool nonZipBody = false;         // 200 with an HTML page in place of the body
-    std::optional<QByteArray> raw;   // these bytes as they are, then close
+    bool nonZipBody = false;       // 200 with an HTML page in place of the body
+    std::optional<QByteArray> raw; // these bytes as they are, then close
 };
 
 // An HTTP/1.1 server on 127.0.0.1 that answers the scripts of the web
@@ -32,7 +34,8 @@ struct RouteKnobs {
 // thread that creates it; a client waiting in a local event loop on the same
 // thread keeps it serviced. Can also stand as an HTTP proxy that demands
 // Basic credentials.
-class FakeWebService : public QObject {
+class FakeWebService : public QObject
+{
     Q_OBJECT
 public:
     explicit FakeWebService(QString fixtureDir = defaultFixtureDir(), QObject *parent = nullptr);

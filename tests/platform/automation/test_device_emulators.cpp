@@ -6,7 +6,8 @@ using namespace automation;
 using namespace automation::emulators;
 
 namespace {
-struct Session {
+struct Session
+{
     ObjectPtr o;
     explicit Session(const char *id) : o(createObject(QString::fromLatin1(id))) {}
     Session &set(const char *name, const QVariant &v)
@@ -18,7 +19,8 @@ struct Session {
     QVariant get(const char *name) { return o->property(QString::fromLatin1(name)); }
 };
 
-struct DeviceEmulatorTest : ::testing::Test {
+struct DeviceEmulatorTest : ::testing::Test
+{
     void SetUp() override
     {
         resetAll();

@@ -6,7 +6,8 @@ using namespace automation;
 using namespace automation::emulators;
 
 namespace {
-struct EmulatedObjectTest : ::testing::Test {
+struct EmulatedObjectTest : ::testing::Test
+{
     void SetUp() override { resetAll(); }
     ShtrihDevice &dev = shtrihDevice();
     ObjectPtr fr = createObject(QString::fromLatin1(ShtrihProgId));

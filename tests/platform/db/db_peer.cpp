@@ -62,7 +62,7 @@ int main(int argc, char **argv)
         int code = 0;
         if (hold) {
             QTimer::singleShot(60000, [] { QCoreApplication::exit(3); }); // never left behind
-            if (busyStart) { // as a program that waits in a dialog while it starts
+            if (busyStart) {                                              // as a program that waits in a dialog while it starts
                 QEventLoop starting;
                 QTimer::singleShot(2000, &starting, &QEventLoop::quit);
                 starting.exec();

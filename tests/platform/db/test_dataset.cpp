@@ -85,8 +85,8 @@ TEST_F(Datasets, WritesRowsThroughTheirStatements)
     goods.open();
     const int added = goods.appendRow({{"NAME", "Бинт"}, {"PRICE", "15,00"}});
     EXPECT_EQ(added, 3);
-    EXPECT_EQ(goods.value(added, "ID").toInt(), 4);       // from RETURNING
-    EXPECT_EQ(goods.value(added, "STAMP").toInt(), 1);    // from the refresh
+    EXPECT_EQ(goods.value(added, "ID").toInt(), 4);    // from RETURNING
+    EXPECT_EQ(goods.value(added, "STAMP").toInt(), 1); // from the refresh
     EXPECT_EQ(committed("select NAME from GOODS where ID = 4").toString(), "Бинт");
 
     goods.updateRow(0, {{"NAME", "Анальгин-Ультра"}});
@@ -126,7 +126,7 @@ TEST_F(Datasets, ColumnWiseWritesLeaveTheOtherColumnsAsStored)
     }
     goods.updateRow(0, {{"name", "Анальгин-Ультра"}});
     EXPECT_EQ(committed("select NAME || '/' || PRICE from GOODS where ID = 1").toString(), "Анальгин-Ультра/99.00");
-    EXPECT_EQ(goods.value(0, "PRICE").value<Decimal>(), Decimal(9900, 2));   // refreshed
+    EXPECT_EQ(goods.value(0, "PRICE").value<Decimal>(), Decimal(9900, 2)); // refreshed
     goods.updateRow(0, {{"PRICE", "5,00"}, {"D", QDate(2026, 3, 1)}});
     EXPECT_EQ(committed("select PRICE || '/' || D from GOODS where ID = 1").toString(), "5.00/2026-03-01");
 

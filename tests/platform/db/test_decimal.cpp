@@ -7,9 +7,13 @@ using fb::Decimal;
 
 TEST(Decimal, ParsesBothSeparatorsAndRefusesJunk)
 {
-    struct Case { const char *text; std::int64_t value; int scale; };
-    const Case cases[] = {{"0.29", 29, 2}, {"4,35", 435, 2}, {"-12", -12, 0}, {" +7.50 ", 750, 2},
-                          {"12345678901.2345", 123456789012345, 4}, {".5", 5, 1}};
+    struct Case
+    {
+        const char *text;
+        std::int64_t value;
+        int scale;
+    };
+    const Case cases[] = {{"0.29", 29, 2}, {"4,35", 435, 2}, {"-12", -12, 0}, {" +7.50 ", 750, 2}, {"12345678901.2345", 123456789012345, 4}, {".5", 5, 1}};
     for (const Case &c : cases) {
         const auto d = Decimal::fromString(QString::fromUtf8(c.text));
         ASSERT_TRUE(d) << c.text;

@@ -44,7 +44,7 @@ TEST(Handle, ClosingCallEndsOwnershipOnlyOnSuccess)
         {false, false, false, false, 0}, // the engine's close released it
         {false, true, true, true, 0},    // a failed commit: still ours, still active
         {true, false, false, false, 0},
-        {true, true, false, false, 1},   // a broken connection: dropped
+        {true, true, false, false, 1}, // a broken connection: dropped
     };
     for (const Case &c : cases) {
         int releases = 0;

@@ -97,8 +97,8 @@ TEST(EventBuffer, IncrementsPerName)
 {
     EventBuffer buffer({"A", "BB"});
     QByteArray later = buffer.bytes();
-    later[3] = 2;          // A: count 2
-    later[3 + 4 + 3] = 1;  // BB: count 1
+    later[3] = 2;         // A: count 2
+    later[3 + 4 + 3] = 1; // BB: count 1
     EXPECT_EQ(buffer.increments(later), (std::vector<unsigned>{2, 1}));
     buffer.setBytes(later);
     EXPECT_EQ(buffer.increments(later), (std::vector<unsigned>{0, 0}));

@@ -44,8 +44,7 @@ TEST_F(Statements, NamedParameterBoundOnceUsedTwice)
 TEST_F(Statements, ParametersBoundInAnyOrderRowAfterRow)
 {
     Statement insert(db.attachment(), tr, "insert into GOODS (ID, NAME, SMALL) values (:ID, :NAME, :SMALL)");
-    const QList<QStringList> orders{{"ID", "NAME", "SMALL"}, {"SMALL", "ID", "NAME"}, {"NAME", "SMALL", "ID"},
-                                    {"ID", "small", "NAME"}, {"ID", "NAME", "SMALL"}};
+    const QList<QStringList> orders{{"ID", "NAME", "SMALL"}, {"SMALL", "ID", "NAME"}, {"NAME", "SMALL", "ID"}, {"ID", "small", "NAME"}, {"ID", "NAME", "SMALL"}};
     for (int row = 0; row < orders.size(); ++row) {
         for (const QString &name : orders[row]) {
             const QString upper = name.toUpper();
@@ -73,7 +72,12 @@ TEST_F(Statements, TextThatFillsItsColumnExactly)
 
 TEST_F(Statements, NumericValuesSurviveExactly)
 {
-    struct Case { const char *column; QVariant in; Decimal expected; };
+    struct Case
+    {
+        const char *column;
+        QVariant in;
+        Decimal expected;
+    };
     const Case cases[] = {
         {"PRICE", QVariant::fromValue(Decimal(29, 2)), Decimal(29, 2)},
         {"PRICE", QString("4,35"), Decimal(435, 2)},

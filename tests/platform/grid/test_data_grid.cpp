@@ -15,7 +15,8 @@ using namespace grid;
 
 namespace {
 
-struct DataGridTest : ::testing::Test {
+struct DataGridTest : ::testing::Test
+{
     QWidget form;
     DataGrid *dataGrid = new DataGrid(&form);
     QStandardItemModel *source = makeGoodsModel(&form);
@@ -166,7 +167,7 @@ TEST_F(DataGridTest, DraggedColumnTakesItsNewPosition)
 TEST_F(DataGridTest, SortKeepsTheCurrentRecord)
 {
     dataGrid->setColumns({col("NAME", "Товар")});
-    dataGrid->setCurrentRow(0);  // "Цитрамон"
+    dataGrid->setCurrentRow(0); // "Цитрамон"
     ASSERT_TRUE(dataGrid->sortByColumn(0));
     EXPECT_EQ(dataGrid->currentRow(), 4);
     EXPECT_EQ(dataGrid->currentSourceRow(), 0);

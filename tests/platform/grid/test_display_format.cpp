@@ -11,7 +11,8 @@ namespace {
 const QLocale ru(QLocale::Russian, QLocale::Russia);
 const QString nbsp = QLocale(QLocale::Russian, QLocale::Russia).groupSeparator();
 
-struct NumberCase {
+struct NumberCase
+{
     double value;
     const char *format;
     QString expected;
@@ -41,7 +42,8 @@ TEST(DisplayFormat, Numbers)
 TEST(DisplayFormat, DatesAndTimes)
 {
     const QDateTime dt(QDate(2024, 3, 7), QTime(9, 5, 4, 12));
-    const struct {
+    const struct
+    {
         const char *format;
         const char *expected;
     } cases[] = {
@@ -77,8 +79,8 @@ TEST(WinColor, PlainAndSystemColours)
     QPalette pal;
     pal.setColor(QPalette::Button, QColor(1, 2, 3));
     pal.setColor(QPalette::Highlight, QColor(4, 5, 6));
-    EXPECT_EQ(colorFromWin(int(0x8000000F), pal), QColor(1, 2, 3));  // button face
-    EXPECT_EQ(colorFromWin(int(0x8000000D), pal), QColor(4, 5, 6));  // highlight
+    EXPECT_EQ(colorFromWin(int(0x8000000F), pal), QColor(1, 2, 3)); // button face
+    EXPECT_EQ(colorFromWin(int(0x8000000D), pal), QColor(4, 5, 6)); // highlight
     EXPECT_FALSE(colorFromWin(kWinColorDefault, pal).isValid());
 }
 

@@ -18,7 +18,8 @@ Column col(const char *field, const char *title = "")
     return c;
 }
 
-struct GridModelTest : ::testing::Test {
+struct GridModelTest : ::testing::Test
+{
     QObject owner;
     QStandardItemModel *source = makeGoodsModel(&owner);
     GridModel model;
@@ -63,7 +64,7 @@ TEST_F(GridModelTest, CheckBoxWritesIntegerFlagAndReadOnlyRefuses)
 TEST_F(GridModelTest, SortsAscendingByTextNumberAndKeepsCurrentRow)
 {
     model.setColumns({col("NAME"), col("QUANT"), col("GONE")});
-    QPersistentModelIndex current = model.index(2, 0);  // "Бинт"
+    QPersistentModelIndex current = model.index(2, 0); // "Бинт"
     ASSERT_TRUE(model.sortByColumn(0));
     QStringList names;
     for (int r = 0; r < model.rowCount(); ++r)
@@ -98,7 +99,7 @@ TEST_F(GridModelTest, ChangedSourceRowRepaintsItsSortedRow)
     model.setColumns({col("NAME")});
     model.sortByColumn(0);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    source->setData(source->index(0, 0), QStringLiteral("Цитрамон П"));  // shown last
+    source->setData(source->index(0, 0), QStringLiteral("Цитрамон П")); // shown last
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 4);
     EXPECT_EQ(text(4, 0), "Цитрамон П");
@@ -120,7 +121,8 @@ TEST_F(GridModelTest, ColumnSumFollowsChanges)
 namespace {
 
 // An exact decimal of a dataset model: its own type, convertible to double.
-struct Exact {
+struct Exact
+{
     qint64 cents = 0;
     double toDouble() const { return cents / 100.0; }
 };
@@ -172,7 +174,12 @@ TEST_F(GridModelTest, RowOwnColoursAndFontWinOverTheColumns)
     source->setData(source->index(0, 0), bold, Qt::FontRole);
     source->setData(source->index(0, 0), QColor(Qt::yellow), Qt::BackgroundRole);
 
-    const struct { int row; int role; QVariant expected; } cases[] = {
+    const struct
+    {
+        int row;
+        int role;
+        QVariant expected;
+    } cases[] = {
         {0, Qt::ForegroundRole, QColor(Qt::red)},
         {0, Qt::FontRole, bold},
         {0, Qt::BackgroundRole, QColor(Qt::yellow)},

@@ -43,7 +43,7 @@ std::shared_ptr<report::MemoryDataset> priceTags(int count)
 void offerReceiptVariables(report::Report &report)
 {
     report.addVariables(QStringLiteral(" Чек"), {QStringLiteral("Наименование организации"), QStringLiteral("Номер товарного чека"),
-                                                  QStringLiteral("Фармацевт")});
+                                                 QStringLiteral("Фармацевт")});
     report.addVariables(QStringLiteral(" Параметры БД"), {QStringLiteral("DBPassword")});
     report.setSecretVariable(QStringLiteral("DBPassword"));
     report.setVariableHandler([](const QString &name, QVariant &value) {

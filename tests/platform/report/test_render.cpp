@@ -39,7 +39,8 @@ TEST_F(ReceiptReport, EveryObjectKindRendersToPdf)
                                     QStringLiteral("21,30"), QStringLiteral("01.03.27"), QStringLiteral("Итого позиций: 3"),
                                     QStringLiteral("146,55"), QStringLiteral("Спасибо за покупку"),
                                     QStringLiteral("4601234567893"), QStringLiteral("AB123"), QStringLiteral("Страница 1 из 1")})
-        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
+                                             << text.toStdString();
     // Unknown bands and objects are skipped; the rest renders.
     EXPECT_FALSE(text.contains(QStringLiteral("Группа не печатается")));
     EXPECT_EQ(countKind(PreparedItem::Kind::Barcode), 6);
@@ -93,7 +94,7 @@ TEST(ReportRender, PriceTagSheetInThreeColumns)
             tops.insert(llround(item.rect.top()));
         }
     EXPECT_EQ(lefts.size(), 3u);
-    EXPECT_EQ(tops.size(), 3u);  // rows of 3, 3 and 1
+    EXPECT_EQ(tops.size(), 3u); // rows of 3, 3 and 1
     const QString text = pdfText(path);
     EXPECT_EQ(text.count(QStringLiteral("Аптека №5")), 7);
     EXPECT_TRUE(text.contains(QStringLiteral("70,00 р.")));

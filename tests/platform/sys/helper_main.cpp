@@ -37,7 +37,7 @@ int main(int argc, char **argv)
                 return 2;
             std::printf("%lld\n", static_cast<long long>(pid));
             std::fflush(stdout);
-            ::_exit(0);   // no unlock: the kernel drops the lock with the last descriptor
+            ::_exit(0); // no unlock: the kernel drops the lock with the last descriptor
         }
         std::puts("locked");
         std::fflush(stdout);

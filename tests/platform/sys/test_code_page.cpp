@@ -44,7 +44,8 @@ TEST(CodePage, WholeAlphabetRoundTrips)
 TEST(CodePage, CharactersThePageLacksBecomeQuestionMarks)
 {
     EXPECT_EQ(sys::toWindows1251(QStringLiteral("Цена 5€ ✓ 😀 ок")), QByteArray("\xd6\xe5\xed\xe0 5\x88 ? ? \xee\xea"));
-    EXPECT_EQ(sys::toCp866(QStringLiteral("5€ №1")), QByteArray("5? \xfc" "1"));
+    EXPECT_EQ(sys::toCp866(QStringLiteral("5€ №1")), QByteArray("5? \xfc"
+                                                                "1"));
 }
 
 }

@@ -68,11 +68,11 @@ TEST(ProgramFolder, ExecutableFolderUnlessOverridden)
 
 TEST(DiskId, OverrideIsUsedWhenItIsAPositiveInteger)
 {
-    const struct {
+    const struct
+    {
         const char *value;
         std::optional<qint64> id;
-    } cases[] = {{"12345", 12345}, {" 907 ", 907}, {"0", std::nullopt}, {"-5", std::nullopt},
-                 {"abc", std::nullopt}, {"12a", std::nullopt}};
+    } cases[] = {{"12345", 12345}, {" 907 ", 907}, {"0", std::nullopt}, {"-5", std::nullopt}, {"abc", std::nullopt}, {"12a", std::nullopt}};
     for (const auto &c : cases) {
         sys::Environment env;
         env.diskId = QString::fromLatin1(c.value);

@@ -112,7 +112,7 @@ TEST(Zip, DamagedDataIsAnError)
 {
     QByteArray archive = sys::zipSingleEntry(QStringLiteral("a.txt"), sampleText());
     const auto le16 = [&](int at) { return quint8(archive[at]) | quint8(archive[at + 1]) << 8; };
-    const qsizetype dataStart = 30 + le16(26) + le16(28);   // local header, name, extra field
+    const qsizetype dataStart = 30 + le16(26) + le16(28); // local header, name, extra field
     for (qsizetype i = dataStart + 10; i < dataStart + 40; ++i)
         archive[i] = static_cast<char>(archive[i] ^ 0x5a);
     EXPECT_EQ(kindOf(archive, QStringLiteral("a.txt")), Kind::Damaged);

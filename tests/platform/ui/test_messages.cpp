@@ -99,7 +99,8 @@ void onModal(std::function<void(QWidget *)> act)
 TEST(QtMessageService, ShowsTheBoxAndAnswersThePressedButton)
 {
     ui::QtMessageService service;
-    const struct {
+    const struct
+    {
         ui::Buttons buttons;
         Button defaultButton;
         Button press;

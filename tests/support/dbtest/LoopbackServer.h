@@ -22,7 +22,7 @@ public:
     explicit ServerDatabase(const LoopbackServer &server);
     ~ServerDatabase();
 
-    QString localPath() const { return path_; }            // the file on this machine
+    QString localPath() const { return path_; } // the file on this machine
     QString serverName() const { return "localhost:" + path_; }
     fb::ConnectOptions options() const;
     fb::Attachment &attachment() { return attachment_; }
@@ -37,8 +37,8 @@ private:
 } // namespace dbtest
 
 // Skips the current test, saying why, when the loopback server cannot be reached.
-#define DBTEST_REQUIRE_SERVER(server)                                              \
-    do {                                                                           \
-        if (!(server).available())                                                 \
-            GTEST_SKIP() << (server).unavailableReason.toStdString();              \
+#define DBTEST_REQUIRE_SERVER(server)                                 \
+    do {                                                              \
+        if (!(server).available())                                    \
+            GTEST_SKIP() << (server).unavailableReason.toStdString(); \
     } while (false)

@@ -65,9 +65,9 @@ QByteArray bof(quint16 kind)
 QByteArray xf(quint16 format)
 {
     QByteArray b;
-    put16(b, 0);        // font
+    put16(b, 0); // font
     put16(b, format);
-    put16(b, 0x0001);   // locked, cell XF
+    put16(b, 0x0001); // locked, cell XF
     b.append(QByteArray(14, '\0'));
     return b;
 }
@@ -105,9 +105,9 @@ QByteArray dirEntry(const QString &name, quint8 type, quint32 child, quint32 sta
     e.append(QByteArray(64 - e.size(), '\0'));
     put16(e, name.isEmpty() ? 0 : quint16((name.size() + 1) * 2));
     e.append(char(type));
-    e.append(char(1));          // black
-    put32(e, kNoStream);        // left sibling
-    put32(e, kNoStream);        // right sibling
+    e.append(char(1));   // black
+    put32(e, kNoStream); // left sibling
+    put32(e, kNoStream); // right sibling
     put32(e, child);
     e.append(QByteArray(16 + 4 + 16, '\0')); // class id, state bits, times
     put32(e, start);
@@ -240,19 +240,19 @@ QByteArray XlsWriter::fileBytes() const
     put16(header, 0x003E);
     put16(header, 0x0003);
     put16(header, 0xFFFE);
-    put16(header, 9);   // 512-byte sectors
-    put16(header, 6);   // 64-byte mini sectors
+    put16(header, 9); // 512-byte sectors
+    put16(header, 6); // 64-byte mini sectors
     header.append(QByteArray(6, '\0'));
-    put32(header, 0);   // directory sectors (version 3)
-    put32(header, 1);   // FAT sectors
-    put32(header, 1);   // first directory sector
+    put32(header, 0); // directory sectors (version 3)
+    put32(header, 1); // FAT sectors
+    put32(header, 1); // first directory sector
     put32(header, 0);
     put32(header, 4096);
     put32(header, kEndOfChain); // no mini FAT
     put32(header, 0);
     put32(header, kEndOfChain); // no DIFAT sectors
     put32(header, 0);
-    put32(header, 0);           // DIFAT[0]: the FAT is sector 0
+    put32(header, 0); // DIFAT[0]: the FAT is sector 0
     for (int i = 1; i < 109; ++i)
         put32(header, kFreeSector);
 

@@ -9,9 +9,16 @@ namespace xlstest {
 
 // A cell to write: text (shared string), a NUMBER, an RK number, a date (a NUMBER
 // with a date format) or a BLANK.
-struct Number { double value; };
-struct Rk { qint32 value; };   // an integer stored as RK
-struct Blank {};
+struct Number
+{
+    double value;
+};
+struct Rk
+{
+    qint32 value;
+}; // an integer stored as RK
+struct Blank
+{};
 using CellValue = std::variant<QString, Number, Rk, QDate, Blank>;
 
 struct WrittenCell

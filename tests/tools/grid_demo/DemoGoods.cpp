@@ -22,7 +22,7 @@ void createProgramSchema(fb::Attachment &db)
 void createDemoGoods(fb::Attachment &db, int rows)
 {
     const QStringList ddl = {"create table DEMO_GOODS (ID integer not null primary key, NAME varchar(80), MAKER varchar(60),"
-           " PRICE numeric(15,2), QUANT numeric(15,4), IS_VITAL smallint, EXPIRES date)"};
+                             " PRICE numeric(15,2), QUANT numeric(15,4), IS_VITAL smallint, EXPIRES date)"};
     for (const QString &sql : ddl) {
         fb::Transaction tr(db);
         fb::Statement st(db, tr, sql, fb::Statement::Parameters::None);

@@ -19,7 +19,8 @@ class DataGrid;
 // A goods list over a dataset, as the list screens build theirs: designed columns, the
 // settings menu, a cell button bound to an action, the layout loaded when
 // shown and stored when hidden.
-class TfrmGridDemo : public QWidget {
+class TfrmGridDemo : public QWidget
+{
     Q_OBJECT
 public:
     TfrmGridDemo(fb::Attachment &db, fb::Transaction &tr, TfrmEditTableProperties &editor, const QString &computerName,

@@ -15,7 +15,8 @@
 
 namespace {
 
-struct GridDemoTest : ::testing::Test {
+struct GridDemoTest : ::testing::Test
+{
     dbtest::TestDatabase db = schematest::templateCopy();
     TfrmEditTableProperties editor;
     void SetUp() override { createDemoGoods(db.attachment(), 300); }
@@ -54,7 +55,7 @@ TEST_F(GridDemoTest, ListShowsSortsAndKeepsItsLayout)
         EXPECT_EQ(form.lblCurrent->text(), m->index(0, 0).data().toString());
 
         g->setColumnWidth(1, 201);
-        form.mnuConfig->actions().at(5)->trigger();  // "Годен до" hidden
+        form.mnuConfig->actions().at(5)->trigger(); // "Годен до" hidden
         form.hide();
     }
     TfrmGridDemo again(db.attachment(), tr, editor, "KASSA-1");

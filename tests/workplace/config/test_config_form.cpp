@@ -102,13 +102,14 @@ TEST_F(ConfigForm, FirstStartWritesEveryDefault)
 struct StoredCase
 {
     const char *name;
-    QString key;         // "section/key" with the computer name filled in
+    QString key; // "section/key" with the computer name filled in
     QString stored;
     QString savedBack;
 };
 void PrintTo(const StoredCase &c, std::ostream *os) { *os << c.name; }
 
-class StoredValues : public ConfigForm, public ::testing::WithParamInterface<StoredCase> {};
+class StoredValues : public ConfigForm, public ::testing::WithParamInterface<StoredCase>
+{};
 
 TEST_P(StoredValues, ReadAndWrittenBack)
 {
@@ -119,25 +120,8 @@ TEST_P(StoredValues, ReadAndWrittenBack)
     EXPECT_EQ(value(c.key), c.savedBack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, StoredValues, ::testing::Values(
-    StoredCase{"GnvlpAnyTextButZeroChecks", "Discounts/GNVLP_discount_is_enabled", "yes", "1"},
-    StoredCase{"GnvlpZeroUnchecks", "Discounts/GNVLP_discount_is_enabled", "0", "0"},
-    StoredCase{"FlagOtherThanOneIsOff", "Devices_KASSA1/Использовать ККМ", "true", "0"},
-    StoredCase{"MinNacenkaTruncated", "Discounts/Min_nacenka", "7,9", "7"},
-    StoredCase{"MinNacenkaWithPoint", "Discounts/Min_nacenka", "7.9", "7"},
-    StoredCase{"MinNacenkaUnreadable", "Discounts/Min_nacenka", "abc", "5"},
-    StoredCase{"TypeKKMUnreadable", "Devices_KASSA1/Вид ККМ", "x", "0"},
-    StoredCase{"TypeKKMOutOfRange", "Devices_KASSA1/Вид ККМ", "12", "0"},
-    StoredCase{"BaudRateUnreadable", "Devices_KASSA1/ККМ скорость", "", "8"},
-    StoredCase{"PeriodUnreadable", "Params/Период истекающих сроков годности", "?", "5"},
-    StoredCase{"TimeoutUnreadable", "Devices_KASSA1/ККМ таймаут", "долго", "50"},
-    StoredCase{"DateKept", "Params/Start_Data_Work", "14.12.2026", "14.12.2026"},
-    StoredCase{"DateInOtherFormatFallsBack", "Params/Start_Data_Work", "2026-12-14", "01.01.2001"},
-    StoredCase{"ColorKept", "Params/Выделение истекающих сроков годности", "65280", "65280"},
-    StoredCase{"PayTypeMatching", "Check/Тип оплаты 2", "Кредитной картой", "Кредитной картой"},
-    StoredCase{"PayTypeUnknownKept", "Check/Тип оплаты 3", "Переименованный", "Переименованный"},
-    StoredCase{"TemplateTextKept", "Params/Печатная форма товарного чека", "мой.fr3", "мой.fr3"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, StoredValues, ::testing::Values(StoredCase{"GnvlpAnyTextButZeroChecks", "Discounts/GNVLP_discount_is_enabled", "yes", "1"}, StoredCase{"GnvlpZeroUnchecks", "Discounts/GNVLP_discount_is_enabled", "0", "0"}, StoredCase{"FlagOtherThanOneIsOff", "Devices_KASSA1/Использовать ККМ", "true", "0"}, StoredCase{"MinNacenkaTruncated", "Discounts/Min_nacenka", "7,9", "7"}, StoredCase{"MinNacenkaWithPoint", "Discounts/Min_nacenka", "7.9", "7"}, StoredCase{"MinNacenkaUnreadable", "Discounts/Min_nacenka", "abc", "5"}, StoredCase{"TypeKKMUnreadable", "Devices_KASSA1/Вид ККМ", "x", "0"}, StoredCase{"TypeKKMOutOfRange", "Devices_KASSA1/Вид ККМ", "12", "0"}, StoredCase{"BaudRateUnreadable", "Devices_KASSA1/ККМ скорость", "", "8"}, StoredCase{"PeriodUnreadable", "Params/Период истекающих сроков годности", "?", "5"}, StoredCase{"TimeoutUnreadable", "Devices_KASSA1/ККМ таймаут", "долго", "50"}, StoredCase{"DateKept", "Params/Start_Data_Work", "14.12.2026", "14.12.2026"}, StoredCase{"DateInOtherFormatFallsBack", "Params/Start_Data_Work", "2026-12-14", "01.01.2001"}, StoredCase{"ColorKept", "Params/Выделение истекающих сроков годности", "65280", "65280"}, StoredCase{"PayTypeMatching", "Check/Тип оплаты 2", "Кредитной картой", "Кредитной картой"}, StoredCase{"PayTypeUnknownKept", "Check/Тип оплаты 3", "Переименованный", "Переименованный"}, StoredCase{"TemplateTextKept", "Params/Печатная форма товарного чека", "мой.fr3", "мой.fr3"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ConfigForm, DateIsReadDayFirstWhateverTheLocale)
 {
@@ -171,7 +155,7 @@ TEST_F(ConfigForm, UnknownPayTypeShowsNothingUntilChosen)
     form->LoadSettings();
     auto *box = control<QComboBox>(*form, "cbPayType1");
     EXPECT_EQ(box->currentIndex(), -1);
-    EXPECT_EQ(box->count(), 3);   // the empty item and the two types
+    EXPECT_EQ(box->count(), 3); // the empty item and the two types
     EXPECT_EQ(box->itemText(0), QString());
 
     // The user picks a type: that one is stored from now on.

@@ -80,7 +80,11 @@ protected:
     bool inFolder(const QString &name) const { return QFile::exists(QDir(importDir).filePath(name)); }
     QTimer *timer() const { return window->model()->importTimer().TimerImportExport; }
     // The timer's turns come quickly in the test.
-    void speedUpTimer() { timer()->setInterval(50); timer()->start(); }
+    void speedUpTimer()
+    {
+        timer()->setInterval(50);
+        timer()->start();
+    }
 
     QString importDir;
     DeskScreens screens;
@@ -140,7 +144,7 @@ TEST_F(InvoiceDesk, TimerSkipsItsTurnDuringALongTaskAndReportsAFailureOnce)
         EXPECT_TRUE(timer()->isActive());
     }
     ASSERT_TRUE(waitFor([this] { return !inFolder("NAKL_UP.XML"); }));
-    QTest::qWait(300);   // more turns with the failing file still there
+    QTest::qWait(300); // more turns with the failing file still there
     timer()->setInterval(60000);
     EXPECT_TRUE(timer()->isActive());
     EXPECT_TRUE(inFolder("nakl_long_field.xml"));
@@ -244,8 +248,8 @@ TEST_F(InvoiceDesk, SavingAFolderThatDoesNotExistTellsIt)
     } saves[] = {
         {importDir, QString()},
         {missing, missingFolderText(missing)},
-        {missing, missingFolderText(missing)},   // each save tells it
-        {QString(), QString()},                  // no folder set: nothing to tell
+        {missing, missingFolderText(missing)}, // each save tells it
+        {QString(), QString()},                // no folder set: nothing to tell
     };
     for (const auto &save : saves) {
         window->setStatusPanelText(0, QString());

@@ -64,10 +64,9 @@ protected:
     void SetUp() override
     {
         DeskStart::SetUp();
-        addUser(10, "Петрова", "4711", rightsOf({Right::EN_PRIHOD_VIEW, Right::EN_PRIHOD_EDIT, Right::EN_RASHOD_VIEW,
-                                                  Right::EN_RASHOD_EDIT, Right::EN_CHECK_VIEW}));
-        seedStockLine();   // 9001 "Анальгин"
-        start();   // the users are added at the start
+        addUser(10, "Петрова", "4711", rightsOf({Right::EN_PRIHOD_VIEW, Right::EN_PRIHOD_EDIT, Right::EN_RASHOD_VIEW, Right::EN_RASHOD_EDIT, Right::EN_CHECK_VIEW}));
+        seedStockLine(); // 9001 "Анальгин"
+        start();         // the users are added at the start
         for (const char *sql : {
                  "insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (2, 2, 'Но-шпа')",
                  "insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME) values (1, '1', current_date, 'Альфа')",
@@ -128,12 +127,12 @@ TEST_F(DocsDesk, StoredChoicesAndHeightsAreReadOnShowAndWrittenOnHide)
     EXPECT_EQ(docs()->edtPrihodDistribList->currentText(), QStringLiteral("Бета"));
     EXPECT_EQ(docs()->SQLPrihodDocs.rowCount(), 1);
     EXPECT_EQ(docs()->prihodLines->rememberedHeight(), 300);
-    EXPECT_EQ(docs()->rashodLines->rememberedHeight(), 250);   // not a number: the default
+    EXPECT_EQ(docs()->rashodLines->rememberedHeight(), 250); // not a number: the default
     EXPECT_EQ(docs()->edtUserList->currentData().toInt(), 10);
     EXPECT_EQ(docs()->edtTypePay->currentData().toInt(), -1);
 
     clickPage(docs()->tsRashodDocs);
-    ASSERT_EQ(docs()->SQLRashodDocs.rowCount(), 1);   // receipt 500 of user 10
+    ASSERT_EQ(docs()->SQLRashodDocs.rowCount(), 1); // receipt 500 of user 10
     docs()->edtUserList->setCurrentIndex(docs()->edtUserList->findData(-1));
     docs()->rashodLines->setRememberedHeight(320);
     clickTab(Tab::Otch);
@@ -211,11 +210,12 @@ TEST_F(DocsTemplates, PrintMenusAndTheItemisedReceiptSeeTheCurrentDocument)
     clickPage(docs()->tsRashodDocs);
     ASSERT_EQ(docs()->SQLRashodDocs.rowCount(), 1);
     QTest::mouseClick(docs()->sSpeedButton1, Qt::LeftButton);
-    EXPECT_EQ(dialogs.dialogs.size(), 1) << messages.texts().join("\n").toStdString();   // the preview
+    EXPECT_EQ(dialogs.dialogs.size(), 1) << messages.texts().join("\n").toStdString(); // the preview
     QString text = exported("itemised.pdf");
     for (const QString &part : {QStringLiteral("Аптека Здоровье, ИНН 7701234567"), QStringLiteral("Товарный чек № 500"),
                                 QStringLiteral("Но-шпа"), QStringLiteral("Итого: 200,00"), QStringLiteral("Фармацевт: Петрова")})
-        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n"
+                                         << text.toStdString();
 
     // A template of the print menu runs in the same report with the same data.
     docs()->mnuPrintRashod->actions().first()->trigger();
@@ -273,7 +273,7 @@ TEST_F(DocsDesk, ReplacementPickedWithTheGoodsPickerBeforeTheDeletion)
     const int row = docs()->SQLPrihodDocs.find(QStringLiteral("ID"), 1);
     ASSERT_GE(row, 0);
     docs()->DBGridEhPrihodDocs->setCurrentRow(row);
-    messages.answer(ui::Button::Yes);   // "Подтверждение"
+    messages.answer(ui::Button::Yes); // "Подтверждение"
     dialogs.script({[this](QDialog &dialog) {
                         auto &change = static_cast<TfrmPosToChangeToDelete &>(dialog);
                         ASSERT_EQ(change.DBGridEh1->rowCount(), 1);
@@ -330,7 +330,8 @@ TEST_F(DocsDesk, PendingOrderEditsArePostedOnPageChangeAndHide)
 // A return a killed program printed (or only started) is taken up at the next login.
 TEST_F(DocsDesk, InterruptedReturnIsTakenUpAtLogin)
 {
-    struct Case {
+    struct Case
+    {
         PrintedJournal::State state;
         ui::Button answer;
         int stateAfter;

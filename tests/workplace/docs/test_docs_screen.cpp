@@ -143,7 +143,8 @@ TEST_F(DocsScreen, DeletionAsksFirst)
 TEST_F(DocsScreen, RefusedEditsOfTheIncomingGridsAreReported)
 {
     docs->show();
-    const struct {
+    const struct
+    {
         grid::DataGrid *grid;
         const char *field;
         QString typed;
@@ -165,7 +166,7 @@ TEST_F(DocsScreen, RefusedEditsOfTheIncomingGridsAreReported)
         EXPECT_EQ(db.scalar(QStringLiteral("select %1 from %2").arg(field, table)).toString(), e.stored) << e.field;
         const QModelIndex cell = e.grid->view()->currentIndex();
         EXPECT_EQ(cell.data(Qt::EditRole).toString(), e.stored) << e.field;
-        EXPECT_EQ(e.grid->view()->indexWidget(cell), nullptr) << e.field;   // the editor is closed
+        EXPECT_EQ(e.grid->view()->indexWidget(cell), nullptr) << e.field; // the editor is closed
     }
 }
 
@@ -205,7 +206,8 @@ TEST_F(DocsScreen, ReplacementDialogTakesDocumentZeroAndANegativeStockLine)
                 QStringLiteral("insert into TBL_CHECK_LINES (ID, CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC) "
                                "values (6000, 600, 1, 100, 1, 0)"),
                 QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, SUM_CHECK = 100 where ID = 600")});
-    const struct {
+    const struct
+    {
         int doc;
         int soldLine;
         int replacement;
@@ -234,7 +236,8 @@ TEST_F(DocsScreen, ReplacementDialogTakesDocumentZeroAndANegativeStockLine)
         EXPECT_EQ(count(QStringLiteral("TBL_PRIHOD_DOC where ID = %1").arg(c.doc)), 0) << c.doc;
         const QString sold = c.soldLine ? QStringLiteral("ID = %1").arg(c.soldLine) : QStringLiteral("CHECK_ID = 500");
         EXPECT_EQ(db.scalar(QStringLiteral("select PRIHOD_DOC_TOVAR from TBL_CHECK_LINES where ") + sold).toInt(),
-                  c.replacement) << c.doc;
+                  c.replacement)
+            << c.doc;
     }
     EXPECT_EQ(recounts, 2);
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();

@@ -86,7 +86,8 @@ protected:
 // line; whichever cell is then edited, the balances stay the database's.
 TEST_F(DocsWorkstations, SaleElsewhereSurvivesAnEditOfAnyCell)
 {
-    const struct {
+    const struct
+    {
         const char *field, *typed, *stored;
     } edits[] = {
         {"PRICE_ROZN", "120", "120.00"},
@@ -107,7 +108,8 @@ TEST_F(DocsWorkstations, SaleElsewhereSurvivesAnEditOfAnyCell)
         EXPECT_EQ(balances(), afterSales) << e.field;
         // The row shows what the database holds now.
         EXPECT_EQ(a->SQLPrihodTovars.value(0, QStringLiteral("QNT_BALANCE")).toString(),
-                  stored("QNT_BALANCE")) << e.field;
+                  stored("QNT_BALANCE"))
+            << e.field;
     }
     EXPECT_EQ(balances(), QStringLiteral("5.0000/5.0000"));
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
@@ -131,7 +133,8 @@ TEST_F(DocsWorkstations, EditsOfTwoWorkstationsInEitherOrderBothStay)
         type(second, "QNT_RESERVED", "3");
         type(first, "SERIES_TOVAR", "X1");
         EXPECT_EQ(stored("QNT_BALANCE || '/' || QNT_RESERVED || '/' || PRICE_ROZN || '/' || SERIES_TOVAR"),
-                  QStringLiteral("6.0000/3.0000/150.00/X1")) << aFirst;
+                  QStringLiteral("6.0000/3.0000/150.00/X1"))
+            << aFirst;
     }
 }
 

@@ -50,7 +50,7 @@ TEST_F(ManualInvoiceLoad, GoodFileBecomesADocumentThenABadOneIsRefusedWhole)
     EXPECT_EQ(dialogs.dialogs, QStringList{"LoadNaklad"});
     EXPECT_EQ(messages.textQuestions,
               (QList<ui::RecordingMessageService::TextQuestion>{{"Введите номер накладной", "Номер накладной", ""},
-                                                               {"Введите поставщика", "Поставщик", ""}}));
+                                                                {"Введите поставщика", "Поставщик", ""}}));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = %1").arg(*id)).toInt(), 2);
     EXPECT_EQ(db.scalar(QStringLiteral("select DISTRIB_NUM_DOC from TBL_PRIHOD_DOC where ID = %1").arg(*id)).toString(), "Н-17");
 

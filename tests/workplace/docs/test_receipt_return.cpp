@@ -51,9 +51,11 @@ void seedSoldReceipt(dbtest::TestDatabase &db)
                                "PRICE_ROZN, FASOVKA) values (9001, 9001, 9001, 10, 10, 100, 1)"),
                 QStringLiteral("insert into TBL_CHECK (ID, USER_ID, TYPE_PAY) values (%1, 1, 1)").arg(kCheckId),
                 QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
-                               "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(kCheckId),
+                               "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)")
+                    .arg(kCheckId),
                 QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, SUM_CHECK = 200, POSITIONS_IN_CHECK = 1, "
-                               "NUM_KKM = '0012345678', DT_CLOSED = current_timestamp where ID = %1").arg(kCheckId)});
+                               "NUM_KKM = '0012345678', DT_CLOSED = current_timestamp where ID = %1")
+                    .arg(kCheckId)});
 }
 
 ReceiptSettings registerSettings(int type)
@@ -117,7 +119,8 @@ TEST_P(ReceiptReturnTest, ReturnedOnceWithItsHeldCopy)
     EXPECT_EQ(db.scalar(QStringLiteral("select NUM_KKM from TBL_CHECK where ID = %1").arg(kCheckId)).toString(), "0012345678");
     // The held copy carries the totals and the line; the goods are reserved on it.
     EXPECT_EQ(db.scalar(QStringLiteral("select SUM_CHECK || '/' || USER_ID || '/' || (select count(*) from TBL_CHECK_LINES L "
-                                       "where L.CHECK_ID = C.ID) from TBL_CHECK C where STATE_CHECK = 2")).toString(),
+                                       "where L.CHECK_ID = C.ID) from TBL_CHECK C where STATE_CHECK = 2"))
+                  .toString(),
               "200.00/1/1");
     EXPECT_EQ(balances(), "8.0000/2.0000");
     EXPECT_FALSE(refunded.hasEntry());
@@ -241,8 +244,7 @@ TEST_P(ShtrihReturnFaults, RegisterNotOpenedRefundsNothing)
         QStringList deviceCalls;
     } cases[] = {
         {"no driver for the type", [this] { settings.typeKKM = 9; }, {}},
-        {"no answer", [this] { device.injectFault({QStringLiteral("Connect"), 1, ShtrihDevice::NoLink}); },
-         {"Connect", "Disconnect"}},
+        {"no answer", [this] { device.injectFault({QStringLiteral("Connect"), 1, ShtrihDevice::NoLink}); }, {"Connect", "Disconnect"}},
         {"a speed the register has not", [this] { settings.baudRate = QStringLiteral("12345"); }, {"Disconnect"}},
     };
     for (const auto &c : cases) {
@@ -307,7 +309,8 @@ int runReturnChild(const QString &path, PaymentStep step)
 TEST(ReturnCrash, KilledAtEachStepRefundsOnce)
 {
     using Kind = ReturnRecovery::Report::Kind;
-    struct Case {
+    struct Case
+    {
         PaymentStep step;
         Kind found;
     };
@@ -338,7 +341,8 @@ TEST(ReturnCrash, KilledAtEachStepRefundsOnce)
         EXPECT_FALSE(journal.read().has_value());
         EXPECT_EQ(db.scalar(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(kCheckId)).toInt(), 4);
         EXPECT_EQ(db.scalar(QStringLiteral("select SUM_CHECK || '/' || (select count(*) from TBL_CHECK_LINES L "
-                                           "where L.CHECK_ID = C.ID) from TBL_CHECK C where STATE_CHECK = 2")).toString(),
+                                           "where L.CHECK_ID = C.ID) from TBL_CHECK C where STATE_CHECK = 2"))
+                      .toString(),
                   "200.00/1");
         EXPECT_EQ(db.scalar("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toString(),
                   "8.0000/2.0000");

@@ -63,10 +63,9 @@ QStringList misfits(QWidget *root, const QString &where, const QWidget *skipped 
         const QSize minimum = w->minimumSizeHint();
         const QString name = where + '/' + (w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName());
         if (!w->parentWidget() || !w->parentWidget()->layout())
-            continue;   // placed by hand (the login panel is centred in its tab)
+            continue; // placed by hand (the login panel is centred in its tab)
         if (minimum.isValid() && (w->width() < minimum.width() || w->height() < minimum.height()))
-            found << QStringLiteral("%1 %2x%3 < %4x%5").arg(name).arg(w->width()).arg(w->height())
-                         .arg(minimum.width()).arg(minimum.height());
+            found << QStringLiteral("%1 %2x%3 < %4x%5").arg(name).arg(w->width()).arg(w->height()).arg(minimum.width()).arg(minimum.height());
         QString caption;
         if (auto *button = qobject_cast<QAbstractButton *>(w))
             caption = button->text();
@@ -211,7 +210,8 @@ TEST_P(ScreenGeometry, DocumentsJournalPagesFit)
 
 // The grids' default column widths: each word of a column's own title row fits
 // its cell (the header wraps at blanks and elides the rest).
-class GridTitles : public DeskStart {};
+class GridTitles : public DeskStart
+{};
 
 // The screen a grid stands on, by its class name.
 QString screenOf(const QWidget *w)
@@ -235,8 +235,7 @@ TEST_F(GridTitles, EveryWordFitsItsColumn)
                 continue;
             for (const QString &word : column.title.section('|', -1).split(' ', Qt::SkipEmptyParts))
                 if (metrics.horizontalAdvance(word) > column.width - 4)
-                    found << QStringLiteral("%1/%2/%3 \"%4\" in %5, needs %6").arg(screenOf(grid), grid->objectName(), column.fieldName, word)
-                                 .arg(column.width).arg(metrics.horizontalAdvance(word) + 4);
+                    found << QStringLiteral("%1/%2/%3 \"%4\" in %5, needs %6").arg(screenOf(grid), grid->objectName(), column.fieldName, word).arg(column.width).arg(metrics.horizontalAdvance(word) + 4);
         }
     }
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();

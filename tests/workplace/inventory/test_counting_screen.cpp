@@ -49,7 +49,7 @@ using namespace focusedkeys;
 constexpr const char *kAspirin = "4600000000015";
 constexpr const char *kBandage = "4600000000022";
 constexpr const char *kUnknown = "4600000000039";
-constexpr const char *kIodineLabel = "2000000000046";   // internal barcode of stock line 4
+constexpr const char *kIodineLabel = "2000000000046"; // internal barcode of stock line 4
 
 class CountingScreen : public ::testing::Test
 {
@@ -80,7 +80,9 @@ protected:
     {
         exec(QStringLiteral("insert into TBL_INVENTARIZATION_LIST (ID, TYPE_LIST_TOVARS, QNT_TOVARS_ZAPROS, FIND_PRIHOD,"
                             " ADD_IF_FIND) values (5, 1, %1, %2, %3)")
-                 .arg(int(zapros)).arg(int(findPrihod)).arg(int(addIfFind)));
+                 .arg(int(zapros))
+                 .arg(int(findPrihod))
+                 .arg(int(addIfFind)));
         form->show();
         QApplication::setActiveWindow(form.get());
         form->FormShow();
@@ -183,7 +185,8 @@ struct OptionsCase
 };
 void PrintTo(const OptionsCase &c, std::ostream *os) { *os << c.name; }
 
-class ScanOptions : public CountingScreen, public ::testing::WithParamInterface<OptionsCase> {};
+class ScanOptions : public CountingScreen, public ::testing::WithParamInterface<OptionsCase>
+{};
 
 TEST_P(ScanOptions, DecideWhatAListedScanDoes)
 {
@@ -223,7 +226,14 @@ TEST_F(CountingScreen, ValuesAboveTenMillionAreRefusedWithABeep)
     press(Qt::Key_Return);
     // Enter in the book-quantity cell asks for found goods; the cell is left by Down there.
     // Eight digits alone would be a scan, so the values carry a fraction.
-    struct Entry { const char *field; const char *typed; const char *stored; int beeps; Qt::Key leave; };
+    struct Entry
+    {
+        const char *field;
+        const char *typed;
+        const char *stored;
+        int beeps;
+        Qt::Key leave;
+    };
     for (const Entry &e : {Entry{"REAL_BALANCE", "10000001.0", "4.0000", 1, Qt::Key_Return},
                            Entry{"PRICE_ROZN", "46000000.0", "5.00", 2, Qt::Key_Return},
                            Entry{"CUR_BALANCE", "10000000.5", "3.0000", 3, Qt::Key_Down},
@@ -285,7 +295,14 @@ TEST_F(CountingScreen, BarcodeIntoTheBarcodeCellAndASeriesBeforeAScan)
 TEST_F(CountingScreen, ScanIntoAnEditedCellCountsTheCodeAndLeavesTheCell)
 {
     show(true);
-    struct Case { int line; const char *field; const char *code; const char *kept; double aspirin; };
+    struct Case
+    {
+        int line;
+        const char *field;
+        const char *code;
+        const char *kept;
+        double aspirin;
+    };
     for (const Case &c : {Case{4, "SERIES_TOVAR", kAspirin, "S1", 1}, Case{2, "REAL_BALANCE", kAspirin, "0.0000", 2},
                           Case{3, "PRICE_ROZN", kAspirin, "6.00", 3}, Case{2, "REAL_BALANCE", "00012344", "0.0000", 3}}) {
         grid()->setFocus();
@@ -303,7 +320,16 @@ TEST_F(CountingScreen, RefusedValuesAreShownAndStayInTheEditor)
 {
     show(true);
     const QString series60(60, QLatin1Char('S'));
-    struct Case { int line; const char *field; QString typed; Qt::Key leave; const char *stored; int beeps; const char *says; };
+    struct Case
+    {
+        int line;
+        const char *field;
+        QString typed;
+        Qt::Key leave;
+        const char *stored;
+        int beeps;
+        const char *says;
+    };
     for (const Case &c : {Case{2, "REAL_BALANCE", QStringLiteral("-5"), Qt::Key_Return, "0.0000", 1, "меньше нуля"},
                           Case{3, "CUR_BALANCE", QStringLiteral("-0.5"), Qt::Key_Down, "1.0000", 2, "меньше нуля"},
                           Case{2, "REAL_BALANCE", QStringLiteral("abc"), Qt::Key_Return, "0.0000", 2, "база данных"},
@@ -369,7 +395,14 @@ TEST_F(CountingScreen, FilterConditions)
     show(true);
     exec(QStringLiteral("update TBL_INVENTARIZATION set REAL_BALANCE = CUR_BALANCE where PRIHOD_DOC_TOVAR = 2"));
     exec(QStringLiteral("update TBL_INVENTARIZATION set REAL_BALANCE = 4, SERIES_TOVAR = 'X-15' where PRIHOD_DOC_TOVAR = 4"));
-    struct Case { const char *filter; const char *extra; int kind; int view; QList<int> lines; };
+    struct Case
+    {
+        const char *filter;
+        const char *extra;
+        int kind;
+        int view;
+        QList<int> lines;
+    };
     for (const Case &c : {Case{"", "", 0, 0, {1, 2, 3, 4}}, Case{kBandage, "", 0, 0, {2, 3}},
                           Case{kIodineLabel, "", 0, 0, {4}}, Case{"бин", "", 0, 0, {2, 3}},
                           Case{"йо д", "", 0, 0, {4}}, Case{"бинт йод", "", 0, 0, {}}, Case{"", "6", 0, 0, {3}}, Case{"", "x-1", 1, 0, {4}},

@@ -36,7 +36,7 @@ protected:
     void startDesk()
     {
         addUser(11, "Ревизор", "77", rightsOf({Right::EN_INVENTAR_VIEW, Right::EN_INVENTAR_EDIT, Right::EN_CHECK_VIEW}));
-        seedStockLine();   // 9001 "Анальгин", 10 packs, 4600000000015
+        seedStockLine(); // 9001 "Анальгин", 10 packs, 4600000000015
         addLine(9002, "Бинт", 3, "'4600000000022'");
         addLine(9003, "Бинт", 2, "'4600000000022'");
         addLine(9004, "Йод", 5, "null", 10);
@@ -52,10 +52,14 @@ protected:
     void addLine(int id, const char *name, int qnt, const char *ean, int fasovka = 1)
     {
         execute(QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (%1, %1, '%2')")
-                    .arg(id).arg(QString::fromUtf8(name)));
+                    .arg(id)
+                    .arg(QString::fromUtf8(name)));
         execute(QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT,"
                                " PRICE_DISTR, PRICE_ROZN, FASOVKA, EAN13) values (%1, 9001, %1, 9001, %2, 10, 20, %4, %3)")
-                    .arg(id).arg(qnt).arg(QString::fromLatin1(ean)).arg(fasovka));
+                    .arg(id)
+                    .arg(qnt)
+                    .arg(QString::fromLatin1(ean))
+                    .arg(fasovka));
     }
     void clickTab(Tab tab)
     {

@@ -153,8 +153,7 @@ TEST_F(InventoryScreen, WorkingSheetRowsAreWrittenAndCommitted)
     ASSERT_GE(row, 0);
     EXPECT_TRUE(form->sheet().updateRow(row, {{QStringLiteral("REAL_BALANCE"), 2.5}}));
     EXPECT_EQ(form->lblSumInv->text(), QStringLiteral("52.50"));
-    EXPECT_EQ(db.database().scalar(QStringLiteral("select REAL_BALANCE from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = 2"))
-                  .toString(), "2.5000");
+    EXPECT_EQ(db.database().scalar(QStringLiteral("select REAL_BALANCE from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = 2")).toString(), "2.5000");
 }
 
 TEST_F(InventoryScreen, StartFromStockThroughTheButtonAndOptionsKeptOverAShow)

@@ -36,7 +36,7 @@ protected:
         db.stockLine({20, 1, 2, 1, 3, 0});
         db.receipt(1, QDateTime(QDate(2026, 5, 5), QTime(10, 0)), 1);
         db.receiptLine(1, 1, 11, 1, 120);
-        db.receipt(2, QVariant());                       // open, no time
+        db.receipt(2, QVariant()); // open, no time
         db.receiptLine(2, 2, 20, 1, 20);
         db.setBalance(20, 0);
         form = std::make_unique<TfrmTovars>(db.attachment(), &movement);
@@ -60,8 +60,8 @@ protected:
     QString currentName() const
     {
         return form->kartoteka.value(form->DBGridEhKartoteka->currentSourceRow(), QStringLiteral("TRADE_NAME")).toString()
-            + QLatin1Char('/')
-            + form->kartoteka.value(form->DBGridEhKartoteka->currentSourceRow(), QStringLiteral("FABR_NAME")).toString();
+               + QLatin1Char('/')
+               + form->kartoteka.value(form->DBGridEhKartoteka->currentSourceRow(), QStringLiteral("FABR_NAME")).toString();
     }
 
     kartotekatest::GoodsDatabase db;
@@ -76,12 +76,12 @@ protected:
 TEST_F(TovarsTest, CardFileSearchReselectsAndResets)
 {
     EXPECT_TRUE(form->cbInStock->isChecked());
-    EXPECT_EQ(form->kartoteka.rowCount(), 2);     // Бинт is sold out
+    EXPECT_EQ(form->kartoteka.rowCount(), 2); // Бинт is sold out
     form->pcTovars->setCurrentWidget(form->tsKartoteka);
     form->DBGridEhKartoteka->setCurrentRow(1);
     EXPECT_EQ(currentName(), QStringLiteral("Аспирин/Завод Б"));
 
-    form->cbInStock->click();                      // unticked: Бинт is back
+    form->cbInStock->click(); // unticked: Бинт is back
     EXPECT_EQ(form->kartoteka.rowCount(), 3);
     EXPECT_EQ(currentName(), QStringLiteral("Аспирин/Завод Б"));
 
@@ -103,13 +103,13 @@ TEST_F(TovarsTest, SalesDatesFilterAndDebounce)
     // Today by default: nothing sold today.
     EXPECT_EQ(form->sales.rowCount(), 0);
     form->setSalesDates({}, {});
-    EXPECT_EQ(form->sales.rowCount(), 2);          // the open receipt's line too
+    EXPECT_EQ(form->sales.rowCount(), 2); // the open receipt's line too
     form->setSalesDates(QDate(2026, 5, 5), {});
     EXPECT_EQ(form->sales.rowCount(), 1);
     form->setSalesDates({}, {});
     form->pcTovars->setCurrentWidget(form->tsSales);
     type(form->edtFindSales, QStringLiteral("бин"));
-    press(form->edtFindSales, Qt::Key_Enter);      // before the 800 ms
+    press(form->edtFindSales, Qt::Key_Enter); // before the 800 ms
     ASSERT_EQ(form->sales.rowCount(), 1);
     EXPECT_EQ(form->sales.value(0, QStringLiteral("TRADE_NAME")).toString(), QStringLiteral("Бинт"));
     form->cbEnded->setChecked(true);
@@ -150,7 +150,7 @@ TEST_F(TovarsTest, MovementOfTheCurrentTradeNameInItsWindow)
     });
     form->btnMovementClick();
     EXPECT_EQ(dialogs.dialogs, QStringList{QStringLiteral("frmProductMovement")});
-    EXPECT_EQ(shownRows, 3);                        // both makers' lines and the sale
+    EXPECT_EQ(shownRows, 3); // both makers' lines and the sale
     EXPECT_TRUE(prihod == QStringLiteral("2,500") || prihod == QStringLiteral("4,000")) << prihod.toStdString();
     int sale = -1;
     for (int r = 0; r < movement.rows.rowCount(); ++r)
@@ -188,7 +188,7 @@ TEST(ProductMovementPlacement, PickerKeysThenOwnKeysClamped)
     window.RestorePlacement();
     const QRect g = window.geometry();
     EXPECT_EQ(g.y(), 0);
-    EXPECT_EQ(g.x(), 30);            // not an integer: the picker's value stays
+    EXPECT_EQ(g.x(), 30); // not an integer: the picker's value stays
     EXPECT_GE(g.height(), 20);
     EXPECT_GE(g.width(), 40);
 

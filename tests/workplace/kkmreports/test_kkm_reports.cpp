@@ -133,19 +133,24 @@ protected:
     {
         db.execute(QStringList{
             "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
-            "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (1, current_timestamp, 3, 1, 2, 100, 10, 2, '" + registerNumber + "', 0)",
+            "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (1, current_timestamp, 3, 1, 2, 100, 10, 2, '"
+                + registerNumber + "', 0)",
             "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
-            "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (2, current_timestamp, 3, 1, 2, 50.5, 0, 1, '" + registerNumber + "', 0)",
+            "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (2, current_timestamp, 3, 1, 2, 50.5, 0, 1, '"
+                + registerNumber + "', 0)",
             "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
-            "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (3, current_timestamp, 4, 2, 2, 30, 0, 1, '" + registerNumber + "', 0)",
+            "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (3, current_timestamp, 4, 2, 2, 30, 0, 1, '"
+                + registerNumber + "', 0)",
             // Not in the block: a type without the register, another register, yesterday.
             "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
-            "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (4, current_timestamp, 3, 3, 2, 70, 5, 1, '" + registerNumber + "', 0)",
+            "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (4, current_timestamp, 3, 3, 2, 70, 5, 1, '"
+                + registerNumber + "', 0)",
             "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
             "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (5, current_timestamp, 3, 1, 2, 80, 5, 1, '999', 0)",
             "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
             "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (6, dateadd(-1 day to current_timestamp), 3, 1, 2, 90, 5, "
-            "1, '" + registerNumber + "', 0)"});
+            "1, '"
+                + registerNumber + "', 0)"});
     }
     // The report button of a tag, found by its name.
     QPushButton *buttonOf(int tag)
@@ -196,7 +201,8 @@ struct ReportCase
 };
 void PrintTo(const ReportCase &c, std::ostream *os) { *os << c.name; }
 
-class EachReport : public KKMReports, public ::testing::WithParamInterface<ReportCase> {};
+class EachReport : public KKMReports, public ::testing::WithParamInterface<ReportCase>
+{};
 
 TEST_P(EachReport, StartedEndedAndTheWindowClosed)
 {
@@ -452,7 +458,9 @@ TEST_F(KKMReports, ShtrihGetsEachReportsCallsInOrder)
     QStringList deviceShown{"Connect", "GetECRStatus"};
     for (int i = 0; i < 16; ++i)
         deviceShown << "GetCashReg";
-    deviceShown << "Disconnect" << "Connect" << "GetECRStatus";
+    deviceShown << "Disconnect"
+                << "Connect"
+                << "GetECRStatus";
     QStringList zCalls{"PrintReportWithCleaning", "GetShortECRStatus", "FeedDocument", "PrintWideString", "GetECRStatus"};
     for (int i = 0; i < 10; ++i)
         zCalls << "PrintString";
@@ -461,7 +469,9 @@ TEST_F(KKMReports, ShtrihGetsEachReportsCallsInOrder)
     for (const char *line : {"Кассир", "Безналом", "Возврат", "Оплата - 30,00", "Кассир", "Наличными", "Оплачено",
                              "Оплата - 150,50", "Скидка - 10,00", "Общая скидка - 10,00"})
         zTape << QString::fromUtf8(line).leftJustified(36);
-    zTape << "" << "" << "";
+    zTape << ""
+          << ""
+          << "";
     const struct
     {
         const char *name;

@@ -65,7 +65,7 @@ void DeskStart::seedStockLine()
     execute("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9001, 9001, 'Анальгин')");
     execute("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (9001, 9001, 'Завод')");
     execute("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, "
-        "PRICE_ROZN, FASOVKA, EAN13) values (9001, 9001, 9001, 9001, 10, 10, 100, 1, '4600000000015')");
+            "PRICE_ROZN, FASOVKA, EAN13) values (9001, 9001, 9001, 9001, 10, 10, 100, 1, '4600000000015')");
 }
 
 void DeskStart::addUser(int id, const QString &name, const QString &password, const RightFlags &rights)

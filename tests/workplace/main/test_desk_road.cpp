@@ -104,7 +104,13 @@ protected:
 
 // ---- hot keys: every seeded key with a code, pressed with an open receipt ----
 
-enum class Effect { ReceiptPaid, CashFocused, ReceiptTab, StockTab, PortionAsked, WindowClosed, ImportRun };
+enum class Effect { ReceiptPaid,
+                    CashFocused,
+                    ReceiptTab,
+                    StockTab,
+                    PortionAsked,
+                    WindowClosed,
+                    ImportRun };
 
 struct HotKeyCase
 {
@@ -116,7 +122,8 @@ struct HotKeyCase
 };
 void PrintTo(const HotKeyCase &c, std::ostream *os) { *os << c.name; }
 
-class SeededHotKeys : public DeskRoad, public ::testing::WithParamInterface<HotKeyCase> {};
+class SeededHotKeys : public DeskRoad, public ::testing::WithParamInterface<HotKeyCase>
+{};
 
 TEST_P(SeededHotKeys, ReachTheirActions)
 {
@@ -164,16 +171,8 @@ TEST_P(SeededHotKeys, ReachTheirActions)
     EXPECT_EQ(stateOf(id), 1) << "the receipt stays open";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeded, SeededHotKeys, ::testing::Values(
-    HotKeyCase{"F12_Pay", Qt::Key_F12, {}, Tab::Assortiment, Effect::ReceiptPaid},
-    HotKeyCase{"F5_Cash", Qt::Key_F5, {}, Tab::Assortiment, Effect::CashFocused},
-    HotKeyCase{"CtrlO_PaymentsReport", Qt::Key_O, Qt::ControlModifier, Tab::Assortiment, Effect::ReceiptTab},
-    HotKeyCase{"F9_PortionOnStock", Qt::Key_F9, {}, Tab::Assortiment, Effect::PortionAsked},
-    HotKeyCase{"F1_ReceiptMode", Qt::Key_F1, {}, Tab::Assortiment, Effect::ReceiptTab},
-    HotKeyCase{"F2_StockMode", Qt::Key_F2, {}, Tab::Check, Effect::StockTab},
-    HotKeyCase{"AltX_Exit", Qt::Key_X, Qt::AltModifier, Tab::Check, Effect::WindowClosed},
-    HotKeyCase{"CtrlI_Import", Qt::Key_I, Qt::ControlModifier, Tab::Check, Effect::ImportRun}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Seeded, SeededHotKeys, ::testing::Values(HotKeyCase{"F12_Pay", Qt::Key_F12, {}, Tab::Assortiment, Effect::ReceiptPaid}, HotKeyCase{"F5_Cash", Qt::Key_F5, {}, Tab::Assortiment, Effect::CashFocused}, HotKeyCase{"CtrlO_PaymentsReport", Qt::Key_O, Qt::ControlModifier, Tab::Assortiment, Effect::ReceiptTab}, HotKeyCase{"F9_PortionOnStock", Qt::Key_F9, {}, Tab::Assortiment, Effect::PortionAsked}, HotKeyCase{"F1_ReceiptMode", Qt::Key_F1, {}, Tab::Assortiment, Effect::ReceiptTab}, HotKeyCase{"F2_StockMode", Qt::Key_F2, {}, Tab::Check, Effect::StockTab}, HotKeyCase{"AltX_Exit", Qt::Key_X, Qt::AltModifier, Tab::Check, Effect::WindowClosed}, HotKeyCase{"CtrlI_Import", Qt::Key_I, Qt::ControlModifier, Tab::Check, Effect::ImportRun}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- tab changes show and hide the screens ----
 
@@ -214,7 +213,7 @@ TEST_F(DeskRoad, ExitStoresTheLayoutOfTheShownScreen)
     startDesk();
     clickTab(Tab::Assortiment);
     execute("delete from TBL_GRID_PARAMS");
-    window->close();   // as "Выход" and "Завершить работу" do
+    window->close(); // as "Выход" and "Завершить работу" do
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(storedLayouts("TfrmAssortiment_DBGridEh1"), 1);
 }
@@ -232,18 +231,18 @@ TEST_F(DeskRoad, NothingStartsWhileALongTaskRuns)
     frmConfig->cbStartObmen->setChecked(true);
     {
         const LongTaskGuard recount;
-        clickTab(Tab::Enter);                          // logout
+        clickTab(Tab::Enter); // logout
         EXPECT_EQ(window->activeTab(), Tab::Check);
         EXPECT_TRUE(window->data()->isConnected());
-        clickTab(Tab::Assortiment);                    // tab change
-        press(Qt::Key_F2);                             // hot key
+        clickTab(Tab::Assortiment); // tab change
+        press(Qt::Key_F2);          // hot key
         EXPECT_EQ(window->activeTab(), Tab::Check);
-        QTest::mouseClick(screens.check->btnPay, Qt::LeftButton);   // the pay button
+        QTest::mouseClick(screens.check->btnPay, Qt::LeftButton); // the pay button
         press(Qt::Key_F12);
         EXPECT_EQ(stateOf(id), 1);
-        window->close();                               // exit
+        window->close(); // exit
         EXPECT_TRUE(window->isVisible());
-        window->TimerObmenTimer();                     // timer
+        window->TimerObmenTimer(); // timer
         EXPECT_TRUE(launcher.starts.isEmpty());
     }
     {

@@ -55,7 +55,9 @@ TEST_F(DeskScreensTest, ScanInTheReceiptFindsTheStockLineThroughTheStockList)
     EXPECT_FALSE(screens.assortiment->AssortimentEvents.isActive());
     // Both screens stored their grid layouts for this workstation when hidden.
     EXPECT_EQ(scalarOf("select count(*) from TBL_GRID_PARAMS where GRID_NAME in "
-                                    "('TfrmCheck_DBGridEh1', 'TfrmAssortiment_DBGridEh1')").toInt(), 2);
+                       "('TfrmCheck_DBGridEh1', 'TfrmAssortiment_DBGridEh1')")
+                  .toInt(),
+              2);
 }
 
 }

@@ -124,6 +124,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         login(password);
     }
+
 public:
     // The key goes to the focused control, as a keyboard sends it.
     void press(const Key &key)
@@ -148,25 +149,22 @@ public:
 struct Seen
 {
     Tab tab;
-    int receiptId;   // the receipt the key was pressed on (0: none was open)
+    int receiptId; // the receipt the key was pressed on (0: none was open)
 };
 
 struct ActionCase
 {
     const char *action;
-    Tab from;              // the tab active when the key is pressed
-    bool receiptOpen;      // a receipt with one line of 1 pack is open
-    std::function<void(HotKeyActions &, const Seen &)> script;   // set-up before the key (may be empty)
+    Tab from;                                                  // the tab active when the key is pressed
+    bool receiptOpen;                                          // a receipt with one line of 1 pack is open
+    std::function<void(HotKeyActions &, const Seen &)> script; // set-up before the key (may be empty)
     std::function<void(HotKeyActions &, const Seen &)> seen;
 };
 
 TEST_F(HotKeyActions, EachActionByItsKeyOnTheTabItNeeds)
 {
     using R = Right;
-    addUser(10, "Заведующая", "4711", rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::EN_PRIHOD_VIEW, R::EN_RASHOD_VIEW,
-                                                R::EN_CONFIG_VIEW, R::EN_CONFIG_EDIT, R::EN_INVENTAR_VIEW,
-                                                R::EN_INVENTAR_EDIT, R::EN_NAKLAD_VIEW, R::EN_NAKLAD_EDIT,
-                                                R::WITH_KKM_PAY, R::WITHOUT_KKM_PAY}));
+    addUser(10, "Заведующая", "4711", rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::EN_PRIHOD_VIEW, R::EN_RASHOD_VIEW, R::EN_CONFIG_VIEW, R::EN_CONFIG_EDIT, R::EN_INVENTAR_VIEW, R::EN_INVENTAR_EDIT, R::EN_NAKLAD_VIEW, R::EN_NAKLAD_EDIT, R::WITH_KKM_PAY, R::WITHOUT_KKM_PAY}));
     startAndLogin("4711");
     ASSERT_EQ(active(), Tab::Check) << messages.texts().join("|").toStdString();
     ASSERT_EQ(visibleTabs(), (QStringList{"Выход", "Чек кассы", "Остатки", "Товары", "Резерв", "Документы",
@@ -189,16 +187,14 @@ TEST_F(HotKeyActions, EachActionByItsKeyOnTheTabItNeeds)
         {"Режим \"Инвентаризация\"", Tab::Check, false, {}, onTab(Tab::Inventarization)},
         {"Режим \"Настройки\"", Tab::Check, false, {}, onTab(Tab::Config)},
         // Leaving the invoice by a key asks nothing; its tab hides as it does.
-        {"Режим \"Остатки\"", Tab::Naklad, false, {},
-         [](HotKeyActions &t, const Seen &) {
+        {"Режим \"Остатки\"", Tab::Naklad, false, {}, [](HotKeyActions &t, const Seen &) {
              EXPECT_EQ(t.active(), Tab::Assortiment);
              EXPECT_TRUE(t.dialogs.dialogs.isEmpty());
              EXPECT_FALSE(t.window->isTabVisible(Tab::Naklad));
          }},
         // The defects tab is never visible: the key is taken, nothing changes.
         {"Режим \"Дефектура\"", Tab::Docs, false, {}, onTab(Tab::Docs)},
-        {"Экспорт данных немедленно", Tab::Assortiment, true, {},
-         [](HotKeyActions &t, const Seen &s) {
+        {"Экспорт данных немедленно", Tab::Assortiment, true, {}, [](HotKeyActions &t, const Seen &s) {
              EXPECT_EQ(t.active(), Tab::Assortiment);
              EXPECT_EQ(t.screens.check->Tag, s.receiptId);
              EXPECT_TRUE(t.dialogs.dialogs.isEmpty());
@@ -206,67 +202,50 @@ TEST_F(HotKeyActions, EachActionByItsKeyOnTheTabItNeeds)
         // Receipt actions without an open receipt: swallowed, nothing happens.
         {"Провести чек", Tab::Assortiment, false, {}, onTab(Tab::Assortiment)},
         {"Ввести наличность", Tab::Docs, false, {}, onTab(Tab::Docs)},
-        {"Отложить чек", Tab::Config, false, {},
-         [](HotKeyActions &t, const Seen &) {
+        {"Отложить чек", Tab::Config, false, {}, [](HotKeyActions &t, const Seen &) {
              EXPECT_EQ(t.active(), Tab::Config);
              EXPECT_EQ(t.scalarOf("select count(*) from TBL_CHECK where STATE_CHECK = 2").toInt(), 0);
          }},
-        {"Расфасовать товар", Tab::Config, false, {},
-         [](HotKeyActions &t, const Seen &) {
+        {"Расфасовать товар", Tab::Config, false, {}, [](HotKeyActions &t, const Seen &) {
              EXPECT_EQ(t.active(), Tab::Config);
              EXPECT_TRUE(t.dialogs.dialogs.isEmpty());
          }},
         // With an open receipt, from another tab.
-        {"Ввести наличность", Tab::Assortiment, true, {},
-         [](HotKeyActions &t, const Seen &) {
+        {"Ввести наличность", Tab::Assortiment, true, {}, [](HotKeyActions &t, const Seen &) {
              EXPECT_EQ(t.active(), Tab::Check);
              EXPECT_EQ(QApplication::focusWidget(), t.screens.check->edtNal);
          }},
-        {"Расфасовать товар", Tab::Docs, true,
-         [](HotKeyActions &t, const Seen &) {
-             t.dialogs.accept([](QDialog &d) { d.findChild<QLineEdit *>(QStringLiteral("edtFasovka"))->setText("25"); });
-         },
-         [](HotKeyActions &t, const Seen &s) {
+        {"Расфасовать товар", Tab::Docs, true, [](HotKeyActions &t, const Seen &) { t.dialogs.accept([](QDialog &d) { d.findChild<QLineEdit *>(QStringLiteral("edtFasovka"))->setText("25"); }); }, [](HotKeyActions &t, const Seen &s) {
              EXPECT_EQ(t.active(), Tab::Check);
              EXPECT_EQ(t.dialogs.dialogs, QStringList{QStringLiteral("frmSetFasovka")});
              EXPECT_DOUBLE_EQ(t.scalarOf(QStringLiteral("select QNT_SALE from TBL_CHECK_LINES where CHECK_ID = %1")
-                                             .arg(s.receiptId)).toDouble(), 2.5);
-         }},
+                                             .arg(s.receiptId)).toDouble(), 2.5); }},
         // On the stock-count tab the key belongs to the count, not to the receipt.
-        {"Расфасовать товар", Tab::Inventarization, true, {},
-         [](HotKeyActions &t, const Seen &) {
+        {"Расфасовать товар", Tab::Inventarization, true, {}, [](HotKeyActions &t, const Seen &) {
              EXPECT_EQ(t.active(), Tab::Inventarization);
              EXPECT_TRUE(t.dialogs.dialogs.isEmpty());
          }},
-        {"Отчет об оплатах", Tab::Docs, false, {},
-         [](HotKeyActions &t, const Seen &) {
+        {"Отчет об оплатах", Tab::Docs, false, {}, [](HotKeyActions &t, const Seen &) {
              EXPECT_EQ(t.active(), Tab::Check);
              EXPECT_EQ(t.dialogs.dialogs, QStringList{QStringLiteral("frmPaysSum")});
          }},
-        {"Удалить все строки чека", Tab::Kartoteka, true, {},
-         [](HotKeyActions &t, const Seen &s) {
+        {"Удалить все строки чека", Tab::Kartoteka, true, {}, [](HotKeyActions &t, const Seen &s) {
              EXPECT_EQ(t.active(), Tab::Check);
              EXPECT_EQ(t.screens.check->Tag, 0);
              EXPECT_EQ(t.lineCount(s.receiptId), 0);
          }},
-        {"Отложить чек", Tab::Reservation, true, {},
-         [](HotKeyActions &t, const Seen &s) {
+        {"Отложить чек", Tab::Reservation, true, {}, [](HotKeyActions &t, const Seen &s) {
              EXPECT_EQ(t.active(), Tab::Check);
              EXPECT_EQ(t.screens.check->Tag, 0);
              EXPECT_EQ(t.checkState(s.receiptId), 2);
              EXPECT_EQ(t.lineCount(s.receiptId), 1);
          }},
-        {"Провести чек", Tab::Assortiment, true,
-         [](HotKeyActions &t, const Seen &) { t.screens.check->edtNal->setText(QStringLiteral("100")); },
-         [](HotKeyActions &t, const Seen &s) {
+        {"Провести чек", Tab::Assortiment, true, [](HotKeyActions &t, const Seen &) { t.screens.check->edtNal->setText(QStringLiteral("100")); }, [](HotKeyActions &t, const Seen &s) {
              EXPECT_EQ(t.active(), Tab::Check);
-             EXPECT_EQ(t.checkState(s.receiptId), 3) << t.messages.texts().join("|").toStdString();
-         }},
+             EXPECT_EQ(t.checkState(s.receiptId), 3) << t.messages.texts().join("|").toStdString(); }},
         // The import button runs only while it is enabled.
-        {"Импорт данных немедленно", Tab::Check, false,
-         [](HotKeyActions &t, const Seen &) { t.window->model()->importTimer().setEnabled(false); }, onTab(Tab::Check)},
-        {"Импорт данных немедленно", Tab::Check, false,
-         [](HotKeyActions &t, const Seen &) { t.window->model()->importTimer().setEnabled(true); }, onTab(Tab::Check)},
+        {"Импорт данных немедленно", Tab::Check, false, [](HotKeyActions &t, const Seen &) { t.window->model()->importTimer().setEnabled(false); }, onTab(Tab::Check)},
+        {"Импорт данных немедленно", Tab::Check, false, [](HotKeyActions &t, const Seen &) { t.window->model()->importTimer().setEnabled(true); }, onTab(Tab::Check)},
     };
 
     int expectedImports = 0;
@@ -511,7 +490,8 @@ TEST_F(HeldListHeight, DraggedHeightIsReadBackAfterARestart)
 
     list = &openHeldList();
     EXPECT_EQ(window->settingsStore()->GetParam(QStringLiteral("Reserved_KASSA1"), QStringLiteral("Высота списка товаров"),
-                                                QString()), QString::number(dragged));
+                                                QString()),
+              QString::number(dragged));
     EXPECT_TRUE(list->linesCollapsed());
     EXPECT_EQ(list->sSplitter1->property("Tag").toInt(), dragged);
     expandByClick(*list);

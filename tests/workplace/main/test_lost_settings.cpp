@@ -28,8 +28,8 @@ const QByteArray kRenamed = "<?xml version=\"1.0\" encoding=\"Windows-1251\" ?>\
 struct LostCase
 {
     const char *name;
-    const char *xml;   // regparams.xml: nullptr for none
-    const char *bak;   // regparams.bak: nullptr for none
+    const char *xml; // regparams.xml: nullptr for none
+    const char *bak; // regparams.bak: nullptr for none
 };
 void PrintTo(const LostCase &c, std::ostream *os) { *os << c.name; }
 
@@ -120,10 +120,7 @@ TEST_P(LostSettings, AskForTheDatabaseAndCreateNone)
     EXPECT_FALSE(QFileInfo::exists(defaultPath()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LostSettings, ::testing::Values(
-    LostCase{"DamagedNoBackup", kDamaged.constData(), nullptr},
-    LostCase{"MissingDamagedBackup", nullptr, kDamaged.constData()},
-    LostCase{"RenamedComputer", kRenamed.constData(), nullptr}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, LostSettings, ::testing::Values(LostCase{"DamagedNoBackup", kDamaged.constData(), nullptr}, LostCase{"MissingDamagedBackup", nullptr, kDamaged.constData()}, LostCase{"RenamedComputer", kRenamed.constData(), nullptr}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }

@@ -23,7 +23,8 @@ namespace {
 
 using R = Right;
 
-class MainWindow : public DeskStart {};
+class MainWindow : public DeskStart
+{};
 
 TEST_F(MainWindow, StartAsksForThePasswordWithOnlyTheExitTab)
 {
@@ -49,7 +50,8 @@ struct RightsCase
 };
 void PrintTo(const RightsCase &c, std::ostream *os) { *os << c.name; }
 
-class RightsToTabs : public DeskStart, public ::testing::WithParamInterface<RightsCase> {};
+class RightsToTabs : public DeskStart, public ::testing::WithParamInterface<RightsCase>
+{};
 
 TEST_P(RightsToTabs, VisibleTabsAndLandingTab)
 {
@@ -67,25 +69,8 @@ const QString kExit = "Выход", kCheck = "Чек кассы", kStock = "Ос
               kHeld = "Резерв", kDocs = "Документы", kCount = "Инвентаризация", kReports = "Отчеты",
               kSettings = "Настройки";
 
-INSTANTIATE_TEST_SUITE_P(Users, RightsToTabs, ::testing::Values(
-    RightsCase{"AllRights", rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::EN_PRIHOD_VIEW, R::EN_PRIHOD_EDIT,
-                                      R::EN_CONFIG_VIEW, R::EN_CONFIG_EDIT, R::EN_RASHOD_VIEW, R::EN_RASHOD_EDIT,
-                                      R::EN_INVENTAR_VIEW, R::EN_INVENTAR_EDIT, R::EN_NAKLAD_VIEW, R::EN_NAKLAD_EDIT,
-                                      R::WITH_KKM_PAY, R::WITHOUT_KKM_PAY}),
-               {kExit, kCheck, kStock, kGoods, kHeld, kDocs, kCount, kReports, kSettings}, kCheck},
-    RightsCase{"Cashier", rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::WITH_KKM_PAY}),
-               {kExit, kCheck, kStock, kHeld, kReports}, kCheck},
-    RightsCase{"NoRights", rightsOf({}), {kExit, kReports}, kReports},
-    RightsCase{"OnlyCheckView", rightsOf({R::EN_CHECK_VIEW}), {kExit, kCheck, kStock, kHeld, kReports}, kCheck},
-    RightsCase{"OnlyPrihodView", rightsOf({R::EN_PRIHOD_VIEW}), {kExit, kDocs, kReports}, kDocs},
-    RightsCase{"OnlyRashodView", rightsOf({R::EN_RASHOD_VIEW}), {kExit, kGoods, kDocs, kReports}, kGoods},
-    RightsCase{"OnlyConfigView", rightsOf({R::EN_CONFIG_VIEW}), {kExit, kReports, kSettings}, kReports},
-    RightsCase{"OnlyInventarView", rightsOf({R::EN_INVENTAR_VIEW}), {kExit, kCount, kReports}, kCount},
-    RightsCase{"OnlyEditAndPayRights", rightsOf({R::EN_CHECK_EDIT, R::EN_PRIHOD_EDIT, R::EN_CONFIG_EDIT,
-                                                 R::EN_RASHOD_EDIT, R::EN_INVENTAR_EDIT, R::EN_NAKLAD_VIEW,
-                                                 R::EN_NAKLAD_EDIT, R::WITH_KKM_PAY, R::WITHOUT_KKM_PAY}),
-               {kExit, kReports}, kReports}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Users, RightsToTabs, ::testing::Values(RightsCase{"AllRights", rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::EN_PRIHOD_VIEW, R::EN_PRIHOD_EDIT, R::EN_CONFIG_VIEW, R::EN_CONFIG_EDIT, R::EN_RASHOD_VIEW, R::EN_RASHOD_EDIT, R::EN_INVENTAR_VIEW, R::EN_INVENTAR_EDIT, R::EN_NAKLAD_VIEW, R::EN_NAKLAD_EDIT, R::WITH_KKM_PAY, R::WITHOUT_KKM_PAY}), {kExit, kCheck, kStock, kGoods, kHeld, kDocs, kCount, kReports, kSettings}, kCheck}, RightsCase{"Cashier", rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::WITH_KKM_PAY}), {kExit, kCheck, kStock, kHeld, kReports}, kCheck}, RightsCase{"NoRights", rightsOf({}), {kExit, kReports}, kReports}, RightsCase{"OnlyCheckView", rightsOf({R::EN_CHECK_VIEW}), {kExit, kCheck, kStock, kHeld, kReports}, kCheck}, RightsCase{"OnlyPrihodView", rightsOf({R::EN_PRIHOD_VIEW}), {kExit, kDocs, kReports}, kDocs}, RightsCase{"OnlyRashodView", rightsOf({R::EN_RASHOD_VIEW}), {kExit, kGoods, kDocs, kReports}, kGoods}, RightsCase{"OnlyConfigView", rightsOf({R::EN_CONFIG_VIEW}), {kExit, kReports, kSettings}, kReports}, RightsCase{"OnlyInventarView", rightsOf({R::EN_INVENTAR_VIEW}), {kExit, kCount, kReports}, kCount}, RightsCase{"OnlyEditAndPayRights", rightsOf({R::EN_CHECK_EDIT, R::EN_PRIHOD_EDIT, R::EN_CONFIG_EDIT, R::EN_RASHOD_EDIT, R::EN_INVENTAR_EDIT, R::EN_NAKLAD_VIEW, R::EN_NAKLAD_EDIT, R::WITH_KKM_PAY, R::WITHOUT_KKM_PAY}), {kExit, kReports}, kReports}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, UpdateTabFollowsTheUpdateButton)
 {
@@ -124,9 +109,9 @@ TEST_F(MainWindow, SeededAdministratorLogsInWithEnterKey)
 TEST_F(MainWindow, WrongPasswordChangesNothingButTheEdit)
 {
     start();
-    login("2");                       // the cashier
+    login("2"); // the cashier
     ASSERT_EQ(activeTab(), kCheck);
-    window->sPageControl1->setCurrentIndex(0);   // logout through the exit tab
+    window->sPageControl1->setCurrentIndex(0); // logout through the exit tab
     ASSERT_FALSE(mdData->isConnected());
     ASSERT_EQ(visibleTabs(), QStringList{kExit});
     window->model()->importTimer().TimerImportExport->start();
@@ -144,7 +129,7 @@ TEST_F(MainWindow, LogoutClosesTheConnectionAndDropsOpenReceipts)
 {
     start();
     login("2");
-    execute("insert into TBL_CHECK (ID, STATE_CHECK) values (900001, 2)");   // held: stays
+    execute("insert into TBL_CHECK (ID, STATE_CHECK) values (900001, 2)"); // held: stays
     {
         mdData->Tr.ensureStarted();
         fb::Statement open(mdData->DB, mdData->Tr, "insert into TBL_CHECK (ID, STATE_CHECK) values (900002, 1)");
@@ -214,7 +199,8 @@ TEST(NakladQuestion, TextsAndEscIsCancel)
 
 namespace {
 
-class MainTimer : public DeskStart {};
+class MainTimer : public DeskStart
+{};
 
 TEST_F(MainTimer, StartsKvironSyncOnlyWhenAutoExchangeIsOn)
 {
@@ -250,7 +236,8 @@ TEST_F(MainTimer, HeldReceiptCountShowsOnTheReserveTab)
 
 namespace {
 
-class HotKeys : public DeskStart {};
+class HotKeys : public DeskStart
+{};
 
 TEST_F(HotKeys, ModeKeysSwitchTabsOnlyAfterLogin)
 {

@@ -288,7 +288,9 @@ TEST_F(NakladDesk, QuantityIsCappedByTheStoredFreeBalanceAndTheTotalsFollow)
         bool taken;
         double packs, free;
     } cases[] = {
-        {"-3", false, 1, 9}, {"0", false, 1, 9}, {"abc", false, 1, 9},
+        {"-3", false, 1, 9},
+        {"0", false, 1, 9},
+        {"abc", false, 1, 9},
         {"100", true, 10, 0}, // the free 9 and the document's own 1
         {"2", true, 2, 8},
     };
@@ -344,8 +346,7 @@ TEST_F(NakladDesk, NewLinePickIsCutToWhatAnotherWorkstationLeft)
 {
     const int id = handOffReceipt();
     ASSERT_GT(id, 0);
-    enum Order
-    {
+    enum Order {
         CommitsBetween, // the other reserves and commits between this screen's read and its insert
         WaitsOnTheLine, // the other's reservation, uncommitted at the read, commits while the insert waits
         ScreenFirst,    // this screen's line first, the other's pick after

@@ -48,23 +48,32 @@ void ReceiptScreen::makeScreen()
 void ReceiptScreen::addStock(const StockSeed &seed)
 {
     db.execute({QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (%1, %1, '%2')")
-                    .arg(seed.id).arg(seed.name),
+                    .arg(seed.id)
+                    .arg(seed.name),
                 QStringLiteral("update or insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (9001, 9001, 'Завод')"),
                 QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, "
                                "PRICE_DISTR, PRICE_ROZN, FASOVKA, EAN13) values (%1, 9001, %1, 9001, %2, %3, %4, %5, '%6')")
-                    .arg(seed.id).arg(seed.qnt).arg(seed.priceDistr).arg(seed.price).arg(seed.fasovka).arg(seed.ean13)});
+                    .arg(seed.id)
+                    .arg(seed.qnt)
+                    .arg(seed.priceDistr)
+                    .arg(seed.price)
+                    .arg(seed.fasovka)
+                    .arg(seed.ean13)});
 }
 
 void ReceiptScreen::addDiscountRule(double percent, bool active)
 {
     db.execute(QStringLiteral("insert into TBL_DISCOUNT_LIST (IS_ACTIVE_DISOUNT, PROC_DISCOUNT, VALUE_DISCOUNT) "
-                              "values (%1, 1, %2)").arg(active ? 1 : 0).arg(percent));
+                              "values (%1, 1, %2)")
+                   .arg(active ? 1 : 0)
+                   .arg(percent));
 }
 
 int ReceiptScreen::addClient(const QString &name, const QString &card, int discount)
 {
     db.execute(QStringLiteral("insert into TBL_CLIENTS (NAME_CLIENT, NUM_CARD, DISCOUNT_PROC) values ('%1', '%2', %3)")
-                   .arg(name, card).arg(discount));
+                   .arg(name, card)
+                   .arg(discount));
     return db.scalar(QStringLiteral("select max(ID) from TBL_CLIENTS")).toInt();
 }
 

@@ -44,7 +44,7 @@ TEST_F(ClientPicker, FiltersByNameCardAndKind)
     filter("   ");
     EXPECT_EQ(listed().size(), 2);
     picker->cmbTypeClient->setCurrentIndex(1);
-    EXPECT_EQ(listed().size(), 2);          // the kind applies at the next re-read
+    EXPECT_EQ(listed().size(), 2); // the kind applies at the next re-read
     picker->Timer1Timer();
     EXPECT_EQ(listed(), QStringList{"Сидорова"});
     picker->cmbTypeClient->setCurrentIndex(0);

@@ -49,14 +49,14 @@ void seedSecondBatch(dbtest::TestDatabase &db)
 struct ChildRun
 {
     QString database;
-    QString mode;              // "pay", "open", "recover"
-    int abortAt = 0;           // KVIRON_ABORT_AT_PAYMENT_STEP
-    int holdAt = 0;            // KVIRON_HOLD_AT_PAYMENT_STEP
+    QString mode;    // "pay", "open", "recover"
+    int abortAt = 0; // KVIRON_ABORT_AT_PAYMENT_STEP
+    int holdAt = 0;  // KVIRON_HOLD_AT_PAYMENT_STEP
     int checkId = kCheckId;
     int stockLine = 9001;
-    QString password;          // empty: the embedded default
-    QString programDir;        // where a server database's journal lives
-    bool printed = true;       // the answer to the unconfirmed print
+    QString password;    // empty: the embedded default
+    QString programDir;  // where a server database's journal lives
+    bool printed = true; // the answer to the unconfirmed print
 };
 
 std::unique_ptr<QProcess> startChild(const ChildRun &run)
@@ -174,7 +174,9 @@ TEST(PaymentChild, PaysOnItsOwnConnection)
     fb::Transaction tr(db);
     for (const QString &sql : {QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(checkId),
                                QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, "
-                                              "QNT_SALE, DISCOUNT_PROC) values (%1, %2, 100, 2, 0)").arg(checkId).arg(stockLine)}) {
+                                              "QNT_SALE, DISCOUNT_PROC) values (%1, %2, 100, 2, 0)")
+                                   .arg(checkId)
+                                   .arg(stockLine)}) {
         fb::Statement st(db, tr, sql);
         st.execute();
     }
@@ -210,7 +212,8 @@ protected:
 
 TEST_F(PaymentCrash, KilledAtEachStepEndsClosedOnceWithItsNumber)
 {
-    struct Case {
+    struct Case
+    {
         PaymentStep step;
         ReceiptRecovery::Report::Kind found;
     };
@@ -444,7 +447,9 @@ protected:
     {
         for (int i = 0; i < 300; ++i) {
             if (value(QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0 "
-                                     "and MON$ATTACHMENT_ID <> current_connection")).toInt() == 0)
+                                     "and MON$ATTACHMENT_ID <> current_connection"))
+                    .toInt()
+                == 0)
                 return true;
             QThread::msleep(50);
         }
@@ -453,7 +458,9 @@ protected:
     QString row(int id)
     {
         return value(QStringLiteral("select STATE_CHECK || '/' || NUM_KKM || '/' || (select count(*) from TBL_CHECK_LINES "
-                                    "where CHECK_ID = C.ID) from TBL_CHECK C where ID = %1").arg(id)).toString();
+                                    "where CHECK_ID = C.ID) from TBL_CHECK C where ID = %1")
+                         .arg(id))
+            .toString();
     }
     QString stock()
     {
@@ -472,7 +479,8 @@ protected:
 TEST_F(ServerPaymentCrash, KilledAtEachStepEndsClosedOnceWithItsNumber)
 {
     using Kind = ReceiptRecovery::Report::Kind;
-    struct Case {
+    struct Case
+    {
         PaymentStep step;
         int found; // the recovery child's exit code
     };

@@ -59,7 +59,8 @@ public:
     {
         db.execute({QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (%1, 1)").arg(checkId),
                     QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
-                                   "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)").arg(checkId)});
+                                   "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)")
+                        .arg(checkId)});
     }
     ReceiptToPay receipt(Qty freeBalance = 8 * kQtyOne) const
     {
@@ -136,7 +137,8 @@ TEST_F(PaymentOutcomes, CloseStatementIsPreparedOncePerTransaction)
 TEST_F(PaymentOutcomes, JournalRewrittenInPlaceAndATornRecordIsNotRead)
 {
     const auto inode = [this] {
-        struct stat info {};
+        struct stat info
+        {};
         return ::stat(QFile::encodeName(journal.path()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
     };
     ASSERT_EQ(pay(receipt()).outcome, PaymentOutcome::Closed);
@@ -252,7 +254,8 @@ TEST_F(PaymentOutcomes, PrintedCloseFailedThenOnlyClosed)
 
 TEST_F(PaymentOutcomes, RefusedBeforePrinting)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::function<void(PaymentOutcomes &)> prepare;
         Qty freeBalance;

@@ -33,8 +33,7 @@ protected:
             second.connect(db.options());
             fb::Transaction tr(second);
             for (int round = 0; round < rounds; ++round) {
-                fb::Statement lock(second, tr, QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT = QNT where ID = %1")
-                                                   .arg(stockLineId));
+                fb::Statement lock(second, tr, QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT = QNT where ID = %1").arg(stockLineId));
                 lock.execute();
                 ready = true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
@@ -145,7 +144,7 @@ TEST_F(ReceiptConcurrency, StockReservedElsewhereCapsTheQuantity)
         double inReceipt;  // already on this till's receipt
         double takenThere; // reserved by the other till after this screen read the line
         double scanned;
-        double expected;   // on this till's receipt afterwards
+        double expected; // on this till's receipt afterwards
         bool refused;
     };
     const Case cases[] = {

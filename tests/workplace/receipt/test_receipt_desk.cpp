@@ -146,7 +146,7 @@ TEST_F(ReceiptDesk, LogoutDeletesTheOpenReceiptAndKeepsAHeldOne)
     ASSERT_GT(id, 0);
     EXPECT_DOUBLE_EQ(scalar("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 8);
     EXPECT_TRUE(check->ConfirmLogout());
-    window->sPageControl1->setCurrentIndex(int(tabs::Tab::Enter));   // the cashier clicks "Выход"
+    window->sPageControl1->setCurrentIndex(int(tabs::Tab::Enter)); // the cashier clicks "Выход"
 
     fb::Attachment other(dbtest::client());
     fb::ConnectOptions options;

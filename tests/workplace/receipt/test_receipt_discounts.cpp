@@ -66,7 +66,8 @@ TEST_F(ReceiptDiscounts, AddedLineLeavesTheOtherLinesUnwritten)
     addStock({1003, "Бинт", 20, 10});
     const auto versions = [this] {
         return db.rows(QStringLiteral("select ID, RDB$RECORD_VERSION from TBL_CHECK_LINES where CHECK_ID = %1 "
-                                      "order by ID").arg(check->Tag));
+                                      "order by ID")
+                           .arg(check->Tag));
     };
     check->AddStockLine(1001, 1);
     button("btnDiscount1000")->click();

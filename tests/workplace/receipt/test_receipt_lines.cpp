@@ -53,7 +53,7 @@ TEST_F(ReceiptLines, IncreaseCappedAtFreeBalance)
     EXPECT_TRUE(typeInto(0, "QNT_SALE", "5"));
     EXPECT_DOUBLE_EQ(lineValue(0, "QNT_SALE").toDouble(), 3);
     EXPECT_DOUBLE_EQ(balance(1001), 0);
-    check->AddStockLine(1001, 1);   // nothing free: stays at 3
+    check->AddStockLine(1001, 1); // nothing free: stays at 3
     EXPECT_DOUBLE_EQ(lineValue(0, "QNT_SALE").toDouble(), 3);
 }
 

@@ -119,7 +119,7 @@ TEST_F(ReceiptPayment, NegativeBalanceRefused)
 {
     const int id = sellOne();
     db.execute("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = -1 where ID = 1001");
-    check->FormShow();   // the balance is read afresh
+    check->FormShow(); // the balance is read afresh
     check->btnPay->click();
     EXPECT_TRUE(shown(kNegative));
     EXPECT_EQ(messages.shown.last().icon, ui::Icon::Warning);
@@ -208,7 +208,7 @@ TEST_F(ReceiptPayment, PrintedReceiptIsOnlyClosedNextTime)
     EXPECT_EQ(messages.shown.last().caption, "Вопрос");
 
     check->btnPay->click();
-    EXPECT_EQ(printedReceipts(), 1);    // not printed again
+    EXPECT_EQ(printedReceipts(), 1); // not printed again
     EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 3);
     EXPECT_EQ(checkField("NUM_KKM", id).toString(), "54321");
     EXPECT_FALSE(check->PrintedReceipt().hasEntry());

@@ -137,24 +137,24 @@ TEST_F(ReceiptRegisterFaults, PrintedReceiptIsFrozenUntilClosed)
     ASSERT_TRUE(check->HasPrintedUnclosedReceipt());
     const int refusalsBefore = int(messages.shown.size());
 
-    check->AddStockLine(1002, 1);                                 // a new line
-    check->AddStockLine(1001, 1);                                 // more of a line
+    check->AddStockLine(1002, 1); // a new line
+    check->AddStockLine(1001, 1); // more of a line
     if (QToolButton *discount = check->findChild<QToolButton *>("btnDiscount1000"))
-        discount->click();                                        // a discount
-    check->sSpeedButton2->click();                                // the client
-    check->btnType2->click();                                     // the payment type
-    check->N1->trigger();                                         // a deletion
+        discount->click();         // a discount
+    check->sSpeedButton2->click(); // the client
+    check->btnType2->click();      // the payment type
+    check->N1->trigger();          // a deletion
     EXPECT_EQ(int(messages.shown.size()) - refusalsBefore, 6);
     EXPECT_TRUE(errorShown(QStringLiteral("напечатан на ККМ")));
     EXPECT_EQ(lineCount(id), 1);
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select QNT_SALE from TBL_CHECK_LINES where CHECK_ID = %1").arg(id)).toDouble(), 2);
     EXPECT_EQ(check->PayTypeId(), 1);
 
-    check->btnPay->click();                                       // only closes it
+    check->btnPay->click(); // only closes it
     EXPECT_EQ(state(id), 3);
     EXPECT_DOUBLE_EQ(checkField("SUM_CHECK", id).toDouble(), 200);
     EXPECT_EQ(checkField("TYPE_PAY", id).toInt(), 1);
-    EXPECT_EQ(device.netShiftSales(), 20000);                     // printed once
+    EXPECT_EQ(device.netShiftSales(), 20000); // printed once
     EXPECT_FALSE(check->ReceiptFrozen());
 }
 

@@ -37,7 +37,7 @@ protected:
         links.services = &services;
         links.receipt = check.get();
         stock->setLinks(std::move(links));
-        stock->cmbDirect->setCurrentIndex(TfrmAssortiment::DirCheck);   // the receipt tab's direction
+        stock->cmbDirect->setCurrentIndex(TfrmAssortiment::DirCheck); // the receipt tab's direction
         stock->ApplyAssortimentFilter();
         CheckLinks checkLinks;
         checkLinks.settings = [this] { return settings; };
@@ -79,7 +79,7 @@ protected:
         QWidget *editor = view->indexWidget(view->currentIndex());
         ASSERT_NE(editor, nullptr);
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();   // the editor commits through a queued call
+        QCoreApplication::processEvents(); // the editor commits through a queued call
     }
 
     desk::DeskServices services;
@@ -109,7 +109,8 @@ TEST_F(ReceiptRoad, ScanChangeDiscountCashAndPay)
     EXPECT_EQ(checkField("TYPE_PAY", id).toInt(), 1);
     EXPECT_EQ(checkField("NUM_KKM", id).toString(), "54321");
     const auto lines = db.rows(QStringLiteral("select PRIHOD_DOC_TOVAR, QNT_SALE, DISCOUNT_PROC, PRICE_WITH_DISCOUNT "
-                                              "from TBL_CHECK_LINES where CHECK_ID = %1 order by PRIHOD_DOC_TOVAR").arg(id));
+                                              "from TBL_CHECK_LINES where CHECK_ID = %1 order by PRIHOD_DOC_TOVAR")
+                                   .arg(id));
     ASSERT_EQ(lines.size(), 2);
     EXPECT_DOUBLE_EQ(lines[0].value(1).toDouble(), 3);
     EXPECT_DOUBLE_EQ(lines[0].value(3).toDouble(), 90);
@@ -140,7 +141,7 @@ TEST_F(ReceiptRoad, StockLineBelowZeroIsRefusedAtPayment)
     const int id = check->Tag;
     // Another workstation sold the rest and more.
     db.execute("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = -2 where ID = 1001");
-    scan("4600000000022");  // the reopen reads the balance afresh
+    scan("4600000000022"); // the reopen reads the balance afresh
     check->btnPay->click();
     EXPECT_EQ(messages.shown.last().text, "У Вас присутствует отрицательное количество в чеке");
     EXPECT_EQ(messages.shown.last().caption, "Ошибка");
@@ -228,7 +229,7 @@ TEST_F(ReceiptRoad, StockScreenAnswersTheScanAfterTheLineIsShown)
 
     scan("4600000000015");
     ASSERT_EQ(check->SQLCheckLines.rowCount(), 1);
-    EXPECT_DOUBLE_EQ(listedBalance(1001), 10);    // not answered within the scan
+    EXPECT_DOUBLE_EQ(listedBalance(1001), 10); // not answered within the scan
     PaintsAndChanges seen(check->DBGridEh1->view()->viewport(), &stock->list());
     EXPECT_TRUE(waitFor([&] { return listedBalance(1001) == 9; }));
     EXPECT_EQ(seen.order.mid(0, 2).join(' '), QStringLiteral("paint change")) << seen.order.join(' ').toStdString();

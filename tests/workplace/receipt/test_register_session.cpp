@@ -60,8 +60,7 @@ public:
     {
         automation::emulators::resetAll();
         // The emulated Shtrih-M.
-        settings = {.useKKM = true, .typeKKM = 1, .kkmPassword = "30", .portKKM = "COM1", .baudRate = "115200",
-                    .timeoutKKM = 50, .nameOrg = "Аптека", .pointAddress = "ул. Мира, 1", .inn = "7701"};
+        settings = {.useKKM = true, .typeKKM = 1, .kkmPassword = "30", .portKKM = "COM1", .baudRate = "115200", .timeoutKKM = 50, .nameOrg = "Аптека", .pointAddress = "ул. Мира, 1", .inn = "7701"};
     }
     FiscalRegisterFactory recording()
     {
@@ -89,9 +88,9 @@ struct SessionCase
     std::function<void(RegisterSessionTest &)> arrange;
     bool throwsAfterPrint;
     bool opened;
-    QStringList calls;           // the session's calls of the register
-    QStringList deviceCalls;     // the emulated Shtrih-M's journal
-    int code;                    // what the line's print answered
+    QStringList calls;       // the session's calls of the register
+    QStringList deviceCalls; // the emulated Shtrih-M's journal
+    int code;                // what the line's print answered
 };
 
 class EachSession : public RegisterSessionTest, public ::testing::WithParamInterface<SessionCase>
@@ -141,10 +140,18 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{"the_factory_fails", [](RegisterSessionTest &t) { t.factoryFails = true; }, false, false, {}, {}, 0},
         SessionCase{"the_register_does_not_answer",
                     [](RegisterSessionTest &t) { t.device.injectFault(Fault{"Connect", 1, ShtrihDevice::NoLink}); },
-                    false, false, kOpen + QStringList{"disconnect"}, {"Connect", "Disconnect"}, 0},
+                    false,
+                    false,
+                    kOpen + QStringList{"disconnect"},
+                    {"Connect", "Disconnect"},
+                    0},
         SessionCase{"a_speed_the_register_has_not",
-                    [](RegisterSessionTest &t) { t.settings.baudRate = QStringLiteral("12345"); }, false, false,
-                    {"setHeader Аптека|ул. Мира, 1|7701|17", "connect COM1 12345 50", "disconnect"}, {"Disconnect"}, 0},
+                    [](RegisterSessionTest &t) { t.settings.baudRate = QStringLiteral("12345"); },
+                    false,
+                    false,
+                    {"setHeader Аптека|ул. Мира, 1|7701|17", "connect COM1 12345 50", "disconnect"},
+                    {"Disconnect"},
+                    0},
         SessionCase{"the_print_fails",
                     [](RegisterSessionTest &t) {
                         t.device.injectFault(Fault{"PrintWideString", 1, ShtrihDevice::NoPaper});
@@ -153,8 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShtrihDevice::NoPaper},
         SessionCase{"an_error_after_the_print", nullptr, true, true, kOpen + kPrinted,
                     kShtrihOpen + QStringList{"PrintWideString", "Disconnect"}, 0},
-        SessionCase{"the_test_register", [](RegisterSessionTest &t) { t.settings.typeKKM = 0; }, false, true,
-                    kOpen + kPrinted, {}, 0}),
+        SessionCase{"the_test_register", [](RegisterSessionTest &t) { t.settings.typeKKM = 0; }, false, true, kOpen + kPrinted, {}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The settings' text as every register user reads it: a number, trimmed and
@@ -167,8 +173,14 @@ TEST_F(RegisterSessionTest, BaudRateTextsAsTheRegisterGetsThem)
         int baud;
         int speedCode; // the Shtrih-M's BaudRate
     } cases[] = {
-        {"115200", 115200, 6}, {"9600", 9600, 2}, {" 4800 ", 4800, 1}, {"+19200", 19200, 3},
-        {"", 115200, 6},       {"x", 115200, 6},  {"9600x", 115200, 6}, {"96 00", 115200, 6},
+        {"115200", 115200, 6},
+        {"9600", 9600, 2},
+        {" 4800 ", 4800, 1},
+        {"+19200", 19200, 3},
+        {"", 115200, 6},
+        {"x", 115200, 6},
+        {"9600x", 115200, 6},
+        {"96 00", 115200, 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -47,7 +47,7 @@ protected:
         folder.folder = dir.path() + QLatin1Char('/');
         OtchLinks links;
         fb::ConnectOptions connection = db.options();
-        connection.password = kPassword;   // the embedded engine does not check it
+        connection.password = kPassword; // the embedded engine does not check it
         links.connection = [connection] { return connection; };
         links.clientLibrary = [] { return QStringLiteral("gds32.dll"); };
         form.setLinks(links);
@@ -82,7 +82,7 @@ TEST_F(ReportsPageTest, ListsOnlyThePageTemplatesUnderTheirTitles)
 {
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("Второй"), QStringLiteral("Продажи по кассирам")}));
     ASSERT_NE(form.lbOtch->currentItem(), nullptr);
-    EXPECT_EQ(form.frxPreview1->pageCount(), 0);   // selecting by the listing loads nothing
+    EXPECT_EQ(form.frxPreview1->pageCount(), 0); // selecting by the listing loads nothing
     folder.folder = dir.path();
     form.btnRefreshClick();
     EXPECT_EQ(listed().size(), 2);

@@ -104,7 +104,8 @@ protected:
         const double sold = db.scalar(QStringLiteral("select coalesce(sum(L.QNT_SALE), 0) from TBL_CHECK_LINES L "
                                                      "join TBL_CHECK C on C.ID = L.CHECK_ID "
                                                      "where C.STATE_CHECK = 3 and L.PRIHOD_DOC_TOVAR = %1")
-                                          .arg(stockLineId)).toDouble();
+                                          .arg(stockLineId))
+                                .toDouble();
         EXPECT_DOUBLE_EQ(balance(stockLineId) + reserved(stockLineId) + sold, received) << "line " << stockLineId;
     }
     QStringList warnings() const { return messages.texts(); }
@@ -162,7 +163,7 @@ TEST_F(HeldReceipts, HoldAndRecallAcrossTwoWorkstations)
     expectStockInvariant(1002, 10);
 
     Workstation second(db, settings, user, payTypeIds);
-    Workstation first(db, settings, user, payTypeIds);   // the first one's held list
+    Workstation first(db, settings, user, payTypeIds); // the first one's held list
     first.link(*first.reserved, *check);
     first.reserved->FormShow();
     ASSERT_EQ(first.reserved->SQLReservedDocs.find(QStringLiteral("ID"), a), 0);
@@ -177,7 +178,7 @@ TEST_F(HeldReceipts, HoldAndRecallAcrossTwoWorkstations)
     EXPECT_EQ(checkField("STATE_CHECK", own).toInt(), 2);
     EXPECT_EQ(second.receiptTabSwitches, 1);
     EXPECT_GE(second.exchangeRuns, 1);
-    EXPECT_EQ(second.shownCount, 1);   // only its own held receipt is listed now
+    EXPECT_EQ(second.shownCount, 1); // only its own held receipt is listed now
     EXPECT_EQ(second.reserved->SQLReservedDocs.find(QStringLiteral("ID"), a), -1);
     expectStockInvariant(1001, 10);
 
@@ -186,7 +187,7 @@ TEST_F(HeldReceipts, HoldAndRecallAcrossTwoWorkstations)
     EXPECT_EQ(checkField("STATE_CHECK", a).toInt(), 3) << warnings().join("|").toStdString();
     expectStockInvariant(1001, 10);
     expectStockInvariant(1002, 10);
-    EXPECT_DOUBLE_EQ(reserved(1001), 1);   // the other held receipt
+    EXPECT_DOUBLE_EQ(reserved(1001), 1); // the other held receipt
 
     // Workstation 1's list still shows A: the recall is refused and the list read again.
     messages.shown.clear();

@@ -56,13 +56,14 @@ TEST_F(ItemisedReceipt, PrintsTheLinesSumsAndVariables)
     check->AddStockLine(1002, 1);
     check->edtNal->setText(QStringLiteral("200"));
     const QString text = printed();
-    EXPECT_EQ(dialogs.dialogs.size(), 1);   // the preview
+    EXPECT_EQ(dialogs.dialogs.size(), 1); // the preview
     for (const QString &part : {QStringLiteral("Аптека Здоровье, ИНН 7701234567"), QStringLiteral("ул. Лесная, 5, тел. 22-33-44"),
                                 QStringLiteral("Товарный чек № %1").arg(check->Tag), QStringLiteral("Анальгин"),
                                 QStringLiteral("Но-шпа"), QStringLiteral("25,00"), QStringLiteral("100,10"),
                                 QStringLiteral("Итого: 125,10"), QStringLiteral("Наличными: 200 сдача: 74,90"),
                                 QStringLiteral("Скидка 0.00 %"), QStringLiteral("Фармацевт: Иванова")})
-        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n"
+                                         << text.toStdString();
 }
 
 TEST_F(ItemisedReceipt, PrintsTheReceiptAsItStandsNow)
@@ -148,7 +149,6 @@ TEST_F(ItemisedReceipt, FourRightClicksOnTheButtonOpenTheDesigner)
     EXPECT_EQ(check->TimerEditCheck->property("Tag").toInt(), 3);
     rightClick();
     EXPECT_EQ(dialogs.dialogs.size(), 1);
-
 }
 
 }

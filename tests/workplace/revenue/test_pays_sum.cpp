@@ -46,7 +46,7 @@ TEST_F(PaysSum, ControlsChooseTheBreakdownAndTheColumns)
     window->edtTo->setDate(QDate(2026, 3, 5));
     EXPECT_EQ(window->SQLPays.rowCount(), 0);
     window->edtFrom->setDate(QDate(2026, 3, 1));
-    ASSERT_EQ(window->SQLPays.rowCount(), 2);   // by user
+    ASSERT_EQ(window->SQLPays.rowCount(), 2); // by user
     EXPECT_EQ(value(0, "NAME_USER"), "Администратор");
     EXPECT_TRUE(columnShown("NAME_USER"));
     EXPECT_FALSE(columnShown("DT"));
@@ -62,7 +62,7 @@ TEST_F(PaysSum, ControlsChooseTheBreakdownAndTheColumns)
     window->edtSelUser->setCurrentIndex(2);
     emit window->edtSelUser->activated(2);
     EXPECT_FALSE(columnShown("NAME_USER"));
-    ASSERT_EQ(window->SQLPays.rowCount(), 2);   // the cashier's two days
+    ASSERT_EQ(window->SQLPays.rowCount(), 2); // the cashier's two days
     EXPECT_EQ(value(0, "FULL_SUMM"), "90.00");
 }
 

@@ -20,13 +20,15 @@ const QByteArray kCurrent = "current program";
 const QByteArray kOld = "old program";
 
 
-enum class Lock { Nothing, ProgramFile, Folder };
+enum class Lock { Nothing,
+                  ProgramFile,
+                  Folder };
 
 struct RefreshCase
 {
     const char *name;
-    std::optional<QByteArray> before;     // KvironSync
-    std::optional<QByteArray> beforeOld;  // KvironSync.old
+    std::optional<QByteArray> before;    // KvironSync
+    std::optional<QByteArray> beforeOld; // KvironSync.old
     Lock lock;
     std::optional<QByteArray> after;
     std::optional<QByteArray> afterOld;
@@ -34,7 +36,8 @@ struct RefreshCase
 
 void PrintTo(const RefreshCase &c, std::ostream *os) { *os << c.name; }
 
-class SyncRefreshTable : public ::testing::TestWithParam<RefreshCase> {};
+class SyncRefreshTable : public ::testing::TestWithParam<RefreshCase>
+{};
 
 TEST_P(SyncRefreshTable, FileStatesAfterStart)
 {
@@ -68,14 +71,8 @@ TEST_P(SyncRefreshTable, FileStatesAfterStart)
         << "no temporary file left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(States, SyncRefreshTable, ::testing::Values(
-    RefreshCase{"None", {}, {}, Lock::Nothing, kNew, {}},
-    RefreshCase{"Present", kCurrent, {}, Lock::Nothing, kNew, kCurrent},
-    RefreshCase{"PresentWithOld", kCurrent, kOld, Lock::Nothing, kNew, kCurrent},
-    RefreshCase{"OnlyOld", {}, kOld, Lock::Nothing, kNew, {}},
-    RefreshCase{"ProgramLocked", kCurrent, kOld, Lock::ProgramFile, kCurrent, {}},
-    RefreshCase{"UnwritableFolder", kCurrent, kOld, Lock::Folder, kCurrent, kOld}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, SyncRefreshTable, ::testing::Values(RefreshCase{"None", {}, {}, Lock::Nothing, kNew, {}}, RefreshCase{"Present", kCurrent, {}, Lock::Nothing, kNew, kCurrent}, RefreshCase{"PresentWithOld", kCurrent, kOld, Lock::Nothing, kNew, kCurrent}, RefreshCase{"OnlyOld", {}, kOld, Lock::Nothing, kNew, {}}, RefreshCase{"ProgramLocked", kCurrent, kOld, Lock::ProgramFile, kCurrent, {}}, RefreshCase{"UnwritableFolder", kCurrent, kOld, Lock::Folder, kCurrent, kOld}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SyncRefresh, NothingToWriteLeavesFolderAlone)
 {

@@ -22,8 +22,8 @@ protected:
     void open(const QList<stocktest::StockLineSeed> &seeds);
     static stocktest::StockLineSeed line(int id, const char *name, double balance = 1, double price = 100);
 
-    void search(const QString &text);      // as the receipt's typed-name entry does
-    void selectId(int id);                 // makes the row of that stock line current
+    void search(const QString &text); // as the receipt's typed-name entry does
+    void selectId(int id);            // makes the row of that stock line current
     void pressOnGrid(int key, const QString &text = {});
     void pressOnEdit(int key, const QString &text = {});
     QList<int> listedIds() const;
@@ -31,7 +31,7 @@ protected:
     QVariant scalar(const QString &sql);
 
     stocktest::StockDatabase db;
-    fb::Transaction dataTr{db.attachment()};     // the data module's Tr
+    fb::Transaction dataTr{db.attachment()}; // the data module's Tr
     ui::ScopedMessageFake messages;
     ui::ScopedDialogFake dialogs;
     RecordingReceipt receipt;
@@ -39,5 +39,5 @@ protected:
     std::unique_ptr<TfrmFindTovar> picker;
     std::unique_ptr<TfrmAssortiment> form;
     int fills = 0;
-    std::function<void()> duringFill;            // runs inside the snapshot rebuild
+    std::function<void()> duringFill; // runs inside the snapshot rebuild
 };

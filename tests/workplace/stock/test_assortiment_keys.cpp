@@ -57,7 +57,7 @@ TEST_F(StockScreenTest, SearchWaitsForAPauseInTyping)
     pressOnGrid(0, QStringLiteral("б"));
     EXPECT_TRUE(form->TimerFind->isActive());
     EXPECT_EQ(form->TimerFind->interval(), 500);
-    EXPECT_EQ(listedIds(), (QList<int>{1, 2}));   // not yet
+    EXPECT_EQ(listedIds(), (QList<int>{1, 2})); // not yet
     form->TimerFindTimer();
     EXPECT_EQ(listedIds(), QList<int>{2});
 }

@@ -9,10 +9,15 @@ TEST_F(StockScreenTest, PickQuantitiesByDirectionAndBalance)
     stocktest::StockLineSeed reservedOnly = line(3, "Весь в резерве", 0);
     reservedOnly.qntReserved = 2;
     open({line(1, "Аспирин", 0.5), line(2, "Бинт", 5), reservedOnly});
-    const struct { int direction; int id; QList<AddedLine> receipt, invoice; } cases[] = {
+    const struct
+    {
+        int direction;
+        int id;
+        QList<AddedLine> receipt, invoice;
+    } cases[] = {
         {TfrmAssortiment::DirCheck, 1, {{1, 0.5}}, {}},
         {TfrmAssortiment::DirCheck, 2, {{2, 1.0}}, {}},
-        {TfrmAssortiment::DirCheck, 3, {}, {}},          // nothing free: no line
+        {TfrmAssortiment::DirCheck, 3, {}, {}}, // nothing free: no line
         {TfrmAssortiment::DirRashodNaklad, 1, {}, {{1, 0.5}}},
         {TfrmAssortiment::DirInventarization, 2, {}, {}},
         {TfrmAssortiment::DirDefectura, 2, {}, {}},
@@ -71,7 +76,7 @@ TEST_F(StockScreenTest, TypedNameEntryGoesThroughThePickerWhenSeveralRowsMatch)
     // One row found: added without the picker; the receipt tab hidden: likewise.
     search("бинт");
     form->DBGridEh1DblClick();
-    EXPECT_TRUE(receipt.added.isEmpty());       // a name search of one row still asks
+    EXPECT_TRUE(receipt.added.isEmpty()); // a name search of one row still asks
     EXPECT_EQ(dialogs.dialogs.size(), 3);
     receipt.tabShown = false;
     search("аспирин");

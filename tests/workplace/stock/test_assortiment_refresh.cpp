@@ -59,7 +59,8 @@ TEST_F(StockScreenTest, BurstOfChangeEventsIsAnsweredOnceAfterTheQueuedWork)
     for (int id = 1; id <= 3; ++id) {
         stocktest::StockDatabase::exec(db.attachment(),
                                        QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = %1 where ID = %2")
-                                           .arg(id * 10 + 1).arg(id));
+                                           .arg(id * 10 + 1)
+                                           .arg(id));
         form->AssortimentEventsEventAlert("UPDATE_ASSORTIMENT");
     }
     EXPECT_EQ(listed(1, "PRICE_ROZN").toDouble(), 100.0);
@@ -102,11 +103,11 @@ TEST_F(StockScreenTest, EventsAndRecountsDuringARecountChangeNothing)
         form->AssortimentEventsEventAlert("UPDATE_ASSORTIMENT");
         EXPECT_EQ(listed(1, "PRICE_ROZN").toDouble(), 100.0);
         EXPECT_EQ(scalar("select PRICE_ROZN from TBL_ASSORTIMENT where ID = 1").toDouble(), 100.0);
-        form->btnRecalcAssortimentClick();        // refused by the long-task guard
+        form->btnRecalcAssortimentClick(); // refused by the long-task guard
     };
     form->btnRecalcAssortimentClick();
     EXPECT_EQ(fills, 1);
-    EXPECT_EQ(listed(1, "PRICE_ROZN").toDouble(), 55.0);   // the rebuild took it
+    EXPECT_EQ(listed(1, "PRICE_ROZN").toDouble(), 55.0); // the rebuild took it
 }
 
 TEST_F(StockScreenTest, RecountIsRefusedWhileAnotherLongTaskRuns)
@@ -134,10 +135,15 @@ TEST_F(StockScreenTest, StockValueTotalsOfTheSnapshot)
 TEST_F(StockScreenTest, ExpiryColourOfTheRows)
 {
     sys::ScopedFake<ui::ClockSlot, ui::FakeClock> clock(QDateTime(QDate(2024, 6, 15), QTime(12, 0)));
-    const struct { int id; QDate gdate; bool red; } cases[] = {
-        {1, QDate(2024, 11, 15), true},    // five months
+    const struct
+    {
+        int id;
+        QDate gdate;
+        bool red;
+    } cases[] = {
+        {1, QDate(2024, 11, 15), true}, // five months
         {2, QDate(2025, 6, 15), false},
-        {3, QDate(2021, 6, 15), true},     // expired three years ago
+        {3, QDate(2021, 6, 15), true}, // expired three years ago
         {4, QDate(), false},
     };
     QList<stocktest::StockLineSeed> seeds;

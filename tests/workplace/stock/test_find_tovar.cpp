@@ -39,8 +39,12 @@ void press(QWidget *target, int key)
 
 TEST(FindTovar, ChoosingByQuantityEnterAndEsc)
 {
-    enum Action { Type, Enter, TypeThenEnter, Esc };
-    const struct {
+    enum Action { Type,
+                  Enter,
+                  TypeThenEnter,
+                  Esc };
+    const struct
+    {
         const char *name;
         QList<Row> rows;
         int row;
@@ -61,7 +65,8 @@ TEST(FindTovar, ChoosingByQuantityEnterAndEsc)
     };
     for (const auto &c : cases) {
         TfrmFindTovar picker;
-        StockRowsModel result; searchResult(result, c.rows);
+        StockRowsModel result;
+        searchResult(result, c.rows);
         picker.Prepare("x", result);
         picker.show();
         picker.DBGridEh1->setCurrentRow(c.row);
@@ -86,12 +91,14 @@ TEST(FindTovar, ChoosingByQuantityEnterAndEsc)
 TEST(FindTovar, RowsAtOrBelowZeroAreHiddenAndAnEmptyListIgnoresEnter)
 {
     TfrmFindTovar picker;
-    StockRowsModel result; searchResult(result, {{1, 0}, {2, -1}, {3, 0.25}});
+    StockRowsModel result;
+    searchResult(result, {{1, 0}, {2, -1}, {3, 0.25}});
     picker.Prepare("x", result);
     ASSERT_EQ(picker.TblMemSelected.rowCount(), 1);
     EXPECT_EQ(picker.TblMemSelected.value(0, "ID").toInt(), 3);
 
-    StockRowsModel none; searchResult(none, {{1, 0}});
+    StockRowsModel none;
+    searchResult(none, {{1, 0}});
     picker.Prepare("x", none);
     picker.show();
     press(picker.DBGridEh1->view(), Qt::Key_Return);
@@ -103,7 +110,8 @@ TEST(FindTovar, RowsAtOrBelowZeroAreHiddenAndAnEmptyListIgnoresEnter)
 TEST(FindTovar, ChosenQuantityCellShowsOnlyAboveZero)
 {
     TfrmFindTovar picker;
-    StockRowsModel result; searchResult(result, {{1, 5}});
+    StockRowsModel result;
+    searchResult(result, {{1, 5}});
     picker.Prepare("x", result);
     const QModelIndex cell = picker.DBGridEh1->gridModel()->index(0, 0);
     EXPECT_FALSE(picker.DBGridEh1->gridModel()->data(cell, Qt::DisplayRole).isValid());
@@ -112,8 +120,10 @@ TEST(FindTovar, ChosenQuantityCellShowsOnlyAboveZero)
 TEST(FindTovar, OwnSearchRefillsFromTheStockScreen)
 {
     TfrmFindTovar picker;
-    StockRowsModel first; searchResult(first, {{1, 5}});
-    StockRowsModel second; searchResult(second, {{7, 1}, {8, 2}});
+    StockRowsModel first;
+    searchResult(first, {{1, 5}});
+    StockRowsModel second;
+    searchResult(second, {{7, 1}, {8, 2}});
     QStringList searched;
     FindTovarLinks links;
     links.searchStock = [&](const QString &text) {
@@ -143,7 +153,8 @@ TEST(FindTovar, PlacementIsStoredAndRestored)
     FindTovarLinks links;
     links.settings = &settings;
     links.computerName = "PC1";
-    StockRowsModel result; searchResult(result, {{1, 5}});
+    StockRowsModel result;
+    searchResult(result, {{1, 5}});
 
     QRect designed;
     {
@@ -152,7 +163,7 @@ TEST(FindTovar, PlacementIsStoredAndRestored)
         designed = picker.geometry();
         picker.Prepare("x", result);
         picker.show();
-        EXPECT_EQ(picker.geometry().size(), designed.size());   // nothing stored yet
+        EXPECT_EQ(picker.geometry().size(), designed.size()); // nothing stored yet
         picker.setGeometry(40, 50, 640, 360);
         picker.reject();
     }
@@ -165,7 +176,7 @@ TEST(FindTovar, PlacementIsStoredAndRestored)
         picker.show();
         EXPECT_EQ(picker.geometry().topLeft(), QPoint(40, 50));
         EXPECT_EQ(picker.width(), 640);
-        EXPECT_EQ(picker.height(), designed.height());    // not an integer: kept
+        EXPECT_EQ(picker.height(), designed.height()); // not an integer: kept
         picker.reject();
     }
 }

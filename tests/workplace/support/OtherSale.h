@@ -22,8 +22,7 @@ inline void sell(fb::Attachment &workstation, int receiptId, int stockLine, doub
                                      "SUM_CHECK = :PRICE * :QNT where ID = :ID");
     for (const QString &sql : statements) {
         fb::Statement statement(workstation, tr, sql);
-        const QVariantMap values = {{QStringLiteral("ID"), receiptId}, {QStringLiteral("LINE"), stockLine},
-                                    {QStringLiteral("PRICE"), price}, {QStringLiteral("QNT"), qnt}};
+        const QVariantMap values = {{QStringLiteral("ID"), receiptId}, {QStringLiteral("LINE"), stockLine}, {QStringLiteral("PRICE"), price}, {QStringLiteral("QNT"), qnt}};
         for (auto it = values.begin(); it != values.end(); ++it)
             if (statement.hasParam(it.key()))
                 statement.setParam(it.key(), it.value());

@@ -23,7 +23,8 @@ void put(const QString &path, const QByteArray &content)
 
 int modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 07777);

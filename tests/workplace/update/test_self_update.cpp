@@ -24,7 +24,7 @@ using testfiles::put;
 const QString kVerIni = QStringLiteral("/downloads/Zizudivezur/ver.ini");
 const QString kArchive = QString::fromLatin1(selfupdate::kArchivePath);
 const QString kSignature = QString::fromLatin1(selfupdate::kSignaturePath);
-const QByteArray kNewer = "1.0.0.2";   // above the running 1.0.0.1
+const QByteArray kNewer = "1.0.0.2"; // above the running 1.0.0.1
 
 // The web service on loopback, with this test's own signing key pair.
 class UpdateTest : public ::testing::Test
@@ -82,12 +82,13 @@ private:
 struct DescriptorCase
 {
     const char *name;
-    QByteArray body;    // empty: the service answers 500
+    QByteArray body; // empty: the service answers 500
     bool offered;
 };
 void PrintTo(const DescriptorCase &c, std::ostream *os) { *os << c.name; }
 
-class DescriptorTable : public UpdateTest, public ::testing::WithParamInterface<DescriptorCase> {};
+class DescriptorTable : public UpdateTest, public ::testing::WithParamInterface<DescriptorCase>
+{};
 
 TEST_P(DescriptorTable, EnablesUpdateExactlyWhenOffered)
 {
@@ -103,17 +104,8 @@ TEST_P(DescriptorTable, EnablesUpdateExactlyWhenOffered)
 
 const QByteArray kRunning = QByteArrayLiteral(KVIRON_VERSION);
 
-INSTANTIATE_TEST_SUITE_P(Descriptors, DescriptorTable, ::testing::Values(
-    DescriptorCase{"EqualVersionWithBlanks", "LastVersion=  " + kRunning + " \nLastConfig=1\n", false},
-    DescriptorCase{"OtherVersion", "LastVersion=99.0.0.1\nLastConfig=1\n", true},
-    DescriptorCase{"LowerVersionStillOffered", "LastVersion=0.0.0.1\nLastConfig=1\n", true},
-    DescriptorCase{"ConfigWithTrailingBlank", "LastVersion=99.0.0.1\nLastConfig=1 \n", false},
-    DescriptorCase{"ConfigMissing", "LastVersion=99.0.0.1\n", false},
-    DescriptorCase{"ConfigNotOne", "LastVersion=99.0.0.1\nLastConfig=0\n", false},
-    DescriptorCase{"CrLfLines", "LastVersion=99.0.0.1\r\nLastConfig=1\r\n", true},
-    DescriptorCase{"NamesInOtherCase", "lastversion=99.0.0.1\nLASTCONFIG=1\n", true},
-    DescriptorCase{"ServiceDown", {}, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Descriptors, DescriptorTable, ::testing::Values(DescriptorCase{"EqualVersionWithBlanks", "LastVersion=  " + kRunning + " \nLastConfig=1\n", false}, DescriptorCase{"OtherVersion", "LastVersion=99.0.0.1\nLastConfig=1\n", true}, DescriptorCase{"LowerVersionStillOffered", "LastVersion=0.0.0.1\nLastConfig=1\n", true}, DescriptorCase{"ConfigWithTrailingBlank", "LastVersion=99.0.0.1\nLastConfig=1 \n", false}, DescriptorCase{"ConfigMissing", "LastVersion=99.0.0.1\n", false}, DescriptorCase{"ConfigNotOne", "LastVersion=99.0.0.1\nLastConfig=0\n", false}, DescriptorCase{"CrLfLines", "LastVersion=99.0.0.1\r\nLastConfig=1\r\n", true}, DescriptorCase{"NamesInOtherCase", "lastversion=99.0.0.1\nLASTCONFIG=1\n", true}, DescriptorCase{"ServiceDown", {}, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Descriptor, ValueIsTextAfterFirstEqualsOfFirstMatch)
 {
@@ -134,11 +126,22 @@ QByteArray randomBytes(int size)
 
 
 enum class Archive {
-    TooSmall, Unsigned, Tampered, WithoutEntry, OversizedEntry, Good,
+    TooSmall,
+    Unsigned,
+    Tampered,
+    WithoutEntry,
+    OversizedEntry,
+    Good,
     // signed for an older or the same version, for the bytes alone, or with a newer version text put on an older signature
-    Older, SameVersion, BytesOnly, VersionSwapped,
+    Older,
+    SameVersion,
+    BytesOnly,
+    VersionSwapped,
     // the download fails
-    OverLimit, EndlessChunks, Stall, ServerError,
+    OverLimit,
+    EndlessChunks,
+    Stall,
+    ServerError,
 };
 
 struct ArchiveCase
@@ -147,11 +150,12 @@ struct ArchiveCase
     Archive archive;
     selfupdate::Outcome outcome;
     bool installed;
-    QString (*message)();   // the error shown when nothing is installed
+    QString (*message)(); // the error shown when nothing is installed
 };
 void PrintTo(const ArchiveCase &c, std::ostream *os) { *os << c.name; }
 
-class ArchiveTable : public UpdateTest, public ::testing::WithParamInterface<ArchiveCase> {};
+class ArchiveTable : public UpdateTest, public ::testing::WithParamInterface<ArchiveCase>
+{};
 
 TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
 {
@@ -244,22 +248,8 @@ TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
 QString olderText() { return selfupdate::notNewerText("1.0.0.0"); }
 QString sameText() { return selfupdate::notNewerText(KVIRON_VERSION); }
 
-INSTANTIATE_TEST_SUITE_P(Archives, ArchiveTable, ::testing::Values(
-    ArchiveCase{"TooSmall", Archive::TooSmall, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText},
-    ArchiveCase{"Unsigned", Archive::Unsigned, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText},
-    ArchiveCase{"Tampered", Archive::Tampered, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText},
-    ArchiveCase{"WithoutEntry", Archive::WithoutEntry, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText},
-    ArchiveCase{"OversizedEntry", Archive::OversizedEntry, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText},
-    ArchiveCase{"Good", Archive::Good, selfupdate::Outcome::Installed, true, nullptr},
-    ArchiveCase{"Older", Archive::Older, selfupdate::Outcome::NotNewer, false, olderText},
-    ArchiveCase{"SameVersion", Archive::SameVersion, selfupdate::Outcome::NotNewer, false, sameText},
-    ArchiveCase{"BytesOnly", Archive::BytesOnly, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText},
-    ArchiveCase{"VersionSwapped", Archive::VersionSwapped, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText},
-    ArchiveCase{"OverLimit", Archive::OverLimit, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText},
-    ArchiveCase{"EndlessChunks", Archive::EndlessChunks, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText},
-    ArchiveCase{"Stall", Archive::Stall, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText},
-    ArchiveCase{"ServerError", Archive::ServerError, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Archives, ArchiveTable, ::testing::Values(ArchiveCase{"TooSmall", Archive::TooSmall, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"Unsigned", Archive::Unsigned, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"Tampered", Archive::Tampered, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"WithoutEntry", Archive::WithoutEntry, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText}, ArchiveCase{"OversizedEntry", Archive::OversizedEntry, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText}, ArchiveCase{"Good", Archive::Good, selfupdate::Outcome::Installed, true, nullptr}, ArchiveCase{"Older", Archive::Older, selfupdate::Outcome::NotNewer, false, olderText}, ArchiveCase{"SameVersion", Archive::SameVersion, selfupdate::Outcome::NotNewer, false, sameText}, ArchiveCase{"BytesOnly", Archive::BytesOnly, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"VersionSwapped", Archive::VersionSwapped, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"OverLimit", Archive::OverLimit, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"EndlessChunks", Archive::EndlessChunks, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"Stall", Archive::Stall, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"ServerError", Archive::ServerError, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(UpdateVersions, OnlyAHigherDottedNumberIsAbove)
 {
@@ -268,9 +258,14 @@ TEST(UpdateVersions, OnlyAHigherDottedNumberIsAbove)
         const char *offered, *running;
         bool above;
     } cases[] = {
-        {"1.0.0.2", "1.0.0.1", true}, {"1.0.0.10", "1.0.0.9", true}, {"2", "1.9.9.9", true},
-        {"1.0.0.1", "1.0.0.1", false}, {"1.0", "1.0.0.0", false}, {"0.9.9.9", "1.0.0.0", false},
-        {"1.0.0.x", "1.0.0.1", false}, {"", "1.0.0.1", false},
+        {"1.0.0.2", "1.0.0.1", true},
+        {"1.0.0.10", "1.0.0.9", true},
+        {"2", "1.9.9.9", true},
+        {"1.0.0.1", "1.0.0.1", false},
+        {"1.0", "1.0.0.0", false},
+        {"0.9.9.9", "1.0.0.0", false},
+        {"1.0.0.x", "1.0.0.1", false},
+        {"", "1.0.0.1", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(selfupdate::versionAbove(c.offered, c.running), c.above) << c.offered << " / " << c.running;

@@ -22,11 +22,7 @@ using counting::SheetColumn;
 SheetColumn columnOf(const QString &field)
 {
     static const QHash<QString, SheetColumn> columns{
-        {QStringLiteral("TRADE_NAME"), SheetColumn::TradeName},   {QStringLiteral("FABR_NAME"), SheetColumn::FabrName},
-        {QStringLiteral("CUR_BALANCE"), SheetColumn::CurBalance}, {QStringLiteral("REAL_BALANCE"), SheetColumn::RealBalance},
-        {QStringLiteral("PRICE_DISTRIB"), SheetColumn::PriceDistrib}, {QStringLiteral("PRICE_ROZN"), SheetColumn::PriceRozn},
-        {QStringLiteral("EAN13"), SheetColumn::Ean13},            {QStringLiteral("SERIES_TOVAR"), SheetColumn::Series},
-        {QStringLiteral("GDATE"), SheetColumn::GDate},            {QStringLiteral("FASOVKA"), SheetColumn::Fasovka}};
+        {QStringLiteral("TRADE_NAME"), SheetColumn::TradeName}, {QStringLiteral("FABR_NAME"), SheetColumn::FabrName}, {QStringLiteral("CUR_BALANCE"), SheetColumn::CurBalance}, {QStringLiteral("REAL_BALANCE"), SheetColumn::RealBalance}, {QStringLiteral("PRICE_DISTRIB"), SheetColumn::PriceDistrib}, {QStringLiteral("PRICE_ROZN"), SheetColumn::PriceRozn}, {QStringLiteral("EAN13"), SheetColumn::Ean13}, {QStringLiteral("SERIES_TOVAR"), SheetColumn::Series}, {QStringLiteral("GDATE"), SheetColumn::GDate}, {QStringLiteral("FASOVKA"), SheetColumn::Fasovka}};
     return columns.value(field, SheetColumn::TradeName);
 }
 
@@ -75,7 +71,8 @@ void CountingKeys::keepRefusedEdit(int sheetRow, const QString &field, const QVa
     refused_ = RefusedEdit{sheetRow, field, typed, message};
     // Written by a move of the current cell or a click elsewhere: shown after it.
     if (!queued)
-        QMetaObject::invokeMethod(this, [this] { ui::guarded([this] { showRefusedEdit(); }); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ui::guarded([this] { showRefusedEdit(); }); }, Qt::QueuedConnection);
 }
 
 bool CountingKeys::showRefusedEdit()
@@ -185,7 +182,8 @@ bool CountingKeys::onKey(QWidget *target, QKeyEvent *key)
     const int code = key->key();
     if (isEnter(code)) {
         busy_ = true;
-        struct Done {
+        struct Done
+        {
             CountingKeys *keys;
             ~Done()
             {
@@ -227,7 +225,7 @@ bool CountingKeys::onKey(QWidget *target, QKeyEvent *key)
         || !counting::isSearchKeyChar(text[0]))
         return false;
     if (target == grid_->view() && currentEditable())
-        return false;   // the view opens the cell editor and hands it this key: counted there
+        return false; // the view opens the cell editor and hands it this key: counted there
     buffer_.type(text[0]);
     // In a cell that cannot be edited the grid has nothing to do with the character.
     return target == grid_->view();

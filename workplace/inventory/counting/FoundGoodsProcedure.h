@@ -18,8 +18,8 @@ class FoundGoodsProcedure
 public:
     struct Options
     {
-        bool addIfFind = false;   // ADD_IF_FIND: the dialog closes at once
-        bool findPrihod = true;   // FIND_PRIHOD: the batch group is shown
+        bool addIfFind = false; // ADD_IF_FIND: the dialog closes at once
+        bool findPrihod = true; // FIND_PRIHOD: the batch group is shown
     };
 
     FoundGoodsProcedure(fb::Attachment &db, fb::Transaction &tr, ui::DialogRunner &dialogs, QWidget *parent = nullptr,

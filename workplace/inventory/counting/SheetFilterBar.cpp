@@ -85,7 +85,7 @@ counting::SheetFilterInput SheetFilterBar::input() const
     in.filterText = edtFilter->text();
     in.extraText = edtFilterByPrice->text();
     in.extraKind = cbTypeDopFilter->currentIndex() == 1 ? counting::ExtraFilterKind::Series
-                                                         : counting::ExtraFilterKind::Price;
+                                                        : counting::ExtraFilterKind::Price;
     in.view = counting::SheetView(viewTag_);
     return in;
 }

@@ -35,8 +35,8 @@ public:
     QToolButton *btnUpdateList;
     QToolButton *sbCalcedView;
     QMenu *mnuCalcedView;
-    QToolButton *sSpeedButton1;   // "С=0"
-    QToolButton *sSpeedButton3;   // "С=П"
+    QToolButton *sSpeedButton1; // "С=0"
+    QToolButton *sSpeedButton3; // "С=П"
     QTimer Timer1;
 
 signals:

@@ -28,12 +28,16 @@ TEST(CountingRules, PortionFiguresAndBack)
 
 TEST(CountingRules, FoundDialogConfirmArithmetic)
 {
-    struct Case { const char *packs, *parts, *fasovka; double expected; };
+    struct Case
+    {
+        const char *packs, *parts, *fasovka;
+        double expected;
+    };
     const Case cases[] = {
-        {"2", "5", "10", 2.5},   // whole packs and parts of a pack of 10
-        {"2", "5", "1", 2.0},    // parts mean nothing for single packs
-        {"2", "5", "x", 2.0},    // pack size no integer: 1
-        {"1,5", "", "", 1.5},    // decimal comma in the packs
+        {"2", "5", "10", 2.5}, // whole packs and parts of a pack of 10
+        {"2", "5", "1", 2.0},  // parts mean nothing for single packs
+        {"2", "5", "x", 2.0},  // pack size no integer: 1
+        {"1,5", "", "", 1.5},  // decimal comma in the packs
         {"", "3", "6", 0.5},
         {"abc", "", "10", 0.0},
     };
@@ -46,12 +50,23 @@ TEST(CountingRules, FoundDialogConfirmArithmetic)
 
 TEST(CountingRules, FoundDialogValidData)
 {
-    struct Case { const char *price, *packs, *parts; bool valid; };
+    struct Case
+    {
+        const char *price, *packs, *parts;
+        bool valid;
+    };
     const Case cases[] = {
-        {"10", "1", "", true}, {"0", "1", "", false}, {"", "1", "", false}, {"abc", "1", "", false},
-        {"10,5", "0", "", false}, {"10,5", "0", "2", true}, {"10", "x", "y", false},
+        {"10", "1", "", true},
+        {"0", "1", "", false},
+        {"", "1", "", false},
+        {"abc", "1", "", false},
+        {"10,5", "0", "", false},
+        {"10,5", "0", "2", true},
+        {"10", "x", "y", false},
         // Nothing below 0 is counted.
-        {"10", "-5", "10", false}, {"10", "3", "-1", false}, {"10", "-1", "", false},
+        {"10", "-5", "10", false},
+        {"10", "3", "-1", false},
+        {"10", "-1", "", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(foundDataValid(QString::fromUtf8(c.price), QString::fromUtf8(c.packs), QString::fromUtf8(c.parts)),
@@ -110,13 +125,18 @@ TEST(SheetFilterRules, ConditionsOfTheInput)
 
 TEST(ScanDecisionRules, EnterDecisionTree)
 {
-    struct Case { const char *buffer; SheetColumn column; EnterAction action; };
+    struct Case
+    {
+        const char *buffer;
+        SheetColumn column;
+        EnterAction action;
+    };
     const Case cases[] = {
         {"", SheetColumn::RealBalance, EnterAction::FocusFilterOrCountColumn},
         {"4600000000015", SheetColumn::Ean13, EnterAction::WriteBarcodeIntoRow},
         {"4600000000015", SheetColumn::RealBalance, EnterAction::LocateBarcode},
         {"2000000123455", SheetColumn::TradeName, EnterAction::LocateBarcode},
-        {"46000001", SheetColumn::FabrName, EnterAction::LocateBarcode},  // 8 digits
+        {"46000001", SheetColumn::FabrName, EnterAction::LocateBarcode}, // 8 digits
         {"12", SheetColumn::RealBalance, EnterAction::SaveTypedCell},
         {"AB-1", SheetColumn::Series, EnterAction::SaveTypedCell},
         {"460000000001", SheetColumn::Ean13, EnterAction::SaveTypedCell}, // 12 digits: no barcode
@@ -130,7 +150,7 @@ TEST(ScanDecisionRules, EnterDecisionTree)
 TEST(ScanDecisionRules, CountOfAScan)
 {
     EXPECT_EQ(countOfScan(true, true, false, false), ScanCount::AddOne);
-    EXPECT_EQ(countOfScan(true, true, true, false), ScanCount::Drop);   // quantity asked: not counted
+    EXPECT_EQ(countOfScan(true, true, true, false), ScanCount::Drop); // quantity asked: not counted
     EXPECT_EQ(countOfScan(true, true, false, true), ScanCount::Drop);
     EXPECT_EQ(countOfScan(false, true, false, false), ScanCount::Drop); // not in the sheet: no dialog
     EXPECT_EQ(countOfScan(true, false, false, false), ScanCount::AskFoundGoods);
@@ -154,6 +174,6 @@ TEST(ScanBufferRules, SearchKeysAndBackspace)
         EXPECT_FALSE(isSearchKeyChar(c)) << int(c.unicode());
     b.clear();
     EXPECT_TRUE(b.isEmpty());
-    b.backspace();  // nothing to remove
+    b.backspace(); // nothing to remove
     EXPECT_TRUE(b.isEmpty());
 }

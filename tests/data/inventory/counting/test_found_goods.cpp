@@ -30,7 +30,7 @@ protected:
         a.ean13 = QStringLiteral("4600000000015");
         a.qntBalance = 4;
         StockLineSeed b = a;
-        b.id = 11;  // a second batch of the same goods
+        b.id = 11; // a second batch of the same goods
         b.qntBalance = 2;
         db.addStockLines({a, b});
         stocktest::StockDatabase::exec(db.attachment(), QStringLiteral("update TBL_PRIHOD_DOC_LINES set GDATE = '2027-05-01' where ID = 11"));
@@ -80,8 +80,7 @@ TEST_F(FoundGoodsTest, BarcodeResolvedByCatalogueThenStockLinesThenWebService)
     // The web service: the chosen variant is stored locally, names cut to the columns.
     const QString longTrade = QString(300, QChar(u'т'));
     const QString longFabr = QString(200, QChar(u'з'));
-    reply(QStringLiteral("Первый|Завод 1|900|90\r\n") + longTrade + QStringLiteral("|") + longFabr +
-          QStringLiteral("|901|91\r\nБез завода|X|902|0\r\n"));
+    reply(QStringLiteral("Первый|Завод 1|900|90\r\n") + longTrade + QStringLiteral("|") + longFabr + QStringLiteral("|901|91\r\nБез завода|X|902|0\r\n"));
     n = resolve(QStringLiteral("4600000000099"), source, 1);
     EXPECT_EQ(source, NameSource::WebService);
     ASSERT_EQ(offered.size(), 2);
@@ -103,7 +102,11 @@ TEST_F(FoundGoodsTest, BarcodeResolvedByCatalogueThenStockLinesThenWebService)
 TEST_F(FoundGoodsTest, BrokenWebServiceGivesNoVariants)
 {
     const net::ScopedTimeoutCap cap(400ms);
-    struct Case { const char *what; std::function<void()> arrange; };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> arrange;
+    };
     const Case cases[] = {
         {"error page", [&] { reply(QStringLiteral("<html>Первый|Завод|900|90</html>"), 500); }},
         {"html page", [&] { reply(QStringLiteral("<html><body>Not found</body></html>")); }},
@@ -126,7 +129,7 @@ TEST_F(FoundGoodsTest, BatchListStartsWithTheNewBatch)
 {
     FoundName name{QStringLiteral("Аспирин"), 1, QStringLiteral("Завод"), 1};
     const QList<Batch> batches = loadBatches(db.attachment(), db.tr(), QStringLiteral("4600000000015"), name);
-    ASSERT_EQ(batches.size(), 3);  // each stock line once, though it matches barcode and name
+    ASSERT_EQ(batches.size(), 3); // each stock line once, though it matches barcode and name
     EXPECT_EQ(batches[0].prihodLineId, 0);
     EXPECT_EQ(batches[0].dataDoc, QDate::currentDate());
     EXPECT_EQ(batches[0].fasovka, 1);
@@ -158,7 +161,7 @@ TEST_F(FoundGoodsTest, ConfirmationLandsOnTheStockLineRowOfALargeSheet)
     qint64 id = 0;
     EXPECT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry, &id), FoundOutcome::Updated);
     EXPECT_EQ(id, rowOf11);
-    entry.countedQuantity = 2;  // set, not added to
+    entry.countedQuantity = 2; // set, not added to
     EXPECT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry), FoundOutcome::Updated);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = 11")).toInt(), 1);
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select REAL_BALANCE from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = 11")).toDouble(), 2);
@@ -173,7 +176,7 @@ TEST_F(FoundGoodsTest, ConfirmationLandsOnTheStockLineRowOfALargeSheet)
         "select REAL_BALANCE, CUR_BALANCE, TRADE_NAME_ID, EAN13 from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = 10"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), 4);
-    EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 4);   // the book quantity from the stock line
+    EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 4); // the book quantity from the stock line
     EXPECT_EQ(rows[0][3].toString(), QStringLiteral("4600000000015"));
     EXPECT_EQ(db.sheet().size(), 522);
 }
@@ -191,10 +194,11 @@ TEST_F(FoundGoodsTest, TypedNameBecomesALocalName)
     qint64 id = 0;
     ASSERT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry, &id), FoundOutcome::Added);
     const auto row = db.database().rows(QStringLiteral(
-        "select I.TRADE_NAME_ID, T.TRADE_NAME, T.ID, I.FABR_NAME_ID, F.FABR_NAME, F.ID, I.REAL_BALANCE, I.PRICE_ROZN,"
-        " I.PRICE_DISTRIB, I.FASOVKA, I.GDATE, I.SERIES_TOVAR, I.CUR_BALANCE, I.EAN13"
-        " from TBL_INVENTARIZATION I join TBL_TRADE_NAME T on T.SERVER_ID = I.TRADE_NAME_ID"
-        " join TBL_FABR_NAME F on F.SERVER_ID = I.FABR_NAME_ID where I.ID = ") + QString::number(id));
+                                            "select I.TRADE_NAME_ID, T.TRADE_NAME, T.ID, I.FABR_NAME_ID, F.FABR_NAME, F.ID, I.REAL_BALANCE, I.PRICE_ROZN,"
+                                            " I.PRICE_DISTRIB, I.FASOVKA, I.GDATE, I.SERIES_TOVAR, I.CUR_BALANCE, I.EAN13"
+                                            " from TBL_INVENTARIZATION I join TBL_TRADE_NAME T on T.SERVER_ID = I.TRADE_NAME_ID"
+                                            " join TBL_FABR_NAME F on F.SERVER_ID = I.FABR_NAME_ID where I.ID = ")
+                                        + QString::number(id));
     ASSERT_EQ(row.size(), 1);
     EXPECT_EQ(row[0][0].toInt(), -row[0][2].toInt());
     EXPECT_LT(row[0][0].toInt(), 0);

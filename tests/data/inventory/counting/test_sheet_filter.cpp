@@ -35,7 +35,7 @@ protected:
             rowOf[id] = db.addSheetRow(id);
         stocktest::StockDatabase::exec(db.attachment(), "update TBL_PRIHOD_DOC_LINES set SERIES_TOVAR = 'AB-77' where ID = 2");
         stocktest::StockDatabase::exec(db.attachment(), QStringLiteral("update TBL_INVENTARIZATION set SERIES_TOVAR = 'AB-77'"
-                                                            " where PRIHOD_DOC_TOVAR = 2"));
+                                                                       " where PRIHOD_DOC_TOVAR = 2"));
     }
 
     // The stock lines the filter lists.
@@ -68,20 +68,23 @@ protected:
 };
 
 
-
 }
 
 TEST_F(SheetFilterTest, FilterTextsListTheirRows)
 {
-    struct Case { const char *text; QList<int> lines; };
+    struct Case
+    {
+        const char *text;
+        QList<int> lines;
+    };
     const Case cases[] = {
         {"", {1, 2, 4, 5, 6, 7, 12345}},
         {"аспирин кардио", {2}},
         {"  АСПИРИН  ", {1, 2}},
-        {"50%", {4}},                 // a percent sign is no wildcard
-        {"крем_гель", {6}},           // nor an underscore
-        {"скидка-крем", {4, 5}},      // a hyphen separates words
-        {"2000000123455", {12345}},   // the internal barcode of stock line 12345
+        {"50%", {4}},               // a percent sign is no wildcard
+        {"крем_гель", {6}},         // nor an underscore
+        {"скидка-крем", {4, 5}},    // a hyphen separates words
+        {"2000000123455", {12345}}, // the internal barcode of stock line 12345
         {"4600000000015", {1}},
         {"4600000000099", {}},
         {"o'; drop table TBL_INVENTARIZATION; --", {}},
@@ -103,7 +106,7 @@ TEST_F(SheetFilterTest, PriceSeriesAndViews)
     EXPECT_EQ(listed(in), (QList<int>{2}));
 
     SheetRows rows(db.attachment(), db.tr());
-    rows.setRealBalance(rowOf[1], 5);    // as on the books
+    rows.setRealBalance(rowOf[1], 5); // as on the books
     rows.setRealBalance(rowOf[4], 2);
     SheetFilterInput view;
     view.view = SheetView::Entered;

@@ -35,8 +35,7 @@ protected:
     {
         ASSERT_TRUE(files.isValid());
         writeNames(QStringLiteral("trade_name_ids.txt"),
-                   {{QStringLiteral("Аспирин таб. №10"), 1001}, {QStringLiteral("Бинт `Стерильный`"), 1002},
-                    {QStringLiteral("Йод р-р 5%"), 1003}, {QStringLiteral("Снятый с учёта"), 0}});
+                   {{QStringLiteral("Аспирин таб. №10"), 1001}, {QStringLiteral("Бинт `Стерильный`"), 1002}, {QStringLiteral("Йод р-р 5%"), 1003}, {QStringLiteral("Снятый с учёта"), 0}});
         writeNames(QStringLiteral("fabr_name_ids.txt"),
                    {{QStringLiteral("Байер"), 501}, {QStringLiteral("Завод `Йод`"), 502}});
         ASSERT_TRUE(service.listen());

@@ -105,7 +105,7 @@ TEST_F(XlsImport, RightmostHeaderWins)
     XlsWriter w;
     w.addRow(0, {QStringLiteral("CUR_BALANCE"), QStringLiteral("TRADE_NAME"), QStringLiteral("CUR_BALANCE")});
     w.addRow(1, {Number{1}, QStringLiteral("Аспирин таб. №10"), Number{2}});
-    w.add(0, 60, QStringLiteral("TRADE_NAME"));   // beyond the name columns searched
+    w.add(0, 60, QStringLiteral("TRADE_NAME")); // beyond the name columns searched
     w.add(1, 60, QStringLiteral("Бинт"));
     ASSERT_TRUE(load(save(w)));
     EXPECT_EQ(sheet(), QStringLiteral("1001|0|2.0000|2.0000|-|-|-|-|-|-"));
@@ -131,7 +131,8 @@ TEST_F(XlsImport, FilesThatAreNoStockListAreRefused)
     laterRow.addRow(0, {QStringLiteral("Остатки на 01.12")});
     laterRow.addRow(1, {QStringLiteral("TRADE_NAME")});
     laterRow.addRow(2, {QStringLiteral("Аспирин таб. №10")});
-    const struct {
+    const struct
+    {
         const char *what;
         QString path;
         const char *message;
@@ -162,7 +163,8 @@ TEST_F(XlsImport, UnconfirmedNamesOrBadIdRepliesWriteNothing)
     const QString check = fakews::FakeWebService::scriptPath(QStringLiteral("check_list_names.php"));
     const QString tradeIds = fakews::FakeWebService::scriptPath(QStringLiteral("get_trade_name_list_id.php"));
     const QString fabrIds = fakews::FakeWebService::scriptPath(QStringLiteral("get_fabr_name_list_id.php"));
-    const struct {
+    const struct
+    {
         const char *what;
         QString route;
         fakews::RouteReply reply;

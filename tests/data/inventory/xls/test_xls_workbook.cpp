@@ -48,7 +48,8 @@ TEST_F(Workbook, ReadsBackWhatTheTestWriterWrote)
     ASSERT_TRUE(book.selectSheet(0)) << book.error().toStdString();
     EXPECT_EQ(book.rowCount(), 3u);
     EXPECT_EQ(book.columnCount(), 5u);
-    const struct {
+    const struct
+    {
         unsigned row, column;
         Cell::Kind kind;
         QString text;
@@ -63,8 +64,8 @@ TEST_F(Workbook, ReadsBackWhatTheTestWriterWrote)
         {2, 2, Cell::Kind::Text, QStringLiteral("2028-01-15")},
         {2, 3, Cell::Kind::Number, QStringLiteral("-0.25")},
         {2, 4, Cell::Kind::Number, QStringLiteral("0.0000001")},
-        {5, 0, Cell::Kind::Empty, QString()},     // below the sheet
-        {0, 90, Cell::Kind::Empty, QString()},    // right of it
+        {5, 0, Cell::Kind::Empty, QString()},  // below the sheet
+        {0, 90, Cell::Kind::Empty, QString()}, // right of it
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << ":" << c.column);
@@ -79,12 +80,20 @@ TEST_F(Workbook, ReadsBackWhatTheTestWriterWrote)
 
 TEST_F(Workbook, NumbersAsEngineText)
 {
-    const struct {
+    const struct
+    {
         double value;
         const char *text;
     } cases[] = {
-        {4601234567893.0, "4601234567893"}, {0.0, "0"}, {-3.0, "-3"}, {12.5, "12.5"},
-        {0.1 + 0.2, "0.3"}, {123456789012345.0, "123456789012345"}, {1e20, "100000000000000000000"}, {1e-7, "0.0000001"}, {-2.5e-9, "-0.0000000025"},
+        {4601234567893.0, "4601234567893"},
+        {0.0, "0"},
+        {-3.0, "-3"},
+        {12.5, "12.5"},
+        {0.1 + 0.2, "0.3"},
+        {123456789012345.0, "123456789012345"},
+        {1e20, "100000000000000000000"},
+        {1e-7, "0.0000001"},
+        {-2.5e-9, "-0.0000000025"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(xls::numberText(c.value).toStdString(), c.text) << c.value;
@@ -96,7 +105,8 @@ TEST_F(Workbook, FilesThatAreNotWorkbooksGiveAMessage)
     XlsWriter writer;
     writer.addRow(0, {QStringLiteral("TRADE_NAME")});
     const QByteArray good = writer.fileBytes();
-    const struct {
+    const struct
+    {
         const char *what;
         QByteArray bytes;
     } cases[] = {

@@ -61,13 +61,13 @@ protected:
 
 TEST_F(FoundGoodsDialogs, UnknownBarcodeThroughTheWebServiceAddsANewBatch)
 {
-    runner.accept();  // the variants dialog: the first variant
+    runner.accept(); // the variants dialog: the first variant
     runner.script({[](QDialog &d) {
                        auto &f = static_cast<TfrmFoundTovarToInv &>(d);
                        EXPECT_EQ(f.edtTradeName->text(), QStringLiteral("Новый товар"));
                        EXPECT_EQ(f.edtEAN13->text(), QStringLiteral("4600000000039"));
                        EXPECT_EQ(f.edtQnt->text(), QStringLiteral("1"));
-                       EXPECT_EQ(f.TblInv->rowCount(), 0);       // no sheet row has this barcode
+                       EXPECT_EQ(f.TblInv->rowCount(), 0);          // no sheet row has this barcode
                        EXPECT_EQ(f.TblPrihodSelect->rowCount(), 1); // the new batch alone
                        f.edtFasovka->setText(QStringLiteral("10"));
                        fill(d, 0, "55", "2", "5");
@@ -78,8 +78,8 @@ TEST_F(FoundGoodsDialogs, UnknownBarcodeThroughTheWebServiceAddsANewBatch)
     EXPECT_EQ(p.runForBarcode(QStringLiteral("4600000000039"), {}, &id), FoundOutcome::Added);
     EXPECT_EQ(runner.dialogs, (QStringList{QStringLiteral("frmVariantsByEAN"), QStringLiteral("frmFoundTovarToInv")}));
     const auto rows = db.database().rows(QStringLiteral(
-        "select REAL_BALANCE, TRADE_NAME_ID, FABR_NAME_ID, PRICE_ROZN, EAN13, PRIHOD_DOC_TOVAR from TBL_INVENTARIZATION where ID = ")
-        + QString::number(id));
+                                             "select REAL_BALANCE, TRADE_NAME_ID, FABR_NAME_ID, PRICE_ROZN, EAN13, PRIHOD_DOC_TOVAR from TBL_INVENTARIZATION where ID = ")
+                                         + QString::number(id));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), 2.5);
     EXPECT_EQ(rows[0][1].toInt(), 900);
@@ -121,7 +121,7 @@ TEST_F(FoundGoodsDialogs, TypedNameWithoutPriceCannotBeAdded)
                        EXPECT_TRUE(f.edtEAN13->text().isEmpty());
                        f.edtPriceRozn->setText(QStringLiteral("0"));
                        EXPECT_FALSE(f.btnOk->isEnabled());
-                       QTest::keyClick(f.edtQnt, Qt::Key_Return);  // Enter presses nothing
+                       QTest::keyClick(f.edtQnt, Qt::Key_Return); // Enter presses nothing
                        EXPECT_FALSE(f.isVisible() && f.result() == QDialog::Accepted);
                        EXPECT_EQ(f.CountedQuantity, 0);
                    },
@@ -164,7 +164,7 @@ TEST_F(FoundGoodsDialogs, NamePickerPagesAndWords)
     find.show();
     ASSERT_EQ(local->rowCount(), 1);
     EXPECT_EQ(local->item(0, 0)->text(), QStringLiteral("Фарм-Завод Восток"));
-    pages->setCurrentIndex(1);  // makers: no server page
+    pages->setCurrentIndex(1); // makers: no server page
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_EQ(serverCalls, 0);
     find.hide();
@@ -173,7 +173,7 @@ TEST_F(FoundGoodsDialogs, NamePickerPagesAndWords)
     find.PickManufacturers = false;
     find.edtFind->setText(QStringLiteral(" кардио "));
     find.show();
-    pages->setCurrentIndex(1);  // 6 characters: stays
+    pages->setCurrentIndex(1); // 6 characters: stays
     EXPECT_EQ(pages->currentIndex(), 0);
     find.edtFind->setText(QStringLiteral(" аспирин кардио "));
     pages->setCurrentIndex(1);
@@ -212,7 +212,8 @@ TEST_F(FoundGoodsDialogs, HiddenBatchGroupCountsANewBatchOfTheScannedGoods)
     auto p = procedure();
     EXPECT_EQ(p.runForBarcode(QStringLiteral("4600000000046"), hidden, &id), FoundOutcome::Added);
     EXPECT_EQ(db.scalar(QStringLiteral("select PRIHOD_DOC_TOVAR || '/' || TRADE_NAME_ID || '/' || REAL_BALANCE"
-                                       " from TBL_INVENTARIZATION where ID = %1").arg(id))
+                                       " from TBL_INVENTARIZATION where ID = %1")
+                            .arg(id))
                   .toString(),
               QStringLiteral("0/300/1.0000"));
 }
@@ -220,7 +221,11 @@ TEST_F(FoundGoodsDialogs, HiddenBatchGroupCountsANewBatchOfTheScannedGoods)
 // Prices of a thousand and more read back from the batch they come from.
 TEST_F(FoundGoodsDialogs, BatchPricesOfAThousandAndMoreCanBeAdded)
 {
-    struct Case { const char *price; const char *shown; };
+    struct Case
+    {
+        const char *price;
+        const char *shown;
+    };
     for (const Case c : {Case{"999.99", "999,99"}, Case{"1500", "1500,00"}, Case{"1234567.8", "1234567,80"}}) {
         stocktest::StockDatabase::exec(db.attachment(),
                                        QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = %1 where ID = 10").arg(c.price));

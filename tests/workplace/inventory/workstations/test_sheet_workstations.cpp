@@ -120,7 +120,7 @@ protected:
             .toString();
     }
 
-    static constexpr const char *kLineBarcode = "2000000000015";   // internal barcode of stock line 1
+    static constexpr const char *kLineBarcode = "2000000000015"; // internal barcode of stock line 1
 
     stocktest::StockDatabase db;
     ui::ScopedMessageFake messages;
@@ -135,7 +135,8 @@ protected:
 // other cell A then types, the counted quantity stays the database's.
 TEST_F(SheetWorkstations, CountAndSaleElsewhereSurviveAnEditOfTheRow)
 {
-    const struct {
+    const struct
+    {
         const char *field, *typed, *stored;
     } edits[] = {
         {"SERIES_TOVAR", "AB12", "AB12"},
@@ -171,7 +172,8 @@ TEST_F(SheetWorkstations, EditsOfTwoWorkstationsInEitherOrderBothStay)
         type(second, "PRICE_DISTRIB", "6");
         type(first, "FASOVKA", "3");
         EXPECT_EQ(stored("REAL_BALANCE || '/' || SERIES_TOVAR || '/' || PRICE_DISTRIB || '/' || FASOVKA"),
-                  QStringLiteral("7.0000/X1/6.00/3")) << aFirst;
+                  QStringLiteral("7.0000/X1/6.00/3"))
+            << aFirst;
     }
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
 }
@@ -182,7 +184,8 @@ TEST_F(SheetWorkstations, EditsOfTwoWorkstationsInEitherOrderBothStay)
 TEST_F(SheetWorkstations, ScansOfTwoWorkstationsBothCount)
 {
     using Scan = void (*)(TfrmInventarization &);
-    const struct {
+    const struct
+    {
         const char *name;
         Scan first, second;
     } paths[] = {

@@ -119,8 +119,8 @@ TEST_F(StartFromFile, SheetComesFromTheSpreadsheet)
     EXPECT_EQ(sheet(), QStringLiteral("1001|501|2.0000|2.0000|-|-|-|-|-|- ; 1003|0|1.5000|1.5000|-|-|-|-|-|-"));
     EXPECT_EQ(integer(QStringLiteral("select TYPE_LIST_TOVARS from TBL_INVENTARIZATION_LIST where ID = %1").arg(form->Tag)), 0);
     EXPECT_EQ(seen, QStringList{kTry1});
-    EXPECT_FALSE(windowShownAtBackup);  // hidden once the spreadsheet loaded
-    EXPECT_EQ(frmDBOpening, nullptr);   // and freed after the start
+    EXPECT_FALSE(windowShownAtBackup); // hidden once the spreadsheet loaded
+    EXPECT_EQ(frmDBOpening, nullptr);  // and freed after the start
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
     EXPECT_FALSE(form->btnStartInv->isVisible());
 }
@@ -155,7 +155,8 @@ TEST_F(StartFromFile, GivingUpAfterTwentyTriesLeavesNothing)
 // A file that is no stock list is refused at the first try with its own message.
 TEST_F(StartFromFile, BrokenFileIsRefusedAtOnce)
 {
-    const struct {
+    const struct
+    {
         const char *what;
         QString file;
         const char *message;
