@@ -82,6 +82,15 @@ const FileCase kFiles[] = {
 INSTANTIATE_TEST_SUITE_P(Format, OneFile, ::testing::ValuesIn(kFiles),
                          [](const ::testing::TestParamInfo<FileCase> &info) { return std::string(info.param.name); });
 
+TEST(CheckFormat, RealTreeIsFormatted)
+{
+    if (clangFormatMissing())
+        GTEST_SKIP() << "clang-format is not installed";
+    const scriptrun::Run run = scriptrun::script(QStringLiteral("check-format.sh"), {testenv::sourceDir()});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.lines(QStringLiteral("unformatted: ")).isEmpty());
+}
+
 TEST(CheckFormat, DashIFormatsTheFilesItWouldList)
 {
     if (clangFormatMissing())
