@@ -243,6 +243,10 @@ TEST(BackupDatabase, KilledOrFailedBackupKeepsThePreviousCopy)
     // Megabytes more: the engine has written some of them when it is killed.
     db.execute(QStringLiteral("insert into T select first 30000 2, lpad('', 200, 'x') from rdb$fields a, rdb$fields b"));
 
+    // The child is killed wherever it is, possibly holding the mutex of the
+    // database's lock table; with no attachment here the table is made anew by the
+    // next attachment, instead of waiting on that mutex for ever.
+    db.attachment().disconnect();
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KV_BACKUP_CHILD_DB"), db.path());
