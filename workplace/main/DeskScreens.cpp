@@ -9,7 +9,6 @@
 #include "workplace/model/DeskModel.h"
 #include "workplace/reserved/UFormReserved.h"
 #include "workplace/docs/UFormDocs.h"
-#include "workplace/payment/KKMFiscalRegister.h"
 #include "workplace/naklad/UFormRashodNakl.h"
 #include "workplace/kkmreports/UFormOtch.h"
 #include "workplace/revenue/UFormPaysSum.h"
@@ -50,6 +49,11 @@ std::function<void(const QString &)> pickStockLine(desk::DeskServices &services)
     return [&services](const QString &text) { services.pickStockLine(text); };
 }
 
+FiscalRegisterFactory registers(desk::DeskServices &services)
+{
+    return [&services](int type, const QString &password) { return services.registers(type, password); };
+}
+
 std::function<int()> expiryPeriodIndex(const DeskModel &model)
 {
     return [&model] { return model.settings().gDateSrokIndex; };
@@ -58,6 +62,7 @@ std::function<int()> expiryPeriodIndex(const DeskModel &model)
 void linkReceipt(TfrmMain &main, const DeskScreens &screens)
 {
     CheckLinks links;
+    links.registers = registers(main.services());
     desk::linkSettingsView(links, *main.model());
     links.searchStock = pickStockLine(main.services());
     links.isTabActive = [&main] { return main.activeTab() == tabs::Tab::Check; };
@@ -124,7 +129,7 @@ void linkDocs(TfrmMain &main, const DeskScreens &screens)
     desk::linkSettingsView(receiptLinks, model);
     DocsLinks links;
     links.settings = receiptLinks.settings;
-    links.registers = &KKMFiscalRegister::create;
+    links.registers = registers(main.services());
     links.recount = recount(main.services());
     links.showHeldReceipts = [&main] { main.switchToTab(tabs::Tab::Reservation); };
     links.canEditPrihod = [&model] { return model.currentUser().has(Right::EN_PRIHOD_EDIT); };
@@ -167,6 +172,7 @@ void linkInvoice(TfrmMain &main, const DeskScreens &screens)
 void linkRegisterReports(TfrmMain &main, DeskScreens &screens)
 {
     KKMOtchLinks links;
+    links.registers = registers(main.services());
     const DeskModel &model = *main.model();
     links.settings = [&model] { return model.settings(); };
     links.backupDatabase = [&main] { main.backupNow(backup::prefixAfterZReport()); };

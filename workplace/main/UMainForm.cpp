@@ -4,6 +4,7 @@
 #include "workplace/docs/UFormDocs.h"
 #include "workplace/config/UFormConfig.h"
 #include "workplace/osnov/UFormOsnov.h"
+#include "workplace/payment/KKMFiscalRegister.h"
 #include "workplace/naklad/UNakladQuestion.h"
 #include "workplace/main/DeskImportHooks.h"
 #include "workplace/config/FileNameEdit.h"
@@ -315,6 +316,7 @@ void TfrmMain::FormCreate()
     try {
         startDatabase();
         model_ = std::make_unique<desk::DeskModel>(*store_, ComputerName, sys::programFolder());
+        model_->services().registers = &KKMFiscalRegister::create;
         frmConfig = new TfrmConfig(*model_);
         frmConfig->setDataSources({[this] { return data_->SQLGetDBVersionTag; },
                                    [this] {

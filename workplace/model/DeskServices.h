@@ -1,4 +1,5 @@
 #pragma once
+#include "data/receipt/FiscalRegister.h"
 #include "workplace/model/PickDirection.h"
 
 #include <QString>
@@ -28,6 +29,10 @@ struct DeskServices
     std::function<void(const QString &text)> pickStockLine = [](const QString &) {};
     // Runs the invoice import now (the settings form's "Выполнить импорт данных").
     std::function<void()> importNow = [] {};
+    // The register of a type for a register session (receipt::RegisterSession opens
+    // it with the settings, runs, and always closes it): the payment, the return,
+    // the register reports and the unconfirmed-print question ask here.
+    FiscalRegisterFactory registers = [](int, const QString &) { return std::unique_ptr<FiscalRegister>(); };
 };
 
 }

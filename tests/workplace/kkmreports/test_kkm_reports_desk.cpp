@@ -7,6 +7,8 @@
 #include "workplace/receipt/UFormCheck.h"
 #include "workplace/main/UMainForm.h"
 #include "workplace/kkmreports/UFormOtch.h"
+#include "workplace/model/DeskServices.h"
+#include "workplace/payment/KKMFiscalRegister.h"
 
 #include "workplace/stock/UFormAssortiment.h"
 
@@ -188,6 +190,23 @@ TEST_F(KKMReportsDesk, AfterTheZTheTimersStopAndExitCloses)
     QTest::qWait(50);
     QTest::mouseClick(window->sBitBtn3, Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
+}
+
+// The reports window takes its register from the desk's services, asked when the
+// window connects (a factory set after the screens were made is the one used).
+TEST_F(KKMReportsDesk, RegisterComesFromTheDesksServices)
+{
+    loginAsCashier();
+    useTestRegister(false, false);
+    QList<int> asked;
+    window->services().registers = [&asked](int type, const QString &password) {
+        asked << type;
+        return KKMFiscalRegister::create(type, password);
+    };
+    takeZReport();
+    EXPECT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked.contains(0));
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
 }
 
