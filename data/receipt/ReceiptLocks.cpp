@@ -2,6 +2,8 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
+#include <QScopeGuard>
+
 namespace receipt {
 
 namespace {
@@ -21,7 +23,47 @@ const char *const kStockLine = "select QNT_BALANCE, FASOVKA from TBL_PRIHOD_DOC_
 
 ReceiptOwner receiptOwner(fb::Attachment &db, fb::Transaction &transaction, int checkId)
 {
-    fb::Statement owner(db, transaction, QString::fromUtf8(kReceiptOwner));
+    return ReceiptLocker(db, transaction).receiptOwner(checkId);
+}
+
+ReceiptOwner lockOwnReceipt(fb::Attachment &db, fb::Transaction &transaction, int checkId)
+{
+    return ReceiptLocker(db, transaction).lockOwnReceipt(checkId);
+}
+
+void lockReceiptStock(fb::Attachment &db, fb::Transaction &transaction, int checkId)
+{
+    ReceiptLocker(db, transaction).lockReceiptStock(checkId);
+}
+
+StockLine stockLine(fb::Attachment &db, fb::Transaction &transaction, int stockLineId)
+{
+    return ReceiptLocker(db, transaction).stockLine(stockLineId);
+}
+
+LineQuantity cappedByStock(fb::Attachment &db, fb::Transaction &transaction, int stockLineId,
+                           const LineQuantity &before, const LineQuantity &after, Qty requested)
+{
+    return ReceiptLocker(db, transaction).cappedByStock(stockLineId, before, after, requested);
+}
+
+ReceiptLocker::ReceiptLocker(fb::Attachment &db, fb::Transaction &transaction)
+    : db_(db), transaction_(transaction)
+{
+}
+
+ReceiptLocker::~ReceiptLocker() = default;
+
+fb::Statement &ReceiptLocker::statement(std::unique_ptr<fb::Statement> &kept, const char *sql)
+{
+    if (!kept)
+        kept = std::make_unique<fb::Statement>(db_, transaction_, QString::fromUtf8(sql));
+    return *kept;
+}
+
+ReceiptOwner ReceiptLocker::receiptOwner(int checkId)
+{
+    fb::Statement &owner = statement(owner_, kReceiptOwner);
     owner.setParam(QStringLiteral("ID"), checkId);
     const QVariant own = owner.executeScalar();
     if (own.isNull())
@@ -29,33 +71,36 @@ ReceiptOwner receiptOwner(fb::Attachment &db, fb::Transaction &transaction, int 
     return own.toInt() == 1 ? ReceiptOwner::Own : ReceiptOwner::Taken;
 }
 
-ReceiptOwner lockOwnReceipt(fb::Attachment &db, fb::Transaction &transaction, int checkId)
+ReceiptOwner ReceiptLocker::lockOwnReceipt(int checkId)
 {
     {
-        fb::Statement lock(db, transaction, QString::fromUtf8(kLockOwnReceipt));
+        fb::Statement &lock = statement(lockOwn_, kLockOwnReceipt);
         lock.setParam(QStringLiteral("ID"), checkId);
         lock.execute();
+        const auto done = qScopeGuard([&] { lock.close(); });
         if (lock.next())
             return ReceiptOwner::Own;
     }
-    const ReceiptOwner owner = receiptOwner(db, transaction, checkId);
+    const ReceiptOwner owner = receiptOwner(checkId);
     return owner == ReceiptOwner::Own ? ReceiptOwner::Taken : owner; // changed since the lock looked
 }
 
-void lockReceiptStock(fb::Attachment &db, fb::Transaction &transaction, int checkId)
+void ReceiptLocker::lockReceiptStock(int checkId)
 {
-    fb::Statement lock(db, transaction, QString::fromUtf8(kLockReceiptStock));
+    fb::Statement &lock = statement(lockStock_, kLockReceiptStock);
     lock.setParam(QStringLiteral("ID"), checkId);
     lock.execute();
+    const auto done = qScopeGuard([&] { lock.close(); });
     while (lock.next()) {
     }
 }
 
-StockLine stockLine(fb::Attachment &db, fb::Transaction &transaction, int stockLineId)
+StockLine ReceiptLocker::stockLine(int stockLineId)
 {
-    fb::Statement read(db, transaction, QString::fromUtf8(kStockLine));
+    fb::Statement &read = statement(stockLine_, kStockLine);
     read.setParam(QStringLiteral("ID"), stockLineId);
     read.execute();
+    const auto done = qScopeGuard([&] { read.close(); });
     StockLine stock;
     if (read.next()) {
         stock.freeBalance = qtyOf(read.value(0));
@@ -64,10 +109,10 @@ StockLine stockLine(fb::Attachment &db, fb::Transaction &transaction, int stockL
     return stock;
 }
 
-LineQuantity cappedByStock(fb::Attachment &db, fb::Transaction &transaction, int stockLineId,
-                           const LineQuantity &before, const LineQuantity &after, Qty requested)
+LineQuantity ReceiptLocker::cappedByStock(int stockLineId, const LineQuantity &before, const LineQuantity &after,
+                                          Qty requested)
 {
-    return cappedByStock(stockLine(db, transaction, stockLineId).freeBalance, before, after, requested);
+    return receipt::cappedByStock(stockLine(stockLineId).freeBalance, before, after, requested);
 }
 
 LineQuantity cappedByStock(Qty freeNow, const LineQuantity &before, const LineQuantity &after, Qty requested)

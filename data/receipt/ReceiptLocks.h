@@ -3,9 +3,11 @@
 #include "ReceiptNumbers.h"
 #include "platform/db/Error.h"
 #include <QString>
+#include <memory>
 
 namespace fb {
 class Attachment;
+class Statement;
 class Transaction;
 }
 
@@ -50,6 +52,34 @@ QString noFreeBalanceText();
 
 // What the cashier is told when the receipt is no longer this workstation's.
 QString receiptTakenText(int checkId);
+
+// The locks and reads above with their statements prepared at the first use and kept
+// for the next ones: a commit-retaining leaves them prepared. Lives as long as the
+// owner of `transaction`.
+class ReceiptLocker
+{
+public:
+    ReceiptLocker(fb::Attachment &db, fb::Transaction &transaction);
+    ~ReceiptLocker();
+    ReceiptLocker(const ReceiptLocker &) = delete;
+    ReceiptLocker &operator=(const ReceiptLocker &) = delete;
+
+    ReceiptOwner receiptOwner(int checkId);
+    ReceiptOwner lockOwnReceipt(int checkId);
+    void lockReceiptStock(int checkId);
+    StockLine stockLine(int stockLineId);
+    LineQuantity cappedByStock(int stockLineId, const LineQuantity &before, const LineQuantity &after, Qty requested);
+
+private:
+    fb::Statement &statement(std::unique_ptr<fb::Statement> &kept, const char *sql);
+
+    fb::Attachment &db_;
+    fb::Transaction &transaction_;
+    std::unique_ptr<fb::Statement> owner_;
+    std::unique_ptr<fb::Statement> lockOwn_;
+    std::unique_ptr<fb::Statement> lockStock_;
+    std::unique_ptr<fb::Statement> stockLine_;
+};
 
 // Raised by a write that would reserve more than the free balance allows.
 class NoFreeStock : public fb::Error

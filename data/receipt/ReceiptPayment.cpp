@@ -42,15 +42,27 @@ bool numberReadFailed(FiscalRegister &device, const QString &number)
 } // namespace
 
 ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
+                               PrintedJournal &journal, ReceiptCloser &closer, receipt::ReceiptLocker &locks,
+                               SnapshotReader &snapshots)
+    : db_(db), transaction_(transaction), memo_(memo), journal_(journal), closer_(closer), locks_(locks),
+      snapshots_(snapshots)
+{
+}
+
+ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
                                PrintedJournal &journal, ReceiptCloser &closer)
-    : db_(db), transaction_(transaction), memo_(memo), journal_(journal), closer_(closer)
+    : db_(db), transaction_(transaction), memo_(memo), journal_(journal), closer_(closer),
+      ownLocks_(std::make_unique<receipt::ReceiptLocker>(db, transaction)), locks_(*ownLocks_),
+      ownSnapshots_(std::make_unique<SnapshotReader>(db, transaction)), snapshots_(*ownSnapshots_)
 {
 }
 
 ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
                                PrintedJournal &journal)
     : db_(db), transaction_(transaction), memo_(memo), journal_(journal),
-      ownCloser_(std::make_unique<ReceiptCloser>(db, transaction)), closer_(*ownCloser_)
+      ownCloser_(std::make_unique<ReceiptCloser>(db, transaction)), closer_(*ownCloser_),
+      ownLocks_(std::make_unique<receipt::ReceiptLocker>(db, transaction)), locks_(*ownLocks_),
+      ownSnapshots_(std::make_unique<SnapshotReader>(db, transaction)), snapshots_(*ownSnapshots_)
 {
 }
 
@@ -83,7 +95,7 @@ PaymentResult ReceiptPayment::pay(const ReceiptToPay &receipt, const ReceiptSett
 std::optional<PaymentResult> ReceiptPayment::lockForPayment(const ReceiptToPay &receipt)
 {
     try {
-        switch (receipt::lockOwnReceipt(db_, transaction_, receipt.checkId)) {
+        switch (locks_.lockOwnReceipt(receipt.checkId)) {
         case receipt::ReceiptOwner::Own:
             break;
         case receipt::ReceiptOwner::Gone:
@@ -92,7 +104,7 @@ std::optional<PaymentResult> ReceiptPayment::lockForPayment(const ReceiptToPay &
             return refused(PaymentRefusal::ReceiptTaken);
         }
         // The stock lines too, so the close cannot wait after the print.
-        receipterrors::retryConcurrent([&] { receipt::lockReceiptStock(db_, transaction_, receipt.checkId); });
+        receipterrors::retryConcurrent([&] { locks_.lockReceiptStock(receipt.checkId); });
     } catch (const fb::Error &error) {
         const bool busy = dynamic_cast<const receipterrors::StillBusy *>(&error) != nullptr;
         if (!busy && !receipterrors::isConcurrentChange(error))
@@ -109,7 +121,7 @@ PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const R
     FiscalRegister &device = session.device();
     ReceiptSnapshot snapshot; // for the journal: the row may go with the connection
     try {
-        snapshot = receipt::readSnapshot(db_, transaction_, receipt.checkId);
+        snapshot = snapshots_.read(receipt.checkId);
     } catch (const fb::Error &error) {
         PaymentResult result = refused(PaymentRefusal::NotRead);
         result.error = error.message();

@@ -3,8 +3,10 @@
 #include "PrintedJournal.h"
 #include "PrintedReceipt.h"
 #include "ReceiptClose.h"
+#include "ReceiptLocks.h"
 #include "ReceiptNumbers.h"
 #include "ReceiptSettings.h"
+#include "ReceiptSnapshot.h"
 #include "ReceiptTotals.h"
 
 #include <QList>
@@ -81,7 +83,11 @@ struct PaymentResult
 class ReceiptPayment
 {
 public:
-    // `closer` closes in `transaction`; without one the payment prepares its own.
+    // `closer` closes, `locks` locks and `snapshots` reads in `transaction`; without
+    // them the payment prepares its own.
+    ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
+                   PrintedJournal &journal, ReceiptCloser &closer, receipt::ReceiptLocker &locks,
+                   SnapshotReader &snapshots);
     ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
                    PrintedJournal &journal, ReceiptCloser &closer);
     ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
@@ -106,6 +112,10 @@ private:
     PrintedJournal &journal_;
     std::unique_ptr<ReceiptCloser> ownCloser_;
     ReceiptCloser &closer_;
+    std::unique_ptr<receipt::ReceiptLocker> ownLocks_;
+    receipt::ReceiptLocker &locks_;
+    std::unique_ptr<SnapshotReader> ownSnapshots_;
+    SnapshotReader &snapshots_;
 };
 
 namespace receipt {

@@ -3,7 +3,11 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
+#include <QScopeGuard>
+
 namespace {
+
+const char *const kSnapshotClient = "select CLIENT_ID from TBL_CHECK where ID = :ID";
 
 const char *const kSnapshotLines = R"(select PRIHOD_DOC_TOVAR, PRICE_SALE, PRICE_WITH_DISCOUNT, QNT_SALE,
   DISCOUNT_PROC, QNT_FASOVKA from TBL_CHECK_LINES where CHECK_ID = :CHECK_ID order by ID)";
@@ -19,18 +23,34 @@ const char *const kRestoreLine = R"(insert into TBL_CHECK_LINES (CHECK_ID, PRIHO
 
 ReceiptSnapshot receipt::readSnapshot(fb::Attachment &db, fb::Transaction &transaction, int checkId)
 {
+    return SnapshotReader(db, transaction).read(checkId);
+}
+
+SnapshotReader::SnapshotReader(fb::Attachment &db, fb::Transaction &transaction)
+    : db_(db), transaction_(transaction)
+{
+}
+
+SnapshotReader::~SnapshotReader() = default;
+
+ReceiptSnapshot SnapshotReader::read(int checkId)
+{
+    if (!client_) {
+        client_ = std::make_unique<fb::Statement>(db_, transaction_, QString::fromUtf8(kSnapshotClient));
+        lines_ = std::make_unique<fb::Statement>(db_, transaction_, QString::fromUtf8(kSnapshotLines));
+    }
     ReceiptSnapshot snapshot;
-    fb::Statement client(db, transaction, QStringLiteral("select CLIENT_ID from TBL_CHECK where ID = :ID"));
+    fb::Statement &client = *client_;
     client.setParam(QStringLiteral("ID"), checkId);
     snapshot.clientId = client.executeScalar().toLongLong();
     client.close();
-    fb::Statement lines(db, transaction, QString::fromUtf8(kSnapshotLines));
+    fb::Statement &lines = *lines_;
     lines.setParam(QStringLiteral("CHECK_ID"), checkId);
     lines.execute();
+    const auto done = qScopeGuard([&] { lines.close(); });
     while (lines.next())
         snapshot.lines.append({lines.value(0).toInt(), kopecksOf(lines.value(1)), kopecksOf(lines.value(2)),
                                qtyOf(lines.value(3)), kopecksOf(lines.value(4)), lines.value(5).toInt()});
-    lines.close();
     return snapshot;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include "ReceiptNumbers.h"
 #include <QList>
+#include <memory>
 
 namespace fb {
 class Attachment;
+class Statement;
 class Transaction;
 }
 
@@ -35,3 +37,22 @@ void restoreSnapshot(
     fb::Attachment &db, fb::Transaction &transaction, int checkId, int userId, const ReceiptSnapshot &snapshot);
 
 }
+
+// receipt::readSnapshot with its statements prepared at the first read and kept for
+// the next ones. Lives as long as the owner of `transaction`.
+class SnapshotReader
+{
+public:
+    SnapshotReader(fb::Attachment &db, fb::Transaction &transaction);
+    ~SnapshotReader();
+    SnapshotReader(const SnapshotReader &) = delete;
+    SnapshotReader &operator=(const SnapshotReader &) = delete;
+
+    ReceiptSnapshot read(int checkId);
+
+private:
+    fb::Attachment &db_;
+    fb::Transaction &transaction_;
+    std::unique_ptr<fb::Statement> client_;
+    std::unique_ptr<fb::Statement> lines_;
+};

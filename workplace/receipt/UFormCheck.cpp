@@ -467,7 +467,7 @@ void TfrmCheck::insertLine(int stockLineId, const QVariant &price, double quanti
             SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(requested));
             SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent));
             SQLAddLine.execute();
-            const receipt::StockLine stock = receipt::stockLine(db_, TrCheck, stockLineId);
+            const receipt::StockLine stock = locks_.stockLine(stockLineId);
             const LineQuantity none{0, stock.unitsPerPack, std::nullopt};
             const LineQuantity wanted{requested, none.unitsPerPack, std::nullopt};
             const LineQuantity capped = receipt::cappedByStock(stock.freeBalance, none, wanted, requested);
@@ -625,7 +625,7 @@ bool TfrmCheck::SQLCheckLinesQNT_SALEChange(int row, const QVariant &value)
             SQLCheckLines.updateRow(row, quantityChanges(*after));
             // The screen's balance may be old: another till may have reserved meanwhile.
             const LineQuantity capped =
-                receipt::cappedByStock(db_, TrCheck, stockLineId, before, *after, typed->rescaled(4).value);
+                locks_.cappedByStock(stockLineId, before, *after, typed->rescaled(4).value);
             if (capped.packs != after->packs || capped.units != after->units)
                 SQLCheckLines.updateRow(row, quantityChanges(capped));
         });
@@ -680,7 +680,7 @@ void TfrmCheck::writeLines(const std::function<void()> &write)
 
 void TfrmCheck::lockOwnReceipt()
 {
-    if (Tag != 0 && receipt::lockOwnReceipt(db_, TrCheck, Tag) != receipt::ReceiptOwner::Own)
+    if (Tag != 0 && locks_.lockOwnReceipt(Tag) != receipt::ReceiptOwner::Own)
         throw receipt::ReceiptTaken(Tag);
 }
 
@@ -762,7 +762,7 @@ bool TfrmCheck::btnReservedClick()
 
 void TfrmCheck::holdRefused()
 {
-    switch (receipt::receiptOwner(db_, TrCheck, Tag)) {
+    switch (locks_.receiptOwner(Tag)) {
     case receipt::ReceiptOwner::Gone:
         // Nothing is lost: the receipt and its lines stay on the screen.
         showError(heldreceipts::holdFailedText(Tag));
@@ -794,7 +794,7 @@ void TfrmCheck::btnToNakladClick()
     if (refuseFrozen())
         return;
     try {
-        if (Tag != 0 && receipt::receiptOwner(db_, TrCheck, Tag) == receipt::ReceiptOwner::Taken) {
+        if (Tag != 0 && locks_.receiptOwner(Tag) == receipt::ReceiptOwner::Taken) {
             receiptTaken();
             return;
         }
@@ -1316,7 +1316,7 @@ void TfrmCheck::btnPayClick()
     if (Tag == 0 || SQLCheckLines.rowCount() == 0 || LongTaskGuard::isRunning())
         return;
     PrintedJournal durable = journal();
-    ReceiptPayment payment(db_, TrCheck, printed_, durable, closer_);
+    ReceiptPayment payment(db_, TrCheck, printed_, durable, closer_, locks_, snapshots_);
     PaymentResult result;
     {
         DBGridEh1->setUpdatesEnabled(false);

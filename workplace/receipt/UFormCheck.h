@@ -287,6 +287,8 @@ private:
     ReceiptTotals totals_;
     PrintedReceiptMemo printed_;
     ReceiptCloser closer_{db_, TrCheck};
+    receipt::ReceiptLocker locks_{db_, TrCheck};
+    SnapshotReader snapshots_{db_, TrCheck};
     int payTypeId_ = 0;
     int clientId_ = 0; // edtClientName's Tag: TBL_CLIENTS.ID
     int CurrentLinePos = -1;
