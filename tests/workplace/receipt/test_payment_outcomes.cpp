@@ -132,6 +132,42 @@ TEST_F(PaymentOutcomes, CloseStatementIsPreparedOncePerTransaction)
     EXPECT_EQ(device.netShiftSales(), 40000);
 }
 
+// So are the locks and the snapshot read when the screen keeps them for its payments.
+TEST_F(PaymentOutcomes, LockAndSnapshotStatementsArePreparedOncePerTransaction)
+{
+    const QStringList texts{QStringLiteral("STATE_CHECK = 1 and CONNECTION_ID = current_connection with lock"),
+                            QStringLiteral("select PRIHOD_DOC_TOVAR from TBL_CHECK_LINES"),
+                            QStringLiteral("select CLIENT_ID from TBL_CHECK where"),
+                            QStringLiteral("DISCOUNT_PROC, QNT_FASOVKA from TBL_CHECK_LINES")};
+    const auto statements = [this](const QString &text) {
+        return db.rows(QStringLiteral("select MON$STATEMENT_ID from MON$STATEMENTS where MON$ATTACHMENT_ID = "
+                                      "current_connection and MON$SQL_TEXT containing '%1' "
+                                      "and MON$SQL_TEXT not starting with 'select MON$'")
+                           .arg(text));
+    };
+    ReceiptCloser closer(db.attachment(), tr);
+    receipt::ReceiptLocker locks(db.attachment(), tr);
+    SnapshotReader snapshots(db.attachment(), tr);
+    QList<QList<QList<QVariantList>>> seen;
+    for (const int checkId : {kCheckId, kCheckId + 1}) {
+        if (checkId != kCheckId)
+            openReceipt(checkId);
+        ReceiptToPay r = receipt();
+        r.checkId = checkId;
+        ReceiptPayment payment(db.attachment(), tr, memo, journal, closer, locks, snapshots);
+        EXPECT_EQ(payment.pay(r, settings, &KKMFiscalRegister::create).outcome, PaymentOutcome::Closed) << checkId;
+        QList<QList<QVariantList>> now;
+        for (const QString &text : texts)
+            now << statements(text);
+        seen << now;
+    }
+    for (int i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(seen[0][i].size(), 1) << texts[i].toStdString();
+        EXPECT_EQ(seen[1][i], seen[0][i]) << texts[i].toStdString(); // the same statement, not prepared again
+    }
+    EXPECT_EQ(device.netShiftSales(), 40000);
+}
+
 // The journal file is made once and rewritten in place for every receipt; a record torn
 // by a crash is not read, the one before it still is.
 TEST_F(PaymentOutcomes, JournalRewrittenInPlaceAndATornRecordIsNotRead)
