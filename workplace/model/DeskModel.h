@@ -31,7 +31,8 @@ public:
     const QString &programFolder() const { return programFolder_; }
 
     // LoadSettings: every setting but the connection settings from the store, then
-    // every value written back, so that the defaults of missing settings become real.
+    // every value written back, so that the defaults of missing settings become real
+    // and the connection this program started with stays the stored one.
     void load();
     // A setting's value as it is stored, and its change by the settings form's control
     // (not saved yet, but what the screens read from now on).
