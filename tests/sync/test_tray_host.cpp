@@ -15,9 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
-#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -50,25 +48,22 @@ public:
             stop(**it);
     }
 
-    // Xvfb on the first display number that is free (another run may take one
-    // between the look and the start: then the next is tried). A lock left by a
-    // server that is gone does not hold its number: the server takes it over.
+    // Xvfb on a display number it chooses itself: it takes the first one no other
+    // server holds (the claim is atomic, so parallel runs never share a display)
+    // and writes the number to its standard output once it accepts clients.
     bool start()
     {
-        const int first = 150 + int(::getpid() % 40);
-        for (int n = first; n < first + 40; ++n) {
-            if (held(n))
-                continue;
-            QProcess *server = launch(QStringLiteral("Xvfb"),
-                                      {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                       QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-                                      QProcessEnvironment::systemEnvironment());
-            display_ = QStringLiteral(":%1").arg(n);
-            if (waitFor([&] { return server->state() != QProcess::Running || answers(); }, 5000) && answers())
-                return true;
-            stop(*server);
-        }
-        return false;
+        QProcess *server = launch(QStringLiteral("Xvfb"),
+                                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                   QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                   QStringLiteral("tcp")},
+                                  QProcessEnvironment::systemEnvironment());
+        waitFor([&] { return server->state() != QProcess::Running || server->canReadLine(); }, 10000);
+        const QByteArray number = server->canReadLine() ? server->readLine().trimmed() : QByteArray();
+        if (number.isEmpty())
+            return false;
+        display_ = QLatin1Char(':') + QString::fromLatin1(number);
+        return true;
     }
 
     QString display() const { return display_; }
@@ -142,17 +137,6 @@ public:
     }
 
 private:
-    bool answers() const { return !run(QStringLiteral("xwininfo"), {QStringLiteral("-root")}).isEmpty(); }
-
-    static bool held(int display)
-    {
-        QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(display));
-        if (!lock.open(QIODevice::ReadOnly))
-            return false;
-        const qint64 pid = lock.readAll().trimmed().toLongLong();
-        return pid <= 0 || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
-    }
-
     // Asked to end first (the display server removes its lock then), killed
     // when it does not.
     static void stop(QProcess &process)
