@@ -48,15 +48,21 @@ public:
             stop(**it);
     }
 
+    static constexpr int kScreenWidth = 1024;
+    static constexpr int kScreenHeight = 768;
+
     // Xvfb on a display number it chooses itself: it takes the first one no other
     // server holds (the claim is atomic, so parallel runs never share a display)
     // and writes the number to its standard output once it accepts clients.
+    // The X tools below come and go; without -noreset the server would reset each
+    // time the last one leaves and drop a client that connects meanwhile.
     bool start()
     {
         QProcess *server = launch(QStringLiteral("Xvfb"),
-                                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                   QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                   QStringLiteral("tcp")},
+                                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                                   QStringLiteral("-screen"), QStringLiteral("0"),
+                                   QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                                   QStringLiteral("-nolisten"), QStringLiteral("tcp")},
                                   QProcessEnvironment::systemEnvironment());
         waitFor([&] { return server->state() != QProcess::Running || server->canReadLine(); }, 10000);
         const QByteArray number = server->canReadLine() ? server->readLine().trimmed() : QByteArray();
@@ -109,25 +115,44 @@ public:
     struct Window
     {
         QString id;
+        int x = 0; // on the screen
+        int y = 0;
         int width = 0;
         int height = 0;
         bool overrideRedirect = false;
-        bool viewable = false;
+        bool mapped = false;   // mapped itself, whether or not its ancestors are
+        bool viewable = false; // mapped with all its ancestors
+
+        bool contains(const Window &other) const
+        {
+            return other.x >= x && other.y >= y && other.x + other.width <= x + width && other.y + other.height <= y + height;
+        }
     };
+
+    static Window screen()
+    {
+        Window w;
+        w.width = kScreenWidth;
+        w.height = kScreenHeight;
+        return w;
+    }
 
     Window info(const QString &id) const
     {
         const QString text = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
         const auto number = [&text](const char *label) {
-            const auto match = QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(\\d+)")).match(text);
+            const auto match = QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)")).match(text);
             return match.hasMatch() ? match.captured(1).toInt() : 0;
         };
         Window w;
         w.id = id;
+        w.x = number("Absolute upper-left X");
+        w.y = number("Absolute upper-left Y");
         w.width = number("Width");
         w.height = number("Height");
         w.overrideRedirect = text.contains(QStringLiteral("Override Redirect State: yes"));
         w.viewable = text.contains(QStringLiteral("Map State: IsViewable"));
+        w.mapped = w.viewable || text.contains(QStringLiteral("Map State: IsUnviewable"));
         return w;
     }
 
@@ -270,15 +295,21 @@ protected:
             5000));
     }
 
-    // The windows of the program docked in the panel.
+    // The windows of the program docked in the panel. The panel takes a window
+    // in, maps it and lays itself out anew (moving both) before the window has
+    // its place; only then is it docked, where a click meant for it lands.
     QStringList dockedIcons() const
     {
         QStringList icons;
         const QString tree = session.run(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), panel});
         static const QRegularExpression line(QStringLiteral("^\\s+(0x[0-9a-f]+) .*\\(\"KvironSync\""),
                                              QRegularExpression::MultilineOption);
-        for (auto it = line.globalMatch(tree); it.hasNext();)
-            icons << it.next().captured(1);
+        const XSession::Window area = session.info(panel);
+        for (auto it = line.globalMatch(tree); it.hasNext();) {
+            const XSession::Window icon = session.info(it.next().captured(1));
+            if (icon.mapped && area.contains(icon) && XSession::screen().contains(area))
+                icons << icon.id;
+        }
         return icons;
     }
 
