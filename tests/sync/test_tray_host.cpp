@@ -162,8 +162,7 @@ public:
     }
 
 private:
-    // Asked to end first (the display server removes its lock then), killed
-    // when it does not.
+    // Asked to end first, killed when it does not.
     static void stop(QProcess &process)
     {
         if (process.state() == QProcess::NotRunning)
