@@ -1,17 +1,28 @@
-// Times the data module's start on a database already up to date, with its progress
-// window shown and painted, up to where the password is asked, next to a bare attach
-// of the same database and the first paint of the same window.
+// Times KvironDesk's start on a database already up to date, as main() runs it after
+// its single-instance lock (settings, data module, settings form, screens), up to the
+// main window shown and painted at the password prompt, next to a bare attach of the
+// same database and the first paint of the database-opening window. The data module's
+// start alone, with that window shown, follows for information.
+#include "workplace/main/DeskStartUp.h"
+#include "workplace/main/UMainForm.h"
+
 #include "data/db/UData.h"
 #include "data/ui/UFormDBOpening.h"
 #include "platform/db/Attachment.h"
+#include "platform/sys/InstanceLock.h"
+#include "platform/ui/DialogRunner.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/RecordingMessageService.h"
 #include "tests/support/schema/SchemaDatabase.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QLocale>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -32,48 +43,101 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double shownWindowSeconds(const std::function<void()> &work)
+double secondsOf(const std::function<void()> &work)
 {
     QElapsedTimer timer;
     timer.start();
-    auto *window = new TfrmDBOpening;
-    window->show();
-    window->repaint();
     work();
-    delete window;
     return double(timer.nsecsElapsed()) / 1e9;
 }
+
+double shownWindowSeconds(const std::function<void()> &work)
+{
+    return secondsOf([&] {
+        auto *window = new TfrmDBOpening;
+        window->show();
+        window->repaint();
+        work();
+        delete window;
+    });
+}
+
+// One start as main() makes it; the window stays until the next start.
+class DeskStarts
+{
+public:
+    // False when the start did not reach a usable password prompt.
+    bool start()
+    {
+        window_.reset();
+        const auto lock = sys::InstanceLock::tryAcquire(QStringLiteral("KvironDeskMutexFlag"));
+        if (!lock)
+            return false;
+        window_ = desk::openMainWindow();
+        QCoreApplication::processEvents();
+        window_->repaint();
+        return window_->data() && window_->data()->isConnected() && window_->edtPassword->isVisible()
+               && window_->btnEnter->isEnabled();
+    }
+    void close() { window_.reset(); }
+
+private:
+    std::unique_ptr<TfrmMain> window_;
+};
 
 }
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    dbtest::TestDatabase database = schematest::templateCopy(QStringLiteral("bench-startup.fdb"));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    ui::GuardedApplication app(argc, argv);
+    desk::setUpApplication();
+    dbtest::TestDatabase database = schematest::templateCopy(QStringLiteral("Zizudivezur.fdb"));
     database.attachment().disconnect();
+    qputenv("KVIRON_PROGRAM_DIR", database.folder().toLocal8Bit());
+    qputenv("KVIRON_LOCK_DIR", database.folder().toLocal8Bit());
+    qputenv("KVIRON_COMPUTER_NAME", "KASSA1");
+    ui::ScopedMessageFake messages;
+    ui::ScopedDialogFake dialogs;
+
     ConnectionParams params = defaultConnectionParams(database.folder());
     params.dbName = database.path();
     FixedSettings settings(params);
-    const auto start = [&] {
+    DeskStarts desk;
+    const auto dataModule = [&] {
         TmdData data(settings);
         data.DataModuleCreate();
         if (!data.isConnected())
-            std::fprintf(stderr, "the start did not connect\n");
+            std::fprintf(stderr, "the data module did not connect\n");
     };
     const auto bare = [&] {
         fb::Attachment db(dbtest::client());
         db.connect(database.options());
     };
-    start(); // the first start after the template's copy may complete the schema
+    // The first start writes the settings file and may complete the schema.
+    desk.start();
+    desk.close();
+    messages.shown.clear();
     std::vector<double> starts;
     std::vector<double> floors;
+    std::vector<double> modules;
     for (int run = 0; run < 5; ++run) {
-        starts.push_back(shownWindowSeconds(start));
+        bool reached = true;
+        starts.push_back(secondsOf([&] { reached = desk.start(); }));
+        desk.close();
+        if (!reached)
+            std::fprintf(stderr, "the start did not reach the password prompt\n");
         floors.push_back(shownWindowSeconds(bare));
+        modules.push_back(shownWindowSeconds(dataModule));
     }
+    for (const ui::Message &message : messages.shown)
+        std::fprintf(stderr, "box: %s\n", qPrintable(message.text));
     const double work = median(starts);
     const double floor = median(floors);
+    const double module = median(modules);
     std::printf("start to password prompt %8.3f s   bare attach and first paint %8.3f s   ratio %6.2f   (goal <= 1.3)\n",
                 work, floor, floor > 0 ? work / floor : 0.0);
+    std::printf("data module start alone  %8.3f s   bare attach and first paint %8.3f s   module/floor %6.2f\n",
+                module, floor, floor > 0 ? module / floor : 0.0);
     return 0;
 }
