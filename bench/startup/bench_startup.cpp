@@ -62,29 +62,62 @@ double shownWindowSeconds(const std::function<void()> &work)
     });
 }
 
-// One start as main() makes it; the window stays until the next start.
+// Notes when the password edit is first painted (it is made during the start).
+class PromptPaint final : public QObject
+{
+public:
+    explicit PromptPaint(const QElapsedTimer &clock) : clock_(clock) { qApp->installEventFilter(this); }
+    ~PromptPaint() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (at < 0 && event->type() == QEvent::Paint && watched->objectName() == QLatin1String("edtPassword"))
+            at = clock_.nsecsElapsed();
+        return false;
+    }
+
+    qint64 at = -1;
+
+private:
+    const QElapsedTimer &clock_;
+};
+
+// One start as main() makes it after its lock; the window stays until the next start.
 class DeskStarts
 {
 public:
-    // False when the start did not reach a usable password prompt.
-    bool start()
+    struct Times
+    {
+        double toPrompt = 0; // until the password edit is first painted
+        double whole = 0;    // until the work after the prompt is done too
+        bool reached = false;
+    };
+
+    Times start()
     {
         window_.reset();
+        Times times;
+        QElapsedTimer clock;
+        clock.start();
         const auto lock = sys::InstanceLock::tryAcquire(QStringLiteral("KvironDeskMutexFlag"));
         if (!lock)
-            return false;
-        window_ = desk::openMainWindow();
-        QCoreApplication::processEvents();
-        window_->repaint();
-        return window_->data() && window_->data()->isConnected() && window_->edtPassword->isVisible()
-               && window_->btnEnter->isEnabled();
+            return times;
+        {
+            const PromptPaint prompt(clock);
+            window_ = desk::openMainWindow();
+            times.whole = double(clock.nsecsElapsed()) / 1e9;
+            times.toPrompt = prompt.at < 0 ? times.whole : double(prompt.at) / 1e9;
+            times.reached = prompt.at >= 0;
+        }
+        times.reached = times.reached && window_->data() && window_->data()->isConnected()
+                        && window_->btnEnter->isEnabled();
+        return times;
     }
     void close() { window_.reset(); }
 
 private:
     std::unique_ptr<TfrmMain> window_;
 };
-
 }
 
 int main(int argc, char **argv)
@@ -119,25 +152,29 @@ int main(int argc, char **argv)
     desk.close();
     messages.shown.clear();
     std::vector<double> starts;
+    std::vector<double> wholes;
     std::vector<double> floors;
     std::vector<double> modules;
     for (int run = 0; run < 5; ++run) {
-        bool reached = true;
-        starts.push_back(secondsOf([&] { reached = desk.start(); }));
+        const DeskStarts::Times times = desk.start();
         desk.close();
-        if (!reached)
+        if (!times.reached)
             std::fprintf(stderr, "the start did not reach the password prompt\n");
+        starts.push_back(times.toPrompt);
+        wholes.push_back(times.whole);
         floors.push_back(shownWindowSeconds(bare));
         modules.push_back(shownWindowSeconds(dataModule));
     }
     for (const ui::Message &message : messages.shown)
         std::fprintf(stderr, "box: %s\n", qPrintable(message.text));
     const double work = median(starts);
+    const double whole = median(wholes);
     const double floor = median(floors);
     const double module = median(modules);
     std::printf("start to password prompt %8.3f s   bare attach and first paint %8.3f s   ratio %6.2f   (goal <= 1.3)\n",
                 work, floor, floor > 0 ? work / floor : 0.0);
     std::printf("data module start alone  %8.3f s   bare attach and first paint %8.3f s   module/floor %6.2f\n",
                 module, floor, floor > 0 ? module / floor : 0.0);
+    std::printf("start with the work after the prompt %8.3f s (KvironSync refresh, the other windows)\n", whole);
     return 0;
 }

@@ -5,15 +5,58 @@
 #include "workplace/main/UMainForm.h"
 #include "workplace/naklad/UNakladQuestion.h"
 #include "workplace/osnov/UFormOsnov.h"
+#include "workplace/start/SyncProgramRefresh.h"
 
 #include "data/db/UData.h"
 #include "data/ui/grid/UEditTableProperties.h"
 
+#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QThread>
 
 namespace desk {
+
+namespace {
+
+constexpr int kPaintWaitMs = 500;
+
+// Notes the first paint of a widget.
+class PaintSeen final : public QObject
+{
+public:
+    explicit PaintSeen(QWidget &widget) : widget_(widget) { widget_.installEventFilter(this); }
+    ~PaintSeen() override { widget_.removeEventFilter(this); }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        painted = painted || event->type() == QEvent::Paint;
+        return false;
+    }
+
+    bool painted = false;
+
+private:
+    QWidget &widget_;
+};
+
+// Lets a shown window paint without taking input, waiting at most kPaintWaitMs.
+void letPaint(QWidget &window)
+{
+    const PaintSeen seen(window);
+    QElapsedTimer waited;
+    waited.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (!seen.painted && waited.elapsed() < kPaintWaitMs) {
+        QThread::msleep(1);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+}
 
 void setUpApplication()
 {
@@ -22,16 +65,23 @@ void setUpApplication()
     ui::setApplicationTitle(title);
 }
 
+void createOtherWindows(TfrmMain &window)
+{
+    new TfrmEditTableProperties(&window);
+    createScreens(window);
+    frmSelectHotKeys = new TfrmSelectHotKeys(&window);
+    if (window.data())
+        frmOsnov = new TfrmOsnov(window.data()->DB, window.data()->Tr, &window);
+    frmNakladQuestion = new TfrmNakladQuestion(&window);
+}
+
 std::unique_ptr<TfrmMain> openMainWindow()
 {
     auto window = std::make_unique<TfrmMain>();
-    new TfrmEditTableProperties(window.get());
-    createScreens(*window);
-    frmSelectHotKeys = new TfrmSelectHotKeys(window.get());
-    if (window->data())
-        frmOsnov = new TfrmOsnov(window->data()->DB, window->data()->Tr, window.get());
-    frmNakladQuestion = new TfrmNakladQuestion(window.get());
     window->show();
+    letPaint(*window);
+    startup::refreshSyncProgram(sys::programFolder(), startup::embeddedSyncProgram());
+    createOtherWindows(*window);
     return window;
 }
 

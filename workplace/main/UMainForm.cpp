@@ -304,7 +304,6 @@ void TfrmMain::setWorkForm(Tab tab, TWorkForm *form)
 void TfrmMain::FormCreate()
 {
     ComputerName = sys::computerName();
-    startup::refreshSyncProgram(sys::programFolder(), startup::embeddedSyncProgram());
     showLoginOnly();
     lblCaption->setText(QStringLiteral("Идет подключенее к БД"));
     btnEnter->setEnabled(false);
