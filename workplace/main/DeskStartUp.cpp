@@ -43,10 +43,10 @@ private:
     QWidget &widget_;
 };
 
-// Lets a shown window paint without taking input, waiting at most kPaintWaitMs.
-void letPaint(QWidget &window)
+// Lets a shown widget paint without taking input, waiting at most kPaintWaitMs.
+void letPaint(QWidget &widget)
 {
-    const PaintSeen seen(window);
+    const PaintSeen seen(widget);
     QElapsedTimer waited;
     waited.start();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -79,7 +79,7 @@ std::unique_ptr<TfrmMain> openMainWindow()
 {
     auto window = std::make_unique<TfrmMain>();
     window->show();
-    letPaint(*window);
+    letPaint(*window->edtPassword);
     startup::refreshSyncProgram(sys::programFolder(), startup::embeddedSyncProgram());
     createOtherWindows(*window);
     return window;
