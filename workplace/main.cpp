@@ -1,6 +1,8 @@
 #include "workplace/main/DeskStartUp.h"
 #include "workplace/main/UMainForm.h"
 
+#include "data/ui/grid/UEditTableProperties.h"
+
 #include "platform/sys/InstanceLock.h"
 #include "platform/sys/TerminationSignals.h"
 
@@ -20,5 +22,8 @@ int main(int argc, char **argv)
     sys::TerminationSignals::install(); // SIGTERM and SIGINT leave the loop; the database closes on the way out
     desk::setUpApplication();
     const std::unique_ptr<TfrmMain> window = desk::openMainWindow();
+    // The other windows, created hidden once each, before any input is taken.
+    new TfrmEditTableProperties(window.get());
+    desk::createOtherWindows(*window);
     return app.exec();
 }

@@ -1,13 +1,15 @@
 // Times KvironDesk's start on a database already up to date, as main() runs it after
-// its single-instance lock (settings, data module, settings form, screens), up to the
-// main window shown and painted at the password prompt, next to a bare attach of the
-// same database and the first paint of the database-opening window. The data module's
-// start alone, with that window shown, follows for information.
+// its single-instance lock (settings, data module, settings form, main window), up to
+// the first paint of the password edit, next to a bare attach of the same database and
+// the first paint of the database-opening window. For information: the data module's
+// start alone with that window shown, and the whole start with the work that follows
+// the prompt (the KvironSync refresh and the other windows).
 #include "workplace/main/DeskStartUp.h"
 #include "workplace/main/UMainForm.h"
 
 #include "data/db/UData.h"
 #include "data/ui/UFormDBOpening.h"
+#include "data/ui/grid/UEditTableProperties.h"
 #include "platform/db/Attachment.h"
 #include "platform/sys/InstanceLock.h"
 #include "platform/ui/DialogRunner.h"
@@ -16,9 +18,8 @@
 #include "tests/support/schema/SchemaDatabase.h"
 
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QLocale>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,7 +83,7 @@ private:
     const QElapsedTimer &clock_;
 };
 
-// One start as main() makes it after its lock; the window stays until the next start.
+// One start as main() makes it after its lock, with the same calls; the window stays until the next start.
 class DeskStarts
 {
 public:
@@ -105,6 +106,8 @@ public:
         {
             const PromptPaint prompt(clock);
             window_ = desk::openMainWindow();
+            new TfrmEditTableProperties(window_.get());
+            desk::createOtherWindows(*window_);
             times.whole = double(clock.nsecsElapsed()) / 1e9;
             times.toPrompt = prompt.at < 0 ? times.whole : double(prompt.at) / 1e9;
             times.reached = prompt.at >= 0;

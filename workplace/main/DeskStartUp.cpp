@@ -8,7 +8,6 @@
 #include "workplace/start/SyncProgramRefresh.h"
 
 #include "data/db/UData.h"
-#include "data/ui/grid/UEditTableProperties.h"
 
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/MessageService.h"
@@ -67,7 +66,6 @@ void setUpApplication()
 
 void createOtherWindows(TfrmMain &window)
 {
-    new TfrmEditTableProperties(&window);
     createScreens(window);
     frmSelectHotKeys = new TfrmSelectHotKeys(&window);
     if (window.data())
@@ -81,7 +79,6 @@ std::unique_ptr<TfrmMain> openMainWindow()
     window->show();
     letPaint(*window->edtPassword);
     startup::refreshSyncProgram(sys::programFolder(), startup::embeddedSyncProgram());
-    createOtherWindows(*window);
     return window;
 }
 

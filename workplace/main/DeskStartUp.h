@@ -10,13 +10,13 @@ namespace desk {
 void setUpApplication();
 
 // Creates the main window (the database start, the settings form, the password
-// prompt) and shows it. Once the prompt is painted, before any input is taken, the
-// work it does not need follows: the KvironSync refresh, then the other windows,
-// created hidden once each.
+// prompt) and shows it. Once the prompt is painted, without taking input, the
+// KvironSync refresh follows.
 std::unique_ptr<TfrmMain> openMainWindow();
 
-// The other windows: the screens with their links, the hot-key capture dialog, the
-// payment types' editor and the invoice question.
+// The workplace's other windows, created hidden once each after the prompt: the
+// screens with their links, the hot-key capture dialog, the payment types' editor
+// and the invoice question.
 void createOtherWindows(TfrmMain &window);
 
 }

@@ -48,6 +48,7 @@ TEST_F(DeskStartUp, PromptIsPaintedBeforeTheOtherWindowsWhichAreReadyForTheLogin
         EXPECT_TRUE(prompt.enterEnabled);
         EXPECT_FALSE(prompt.receiptMade);
     }
+    desk::createOtherWindows(*window);
     EXPECT_TRUE(window->isVisible());
     ASSERT_NE(frmNakladQuestion, nullptr);
     EXPECT_EQ(frmNakladQuestion->parentWidget(), window.get());
