@@ -304,7 +304,6 @@ void TfrmMain::setWorkForm(Tab tab, TWorkForm *form)
 void TfrmMain::FormCreate()
 {
     ComputerName = sys::computerName();
-    startup::refreshSyncProgram(sys::programFolder(), startup::embeddedSyncProgram());
     showLoginOnly();
     lblCaption->setText(QStringLiteral("Идет подключенее к БД"));
     btnEnter->setEnabled(false);
@@ -317,7 +316,8 @@ void TfrmMain::FormCreate()
         startDatabase();
         model_ = std::make_unique<desk::DeskModel>(*store_, ComputerName, sys::programFolder());
         model_->services().registers = &KKMFiscalRegister::create;
-        frmConfig = new TfrmConfig(*model_);
+        // Made in its tab: moved there later it would restyle every control again.
+        frmConfig = new TfrmConfig(*model_, panel(Tab::Config));
         frmConfig->setDataSources({[this] { return data_->SQLGetDBVersionTag; },
                                    [this] {
                                        QStringList names;
@@ -349,7 +349,6 @@ void TfrmMain::FormCreate()
         // Loading ends with a save: defaults of lost settings would then look real.
         if (!data_->ConnectionSettingsMissing)
             frmConfig->LoadSettings();
-        frmConfig->setParent(panel(Tab::Config));
         panel(Tab::Config)->layout()->addWidget(frmConfig);
         frmConfig->show();
         opening->setInfo(QStringLiteral("Подготовка данных"));

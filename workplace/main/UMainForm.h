@@ -32,8 +32,8 @@ class TfrmMain final : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Creation runs FormCreate: the KvironSync refresh, the database start,
-    // the settings form and the password prompt.
+    // Creation runs FormCreate: the database start, the settings form and the
+    // password prompt (the KvironSync refresh follows the prompt: desk::openMainWindow).
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 

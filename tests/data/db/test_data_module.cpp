@@ -361,6 +361,30 @@ TEST_F(DataModule, SharedStatements)
     EXPECT_EQ(reported->id, 2);
 }
 
+// The start prepares only what it runs; the rest is prepared at its first use, and
+// prepared again after a reconnect.
+TEST_F(DataModule, SharedStatementsArePreparedOnFirstUseAndAgainAfterAReconnect)
+{
+    placeDatabaseAt(47);
+    TmdData data(settings);
+    data.DataModuleCreate();
+    ASSERT_TRUE(data.isConnected());
+    EXPECT_FALSE(data.SQLFillAssortiment.isPrepared());
+    EXPECT_FALSE(data.SQLGetShortKey.isPrepared());
+    EXPECT_FALSE(data.SQLCountReserved.isPrepared());
+    for (int connection = 0; connection < 2; ++connection) {
+        data.SQLGetShortKey.setParam(QStringLiteral("NAME_ACTION"), QStringLiteral("Провести чек"));
+        EXPECT_EQ(data.SQLGetShortKey.executeScalar().toString(), QStringLiteral("F12"));
+        data.SQLGetShortKey.close();
+        EXPECT_EQ(data.SQLCountReserved.executeScalar().toInt(), 0);
+        data.SQLCountReserved.close();
+        EXPECT_EQ(data.readDBVersion(), 47);
+        data.closeDB();
+        EXPECT_FALSE(data.SQLGetShortKey.isPrepared());
+        data.openDB();
+    }
+}
+
 // Hashes of the former, costlier parameters still log in and are replaced at that login.
 TEST_F(DataModule, LoginReplacesAnOlderCostHashAndRefusesAWrongPassword)
 {
