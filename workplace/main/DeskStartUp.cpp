@@ -5,11 +5,9 @@
 #include "workplace/main/UMainForm.h"
 #include "workplace/naklad/UNakladQuestion.h"
 #include "workplace/osnov/UFormOsnov.h"
-#include "workplace/start/SyncProgramRefresh.h"
 
 #include "data/db/UData.h"
 
-#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -78,7 +76,6 @@ std::unique_ptr<TfrmMain> openMainWindow()
     auto window = std::make_unique<TfrmMain>();
     window->show();
     letPaint(*window->edtPassword);
-    startup::refreshSyncProgram(sys::programFolder(), startup::embeddedSyncProgram());
     return window;
 }
 

@@ -9,9 +9,8 @@ namespace desk {
 // The application's title for windows and message boxes (the application exists).
 void setUpApplication();
 
-// Creates the main window (the database start, the settings form, the password
-// prompt) and shows it. Once the prompt is painted, without taking input, the
-// KvironSync refresh follows.
+// Creates the main window (the KvironSync refresh, the database start, the
+// settings form, the password prompt), shows it and lets the prompt paint.
 std::unique_ptr<TfrmMain> openMainWindow();
 
 // The workplace's other windows, created hidden once each after the prompt: the

@@ -304,6 +304,7 @@ void TfrmMain::setWorkForm(Tab tab, TWorkForm *form)
 void TfrmMain::FormCreate()
 {
     ComputerName = sys::computerName();
+    syncRefresh_ = std::make_unique<startup::BackgroundSyncRefresh>(sys::programFolder());
     showLoginOnly();
     lblCaption->setText(QStringLiteral("Идет подключенее к БД"));
     btnEnter->setEnabled(false);

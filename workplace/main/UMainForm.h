@@ -25,6 +25,9 @@ class TmdData;
 namespace desk {
 class DeskModel;
 }
+namespace startup {
+class BackgroundSyncRefresh;
+}
 
 // "Кассовый регистратор": the main window of KvironDesk. One tab control; its
 // first tab holds the login panel, every other tab a work screen.
@@ -32,8 +35,8 @@ class TfrmMain final : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Creation runs FormCreate: the database start, the settings form and the
-    // password prompt (the KvironSync refresh follows the prompt: desk::openMainWindow).
+    // Creation runs FormCreate: the KvironSync refresh (beside the rest, awaited
+    // at destruction), the database start, the settings form and the password prompt.
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
@@ -155,6 +158,7 @@ private:
     void showConnectionSettings();
     void connectionSettingsFound();
 
+    std::unique_ptr<startup::BackgroundSyncRefresh> syncRefresh_;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<StoreConnectionSettings> connectionSettings_;
     std::unique_ptr<ProgParamsTable> progParams_;

@@ -54,4 +54,23 @@ void refreshSyncProgram(const QString &folder, const QByteArray &program)
     writeProgram(current, program);
 }
 
+BackgroundSyncRefresh::BackgroundSyncRefresh(const QString &folder, std::function<QByteArray()> program)
+    : worker_([folder, program = std::move(program)] {
+          try {
+              refreshSyncProgram(folder, program());
+          } catch (...) {
+              // A refresh that fails leaves the present file; the start goes on.
+          }
+      })
+{
+}
+
+BackgroundSyncRefresh::~BackgroundSyncRefresh() { wait(); }
+
+void BackgroundSyncRefresh::wait()
+{
+    if (worker_.joinable())
+        worker_.join();
+}
+
 }

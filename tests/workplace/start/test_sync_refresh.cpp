@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -92,4 +95,30 @@ TEST(SyncRefresh, BuildPacksTheKvironSyncProgram)
     EXPECT_EQ(sys::readZipEntry(*archive, QStringLiteral("KvironSync")), *program);
 }
 
+}
+
+// The refresh runs beside the start; whoever holds it waits for the file to be
+// complete, and a failing unpack changes nothing.
+TEST(SyncRefresh, BackgroundRefreshIsCompleteWhenItsHolderEnds)
+{
+    QTemporaryDir dir;
+    put(dir.filePath("KvironSync"), kCurrent);
+    std::atomic<bool> started = false;
+    {
+        const startup::BackgroundSyncRefresh refresh(dir.path(), [&] {
+            started = true;
+            QThread::msleep(200);
+            return kNew;
+        });
+        while (!started)
+            QThread::yieldCurrentThread();
+        EXPECT_EQ(contentOf(dir.filePath("KvironSync")), kCurrent) << "the start is not held up";
+    }
+    EXPECT_EQ(contentOf(dir.filePath("KvironSync")), kNew);
+    EXPECT_EQ(contentOf(dir.filePath("KvironSync.old")), kCurrent);
+
+    {
+        const startup::BackgroundSyncRefresh failing(dir.path(), []() -> QByteArray { throw std::runtime_error("bad archive"); });
+    }
+    EXPECT_EQ(contentOf(dir.filePath("KvironSync")), kNew);
 }
