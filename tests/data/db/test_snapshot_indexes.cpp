@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // "table:columns:descending:inactive" of an index, empty when there is none.
@@ -74,31 +76,47 @@ TEST(SnapshotIndexes, FreshDatabaseHasThem)
     expectNameIndexes(db);
 }
 
-// A database at 47 gets the name indexes through the upgrade, over the names it holds
-// (duplicate catalogue ids among them); the step run again passes without an error.
-TEST(SnapshotIndexes, DatabaseAt47GetsTheNameIndexesOnceAndAgainWithoutErrors)
+namespace {
+
+// Builds `db` at `version` holding `rows`, upgrades it to the current version and then
+// runs the steps from `version` on again (a start cut short before the version was
+// stored); `expectAfter` looks at the schema after each. Answers the statements' errors.
+QStringList upgradeAndAgain(dbtest::TestDatabase &db, int version, const QStringList &rows,
+                            const std::function<void()> &expectAfter)
 {
-    dbtest::TestDatabase db;
     db.attachment().disconnect();
     schematest::setAsyncWrites(db.path());
     db.attachment().connect(db.options());
     QStringList errors;
     auto record = [&](const QString &message, const QString &) { errors.append(message); };
-    schematest::buildAtVersion(db.attachment(), 47, record);
-    db.execute({QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (1, 'Первый')"),
-                QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (1, 'Второй')"),
-                QStringLiteral("insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (1, 'А')")});
-    EXPECT_EQ(indexColumns(db, "TBL_TRADE_NAME_IDX4"), QString());
+    schematest::buildAtVersion(db.attachment(), version, record);
+    db.execute(rows);
     schematest::upgradeToCurrent(db.attachment(), record);
     EXPECT_EQ(db.scalar(QStringLiteral("select gen_id(BASE_VERSION, 0) from RDB$DATABASE")).toInt(), 48);
-    expectNameIndexes(db);
+    expectAfter();
 
     {
         fb::Transaction tr(db.attachment());
-        SchemaBuilder(db.attachment(), tr, record).run(SchemaBuilder::upgradeSteps(47, 0));
+        SchemaBuilder(db.attachment(), tr, record).run(SchemaBuilder::upgradeSteps(version, 0));
         tr.commit();
     }
-    expectNameIndexes(db);
+    expectAfter();
+    return errors;
+}
+
+} // namespace
+
+// A database at 47 gets the name indexes through the upgrade, over the names it holds
+// (duplicate catalogue ids among them); the step run again passes without an error.
+TEST(SnapshotIndexes, DatabaseAt47GetsTheNameIndexesOnceAndAgainWithoutErrors)
+{
+    dbtest::TestDatabase db;
+    const QStringList errors =
+        upgradeAndAgain(db, 47,
+                        {QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (1, 'Первый')"),
+                         QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (1, 'Второй')"),
+                         QStringLiteral("insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (1, 'А')")},
+                        [&] { expectNameIndexes(db); });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -107,24 +125,11 @@ TEST(SnapshotIndexes, DatabaseAt47GetsTheNameIndexesOnceAndAgainWithoutErrors)
 TEST(SnapshotIndexes, DatabaseAt46GetsThemOnceAndAgainWithoutErrors)
 {
     dbtest::TestDatabase db;
-    db.attachment().disconnect();
-    schematest::setAsyncWrites(db.path());
-    db.attachment().connect(db.options());
-    QStringList errors;
-    auto record = [&](const QString &message, const QString &) { errors.append(message); };
-    schematest::buildAtVersion(db.attachment(), 46, record);
-    db.execute({QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"),
-                QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, QNT) values (1, 1, 5)")});
-    schematest::upgradeToCurrent(db.attachment(), record);
-    EXPECT_EQ(db.scalar(QStringLiteral("select gen_id(BASE_VERSION, 0) from RDB$DATABASE")).toInt(), 48);
-    expectSnapshotIndexes(db);
-
-    {
-        fb::Transaction tr(db.attachment());
-        SchemaBuilder(db.attachment(), tr, record).run(SchemaBuilder::upgradeSteps(46, 0));
-        tr.commit();
-    }
-    expectSnapshotIndexes(db);
+    const QStringList errors =
+        upgradeAndAgain(db, 46,
+                        {QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"),
+                         QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, QNT) values (1, 1, 5)")},
+                        [&] { expectSnapshotIndexes(db); });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -22,22 +22,6 @@ const char *const kSnapshotRows =
     "select ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID, FABR_NAME, PRICE_DISTR, PRICE_ROZN, QNT_BALANCE, EAN13,"
     " SERIES, GDATE, MNN_NAME, IS_GNVLS, HISTORY_ID from TBL_ASSORTIMENT order by ID";
 
-QList<QVariantList> rowsOf(fb::Attachment &attachment, const QString &sql)
-{
-    fb::Transaction tr(attachment);
-    fb::Statement statement(attachment, tr, sql, fb::Statement::Parameters::None);
-    statement.execute();
-    QList<QVariantList> rows;
-    while (statement.next()) {
-        QVariantList row;
-        for (int i = 0; i < statement.fieldCount(); ++i)
-            row.append(statement.value(i));
-        rows.append(row);
-    }
-    tr.commit();
-    return rows;
-}
-
 void fill(fb::Attachment &attachment)
 {
     dbtest::execute(attachment, {QString::fromUtf8(sharedsql::kFillAssortiment)});
@@ -67,7 +51,7 @@ protected:
     void TearDown() override { other.reset(); }
 
     QList<QVariantList> expected() { return db.rows(QString::fromLatin1(kExpectedRows)); }
-    QList<QVariantList> snapshot(fb::Attachment &attachment) { return rowsOf(attachment, QString::fromLatin1(kSnapshotRows)); }
+    QList<QVariantList> snapshot(fb::Attachment &attachment) { return dbtest::rows(attachment, QString::fromLatin1(kSnapshotRows)); }
 };
 
 } // namespace
