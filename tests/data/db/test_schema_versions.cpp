@@ -37,7 +37,7 @@ TEST_P(SchemaVersions, UpgradedDatabaseEqualsAFreshOne)
     schematest::buildAtVersion(old.attachment(), version, record);
     EXPECT_EQ(storedVersion(old.attachment()), version);
     schematest::upgradeToCurrent(old.attachment(), record);
-    EXPECT_EQ(storedVersion(old.attachment()), 47);
+    EXPECT_EQ(storedVersion(old.attachment()), 48);
 
     // Step 36's index, which step 32 already made, is passed over without an error.
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
@@ -48,4 +48,4 @@ TEST_P(SchemaVersions, UpgradedDatabaseEqualsAFreshOne)
         ASSERT_EQ(actual[i], expected[i]) << "line " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(FromVersion, SchemaVersions, ::testing::Values(5, 20, 30, 33, 44, 45, 46));
+INSTANTIATE_TEST_SUITE_P(FromVersion, SchemaVersions, ::testing::Values(5, 20, 30, 33, 44, 45, 46, 47));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // "table:columns:descending:inactive" of an index, empty when there is none.
@@ -30,6 +32,32 @@ void expectSnapshotIndexes(dbtest::TestDatabase &db)
     EXPECT_EQ(indexShape(db, "TBL_ASSORTIMENT_IDX4"), QString());
 }
 
+// The columns of an index in their order, empty when there is none.
+QString indexColumns(dbtest::TestDatabase &db, const char *index)
+{
+    QStringList columns;
+    for (const QVariantList &row : db.rows(QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$INDEX_SEGMENTS"
+                                                          " where RDB$INDEX_NAME = '%1' order by RDB$FIELD_POSITION")
+                                               .arg(QLatin1String(index))))
+        columns << row[0].toString();
+    return columns.join(QLatin1Char(','));
+}
+
+void expectNameIndexes(dbtest::TestDatabase &db)
+{
+    const struct
+    {
+        const char *index;
+        const char *table;
+    } indexes[] = {{"TBL_TRADE_NAME_IDX4", "TBL_TRADE_NAME"}, {"TBL_FABR_NAME_IDX4", "TBL_FABR_NAME"}};
+    for (const auto &expected : indexes) {
+        SCOPED_TRACE(expected.index);
+        EXPECT_TRUE(indexShape(db, expected.index).startsWith(QLatin1String(expected.table) + QLatin1Char(':')));
+        EXPECT_TRUE(indexShape(db, expected.index).endsWith(QStringLiteral(":0:0")));
+        EXPECT_EQ(indexColumns(db, expected.index), QStringLiteral("SERVER_ID,ID"));
+    }
+}
+
 // Records read in table order by this attachment so far.
 qint64 sequentialReads(dbtest::TestDatabase &db)
 {
@@ -45,6 +73,51 @@ TEST(SnapshotIndexes, FreshDatabaseHasThem)
 {
     dbtest::TestDatabase db = schematest::templateCopy();
     expectSnapshotIndexes(db);
+    expectNameIndexes(db);
+}
+
+namespace {
+
+// Builds `db` at `version` holding `rows`, upgrades it to the current version and then
+// runs the steps from `version` on again (a start cut short before the version was
+// stored); `expectAfter` looks at the schema after each. Answers the statements' errors.
+QStringList upgradeAndAgain(dbtest::TestDatabase &db, int version, const QStringList &rows,
+                            const std::function<void()> &expectAfter)
+{
+    db.attachment().disconnect();
+    schematest::setAsyncWrites(db.path());
+    db.attachment().connect(db.options());
+    QStringList errors;
+    auto record = [&](const QString &message, const QString &) { errors.append(message); };
+    schematest::buildAtVersion(db.attachment(), version, record);
+    db.execute(rows);
+    schematest::upgradeToCurrent(db.attachment(), record);
+    EXPECT_EQ(db.scalar(QStringLiteral("select gen_id(BASE_VERSION, 0) from RDB$DATABASE")).toInt(), 48);
+    expectAfter();
+
+    {
+        fb::Transaction tr(db.attachment());
+        SchemaBuilder(db.attachment(), tr, record).run(SchemaBuilder::upgradeSteps(version, 0));
+        tr.commit();
+    }
+    expectAfter();
+    return errors;
+}
+
+} // namespace
+
+// A database at 47 gets the name indexes through the upgrade, over the names it holds
+// (duplicate catalogue ids among them); the step run again passes without an error.
+TEST(SnapshotIndexes, DatabaseAt47GetsTheNameIndexesOnceAndAgainWithoutErrors)
+{
+    dbtest::TestDatabase db;
+    const QStringList errors =
+        upgradeAndAgain(db, 47,
+                        {QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (1, 'Первый')"),
+                         QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (1, 'Второй')"),
+                         QStringLiteral("insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (1, 'А')")},
+                        [&] { expectNameIndexes(db); });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 // A database at 46 gets them through the upgrade; the step run again (a start cut
@@ -52,24 +125,11 @@ TEST(SnapshotIndexes, FreshDatabaseHasThem)
 TEST(SnapshotIndexes, DatabaseAt46GetsThemOnceAndAgainWithoutErrors)
 {
     dbtest::TestDatabase db;
-    db.attachment().disconnect();
-    schematest::setAsyncWrites(db.path());
-    db.attachment().connect(db.options());
-    QStringList errors;
-    auto record = [&](const QString &message, const QString &) { errors.append(message); };
-    schematest::buildAtVersion(db.attachment(), 46, record);
-    db.execute({QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"),
-                QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, QNT) values (1, 1, 5)")});
-    schematest::upgradeToCurrent(db.attachment(), record);
-    EXPECT_EQ(db.scalar(QStringLiteral("select gen_id(BASE_VERSION, 0) from RDB$DATABASE")).toInt(), 47);
-    expectSnapshotIndexes(db);
-
-    {
-        fb::Transaction tr(db.attachment());
-        SchemaBuilder(db.attachment(), tr, record).run(SchemaBuilder::upgradeSteps(46, 0));
-        tr.commit();
-    }
-    expectSnapshotIndexes(db);
+    const QStringList errors =
+        upgradeAndAgain(db, 46,
+                        {QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"),
+                         QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, QNT) values (1, 1, 5)")},
+                        [&] { expectSnapshotIndexes(db); });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

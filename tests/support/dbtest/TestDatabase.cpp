@@ -74,14 +74,10 @@ QVariant scalar(fb::Attachment &attachment, const QString &sql)
     return value;
 }
 
-void TestDatabase::execute(const QStringList &statements) { dbtest::execute(attachment_, statements); }
-
-QVariant TestDatabase::scalar(const QString &sql) { return dbtest::scalar(attachment_, sql); }
-
-QList<QVariantList> TestDatabase::rows(const QString &sql)
+QList<QVariantList> rows(fb::Attachment &attachment, const QString &sql)
 {
-    fb::Transaction transaction(attachment_);
-    fb::Statement statement(attachment_, transaction, sql, fb::Statement::Parameters::None);
+    fb::Transaction transaction(attachment);
+    fb::Statement statement(attachment, transaction, sql, fb::Statement::Parameters::None);
     statement.execute();
     QList<QVariantList> result;
     while (statement.next()) {
@@ -93,5 +89,11 @@ QList<QVariantList> TestDatabase::rows(const QString &sql)
     transaction.commit();
     return result;
 }
+
+void TestDatabase::execute(const QStringList &statements) { dbtest::execute(attachment_, statements); }
+
+QVariant TestDatabase::scalar(const QString &sql) { return dbtest::scalar(attachment_, sql); }
+
+QList<QVariantList> TestDatabase::rows(const QString &sql) { return dbtest::rows(attachment_, sql); }
 
 } // namespace dbtest

@@ -15,6 +15,8 @@ fb::Client &client();
 void execute(fb::Attachment &attachment, const QStringList &statements);
 // The first column of the first row of a select, in its own transaction.
 QVariant scalar(fb::Attachment &attachment, const QString &sql);
+// Every row of a select, each as its column values, in its own transaction.
+QList<QVariantList> rows(fb::Attachment &attachment, const QString &sql);
 
 // Forced writes of the database file `path`, as a new attachment reads them.
 bool forcedWritesOf(const QString &path);

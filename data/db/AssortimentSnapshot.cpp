@@ -1,0 +1,68 @@
+#include "data/db/UData.h"
+
+namespace sharedsql {
+
+// The stock lines in stock with their names, for the snapshot: one name per catalogue
+// id (the one of the lowest ID), so duplicate SERVER_IDs cannot break the rebuild; in
+// stock by the threshold of four decimals (half a part of a pack). A name is the first
+// of its SERVER_ID when no lower ID shares it: one probe of the (SERVER_ID, ID) index,
+// which finds nothing when the SERVER_ID is unique (named, since the index's statistics
+// may still be those of an empty table).
+#define KV_IN_STOCK \
+    "coalesce(L.QNT_BALANCE, 0) + coalesce(L.QNT_RESERVED, 0) > iif(coalesce(L.FASOVKA, 0) = 0, 0, 0.5000 / L.FASOVKA)"
+#define KV_LINES_IN_STOCK                                                                                         \
+    "select L.ID, L.TRADE_NAME_ID, T.TRADE_NAME, L.FABR_NAME_ID, F.FABR_NAME, L.PRICE_DISTR,\n"                   \
+    "        L.PRICE_ROZN, L.QNT_BALANCE, L.EAN13, L.SERIES_TOVAR, L.GDATE, T.MNN_NAME, L.GNVLS,\n"               \
+    "        L.HISTORY_PRIHOD_ID\n"                                                                               \
+    "      from TBL_PRIHOD_DOC_LINES L\n"                                                                         \
+    "      left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID\n"                                         \
+    "        and not exists (select 1 from TBL_TRADE_NAME T2 where T2.SERVER_ID = T.SERVER_ID and T2.ID < T.ID\n" \
+    "          plan (T2 index (TBL_TRADE_NAME_IDX4)))\n"                                                          \
+    "      left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID\n"                                           \
+    "        and not exists (select 1 from TBL_FABR_NAME F2 where F2.SERVER_ID = F.SERVER_ID and F2.ID < F.ID\n"  \
+    "          plan (F2 index (TBL_FABR_NAME_IDX4)))\n"                                                           \
+    "     where " KV_IN_STOCK
+#define KV_SNAPSHOT_COLUMNS                                                               \
+    "(ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID, FABR_NAME, PRICE_DISTR, PRICE_ROZN,\n" \
+    "      QNT_BALANCE, EAN13, SERIES, GDATE, MNN_NAME, IS_GNVLS, HISTORY_ID)\n"
+
+// An empty snapshot is filled in one insert. A filled one keeps the rows that already
+// hold their line's values, so only changed, new and gone lines touch the table and its
+// indexes; rows beyond the lines in stock are looked for only when the counts differ.
+const char *const kFillAssortiment =
+    "execute block as\n"
+    "declare variable in_stock integer;\n"
+    "begin\n"
+    "  if (not exists (select 1 from TBL_ASSORTIMENT)) then begin\n"
+    "    insert into TBL_ASSORTIMENT " KV_SNAPSHOT_COLUMNS "    " KV_LINES_IN_STOCK ";\n"
+    "    exit;\n"
+    "  end\n"
+    "  merge into TBL_ASSORTIMENT A\n"
+    "  using (" KV_LINES_IN_STOCK ") S\n"
+    "  on A.ID = S.ID\n"
+    "  when matched and (A.TRADE_NAME_ID is distinct from S.TRADE_NAME_ID\n"
+    "      or A.TRADE_NAME is distinct from S.TRADE_NAME or A.FABR_NAME_ID is distinct from S.FABR_NAME_ID\n"
+    "      or A.FABR_NAME is distinct from S.FABR_NAME or A.PRICE_DISTR is distinct from S.PRICE_DISTR\n"
+    "      or A.PRICE_ROZN is distinct from S.PRICE_ROZN or A.QNT_BALANCE is distinct from S.QNT_BALANCE\n"
+    "      or A.EAN13 is distinct from S.EAN13 or A.SERIES is distinct from S.SERIES_TOVAR\n"
+    "      or A.GDATE is distinct from S.GDATE or A.MNN_NAME is distinct from S.MNN_NAME\n"
+    "      or A.IS_GNVLS is distinct from S.GNVLS or A.HISTORY_ID is distinct from S.HISTORY_PRIHOD_ID) then\n"
+    "    update set TRADE_NAME_ID = S.TRADE_NAME_ID, TRADE_NAME = S.TRADE_NAME, FABR_NAME_ID = S.FABR_NAME_ID,\n"
+    "      FABR_NAME = S.FABR_NAME, PRICE_DISTR = S.PRICE_DISTR, PRICE_ROZN = S.PRICE_ROZN,\n"
+    "      QNT_BALANCE = S.QNT_BALANCE, EAN13 = S.EAN13, SERIES = S.SERIES_TOVAR, GDATE = S.GDATE,\n"
+    "      MNN_NAME = S.MNN_NAME, IS_GNVLS = S.GNVLS, HISTORY_ID = S.HISTORY_PRIHOD_ID\n"
+    "  when not matched then\n"
+    "    insert " KV_SNAPSHOT_COLUMNS
+    "    values (S.ID, S.TRADE_NAME_ID, S.TRADE_NAME, S.FABR_NAME_ID, S.FABR_NAME, S.PRICE_DISTR,\n"
+    "      S.PRICE_ROZN, S.QNT_BALANCE, S.EAN13, S.SERIES_TOVAR, S.GDATE, S.MNN_NAME, S.GNVLS,\n"
+    "      S.HISTORY_PRIHOD_ID);\n"
+    "  select count(*) from TBL_PRIHOD_DOC_LINES L where " KV_IN_STOCK " into :in_stock;\n"
+    "  if ((select count(*) from TBL_ASSORTIMENT) <> in_stock) then\n"
+    "    delete from TBL_ASSORTIMENT A\n"
+    "     where not exists (select 1 from TBL_PRIHOD_DOC_LINES L where L.ID = A.ID and " KV_IN_STOCK ");\n"
+    "end";
+#undef KV_IN_STOCK
+#undef KV_LINES_IN_STOCK
+#undef KV_SNAPSHOT_COLUMNS
+
+}

@@ -1,0 +1,138 @@
+#include "RulesFixture.h"
+
+#include "data/db/UData.h"
+
+#include <memory>
+
+namespace {
+
+// The rows the snapshot must hold, worked out from the stock lines apart from the
+// fill: the name of the lowest ID of each catalogue id.
+const char *const kExpectedRows =
+    "select L.ID, L.TRADE_NAME_ID, T.TRADE_NAME, L.FABR_NAME_ID, F.FABR_NAME, L.PRICE_DISTR, L.PRICE_ROZN,"
+    " L.QNT_BALANCE, L.EAN13, L.SERIES_TOVAR, L.GDATE, T.MNN_NAME, L.GNVLS, L.HISTORY_PRIHOD_ID"
+    " from TBL_PRIHOD_DOC_LINES L"
+    " left join TBL_TRADE_NAME T on T.ID = (select min(ID) from TBL_TRADE_NAME where SERVER_ID = L.TRADE_NAME_ID)"
+    " left join TBL_FABR_NAME F on F.ID = (select min(ID) from TBL_FABR_NAME where SERVER_ID = L.FABR_NAME_ID)"
+    " where coalesce(L.QNT_BALANCE, 0) + coalesce(L.QNT_RESERVED, 0)"
+    "   > iif(coalesce(L.FASOVKA, 0) = 0, 0, 0.5000 / L.FASOVKA)"
+    " order by L.ID";
+
+const char *const kSnapshotRows =
+    "select ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID, FABR_NAME, PRICE_DISTR, PRICE_ROZN, QNT_BALANCE, EAN13,"
+    " SERIES, GDATE, MNN_NAME, IS_GNVLS, HISTORY_ID from TBL_ASSORTIMENT order by ID";
+
+void fill(fb::Attachment &attachment)
+{
+    dbtest::execute(attachment, {QString::fromUtf8(sharedsql::kFillAssortiment)});
+}
+
+class SnapshotRows : public RulesFixture
+{
+protected:
+    std::unique_ptr<fb::Attachment> other;
+
+    void SetUp() override
+    {
+        exec(QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME, MNN_NAME) values (5001, 1, 'Анальгин', 'Метамизол')"));
+        exec(QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (5002, 2, 'Цитрамон')"));
+        exec(QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (5003, 3, 'Первый')"));
+        exec(QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (5004, 3, 'Второй')"));
+        exec(QStringLiteral("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (5001, 1, 'Фармстандарт')"));
+        exec(QStringLiteral("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (5002, 2, 'А')"));
+        exec(QStringLiteral("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (5003, 2, 'Б')"));
+        for (int id = 1; id <= 6; ++id)
+            addStock(id, QStringLiteral("5"));
+        exec(QStringLiteral("update TBL_PRIHOD_DOC_LINES set TRADE_NAME_ID = mod(ID, 3) + 1, FABR_NAME_ID = mod(ID, 2) + 1,"
+                            " EAN13 = '460000000000' || ID, SERIES_TOVAR = 'С' || ID, GDATE = date '2027-01-01' + ID"));
+        other = std::make_unique<fb::Attachment>(dbtest::client());
+        other->connect(db.options());
+    }
+    void TearDown() override { other.reset(); }
+
+    QList<QVariantList> expected() { return db.rows(QString::fromLatin1(kExpectedRows)); }
+    QList<QVariantList> snapshot(fb::Attachment &attachment) { return dbtest::rows(attachment, QString::fromLatin1(kSnapshotRows)); }
+};
+
+} // namespace
+
+// Each change another workstation can make to a line or a name, one after another:
+// the rebuild of a filled snapshot gives the rows the lines give, and the snapshot of
+// another attachment keeps its own rows until it is rebuilt itself.
+TEST_F(SnapshotRows, RebuildFollowsEveryChange)
+{
+    fill(db.attachment());
+    ASSERT_EQ(snapshot(db.attachment()), expected());
+    ASSERT_EQ(snapshot(db.attachment()).size(), 6);
+    fill(*other);
+    const QList<QVariantList> otherFirst = snapshot(*other);
+    ASSERT_EQ(otherFirst, expected());
+
+    const struct
+    {
+        const char *what;
+        QStringList statements;
+    } changes[] = {
+        {"a changed price", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 99, PRICE_DISTR = 77 where ID = 1")}},
+        {"a changed balance", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 3 where ID = 2")}},
+        {"a changed barcode, series, date and mark",
+         {QStringLiteral("update TBL_PRIHOD_DOC_LINES set EAN13 = '4601234567893', SERIES_TOVAR = 'Н', GDATE = date '2030-05-05',"
+                         " GNVLS = 1 where ID = 3")}},
+        {"a renamed trade name", {QStringLiteral("update TBL_TRADE_NAME set TRADE_NAME = 'Анальгин-У', MNN_NAME = 'М' where SERVER_ID = 1")}},
+        {"a renamed maker", {QStringLiteral("update TBL_FABR_NAME set FABR_NAME = 'Фармстандарт-Т' where SERVER_ID = 1")}},
+        {"the first of a duplicate name renamed", {QStringLiteral("update TBL_TRADE_NAME set TRADE_NAME = 'Первый-2' where ID = 5003")}},
+        {"a duplicate name with a lower id", {QStringLiteral("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (4999, 2, 'Раньше')")}},
+        {"the first of a duplicate name gone", {QStringLiteral("delete from TBL_TRADE_NAME where ID = 5003")}},
+        {"a line moved to another name", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set TRADE_NAME_ID = 1, FABR_NAME_ID = 2 where ID = 4")}},
+        {"a name a line points to made", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set TRADE_NAME_ID = 9 where ID = 5"), QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (5009, 9, 'Новое')")}},
+        {"a line gone out of stock", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 0 where ID = 2")}},
+        {"a line below half a part", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 0.04, FASOVKA = 10 where ID = 6")}},
+        {"a line deleted", {QStringLiteral("delete from TBL_PRIHOD_DOC_LINES where ID = 3")}},
+        {"a new line", {QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT,"
+                                       " PRICE_DISTR, PRICE_ROZN, EAN13) values (7, 1, 3, 2, 2, 5, 6, '4609876543210')")}},
+        {"a line back in stock", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 1 where ID = 2")}},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.what);
+        const QList<QVariantList> before = expected();
+        dbtest::execute(*other, change.statements);
+        ASSERT_NE(expected(), before); // the change shows in the snapshot's rows
+        fill(db.attachment());
+        EXPECT_EQ(snapshot(db.attachment()), expected());
+    }
+
+    EXPECT_EQ(snapshot(*other), otherFirst);
+    fill(*other);
+    EXPECT_EQ(snapshot(*other), expected());
+
+    // An empty snapshot filled afresh holds the same rows.
+    exec(QStringLiteral("delete from TBL_ASSORTIMENT"));
+    fill(db.attachment());
+    EXPECT_EQ(snapshot(db.attachment()), expected());
+}
+
+// A fresh database's name indexes still carry the statistics of empty tables; the fill
+// reads each line's names by index all the same, not a range of the names' ids.
+TEST_F(SnapshotRows, FillReadsTheNamesOfEachLineByIndex)
+{
+    constexpr int kNames = 2000;
+    exec(QStringLiteral("execute block as declare i integer = 1; begin\n"
+                        "  while (i <= %1) do begin\n"
+                        "    insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:i + 10, 'Имя ' || :i);\n"
+                        "    insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (:i + 10, 'Завод ' || :i);\n"
+                        "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT)\n"
+                        "      values (:i + 100, 1, :i + 10, :i + 10, 1);\n"
+                        "    i = i + 1; end end")
+             .arg(kNames));
+    const QString namesRead = QStringLiteral(
+        "select sum(r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS) from MON$TABLE_STATS t"
+        " join MON$RECORD_STATS r on r.MON$STAT_ID = t.MON$RECORD_STAT_ID"
+        " join MON$ATTACHMENTS a on a.MON$STAT_ID = t.MON$STAT_ID"
+        " where a.MON$ATTACHMENT_ID = current_connection"
+        "   and trim(t.MON$TABLE_NAME) in ('TBL_TRADE_NAME', 'TBL_FABR_NAME')");
+    const qint64 before = db.scalar(namesRead).toLongLong();
+    fill(db.attachment());
+    const qint64 read = db.scalar(namesRead).toLongLong() - before;
+    EXPECT_EQ(snapshot(db.attachment()), expected());
+    EXPECT_LT(read, 4 * (kNames + 6));
+}
