@@ -378,7 +378,7 @@ TEST_F(DataModule, SharedStatementsArePreparedOnFirstUseAndAgainAfterAReconnect)
         data.SQLGetShortKey.close();
         EXPECT_EQ(data.SQLCountReserved.executeScalar().toInt(), 0);
         data.SQLCountReserved.close();
-        EXPECT_EQ(data.readDBVersion(), 47);
+        EXPECT_EQ(data.readDBVersion(), dbscripts::kCurrentVersion);
         data.closeDB();
         EXPECT_FALSE(data.SQLGetShortKey.isPrepared());
         data.openDB();
