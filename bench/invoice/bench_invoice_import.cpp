@@ -145,7 +145,7 @@ double executeBlock(fb::Attachment &db)
 double perLineCalls(fb::Attachment &db)
 {
     fb::Transaction tr(db);
-    fb::Statement st(db, tr, QString::fromUtf8(invoicesql::kStoreLine));
+    fb::Statement st(db, tr, invoicesql::storeLines(1));
     QElapsedTimer timer;
     timer.start();
     for (int f = 1; f <= kFiles; ++f) {

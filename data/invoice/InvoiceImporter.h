@@ -1,6 +1,7 @@
 #pragma once
 #include "data/invoice/ImportPolicy.h"
 #include "data/invoice/ImportProgress.h"
+#include "data/invoice/LineWriter.h"
 #include "data/invoice/WrittenNames.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -55,9 +56,6 @@ private:
     static std::optional<Outcome> outcomeOfUnread(const ReadResult &read, const QFileInfo &info, RunResult &result);
     // The document's row; its id for the lines.
     QVariant storeHeader(const FieldSet &header);
-    void storeLine(const FieldSet &line, const QVariant &documentId, const ImportPolicy &policy);
-    // The PREFIX_SERVER_ID, PREFIX_NAME and PREFIX_MODE parameters of one catalogue name.
-    void bindName(const char *prefix, const QVariant &serverId, const QString &nameField, const FieldSet &line);
     bool removeFile(const QString &path, const QString &key, RunResult &result);
 
     fb::Attachment &db_;
@@ -65,7 +63,7 @@ private:
     std::function<void()> recount_;
     fb::Transaction tr_;
     fb::Statement addNaklad_;
-    fb::Statement storeLine_;
+    LineWriter lines_;          // of the file in its transaction
     WrittenNames names_;        // of the file in its transaction
     QSet<QString> undeletable_; // path, size and modification time
 };
