@@ -7,7 +7,7 @@ namespace invoice {
 // the next run finds).
 enum class ImportStep {
     HeaderStored = 1, // the document's row written, no line yet
-    LinesWritten = 2, // a call of several lines written, more to come
+    LinesWritten = 2, // a call of lines written, more may come
     FileStored = 3,   // every row written, not committed
     Committed = 4,    // committed; the file not removed yet
 };

@@ -44,6 +44,8 @@ public:
     // Reports the count and the failures and recounts (when the policy says so and a
     // file was imported; an error of the recount is ignored).
     void finishRun(const RunResult &result, const ImportPolicy &policy);
+    // Lines written to a call, instead of what the connection suits (LineWriter::linesPerCall).
+    void setLinesPerCall(int lines) { lines_.setCallSize(lines); }
 
 private:
     enum class Outcome { Skipped,

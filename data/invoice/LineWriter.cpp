@@ -1,19 +1,33 @@
 #include "data/invoice/LineWriter.h"
+#include "data/db/OpenFailure.h"
 #include "data/invoice/ImportSteps.h"
+#include "platform/db/Attachment.h"
 
 #include <exception>
 
 namespace invoice {
 
-LineWriter::LineWriter(fb::Attachment &db, fb::Transaction &tr) : db_(db), tr_(tr)
+int LineWriter::linesPerCall(const fb::Attachment &db)
 {
-    pending_.reserve(kLinesPerCall);
+    return openfailure::isServerName(db.options().database) ? kMostLinesPerCall : 1;
+}
+
+LineWriter::LineWriter(fb::Attachment &db, fb::Transaction &tr)
+    : db_(db), tr_(tr)
+{
+    pending_.reserve(kMostLinesPerCall);
+}
+
+void LineWriter::clear()
+{
+    pending_.clear();
+    linesPerCall_ = fixedSize_.value_or(linesPerCall(db_));
 }
 
 void LineWriter::add(LineValues values)
 {
     pending_.push_back(std::move(values));
-    if (pending_.size() == size_t(kLinesPerCall))
+    if (pending_.size() >= size_t(linesPerCall_))
         flush();
 }
 
@@ -21,7 +35,7 @@ void LineWriter::flush()
 {
     int first = 0;
     const int count = int(pending_.size());
-    for (int size = kLinesPerCall; size > 0; size /= 2) {
+    for (int size = kMostLinesPerCall; size > 0; size /= 2) {
         while (count - first >= size) {
             write(first, size);
             first += size;
@@ -65,13 +79,13 @@ void LineWriter::write(int first, int count)
     }
     if (count == 1) {
         call.statement.execute();
-        return;
-    }
-    try {
-        call.statement.execute();
-    } catch (const std::exception &) {
-        writeOneByOne(first, count);
-        return;
+    } else {
+        try {
+            call.statement.execute();
+        } catch (const std::exception &) {
+            writeOneByOne(first, count);
+            return;
+        }
     }
     passImportStep(ImportStep::LinesWritten);
 }

@@ -25,7 +25,8 @@ public:
 }
 
 // Another program on its own connection: imports the folder KV_IMPORT_CHILD_FOLDER into
-// KV_IMPORT_CHILD_DB and exits 0, unless KVIRON_KILL_AT_IMPORT_STEP kills it first.
+// KV_IMPORT_CHILD_DB, KV_IMPORT_CHILD_PER_CALL lines to a call, and exits 0, unless
+// KVIRON_KILL_AT_IMPORT_STEP kills it first.
 TEST(InvoiceImportChild, ImportsOnItsOwnConnection)
 {
     const QString path = qEnvironmentVariable("KV_IMPORT_CHILD_DB");
@@ -37,6 +38,7 @@ TEST(InvoiceImportChild, ImportsOnItsOwnConnection)
     db.connect(options);
     SilentProgress progress;
     invoice::InvoiceImporter importer(db, progress);
+    importer.setLinesPerCall(qEnvironmentVariableIntValue("KV_IMPORT_CHILD_PER_CALL"));
     const invoice::RunResult result = importer.run(qEnvironmentVariable("KV_IMPORT_CHILD_FOLDER"),
                                                    invoice::ImportPolicy::desk(QStringLiteral("101"), QDate(2001, 1, 1)));
     db.disconnect();
@@ -49,12 +51,13 @@ class InvoiceImportKilled : public ImportFixture
 {
 protected:
     // The child's end: killed (true) or not.
-    bool importKilledAt(invoice::ImportStep step)
+    bool importKilledAt(invoice::ImportStep step, int perCall)
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KV_IMPORT_CHILD_DB"), db.path());
         env.insert(QStringLiteral("KV_IMPORT_CHILD_FOLDER"), folder.path());
+        env.insert(QStringLiteral("KV_IMPORT_CHILD_PER_CALL"), QString::number(perCall));
         env.insert(QStringLiteral("KVIRON_KILL_AT_IMPORT_STEP"), QString::number(int(step)));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -73,15 +76,16 @@ protected:
 // is whole and waits. Either way the next run stores it once, as a run never killed.
 TEST_F(InvoiceImportKilled, AtEachStepNothingIsHalfStoredAndTheNextRunEndsTheFile)
 {
-    const NumberedLines lines(2 * invoice::LineWriter::kLinesPerCall + 3);
+    const NumberedLines lines(2 * invoice::LineWriter::kMostLinesPerCall + 3);
+    for (const int perCall : {1, invoice::LineWriter::kMostLinesPerCall})
     for (const auto step : {invoice::ImportStep::HeaderStored, invoice::ImportStep::LinesWritten,
                             invoice::ImportStep::FileStored, invoice::ImportStep::Committed}) {
-        SCOPED_TRACE(int(step));
+        SCOPED_TRACE("step " + std::to_string(int(step)) + ", " + std::to_string(perCall) + " to a call");
         db.execute({"delete from TBL_PRIHOD_DOC_LINES", "delete from TBL_PRIHOD_DOC", "delete from TBL_TRADE_NAME",
                     "delete from TBL_FABR_NAME"});
         NumberedLines::seedNames(db);
         writeFile("nakl_lines.xml", lines.file());
-        ASSERT_TRUE(importKilledAt(step));
+        ASSERT_TRUE(importKilledAt(step, perCall));
         EXPECT_EQ(folderFiles(), QStringList{"nakl_lines.xml"});
         if (step == invoice::ImportStep::Committed)
             lines.expectStored(db);

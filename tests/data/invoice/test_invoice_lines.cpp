@@ -12,12 +12,17 @@ using invoicetest::NumberedLines;
 
 namespace {
 
-constexpr int kPerCall = invoice::LineWriter::kLinesPerCall;
+constexpr int kPerCall = invoice::LineWriter::kMostLinesPerCall;
 
-// A database and an import folder of their own, for one case of a table.
+// A database and an import folder of their own, for one case of a table, writing
+// `perCall` lines to a call.
 struct ImportRun
 {
-    ImportRun() { NumberedLines::seedNames(db); }
+    explicit ImportRun(int perCall)
+    {
+        NumberedLines::seedNames(db);
+        importer.setLinesPerCall(perCall);
+    }
 
     invoice::RunResult import(const QString &name, const QByteArray &bytes)
     {
@@ -49,13 +54,15 @@ qint64 lineWrites(dbtest::TestDatabase &db)
     return db.scalar("select gen_id(TEST_LINE_WRITES, 0) from RDB$DATABASE").toLongLong();
 }
 
-// Each line fires its triggers as in a call of its own: an insert when new; on a
-// re-import one update, and one more before it when the quantity changed.
+// Written one or many to a call, each line fires its triggers as in a call of its own:
+// an insert when new; on a re-import one update, and one more before it when the
+// quantity changed.
 TEST(InvoiceLines, FilesAroundTheCountOfOneCallStoreEveryRowOnce)
 {
+    for (const int perCall : {1, kPerCall})
     for (const int count : {1, kPerCall - 1, kPerCall, kPerCall + 1, 2 * kPerCall, 3 * kPerCall + 5}) {
-        SCOPED_TRACE(count);
-        ImportRun run;
+        SCOPED_TRACE(std::to_string(count) + " lines, " + std::to_string(perCall) + " to a call");
+        ImportRun run(perCall);
         countLineWrites(run.db);
         const NumberedLines first(count);
         ASSERT_EQ(run.import("nakl_1.xml", first.file()).imported, 1);
@@ -94,14 +101,14 @@ TEST(InvoiceLines, AFailingLineRollsTheFileBackWithTheErrorOfThatLine)
     };
     for (const auto &failure : failures) {
         const QString bad = QString::fromUtf8(failure.line);
-        ImportRun alone;
+        ImportRun alone(1);
         const invoice::RunResult single = alone.import("nakl_bad.xml", NumberedLines(1).replaced(0, bad).file());
         ASSERT_EQ(single.failures.size(), 1) << failure.what;
         const QString error = single.failures[0].error;
         EXPECT_FALSE(error.isEmpty());
         for (const int at : {0, kPerCall + 2, count - 3}) {
             SCOPED_TRACE(std::string(failure.what) + " at line " + std::to_string(at));
-            ImportRun run;
+            ImportRun run(kPerCall);
             run.import("nakl_a.xml", NumberedLines(count).replaced(at, bad).file());
             const invoice::RunResult result = run.import(
                 "nakl_b.xml", invoicetest::invoiceFile("101", "<ID>96</ID><DATA_DOC>01.02.2026</DATA_DOC>",
