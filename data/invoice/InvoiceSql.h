@@ -17,10 +17,30 @@ inline constexpr const char *kLineParams[] = {
 inline constexpr int kLineParamCount = int(std::size(kLineParams));
 // Their places in that order.
 enum LineParam {
-    kTradeMode, kTradeServerId, kTradeName, kFabrMode, kFabrServerId, kFabrName,
-    kId, kPrihodDocId, kTradeNameId, kFabrNameId, kQnt, kSeriesTovar,
-    kGdate, kPriceDistr, kPriceRozn, kSertif, kSertdate, kSertorg,
-    kEan13, kGnvls, kFasovka, kNds, kNumgtd};
+    kTradeMode,
+    kTradeServerId,
+    kTradeName,
+    kFabrMode,
+    kFabrServerId,
+    kFabrName,
+    kId,
+    kPrihodDocId,
+    kTradeNameId,
+    kFabrNameId,
+    kQnt,
+    kSeriesTovar,
+    kGdate,
+    kPriceDistr,
+    kPriceRozn,
+    kSertif,
+    kSertdate,
+    kSertorg,
+    kEan13,
+    kGnvls,
+    kFasovka,
+    kNds,
+    kNumgtd
+};
 static_assert(kNumgtd + 1 == kLineParamCount);
 
 // `count` lines of a file in one call, one after another as if each were a call of its

@@ -32,7 +32,8 @@ void putName(LineValues &values, int mode, const QVariant &serverId, QLatin1Stri
     values[mode + 1] = serverId;
     values[mode + 2] = name.isEmpty() ? QVariant() : QVariant(name);
     // A line without the name never blanks the name the catalogue has.
-    values[mode] = !names.write(nameField, serverId.toString(), name) ? 0 : name.isEmpty() ? 2 : 1;
+    values[mode] = !names.write(nameField, serverId.toString(), name) ? 0 : name.isEmpty() ? 2
+                                                                                           : 1;
 }
 
 }

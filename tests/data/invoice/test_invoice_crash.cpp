@@ -78,26 +78,26 @@ TEST_F(InvoiceImportKilled, AtEachStepNothingIsHalfStoredAndTheNextRunEndsTheFil
 {
     const NumberedLines lines(2 * invoice::LineWriter::kMostLinesPerCall + 3);
     for (const int perCall : {1, invoice::LineWriter::kMostLinesPerCall})
-    for (const auto step : {invoice::ImportStep::HeaderStored, invoice::ImportStep::LinesWritten,
-                            invoice::ImportStep::FileStored, invoice::ImportStep::Committed}) {
-        SCOPED_TRACE("step " + std::to_string(int(step)) + ", " + std::to_string(perCall) + " to a call");
-        db.execute({"delete from TBL_PRIHOD_DOC_LINES", "delete from TBL_PRIHOD_DOC", "delete from TBL_TRADE_NAME",
-                    "delete from TBL_FABR_NAME"});
-        NumberedLines::seedNames(db);
-        writeFile("nakl_lines.xml", lines.file());
-        ASSERT_TRUE(importKilledAt(step, perCall));
-        EXPECT_EQ(folderFiles(), QStringList{"nakl_lines.xml"});
-        if (step == invoice::ImportStep::Committed)
-            lines.expectStored(db);
-        else
-            NumberedLines::expectNothingStored(db);
+        for (const auto step : {invoice::ImportStep::HeaderStored, invoice::ImportStep::LinesWritten,
+                                invoice::ImportStep::FileStored, invoice::ImportStep::Committed}) {
+            SCOPED_TRACE("step " + std::to_string(int(step)) + ", " + std::to_string(perCall) + " to a call");
+            db.execute({"delete from TBL_PRIHOD_DOC_LINES", "delete from TBL_PRIHOD_DOC", "delete from TBL_TRADE_NAME",
+                        "delete from TBL_FABR_NAME"});
+            NumberedLines::seedNames(db);
+            writeFile("nakl_lines.xml", lines.file());
+            ASSERT_TRUE(importKilledAt(step, perCall));
+            EXPECT_EQ(folderFiles(), QStringList{"nakl_lines.xml"});
+            if (step == invoice::ImportStep::Committed)
+                lines.expectStored(db);
+            else
+                NumberedLines::expectNothingStored(db);
 
-        const invoice::RunResult next = runDesk();
-        EXPECT_EQ(next.imported, 1);
-        EXPECT_TRUE(next.failures.isEmpty());
-        EXPECT_TRUE(folderFiles().isEmpty());
-        lines.expectStored(db);
-    }
+            const invoice::RunResult next = runDesk();
+            EXPECT_EQ(next.imported, 1);
+            EXPECT_TRUE(next.failures.isEmpty());
+            EXPECT_TRUE(folderFiles().isEmpty());
+            lines.expectStored(db);
+        }
 }
 
 }

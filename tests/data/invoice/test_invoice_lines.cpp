@@ -60,27 +60,27 @@ qint64 lineWrites(dbtest::TestDatabase &db)
 TEST(InvoiceLines, FilesAroundTheCountOfOneCallStoreEveryRowOnce)
 {
     for (const int perCall : {1, kPerCall})
-    for (const int count : {1, kPerCall - 1, kPerCall, kPerCall + 1, 2 * kPerCall, 3 * kPerCall + 5}) {
-        SCOPED_TRACE(std::to_string(count) + " lines, " + std::to_string(perCall) + " to a call");
-        ImportRun run(perCall);
-        countLineWrites(run.db);
-        const NumberedLines first(count);
-        ASSERT_EQ(run.import("nakl_1.xml", first.file()).imported, 1);
-        EXPECT_TRUE(run.progress.failureReports.isEmpty());
-        first.expectStored(run.db);
-        EXPECT_EQ(lineWrites(run.db), count);
+        for (const int count : {1, kPerCall - 1, kPerCall, kPerCall + 1, 2 * kPerCall, 3 * kPerCall + 5}) {
+            SCOPED_TRACE(std::to_string(count) + " lines, " + std::to_string(perCall) + " to a call");
+            ImportRun run(perCall);
+            countLineWrites(run.db);
+            const NumberedLines first(count);
+            ASSERT_EQ(run.import("nakl_1.xml", first.file()).imported, 1);
+            EXPECT_TRUE(run.progress.failureReports.isEmpty());
+            first.expectStored(run.db);
+            EXPECT_EQ(lineWrites(run.db), count);
 
-        ASSERT_EQ(run.import("nakl_2.xml", first.file()).imported, 1);
-        first.expectStored(run.db);
-        EXPECT_EQ(lineWrites(run.db), count + 1000 * count);
+            ASSERT_EQ(run.import("nakl_2.xml", first.file()).imported, 1);
+            first.expectStored(run.db);
+            EXPECT_EQ(lineWrites(run.db), count + 1000 * count);
 
-        const NumberedLines changed(count, [](int line) { return line + 3; });
-        ASSERT_EQ(run.import("nakl_3.xml", changed.file()).imported, 1);
-        changed.expectStored(run.db);
-        EXPECT_EQ(lineWrites(run.db), count + 3000 * count);
-        EXPECT_TRUE(run.progress.failureReports.isEmpty());
-        EXPECT_TRUE(QDir(run.folder.path()).isEmpty());
-    }
+            const NumberedLines changed(count, [](int line) { return line + 3; });
+            ASSERT_EQ(run.import("nakl_3.xml", changed.file()).imported, 1);
+            changed.expectStored(run.db);
+            EXPECT_EQ(lineWrites(run.db), count + 3000 * count);
+            EXPECT_TRUE(run.progress.failureReports.isEmpty());
+            EXPECT_TRUE(QDir(run.folder.path()).isEmpty());
+        }
 }
 
 // A line that fails, in the first call, a later one or the rest after the full calls:
