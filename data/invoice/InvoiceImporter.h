@@ -30,8 +30,8 @@ struct RunResult
 // be deleted after its import is reported once and left alone for the importer's life.
 // A file that cannot be read (not well-formed, bytes that are no text in their encoding,
 // refused) is reported and stays; one cut short waits silently, as one still being written.
-// A file is read twice as a stream (checked, then its lines stored as they come), so a
-// large invoice is never held in memory.
+// A file is read twice as a stream (checked, then its lines stored as they come, a few
+// to a call through a server: LineWriter), so a large invoice is never held in memory.
 class InvoiceImporter
 {
 public:
