@@ -1,11 +1,13 @@
 // Times the import of 100 invoice files of 200 lines each (read, parse, one
 // transaction per file, names and stock lines, file deleted), in lines per second,
 // next to the same rows inserted by one EXECUTE BLOCK, to the import's statement for
-// a line run per line without any file, and to the files read without storing.
+// a line run per line without any file, to its statement for several lines a call, and
+// to the files read without storing.
 #include "data/invoice/ImportPolicy.h"
 #include "data/invoice/InvoiceDocument.h"
 #include "data/invoice/InvoiceImporter.h"
 #include "data/invoice/InvoiceSql.h"
+#include "data/invoice/LineWriter.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/sys/CodePage.h"
@@ -18,6 +20,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cstdio>
 
 namespace {
@@ -145,7 +148,7 @@ double executeBlock(fb::Attachment &db)
 double perLineCalls(fb::Attachment &db)
 {
     fb::Transaction tr(db);
-    fb::Statement st(db, tr, QString::fromUtf8(invoicesql::kStoreLine));
+    fb::Statement st(db, tr, invoicesql::storeLines(1));
     QElapsedTimer timer;
     timer.start();
     for (int f = 1; f <= kFiles; ++f) {
@@ -176,6 +179,53 @@ double perLineCalls(fb::Attachment &db)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The import's statement for several lines in one call (what it runs through a server),
+// the same values, one transaction per file.
+double batchedCalls(fb::Attachment &db, int perCall)
+{
+    using namespace invoicesql;
+    fb::Transaction tr(db);
+    fb::Statement st(db, tr, storeLines(perCall));
+    QStringList names;
+    for (int slot = 0; slot < perCall; ++slot) {
+        for (const char *name : kLineParams)
+            names << lineParam(perCall, slot, name);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (int f = 1; f <= kFiles; ++f) {
+        for (int l = 0; l < kLines; l += perCall) {
+            for (int slot = 0; slot < perCall; ++slot) {
+                const int id = (f + 300000) * kLines + l + slot;
+                std::array<QVariant, kLineParamCount> values;
+                values[kTradeMode] = 1;
+                values[kTradeServerId] = id;
+                values[kTradeName] = QStringLiteral("Препарат %1").arg(id);
+                values[kFabrMode] = 1;
+                values[kFabrServerId] = id % 500 + 1;
+                values[kFabrName] = QStringLiteral("Завод %1").arg(id % 500 + 1);
+                values[kId] = id;
+                values[kPrihodDocId] = f + 100000;
+                values[kTradeNameId] = id;
+                values[kFabrNameId] = id % 500 + 1;
+                values[kQnt] = 10;
+                values[kSeriesTovar] = QStringLiteral("S%1").arg(id);
+                values[kGdate] = QDate(2028, 12, 1);
+                values[kPriceDistr] = 40.10;
+                values[kPriceRozn] = 55.50;
+                values[kEan13] = QStringLiteral("460000000001");
+                values[kFasovka] = 1;
+                values[kNds] = 10;
+                for (int param = 0; param < kLineParamCount; ++param)
+                    st.setParam(names[slot * kLineParamCount + param], values[size_t(param)]);
+            }
+            st.execute();
+        }
+        tr.commit();
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 }
 
 int main(int argc, char **argv)
@@ -187,6 +237,7 @@ int main(int argc, char **argv)
     const double imported = importFiles(db.attachment());
     const double block = executeBlock(db.attachment());
     const double calls = perLineCalls(db.attachment());
+    const double batched = batchedCalls(db.attachment(), invoice::LineWriter::kMostLinesPerCall);
     const double read = readFiles();
     std::printf("invoice import: %d files x %d lines in %.0f ms, %.0f lines/s\n", kFiles, kLines, imported,
                 lines * 1000.0 / imported);
@@ -194,6 +245,8 @@ int main(int argc, char **argv)
                 lines * 1000.0 / block, imported / block);
     std::printf("the import's line statement run per line with the same values, no file: %.0f ms (calls/block time %.2f)\n",
                 calls, calls / block);
+    std::printf("the same with %d lines to a call, as through a server: %.0f ms (batched/block time %.2f)\n",
+                invoice::LineWriter::kMostLinesPerCall, batched, batched / block);
     std::printf("the files read and their line fields looked up, nothing stored: %.0f ms (read/block time %.2f)\n", read,
                 read / block);
     return 0;

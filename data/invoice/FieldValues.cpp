@@ -2,7 +2,67 @@
 #include "data/text/TextUtils.h"
 #include "platform/db/ValueCodec.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace invoice {
+namespace {
+
+// The ASCII digits of text[from, to) as a number; nothing when another character is there.
+std::optional<int> digitsOf(QStringView text, qsizetype from, qsizetype to)
+{
+    int value = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+        value = value * 10 + (text[i].unicode() - u'0');
+    }
+    return value;
+}
+
+// "dd.MM.yyyy", as invoices write dates, read without the general parsers.
+std::optional<QDate> plainDate(QStringView text)
+{
+    if (text.size() != 10 || text[2] != u'.' || text[5] != u'.')
+        return std::nullopt;
+    const auto day = digitsOf(text, 0, 2);
+    const auto month = digitsOf(text, 3, 5);
+    const auto year = digitsOf(text, 6, 10);
+    if (!day || !month || !year)
+        return std::nullopt;
+    const QDate date(*year, *month, *day);
+    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+}
+
+// Digits with an optional sign and "." or "," between digits, as invoices write numbers,
+// read without the general parsers (to the same nearest double).
+std::optional<double> plainNumber(QStringView text)
+{
+    char chars[40];
+    if (text.isEmpty() || text.size() > qsizetype(sizeof chars))
+        return std::nullopt;
+    qsizetype size = 0;
+    bool separator = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool afterDigit = size > 0 && chars[size - 1] >= '0' && chars[size - 1] <= '9';
+        if (c >= u'0' && c <= u'9')
+            chars[size++] = char(c);
+        else if ((c == u'.' || c == u',') && !separator && afterDigit && i + 1 < text.size())
+            separator = true, chars[size++] = '.';
+        else if (c == u'-' && i == 0)
+            chars[size++] = '-';
+        else
+            return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(chars, chars + size, value);
+    if (error != std::errc() || end != chars + size || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+}
 
 QVariant textParam(const QString &text)
 {
@@ -11,7 +71,10 @@ QVariant textParam(const QString &text)
 
 double numberOf(const QString &text)
 {
-    return StrToFloatAnySep(text.trimmed());
+    const QString trimmed = text.trimmed();
+    if (const auto value = plainNumber(trimmed))
+        return *value;
+    return StrToFloatAnySep(trimmed);
 }
 
 int integerOf(const QString &text)
@@ -23,6 +86,8 @@ int integerOf(const QString &text)
 
 std::optional<QDate> dateOf(const QString &text)
 {
+    if (const auto date = plainDate(QStringView(text).trimmed()))
+        return date;
     // The database's own reading first, so a date the store takes is the date tested here.
     QDate date = fb::dateFromText(text);
     const QString trimmed = text.trimmed();

@@ -7,22 +7,66 @@
 
 namespace invoice {
 
-void FieldSet::add(const QString &name, const QString &text)
+void FieldSet::add(QStringView name, QStringView text)
 {
-    const QString key = name.toLower();
-    if (!values_.contains(key))
-        values_.insert(key, text);
+    if (field(name))
+        return;
+    if (fields_.size() == kScanned) {
+        for (qsizetype i = 0; i < fields_.size(); ++i)
+            folded_.insert(nameOf(fields_[i]).toString().toCaseFolded(), i);
+    }
+    if (fields_.size() >= kScanned)
+        folded_.insert(name.toString().toCaseFolded(), fields_.size());
+    fields_.append({chars_.size(), name.size(), text.size()});
+    chars_.append(name);
+    chars_.append(text);
 }
 
-std::optional<QString> FieldSet::find(const QString &name) const
+void FieldSet::clear()
 {
-    const auto it = values_.constFind(name.toLower());
-    if (it == values_.constEnd())
+    chars_.resize(0);
+    fields_.resize(0);
+    folded_.clear();
+}
+
+template <typename Name>
+const FieldSet::Field *FieldSet::field(Name name) const
+{
+    if (!folded_.isEmpty()) {
+        const auto found = folded_.constFind(name.toString().toCaseFolded());
+        return found == folded_.constEnd() ? nullptr : &fields_[*found];
+    }
+    for (const Field &f : fields_) {
+        // Letter case never changes a name's length.
+        if (f.nameSize == name.size() && nameOf(f).compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    }
+    return nullptr;
+}
+
+std::optional<QString> FieldSet::textOf(const Field *field) const
+{
+    if (!field)
         return std::nullopt;
-    return *it;
+    return chars_.sliced(field->name + field->nameSize, field->textSize);
 }
 
-QString FieldSet::text(const QString &name, const QString &defaultValue) const
+std::optional<QString> FieldSet::find(QStringView name) const
+{
+    return textOf(field(name));
+}
+
+std::optional<QString> FieldSet::find(QLatin1StringView name) const
+{
+    return textOf(field(name));
+}
+
+QString FieldSet::text(QStringView name, const QString &defaultValue) const
+{
+    return find(name).value_or(defaultValue);
+}
+
+QString FieldSet::text(QLatin1StringView name, const QString &defaultValue) const
 {
     return find(name).value_or(defaultValue);
 }

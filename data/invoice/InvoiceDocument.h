@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <functional>
 #include <optional>
 
@@ -10,15 +11,35 @@ namespace invoice {
 
 // The fields of one record (the header or a line): element name to text. Names are
 // matched without regard to letter case; of several same-named elements the first counts.
+// The names and texts share one buffer, kept when the set is cleared for the next line.
 class FieldSet
 {
 public:
-    void add(const QString &name, const QString &text);
-    std::optional<QString> find(const QString &name) const;
-    QString text(const QString &name, const QString &defaultValue = {}) const;
+    void add(QStringView name, QStringView text);
+    void clear();
+    std::optional<QString> find(QStringView name) const;
+    std::optional<QString> find(QLatin1StringView name) const;
+    QString text(QStringView name, const QString &defaultValue = {}) const;
+    QString text(QLatin1StringView name, const QString &defaultValue = {}) const;
 
 private:
-    QHash<QString, QString> values_;
+    struct Field
+    {
+        qsizetype name; // where it starts in chars_; its text follows it
+        qsizetype nameSize;
+        qsizetype textSize;
+    };
+    // Up to this many fields a name is looked for one by one, beyond it in an index.
+    static constexpr qsizetype kScanned = 32;
+
+    template <typename Name>
+    const Field *field(Name name) const;
+    std::optional<QString> textOf(const Field *field) const;
+    QStringView nameOf(const Field &field) const { return QStringView(chars_).sliced(field.name, field.nameSize); }
+
+    QString chars_;
+    QList<Field> fields_;
+    QHash<QString, qsizetype> folded_; // case-folded name to its field, past kScanned fields
 };
 
 // One invoice file: the root's PointID, the header "Заголовок" and every child of "Строки".

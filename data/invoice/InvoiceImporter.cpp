@@ -1,6 +1,7 @@
 #include "data/invoice/InvoiceImporter.h"
 #include "data/invoice/FieldValues.h"
 #include "data/invoice/InvoiceDocument.h"
+#include "data/invoice/ImportSteps.h"
 #include "data/invoice/InvoiceSql.h"
 #include "platform/db/Error.h"
 
@@ -8,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cmath>
 
 namespace invoice {
 namespace {
@@ -20,19 +19,6 @@ QString fileKey(const QFileInfo &info)
            + QString::number(info.lastModified().toMSecsSinceEpoch());
 }
 
-// A whole number above 0, else nothing.
-std::optional<int> positiveId(const QString &text)
-{
-    bool ok = false;
-    const int id = text.trimmed().toInt(&ok);
-    return ok && id > 0 ? std::optional<int>(id) : std::nullopt;
-}
-
-QVariant idParam(const QString &text, const ImportPolicy &policy)
-{
-    return policy.integerIds ? QVariant(integerOf(text)) : textParam(text);
-}
-
 }
 
 InvoiceImporter::InvoiceImporter(fb::Attachment &db, ImportProgress &progress, std::function<void()> recount)
@@ -41,7 +27,7 @@ InvoiceImporter::InvoiceImporter(fb::Attachment &db, ImportProgress &progress, s
       recount_(std::move(recount)),
       tr_(db),
       addNaklad_(db, tr_, QString::fromUtf8(invoicesql::kAddNaklad)),
-      storeLine_(db, tr_, QString::fromUtf8(invoicesql::kStoreLine))
+      lines_(db, tr_)
 {
 }
 
@@ -116,14 +102,22 @@ InvoiceImporter::Outcome InvoiceImporter::importFile(const QString &path, const 
     try {
         tr_.start();
         names_.clear();
+        lines_.clear();
         const QVariant documentId = storeHeader(document.header);
+        passImportStep(ImportStep::HeaderStored);
         // The lines go to the database as they are read.
-        const ReadResult again = file.readLines([&](const FieldSet &line) { storeLine(line, documentId, policy); });
+        const ReadResult again = file.readLines([&](const FieldSet &line) {
+            if (auto values = lineValues(line, documentId, policy, names_))
+                lines_.add(std::move(*values));
+        });
         if (const auto unread = outcomeOfUnread(again, info, result)) {
             tr_.rollback();
             return *unread;
         }
+        lines_.flush();
+        passImportStep(ImportStep::FileStored);
         tr_.commit();
+        passImportStep(ImportStep::Committed);
     } catch (const std::exception &error) {
         if (tr_.isActive())
             tr_.rollback();
@@ -190,59 +184,6 @@ QVariant InvoiceImporter::storeHeader(const FieldSet &header)
     doc.setParam(QStringLiteral("DISTRIB_INN"), text("INN_DISTRIB"));
     doc.execute();
     return textParam(documentId);
-}
-
-void InvoiceImporter::bindName(const char *prefix, const QVariant &serverId, const QString &nameField,
-                               const FieldSet &line)
-{
-    const QString name = line.text(nameField);
-    const QString p = QString::fromLatin1(prefix);
-    storeLine_.setParam(p + QStringLiteral("_SERVER_ID"), serverId);
-    storeLine_.setParam(p + QStringLiteral("_NAME"), name.isEmpty() ? QVariant() : QVariant(name));
-    // A line without the name never blanks the name the catalogue has.
-    storeLine_.setParam(p + QStringLiteral("_MODE"), !names_.write(nameField, serverId.toString(), name) ? 0
-                                                     : name.isEmpty()                                    ? 2
-                                                                                                         : 1);
-}
-
-void InvoiceImporter::storeLine(const FieldSet &line, const QVariant &documentId, const ImportPolicy &policy)
-{
-    const QString tradeId = line.text(QStringLiteral("TRADE_NAME_ID"), QStringLiteral("0"));
-    const QString fabrId = line.text(QStringLiteral("FABR_NAME_ID"), QStringLiteral("0"));
-    if (policy.onlyLinesWithTradeNameId && !positiveId(tradeId))
-        return;
-    fb::Statement &add = storeLine_;
-    add.clearParams();
-    bindName("TRADE", idParam(tradeId, policy), QStringLiteral("TRADE_NAME"), line);
-    if (!policy.makerOnlyWithId || positiveId(fabrId))
-        bindName("FABR", idParam(fabrId, policy), QStringLiteral("FABR_NAME"), line);
-    else
-        add.setParam(QStringLiteral("FABR_MODE"), 0);
-
-    const auto text = [&line](const char *name) { return textParam(line.text(QString::fromLatin1(name))); };
-    const auto date = [&line](const char *name) { return dateParam(line.text(QString::fromLatin1(name))); };
-    const auto number = [&line](const char *name) {
-        return numberOf(line.text(QString::fromLatin1(name), QStringLiteral("0")));
-    };
-    // The free balance follows a changed quantity of a line imported before.
-    add.setParam(QStringLiteral("ID"), textParam(line.text(QStringLiteral("ID"), QStringLiteral("0"))));
-    add.setParam(QStringLiteral("PRIHOD_DOC_ID"), documentId);
-    add.setParam(QStringLiteral("TRADE_NAME_ID"), idParam(tradeId, policy));
-    add.setParam(QStringLiteral("FABR_NAME_ID"), idParam(fabrId, policy));
-    add.setParam(QStringLiteral("QNT"), number("QNT"));
-    add.setParam(QStringLiteral("SERIES_TOVAR"), text("SERIES"));
-    add.setParam(QStringLiteral("GDATE"), date("GDATE"));
-    add.setParam(QStringLiteral("PRICE_DISTR"), number("PRICE_DISTR"));
-    add.setParam(QStringLiteral("PRICE_ROZN"), number("PRICE_ROZN"));
-    add.setParam(QStringLiteral("SERTIF"), text("SERTIF"));
-    add.setParam(QStringLiteral("SERTDATE"), date("SERTDATE"));
-    add.setParam(QStringLiteral("SERTORG"), text("SERTORG"));
-    add.setParam(QStringLiteral("EAN13"), text("EAN13"));
-    add.setParam(QStringLiteral("GNVLS"), text("GNVLS"));
-    add.setParam(QStringLiteral("FASOVKA"), integerOf(line.text(QStringLiteral("FASOVKA"), QStringLiteral("0"))));
-    add.setParam(QStringLiteral("NDS"), int(std::trunc(number("NDS"))));
-    add.setParam(QStringLiteral("NUMGTD"), text("NUMGTD"));
-    add.execute();
 }
 
 }

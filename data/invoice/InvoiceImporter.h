@@ -1,6 +1,7 @@
 #pragma once
 #include "data/invoice/ImportPolicy.h"
 #include "data/invoice/ImportProgress.h"
+#include "data/invoice/LineWriter.h"
 #include "data/invoice/WrittenNames.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -29,8 +30,8 @@ struct RunResult
 // be deleted after its import is reported once and left alone for the importer's life.
 // A file that cannot be read (not well-formed, bytes that are no text in their encoding,
 // refused) is reported and stays; one cut short waits silently, as one still being written.
-// A file is read twice as a stream (checked, then its lines stored as they come), so a
-// large invoice is never held in memory.
+// A file is read twice as a stream (checked, then its lines stored as they come, a few
+// to a call through a server: LineWriter), so a large invoice is never held in memory.
 class InvoiceImporter
 {
 public:
@@ -43,6 +44,8 @@ public:
     // Reports the count and the failures and recounts (when the policy says so and a
     // file was imported; an error of the recount is ignored).
     void finishRun(const RunResult &result, const ImportPolicy &policy);
+    // Lines written to a call, instead of what the connection suits (LineWriter::linesPerCall).
+    void setLinesPerCall(int lines) { lines_.setCallSize(lines); }
 
 private:
     enum class Outcome { Skipped,
@@ -55,9 +58,6 @@ private:
     static std::optional<Outcome> outcomeOfUnread(const ReadResult &read, const QFileInfo &info, RunResult &result);
     // The document's row; its id for the lines.
     QVariant storeHeader(const FieldSet &header);
-    void storeLine(const FieldSet &line, const QVariant &documentId, const ImportPolicy &policy);
-    // The PREFIX_SERVER_ID, PREFIX_NAME and PREFIX_MODE parameters of one catalogue name.
-    void bindName(const char *prefix, const QVariant &serverId, const QString &nameField, const FieldSet &line);
     bool removeFile(const QString &path, const QString &key, RunResult &result);
 
     fb::Attachment &db_;
@@ -65,7 +65,7 @@ private:
     std::function<void()> recount_;
     fb::Transaction tr_;
     fb::Statement addNaklad_;
-    fb::Statement storeLine_;
+    LineWriter lines_;          // of the file in its transaction
     WrittenNames names_;        // of the file in its transaction
     QSet<QString> undeletable_; // path, size and modification time
 };

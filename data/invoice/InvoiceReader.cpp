@@ -142,11 +142,13 @@ private:
                 part_ = Part::Lines;
             }
         } else if (part_ == Part::Lines && depth_ == 3) {
-            line_ = FieldSet();
+            line_.clear();
         } else if ((part_ == Part::Header && depth_ == 3) || (part_ == Part::Lines && depth_ == 4 && onLine_)) {
             fieldDepth_ = depth_;
-            fieldName_ = name.toString();
-            fieldText_.clear();
+            // Both keep their room from field to field.
+            fieldName_.resize(0);
+            fieldName_.append(name);
+            fieldText_.resize(0);
         }
     }
 

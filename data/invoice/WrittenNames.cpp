@@ -2,9 +2,9 @@
 
 namespace invoice {
 
-bool WrittenNames::write(const QString &kind, const QString &serverId, const QString &name)
+bool WrittenNames::write(QLatin1StringView kind, const QString &serverId, const QString &name)
 {
-    const QString key = kind + QLatin1Char('\n') + serverId;
+    const QString key = QString(kind) + QLatin1Char('\n') + serverId;
     const auto found = written_.constFind(key);
     if (found != written_.constEnd() && (name.isEmpty() || *found == name))
         return false;

@@ -1,10 +1,12 @@
 #include "data/invoice/FieldValues.h"
 #include "data/invoice/InvoiceDocument.h"
+#include "data/text/TextUtils.h"
 #include "platform/sys/CodePage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstring>
 
 using invoice::ReadResult;
 
@@ -101,6 +103,24 @@ TEST(InvoiceFieldValues, NumbersIntegersAndDates)
     EXPECT_TRUE(invoice::textParam(QString()).isNull());
     EXPECT_TRUE(invoice::dateParam(QString()).isNull());
     EXPECT_EQ(invoice::dateParam(QStringLiteral("32.13.2026")), QVariant(QStringLiteral("32.13.2026")));
+}
+
+// Numbers and dates in the forms invoices write them come out as the general reading
+// of any form gives them, to the bit.
+TEST(InvoiceFieldValues, UsualFormsReadAsTheGeneralReadingDoes)
+{
+    for (const char *text : {"0", "10", "40,10", "40.10", "-3,25", "0.1", "00012,5000", "123456789012345,6789",
+                             "9007199254740993", "0,30000000000000004", "5,", " 7,5 "}) {
+        const double general = StrToFloatAnySep(QString::fromLatin1(text).trimmed());
+        const double read = invoice::numberOf(QString::fromLatin1(text));
+        EXPECT_EQ(std::memcmp(&read, &general, sizeof read), 0) << text << ": " << read << " against " << general;
+    }
+    for (const char *text : {"01.12.2028", "29.02.2024", "29.02.2025", "31.04.2026", "00.01.2026", "01.13.2026",
+                             "01.01.0000", " 05.03.2026 "}) {
+        const QDate general = QDate::fromString(QString::fromLatin1(text).trimmed(), QStringLiteral("dd.MM.yyyy"));
+        EXPECT_EQ(invoice::dateOf(QString::fromLatin1(text)), general.isValid() ? std::optional<QDate>(general) : std::nullopt)
+            << text;
+    }
 }
 
 }
