@@ -2,8 +2,8 @@
 // its single-instance lock (settings, data module, settings form, main window), up to
 // the first paint of the password edit, next to a bare attach of the same database and
 // the first paint of the database-opening window. For information: the data module's
-// start alone with that window shown, and the whole start with the work that follows
-// the prompt (the KvironSync refresh and the other windows).
+// start alone with that window shown, and the whole start with the other windows made
+// after the prompt (the KvironSync refresh runs beside the start on a thread of its own).
 #include "workplace/main/DeskStartUp.h"
 #include "workplace/main/UMainForm.h"
 
@@ -178,6 +178,6 @@ int main(int argc, char **argv)
                 work, floor, floor > 0 ? work / floor : 0.0);
     std::printf("data module start alone  %8.3f s   bare attach and first paint %8.3f s   module/floor %6.2f\n",
                 module, floor, floor > 0 ? module / floor : 0.0);
-    std::printf("start with the work after the prompt %8.3f s (KvironSync refresh, the other windows)\n", whole);
+    std::printf("start with the work after the prompt %8.3f s (the other windows)\n", whole);
     return 0;
 }
