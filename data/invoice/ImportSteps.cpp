@@ -1,15 +1,21 @@
 #include "data/invoice/ImportSteps.h"
 
-#include <QtGlobal>
-#include <csignal>
+#include <atomic>
 
 namespace invoice {
 
+namespace {
+
+std::atomic<ImportStepHook> stepHook{nullptr};
+
+}
+
+void setImportStepHook(ImportStepHook hook) { stepHook = hook; }
+
 void passImportStep(ImportStep step)
 {
-    static const int killAt = qEnvironmentVariableIntValue("KVIRON_KILL_AT_IMPORT_STEP");
-    if (killAt != 0 && killAt == int(step))
-        std::raise(SIGKILL);
+    if (const ImportStepHook hook = stepHook)
+        hook(step);
 }
 
 }

@@ -2,15 +2,18 @@
 
 namespace invoice {
 
-// The steps of one file's import. With KVIRON_KILL_AT_IMPORT_STEP=N in the environment
-// the process is killed at step N, as a crash or a power cut would end it (tests of what
-// the next run finds).
+// The steps of one file's import, each passed to the step hook when one is set.
 enum class ImportStep {
     HeaderStored = 1, // the document's row written, no line yet
     LinesWritten = 2, // a call of lines written, more may come
     FileStored = 3,   // every row written, not committed
     Committed = 4,    // committed; the file not removed yet
 };
+
+// Called at every step; none by default. Tests end the process there, as a crash or
+// a power cut would, to see what the next run finds.
+using ImportStepHook = void (*)(ImportStep);
+void setImportStepHook(ImportStepHook hook);
 
 void passImportStep(ImportStep step);
 

@@ -7,12 +7,20 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <csignal>
 #include <unistd.h>
 
 using invoicetest::ImportFixture;
 using invoicetest::NumberedLines;
 
 namespace {
+
+// Kills this process at the step named by KV_IMPORT_CHILD_KILL_AT.
+void killAtTheNamedStep(invoice::ImportStep step)
+{
+    if (int(step) == qEnvironmentVariableIntValue("KV_IMPORT_CHILD_KILL_AT"))
+        std::raise(SIGKILL);
+}
 
 class SilentProgress final : public invoice::ImportProgress
 {
@@ -26,7 +34,7 @@ public:
 
 // Another program on its own connection: imports the folder KV_IMPORT_CHILD_FOLDER into
 // KV_IMPORT_CHILD_DB, KV_IMPORT_CHILD_PER_CALL lines to a call, and exits 0, unless
-// KVIRON_KILL_AT_IMPORT_STEP kills it first.
+// the step named by KV_IMPORT_CHILD_KILL_AT kills it first.
 TEST(InvoiceImportChild, ImportsOnItsOwnConnection)
 {
     const QString path = qEnvironmentVariable("KV_IMPORT_CHILD_DB");
@@ -37,6 +45,7 @@ TEST(InvoiceImportChild, ImportsOnItsOwnConnection)
     options.database = path;
     db.connect(options);
     SilentProgress progress;
+    invoice::setImportStepHook(&killAtTheNamedStep);
     invoice::InvoiceImporter importer(db, progress);
     importer.setLinesPerCall(qEnvironmentVariableIntValue("KV_IMPORT_CHILD_PER_CALL"));
     const invoice::RunResult result = importer.run(qEnvironmentVariable("KV_IMPORT_CHILD_FOLDER"),
@@ -58,7 +67,7 @@ protected:
         env.insert(QStringLiteral("KV_IMPORT_CHILD_DB"), db.path());
         env.insert(QStringLiteral("KV_IMPORT_CHILD_FOLDER"), folder.path());
         env.insert(QStringLiteral("KV_IMPORT_CHILD_PER_CALL"), QString::number(perCall));
-        env.insert(QStringLiteral("KVIRON_KILL_AT_IMPORT_STEP"), QString::number(int(step)));
+        env.insert(QStringLiteral("KV_IMPORT_CHILD_KILL_AT"), QString::number(int(step)));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // Alone on the file, as a workstation's only program: the next attachment
