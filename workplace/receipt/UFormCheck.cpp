@@ -395,10 +395,11 @@ void TfrmCheck::NewReceipt()
     Tag = SQLNewCheck.value(QStringLiteral("CHECK_ID")).toInt();
     SQLNewCheck.close();
     TrCheck.commitRetaining();
+    written_ = receipt::checkParamsOf(Tag, {}, 0, user().id); // as the row was inserted
     BuildDiscountButtons();
     resetForNewReceipt();
     ShowHotKeyHints();
-    reopenLines();
+    showNoLines(); // a new receipt has none
 }
 
 void TfrmCheck::resetForNewReceipt()
@@ -416,6 +417,7 @@ void TfrmCheck::resetForNewReceipt()
 void TfrmCheck::forgetReceipt()
 {
     Tag = 0;
+    written_.reset();
     CurrentLinePos = -1;
     edtNal->clear();
     lblSdacha->clear();
@@ -518,6 +520,16 @@ void TfrmCheck::openLines()
     SQLCheckLinesAfterOpen();
 }
 
+void TfrmCheck::showNoLines()
+{
+    SQLCheckLines.setParam(QStringLiteral("CHECK_ID"), Tag);
+    if (SQLCheckLines.fieldCount() == 0)
+        SQLCheckLines.open(); // the fields are known from the first read
+    else if (SQLCheckLines.rowCount() > 0)
+        SQLCheckLines.close();
+    SQLCheckLinesAfterOpen();
+}
+
 void TfrmCheck::reopenLines()
 {
     // The current line is remembered by its id across the reopen.
@@ -562,20 +574,31 @@ void TfrmCheck::SQLCheckLinesAfterOpen()
     if (links_.showLineCount && isVisible())
         links_.showLineCount(totals_.positions);
     if (Tag != 0) {
-        SQLSetCheckParams.setParam(QStringLiteral("SUM_CHECK"), moneyParam(totals_.beforeDiscount));
-        SQLSetCheckParams.setParam(QStringLiteral("POSITIONS_IN_CHECK"), totals_.positions);
-        SQLSetCheckParams.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), percentParam(DiscountPercent));
-        SQLSetCheckParams.setParam(QStringLiteral("SUM_DISCOUNT_CHECK"), moneyParam(totals_.discount()));
-        SQLSetCheckParams.setParam(QStringLiteral("USER_ID"), user().id);
-        SQLSetCheckParams.setParam(QStringLiteral("ID"), Tag);
-        SQLSetCheckParams.execute();
-        TrCheck.commitRetaining();
+        writeCheckParams();
         lblSumDiscount->setText(totals_.discount() > 0 ? formatMoney(totals_.discount()) : QString());
     } else {
         lblSumDiscount->clear();
     }
     edtNalChange();
     SQLCheckLinesAfterScroll();
+}
+
+void TfrmCheck::writeCheckParams()
+{
+    const fb::Decimal percent = fb::Decimal::fromDouble(DiscountPercent, 2);
+    const CheckParams params = receipt::checkParamsOf(Tag, totals_, percent.value, user().id);
+    if (written_ == params)
+        return;
+    SQLSetCheckParams.setParam(QStringLiteral("SUM_CHECK"), moneyParam(params.sum));
+    SQLSetCheckParams.setParam(QStringLiteral("POSITIONS_IN_CHECK"), params.positions);
+    SQLSetCheckParams.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), QVariant::fromValue(percent));
+    SQLSetCheckParams.setParam(QStringLiteral("SUM_DISCOUNT_CHECK"), moneyParam(params.discount));
+    SQLSetCheckParams.setParam(QStringLiteral("USER_ID"), params.userId);
+    SQLSetCheckParams.setParam(QStringLiteral("ID"), Tag);
+    SQLSetCheckParams.execute();
+    const bool own = SQLSetCheckParams.rowsAffected() > 0;
+    TrCheck.commitRetaining();
+    written_ = own ? std::optional<CheckParams>(params) : std::nullopt;
 }
 
 void TfrmCheck::SQLCheckLinesAfterScroll()
@@ -783,6 +806,7 @@ void TfrmCheck::TakeRecalledReceipt(int checkId)
     CurrentLinePos = -1;
     resetForNewReceipt();
     Tag = checkId;
+    written_.reset(); // the row as the held list left it
     TrCheck.ensureStarted();
     TrCheck.commitRetaining(); // the recall is committed on its own transaction
     BuildDiscountButtons();
@@ -1364,7 +1388,7 @@ void TfrmCheck::afterClosed()
         // record version made since can be collected while it lives: the stock lines
         // sold grow chains that every locked update walks. The closed receipt ends it.
         TrCheck.commit();
-        openLines();
+        showNoLines();
     } catch (const fb::Error &error) {
         failed(error);
     }

@@ -232,6 +232,11 @@ private:
     void resetForNewReceipt();
     void openLines();
     void reopenLines();
+    // The lines of a receipt that has none (a new one, or no receipt): emptied
+    // without a read.
+    void showNoLines();
+    // The totals on the open receipt's row (SQLSetCheckParams), unless written so already.
+    void writeCheckParams();
     void SQLCheckLinesAfterOpen();
     void SQLCheckLinesAfterScroll();
     bool SQLCheckLinesQNT_SALEChange(int row, const QVariant &value);
@@ -285,6 +290,7 @@ private:
     QButtonGroup *typeGroup_;
     QList<DiscountButtonSpec> discountSpecs_;
     ReceiptTotals totals_;
+    std::optional<CheckParams> written_; // what SQLSetCheckParams last wrote
     PrintedReceiptMemo printed_;
     ReceiptCloser closer_{db_, TrCheck};
     receipt::ReceiptLocker locks_{db_, TrCheck};
