@@ -1,10 +1,13 @@
 #include "ReceiptSql.h"
 
+#include <array>
+#include <cstddef>
+
 namespace receiptsql {
 
 // SUM_LINE and SUM_WITH_DISCOUNT: the price times QNT_SALE, the quantity the register
 // receives, rounded to kopecks half away from zero as money::lineAmount does.
-const char *const kCheckLines = R"(select L.ID, L.CHECK_ID, L.PRIHOD_DOC_TOVAR, L.PRICE_SALE, L.QNT_SALE,
+constexpr char kLinesSelect[] = R"(select L.ID, L.CHECK_ID, L.PRIHOD_DOC_TOVAR, L.PRICE_SALE, L.QNT_SALE,
   L.DISCOUNT_PROC, L.DISCOUNT_SUM, L.PRICE_WITH_DISCOUNT, L.QNT_FASOVKA, L.FASOVKA,
   T.TRADE_NAME, F.FABR_NAME,
   cast(L.QNT_SALE * L.PRICE_SALE as numeric(15,2)) as SUM_LINE,
@@ -15,7 +18,27 @@ from TBL_CHECK_LINES L
   join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR
   left join TBL_TRADE_NAME T on T.SERVER_ID = P.TRADE_NAME_ID
   left join TBL_FABR_NAME F on F.SERVER_ID = P.FABR_NAME_ID
-where L.CHECK_ID = :CHECK_ID)";
+)";
+
+// The select above with its condition.
+template <std::size_t N>
+constexpr auto linesWhere(const char (&condition)[N])
+{
+    std::array<char, sizeof(kLinesSelect) + N - 1> text{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i + 1 < sizeof(kLinesSelect); ++i)
+        text[at++] = kLinesSelect[i];
+    for (std::size_t i = 0; i < N; ++i)
+        text[at++] = condition[i];
+    return text;
+}
+
+constexpr auto kByReceipt = linesWhere("where L.CHECK_ID = :CHECK_ID");
+constexpr auto kByStockLine = linesWhere("where L.CHECK_ID = :CHECK_ID and L.PRIHOD_DOC_TOVAR = :PRIHOD_DOC_TOVAR");
+
+const char *const kCheckLines = kByReceipt.data();
+
+const char *const kCheckLine = kByStockLine.data();
 
 const char *const kUpdateLine = R"(update TBL_CHECK_LINES set QNT_SALE = :QNT_SALE,
   DISCOUNT_PROC = :DISCOUNT_PROC, QNT_FASOVKA = :QNT_FASOVKA where ID = :OLD_ID)";

@@ -79,7 +79,6 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
       TrCheck(db, fb::TransactionOptions{false, receipterrors::kLockTimeoutSeconds}),
       SQLCheckLines(db, TrCheck),
       SQLNewCheck(db, TrCheck, QString::fromUtf8(receiptsql::kNewCheck)),
-      SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddLine)),
       SQLCapLine(db, TrCheck, QString::fromUtf8(receiptsql::kCapLine)),
       SQLFindTovar(db, TrCheck, QString::fromUtf8(receiptsql::kFindTovar)),
       SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kSetCheckParams)),
@@ -97,7 +96,9 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
     setObjectName(QStringLiteral("frmCheck"));
     setWindowTitle(QStringLiteral("Чек"));
     SQLCheckLines.setSelectSql(QString::fromUtf8(receiptsql::kCheckLines));
+    SQLCheckLines.setInsertSql(QString::fromUtf8(receiptsql::kAddLine)); // SQLAddLine
     SQLCheckLines.setUpdateSql(QString::fromUtf8(receiptsql::kUpdateLine));
+    SQLCheckLines.setRefreshSql(QString::fromUtf8(receiptsql::kCheckLine));
     SQLCheckLines.setDeleteSql(QString::fromUtf8(receiptsql::kDeleteLine));
     SQLCheckLines.setAutoCommit(true);
     linesModel_.onEdit = [this](int row, const QString &field, const QVariant &value) {
@@ -442,12 +443,10 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
                 setCurrentLine(row);
                 const Qty before = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE")));
                 SQLCheckLinesQNT_SALEChange(row, qtyParam(before + qtyOf(Quantity)));
+                SetDiscount(nullptr);
             } else {
-                insertLine(StockLineId, price, Quantity);
-                if (SQLCheckLines.rowCount() == 0)
-                    CurrentLinePos = -1;
+                addLine(StockLineId, price, Quantity);
             }
-            SetDiscount(nullptr);
         }
         const int current = currentLine();
         if (current >= 0)
@@ -458,31 +457,56 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
     btnToNaklad->setEnabled(SQLCheckLines.rowCount() > 0 && user().enNakladEdit);
 }
 
-void TfrmCheck::insertLine(int stockLineId, const QVariant &price, double quantity)
+void TfrmCheck::addLine(int stockLineId, const QVariant &price, double quantity)
+{
+    if (!insertLine(stockLineId, price, quantity)) {
+        SetDiscount(nullptr);
+        return;
+    }
+    if (SQLCheckLines.rowCount() == 0)
+        CurrentLinePos = -1;
+    // Every line written is read back as written; of the others only the current one
+    // is read again, for its balance.
+    applyDiscountToLines(DiscountPercent);
+    const int current = currentLine();
+    if (current >= 0 && current != SQLCheckLines.rowCount() - 1)
+        SQLCheckLines.refreshRow(current);
+    showHeldLines();
+}
+
+bool TfrmCheck::insertLine(int stockLineId, const QVariant &price, double quantity)
 {
     const Qty requested = qtyOf(quantity);
+    int row = -1;
     try {
         writeLines([&] {
-            SQLAddLine.setParam(QStringLiteral("CHECK_ID"), Tag);
-            SQLAddLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
-            SQLAddLine.setParam(QStringLiteral("PRICE_SALE"), price);
-            SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(requested));
-            SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent));
-            SQLAddLine.execute();
-            const receipt::StockLine stock = locks_.stockLine(stockLineId);
-            const LineQuantity none{0, stock.unitsPerPack, std::nullopt};
+            row = SQLCheckLines.appendRow({{QStringLiteral("CHECK_ID"), Tag},
+                                           {QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId},
+                                           {QStringLiteral("PRICE_SALE"), price},
+                                           {QStringLiteral("QNT_SALE"), qtyParam(requested)},
+                                           {QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent)}});
+            // The row as the database made it, after the reservation: its free balance holds.
+            const Qty freeBalance = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE")));
+            const LineQuantity none{0, qMax(1, SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt()), std::nullopt};
             const LineQuantity wanted{requested, none.unitsPerPack, std::nullopt};
-            const LineQuantity capped = receipt::cappedByStock(stock.freeBalance, none, wanted, requested);
+            const LineQuantity capped = receipt::cappedByStock(freeBalance, none, wanted, requested);
             if (capped.packs == requested)
                 return;
             SQLCapLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(capped.packs));
             SQLCapLine.setParam(QStringLiteral("CHECK_ID"), Tag);
             SQLCapLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
             SQLCapLine.execute();
+            SQLCheckLines.refreshRow(row);
         });
     } catch (const receipt::NoFreeStock &refusal) {
         showError(refusal.message());
+        return false; // rolled back: the row held goes with the next read
+    } catch (const fb::Error &) {
+        if (row >= 0)
+            reopenLines(); // the row held is rolled back
+        throw;
     }
+    return true;
 }
 
 std::optional<double> TfrmCheck::ReceiptLineQuantity(int stockLineId)
@@ -532,11 +556,21 @@ void TfrmCheck::showNoLines()
 
 void TfrmCheck::reopenLines()
 {
-    // The current line is remembered by its id across the reopen.
+    rememberCurrentLine();
+    openLines();
+}
+
+void TfrmCheck::rememberCurrentLine()
+{
     const int row = currentLine();
     if (row >= 0)
         CurrentLinePos = SQLCheckLines.value(row, QStringLiteral("ID")).toInt();
-    openLines();
+}
+
+void TfrmCheck::showHeldLines()
+{
+    rememberCurrentLine();
+    SQLCheckLinesAfterOpen();
 }
 
 int TfrmCheck::currentLine() const

@@ -203,7 +203,6 @@ public:
     fb::Transaction TrCheck;
     fb::Dataset SQLCheckLines;
     fb::Statement SQLNewCheck;
-    fb::Statement SQLAddLine;
     fb::Statement SQLCapLine;
     fb::Statement SQLFindTovar;
     fb::Statement SQLSetCheckParams;
@@ -232,6 +231,10 @@ private:
     void resetForNewReceipt();
     void openLines();
     void reopenLines();
+    // The current line is remembered by its id, to return to it after the lines change.
+    void rememberCurrentLine();
+    // After writes that read their rows back: the totals of the rows held, no read.
+    void showHeldLines();
     // The lines of a receipt that has none (a new one, or no receipt): emptied
     // without a read.
     void showNoLines();
@@ -247,9 +250,11 @@ private:
     void writeLines(const std::function<void()> &write);
     void afterPost();
     void lockOwnReceipt();
-    // Adds a stock line not in the receipt yet, capped at its free balance in the
-    // step that reserves it.
-    void insertLine(int stockLineId, const QVariant &price, double quantity);
+    // Adds a stock line not in the receipt yet, with the receipt's discount.
+    void addLine(int stockLineId, const QVariant &price, double quantity);
+    // Writes the line, capped at its free balance in the step that reserves it, and
+    // appends its row as written; false when nothing was free to add.
+    bool insertLine(int stockLineId, const QVariant &price, double quantity);
     static QVariantMap quantityChanges(const LineQuantity &quantity);
     bool lineEdited(int row, const QString &field, const QVariant &value);
     int currentLine() const;
