@@ -459,54 +459,51 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
 
 void TfrmCheck::addLine(int stockLineId, const QVariant &price, double quantity)
 {
-    if (!insertLine(stockLineId, price, quantity)) {
-        SetDiscount(nullptr);
-        return;
-    }
-    if (SQLCheckLines.rowCount() == 0)
-        CurrentLinePos = -1;
-    // Every line written is read back as written; of the others only the current one
-    // is read again, for its balance.
-    applyDiscountToLines(DiscountPercent);
-    const int current = currentLine();
-    if (current >= 0 && current != SQLCheckLines.rowCount() - 1)
-        SQLCheckLines.refreshRow(current);
-    showHeldLines();
-}
-
-bool TfrmCheck::insertLine(int stockLineId, const QVariant &price, double quantity)
-{
-    const Qty requested = qtyOf(quantity);
     int row = -1;
     try {
+        // One step: the line, the receipt's discount on the lines, the row's totals.
         writeLines([&] {
-            row = SQLCheckLines.appendRow({{QStringLiteral("CHECK_ID"), Tag},
-                                           {QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId},
-                                           {QStringLiteral("PRICE_SALE"), price},
-                                           {QStringLiteral("QNT_SALE"), qtyParam(requested)},
-                                           {QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent)}});
-            // The row as the database made it, after the reservation: its free balance holds.
-            const Qty freeBalance = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE")));
-            const LineQuantity none{0, qMax(1, SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt()), std::nullopt};
-            const LineQuantity wanted{requested, none.unitsPerPack, std::nullopt};
-            const LineQuantity capped = receipt::cappedByStock(freeBalance, none, wanted, requested);
-            if (capped.packs == requested)
-                return;
-            SQLCapLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(capped.packs));
-            SQLCapLine.setParam(QStringLiteral("CHECK_ID"), Tag);
-            SQLCapLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
-            SQLCapLine.execute();
-            SQLCheckLines.refreshRow(row);
+            row = insertLine(row, stockLineId, price, quantity);
+            applyDiscountToLines(DiscountPercent);
+            // Every line written is read back as written; of the others only the
+            // current one is read again, for its balance.
+            const int current = currentLine();
+            if (current >= 0 && current != row)
+                SQLCheckLines.refreshRow(current);
+            showHeldLines();
         });
     } catch (const receipt::NoFreeStock &refusal) {
         showError(refusal.message());
-        return false; // rolled back: the row held goes with the next read
-    } catch (const fb::Error &) {
-        if (row >= 0)
-            reopenLines(); // the row held is rolled back
-        throw;
+        if (SQLCheckLines.rowCount() == (row >= 0 ? 1 : 0)) // none but the row rolled back
+            CurrentLinePos = -1;
+        SetDiscount(nullptr); // the lines read again: the row held went with the rollback
     }
-    return true;
+}
+
+int TfrmCheck::insertLine(int row, int stockLineId, const QVariant &price, double quantity)
+{
+    const Qty requested = qtyOf(quantity);
+    if (row < 0)
+        row = SQLCheckLines.appendRow({{QStringLiteral("CHECK_ID"), Tag},
+                                       {QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId},
+                                       {QStringLiteral("PRICE_SALE"), price},
+                                       {QStringLiteral("QNT_SALE"), qtyParam(requested)},
+                                       {QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent)}});
+    else
+        SQLCheckLines.refreshRow(row); // written by the attempt before; its balance read again
+    // The row as the database made it, after the reservation: its free balance holds.
+    const Qty freeBalance = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE")));
+    const LineQuantity none{0, qMax(1, SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt()), std::nullopt};
+    const LineQuantity wanted{requested, none.unitsPerPack, std::nullopt};
+    const LineQuantity capped = receipt::cappedByStock(freeBalance, none, wanted, requested);
+    if (capped.packs == requested)
+        return row;
+    SQLCapLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(capped.packs));
+    SQLCapLine.setParam(QStringLiteral("CHECK_ID"), Tag);
+    SQLCapLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+    SQLCapLine.execute();
+    SQLCheckLines.refreshRow(row);
+    return row;
 }
 
 std::optional<double> TfrmCheck::ReceiptLineQuantity(int stockLineId)
@@ -631,7 +628,8 @@ void TfrmCheck::writeCheckParams()
     SQLSetCheckParams.setParam(QStringLiteral("ID"), Tag);
     SQLSetCheckParams.execute();
     const bool own = SQLSetCheckParams.rowsAffected() > 0;
-    TrCheck.commitRetaining();
+    if (writeDepth_ == 0)
+        TrCheck.commitRetaining(); // else with the step under way
     written_ = own ? std::optional<CheckParams>(params) : std::nullopt;
 }
 
@@ -717,6 +715,12 @@ void TfrmCheck::afterPost()
 
 void TfrmCheck::writeLines(const std::function<void()> &write)
 {
+    if (writeDepth_ > 0) {
+        write(); // part of the step under way, which locks and commits
+        return;
+    }
+    ++writeDepth_;
+    const auto done = qScopeGuard([this] { --writeDepth_; });
     SQLCheckLines.setAutoCommit(false);
     const auto restore = qScopeGuard([this] { SQLCheckLines.setAutoCommit(true); });
     try {
@@ -726,6 +730,7 @@ void TfrmCheck::writeLines(const std::function<void()> &write)
         });
         TrCheck.commitRetaining();
     } catch (const fb::Error &) {
+        written_.reset(); // the totals may have gone with the rollback
         try {
             TrCheck.rollbackRetaining();
         } catch (const fb::Error &) {

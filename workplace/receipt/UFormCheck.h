@@ -246,15 +246,18 @@ private:
     bool postLine(int row, const QVariantMap &changes);
     // Runs writes of the receipt's lines in TrCheck with the receipt row locked (it
     // must still be this connection's open receipt, else receipt::ReceiptTaken),
-    // all committed together or, on an error, none.
+    // all committed together or, on an error, none. Called within such a step, it
+    // runs them as part of it.
     void writeLines(const std::function<void()> &write);
     void afterPost();
     void lockOwnReceipt();
-    // Adds a stock line not in the receipt yet, with the receipt's discount.
+    // Adds a stock line not in the receipt yet, with the receipt's discount, in one
+    // step with the row's totals.
     void addLine(int stockLineId, const QVariant &price, double quantity);
-    // Writes the line, capped at its free balance in the step that reserves it, and
-    // appends its row as written; false when nothing was free to add.
-    bool insertLine(int stockLineId, const QVariant &price, double quantity);
+    // Writes the line and appends its row as written (`row` < 0), or reads again the
+    // row an attempt before wrote; caps it at its free balance in the step that
+    // reserves it (receipt::NoFreeStock when none is free). Returns the row.
+    int insertLine(int row, int stockLineId, const QVariant &price, double quantity);
     static QVariantMap quantityChanges(const LineQuantity &quantity);
     bool lineEdited(int row, const QString &field, const QVariant &value);
     int currentLine() const;
@@ -296,6 +299,7 @@ private:
     QList<DiscountButtonSpec> discountSpecs_;
     ReceiptTotals totals_;
     std::optional<CheckParams> written_; // what SQLSetCheckParams last wrote
+    int writeDepth_ = 0;                 // writeLines steps under way
     PrintedReceiptMemo printed_;
     ReceiptCloser closer_{db_, TrCheck};
     receipt::ReceiptLocker locks_{db_, TrCheck};
