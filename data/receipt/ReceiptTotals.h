@@ -23,11 +23,11 @@ struct ReceiptTotals
 struct CheckParams
 {
     int checkId = 0;
-    Kopecks sum = 0;             // SUM_CHECK, the total before discount
-    int positions = 0;           // POSITIONS_IN_CHECK
-    std::int64_t percent = 0;    // PROC_DISCOUNT_CHECK in hundredths
-    Kopecks discount = 0;        // SUM_DISCOUNT_CHECK
-    int userId = 0;              // USER_ID
+    Kopecks sum = 0;          // SUM_CHECK, the total before discount
+    int positions = 0;        // POSITIONS_IN_CHECK
+    std::int64_t percent = 0; // PROC_DISCOUNT_CHECK in hundredths
+    Kopecks discount = 0;     // SUM_DISCOUNT_CHECK
+    int userId = 0;           // USER_ID
     bool operator==(const CheckParams &) const = default;
 };
 
