@@ -34,7 +34,9 @@ constexpr auto linesWhere(const char (&condition)[N])
 }
 
 constexpr auto kByReceipt = linesWhere("where L.CHECK_ID = :CHECK_ID");
-constexpr auto kByStockLine = linesWhere("where L.CHECK_ID = :CHECK_ID and L.PRIHOD_DOC_TOVAR = :PRIHOD_DOC_TOVAR");
+// Through the receipt's index alone: the stock line's index holds the lines of every
+// receipt that ever sold it.
+constexpr auto kByStockLine = linesWhere("where L.CHECK_ID = :CHECK_ID and L.PRIHOD_DOC_TOVAR + 0 = :PRIHOD_DOC_TOVAR");
 
 const char *const kCheckLines = kByReceipt.data();
 
