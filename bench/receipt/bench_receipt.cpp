@@ -84,17 +84,19 @@ private:
     TfrmCheck check_;
 };
 
-// The screen's writes without it: the receipt row, its lines and their totals, the
-// locks of the payment (in this engine a lock writes a record version), the
-// journal's "started" and "printed" records, the close, the journal emptied, and
-// the transaction ended with the receipt as the screen ends it.
+// The screen's writes without it: the receipt row; each line written with the row
+// locked first and the row's totals set after it, one commit for both (the row
+// carries current totals after every line); the locks of the payment (in this
+// engine a lock writes a record version); the journal's "started" and "printed"
+// records, the close, the journal emptied, and the transaction ended with the
+// receipt as the screen ends it. Statements are prepared once, as the screen's are.
 class ThroughLayer
 {
 public:
     explicit ThroughLayer(dbtest::TestDatabase &db)
         : db_(db.attachment()), tr_(db_), newCheck_(db_, tr_, QString::fromUtf8(receiptsql::kNewCheck)),
           addLine_(db_, tr_, QString::fromUtf8(receiptsql::kAddLine)),
-          setParams_(db_, tr_, QString::fromUtf8(receiptsql::kSetCheckParams)), closer_(db_, tr_),
+          setParams_(db_, tr_, QString::fromUtf8(receiptsql::kSetCheckParams)), closer_(db_, tr_), locks_(db_, tr_),
           journal_(PrintedJournal::pathFor(db.path())), database_(db.path())
     {
     }
@@ -114,14 +116,16 @@ private:
         PrintedJournal::Entry entry{PrintedJournal::State::Started, database_, {}, {}};
         CloseValues &close = entry.close;
         for (int i = 0; i < kLines; ++i) {
+            locks_.lockOwnReceipt(id);
             addLine_.setParam(QStringLiteral("CHECK_ID"), id);
             addLine_.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), kFirstStockLine + i);
             addLine_.setParam(QStringLiteral("PRICE_SALE"), moneyParam(priceOf(i)));
             addLine_.setParam(QStringLiteral("QNT_SALE"), qtyParam(kQtyOne));
             addLine_.setParam(QStringLiteral("DISCOUNT_PROC"), 0);
             addLine_.execute();
-            tr_.commitRetaining();
             close.sum += priceOf(i);
+            setTotals(id, close.sum, i + 1);
+            tr_.commitRetaining();
             entry.receipt.lines.append({kFirstStockLine + i, priceOf(i), priceOf(i), kQtyOne, 0, 1});
         }
         close.checkId = id;
@@ -129,16 +133,8 @@ private:
         close.userId = 1;
         close.payType = 1;
         close.numKKM = QStringLiteral("1");
-        setParams_.setParam(QStringLiteral("SUM_CHECK"), moneyParam(close.sum));
-        setParams_.setParam(QStringLiteral("POSITIONS_IN_CHECK"), kLines);
-        setParams_.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), 0);
-        setParams_.setParam(QStringLiteral("SUM_DISCOUNT_CHECK"), 0);
-        setParams_.setParam(QStringLiteral("USER_ID"), 1);
-        setParams_.setParam(QStringLiteral("ID"), id);
-        setParams_.execute();
-        tr_.commitRetaining();
-        receipt::lockOwnReceipt(db_, tr_, id);
-        receipt::lockReceiptStock(db_, tr_, id);
+        locks_.lockOwnReceipt(id);
+        locks_.lockReceiptStock(id);
         journal_.write(entry);
         entry.state = PrintedJournal::State::Printed;
         journal_.write(entry);
@@ -147,12 +143,24 @@ private:
         tr_.commit();
     }
 
+    void setTotals(int id, Kopecks sum, int positions)
+    {
+        setParams_.setParam(QStringLiteral("SUM_CHECK"), moneyParam(sum));
+        setParams_.setParam(QStringLiteral("POSITIONS_IN_CHECK"), positions);
+        setParams_.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), 0);
+        setParams_.setParam(QStringLiteral("SUM_DISCOUNT_CHECK"), 0);
+        setParams_.setParam(QStringLiteral("USER_ID"), 1);
+        setParams_.setParam(QStringLiteral("ID"), id);
+        setParams_.execute();
+    }
+
     fb::Attachment &db_;
     fb::Transaction tr_;
     fb::Statement newCheck_;
     fb::Statement addLine_;
     fb::Statement setParams_;
     ReceiptCloser closer_;
+    receipt::ReceiptLocker locks_;
     PrintedJournal journal_;
     QString database_;
 };

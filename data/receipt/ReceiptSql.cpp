@@ -1,10 +1,13 @@
 #include "ReceiptSql.h"
 
+#include <array>
+#include <cstddef>
+
 namespace receiptsql {
 
 // SUM_LINE and SUM_WITH_DISCOUNT: the price times QNT_SALE, the quantity the register
 // receives, rounded to kopecks half away from zero as money::lineAmount does.
-const char *const kCheckLines = R"(select L.ID, L.CHECK_ID, L.PRIHOD_DOC_TOVAR, L.PRICE_SALE, L.QNT_SALE,
+constexpr char kLinesSelect[] = R"(select L.ID, L.CHECK_ID, L.PRIHOD_DOC_TOVAR, L.PRICE_SALE, L.QNT_SALE,
   L.DISCOUNT_PROC, L.DISCOUNT_SUM, L.PRICE_WITH_DISCOUNT, L.QNT_FASOVKA, L.FASOVKA,
   T.TRADE_NAME, F.FABR_NAME,
   cast(L.QNT_SALE * L.PRICE_SALE as numeric(15,2)) as SUM_LINE,
@@ -15,7 +18,29 @@ from TBL_CHECK_LINES L
   join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR
   left join TBL_TRADE_NAME T on T.SERVER_ID = P.TRADE_NAME_ID
   left join TBL_FABR_NAME F on F.SERVER_ID = P.FABR_NAME_ID
-where L.CHECK_ID = :CHECK_ID)";
+)";
+
+// The select above with its condition.
+template <std::size_t N>
+constexpr auto linesWhere(const char (&condition)[N])
+{
+    std::array<char, sizeof(kLinesSelect) + N - 1> text{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i + 1 < sizeof(kLinesSelect); ++i)
+        text[at++] = kLinesSelect[i];
+    for (std::size_t i = 0; i < N; ++i)
+        text[at++] = condition[i];
+    return text;
+}
+
+constexpr auto kByReceipt = linesWhere("where L.CHECK_ID = :CHECK_ID");
+// Through the receipt's index alone: the stock line's index holds the lines of every
+// receipt that ever sold it.
+constexpr auto kByStockLine = linesWhere("where L.CHECK_ID = :CHECK_ID and L.PRIHOD_DOC_TOVAR + 0 = :PRIHOD_DOC_TOVAR");
+
+const char *const kCheckLines = kByReceipt.data();
+
+const char *const kCheckLine = kByStockLine.data();
 
 const char *const kUpdateLine = R"(update TBL_CHECK_LINES set QNT_SALE = :QNT_SALE,
   DISCOUNT_PROC = :DISCOUNT_PROC, QNT_FASOVKA = :QNT_FASOVKA where ID = :OLD_ID)";
@@ -25,7 +50,8 @@ const char *const kDeleteLine = "delete from TBL_CHECK_LINES where ID = :OLD_ID"
 const char *const kNewCheck = R"(execute block (USER_ID integer = :USER_ID) returns (CHECK_ID integer) as
 begin
   CHECK_ID = gen_id(GEN_TBL_CHECK_ID, 1);
-  insert into TBL_CHECK (ID, USER_ID) values (:CHECK_ID, :USER_ID);
+  insert into TBL_CHECK (ID, USER_ID, SUM_CHECK, POSITIONS_IN_CHECK, PROC_DISCOUNT_CHECK, SUM_DISCOUNT_CHECK,
+    TYPE_PAY) values (:CHECK_ID, :USER_ID, 0, 0, 0, 0, 0);
   suspend;
 end)";
 

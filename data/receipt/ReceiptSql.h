@@ -3,9 +3,10 @@
 // The statements of the receipt screen (also run by tests and benchmarks).
 namespace receiptsql {
 extern const char *const kCheckLines;      // SQLCheckLines: select by :CHECK_ID
+extern const char *const kCheckLine;       // its row again: :CHECK_ID, :PRIHOD_DOC_TOVAR
 extern const char *const kUpdateLine;      // its row update
 extern const char *const kDeleteLine;      // its row delete
-extern const char *const kNewCheck;        // SQLNewCheck: :USER_ID -> CHECK_ID
+extern const char *const kNewCheck;        // SQLNewCheck: :USER_ID -> CHECK_ID, the row with zero totals
 extern const char *const kAddLine;         // SQLAddLine
 extern const char *const kCapLine;         // SQLCapLine: the quantity of a line just added
 extern const char *const kFindTovar;       // SQLFindTovar: :ID -> PRICE_ROZN

@@ -10,3 +10,8 @@ ReceiptTotals receipt::totalsOf(const QList<LineSums> &lines)
     }
     return totals;
 }
+
+CheckParams receipt::checkParamsOf(int checkId, const ReceiptTotals &totals, std::int64_t percent, int userId)
+{
+    return {checkId, totals.beforeDiscount, totals.positions, percent, totals.discount(), userId};
+}

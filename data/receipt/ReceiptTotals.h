@@ -18,7 +18,23 @@ struct ReceiptTotals
     Kopecks discount() const { return beforeDiscount - afterDiscount; }
 };
 
+// The totals as SQLSetCheckParams writes them on the open receipt's row: kept after a
+// write, so the same values are not written again.
+struct CheckParams
+{
+    int checkId = 0;
+    Kopecks sum = 0;          // SUM_CHECK, the total before discount
+    int positions = 0;        // POSITIONS_IN_CHECK
+    std::int64_t percent = 0; // PROC_DISCOUNT_CHECK in hundredths
+    Kopecks discount = 0;     // SUM_DISCOUNT_CHECK
+    int userId = 0;           // USER_ID
+    bool operator==(const CheckParams &) const = default;
+};
+
 namespace receipt {
+
+// The row's values for these totals; `percent` in hundredths.
+CheckParams checkParamsOf(int checkId, const ReceiptTotals &totals, std::int64_t percent, int userId);
 
 ReceiptTotals totalsOf(const QList<LineSums> &lines);
 

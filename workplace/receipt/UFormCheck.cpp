@@ -79,7 +79,6 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
       TrCheck(db, fb::TransactionOptions{false, receipterrors::kLockTimeoutSeconds}),
       SQLCheckLines(db, TrCheck),
       SQLNewCheck(db, TrCheck, QString::fromUtf8(receiptsql::kNewCheck)),
-      SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddLine)),
       SQLCapLine(db, TrCheck, QString::fromUtf8(receiptsql::kCapLine)),
       SQLFindTovar(db, TrCheck, QString::fromUtf8(receiptsql::kFindTovar)),
       SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kSetCheckParams)),
@@ -97,7 +96,9 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
     setObjectName(QStringLiteral("frmCheck"));
     setWindowTitle(QStringLiteral("Чек"));
     SQLCheckLines.setSelectSql(QString::fromUtf8(receiptsql::kCheckLines));
+    SQLCheckLines.setInsertSql(QString::fromUtf8(receiptsql::kAddLine)); // SQLAddLine
     SQLCheckLines.setUpdateSql(QString::fromUtf8(receiptsql::kUpdateLine));
+    SQLCheckLines.setRefreshSql(QString::fromUtf8(receiptsql::kCheckLine));
     SQLCheckLines.setDeleteSql(QString::fromUtf8(receiptsql::kDeleteLine));
     SQLCheckLines.setAutoCommit(true);
     linesModel_.onEdit = [this](int row, const QString &field, const QVariant &value) {
@@ -395,10 +396,11 @@ void TfrmCheck::NewReceipt()
     Tag = SQLNewCheck.value(QStringLiteral("CHECK_ID")).toInt();
     SQLNewCheck.close();
     TrCheck.commitRetaining();
+    written_ = receipt::checkParamsOf(Tag, {}, 0, user().id); // as the row was inserted
     BuildDiscountButtons();
     resetForNewReceipt();
     ShowHotKeyHints();
-    reopenLines();
+    showNoLines(); // a new receipt has none
 }
 
 void TfrmCheck::resetForNewReceipt()
@@ -416,6 +418,7 @@ void TfrmCheck::resetForNewReceipt()
 void TfrmCheck::forgetReceipt()
 {
     Tag = 0;
+    written_.reset();
     CurrentLinePos = -1;
     edtNal->clear();
     lblSdacha->clear();
@@ -440,12 +443,10 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
                 setCurrentLine(row);
                 const Qty before = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE")));
                 SQLCheckLinesQNT_SALEChange(row, qtyParam(before + qtyOf(Quantity)));
+                SetDiscount(nullptr);
             } else {
-                insertLine(StockLineId, price, Quantity);
-                if (SQLCheckLines.rowCount() == 0)
-                    CurrentLinePos = -1;
+                addLine(StockLineId, price, Quantity);
             }
-            SetDiscount(nullptr);
         }
         const int current = currentLine();
         if (current >= 0)
@@ -456,31 +457,53 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
     btnToNaklad->setEnabled(SQLCheckLines.rowCount() > 0 && user().enNakladEdit);
 }
 
-void TfrmCheck::insertLine(int stockLineId, const QVariant &price, double quantity)
+void TfrmCheck::addLine(int stockLineId, const QVariant &price, double quantity)
 {
-    const Qty requested = qtyOf(quantity);
+    int row = -1;
     try {
+        // One step: the line, the receipt's discount on the lines, the row's totals.
         writeLines([&] {
-            SQLAddLine.setParam(QStringLiteral("CHECK_ID"), Tag);
-            SQLAddLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
-            SQLAddLine.setParam(QStringLiteral("PRICE_SALE"), price);
-            SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(requested));
-            SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent));
-            SQLAddLine.execute();
-            const receipt::StockLine stock = locks_.stockLine(stockLineId);
-            const LineQuantity none{0, stock.unitsPerPack, std::nullopt};
-            const LineQuantity wanted{requested, none.unitsPerPack, std::nullopt};
-            const LineQuantity capped = receipt::cappedByStock(stock.freeBalance, none, wanted, requested);
-            if (capped.packs == requested)
-                return;
-            SQLCapLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(capped.packs));
-            SQLCapLine.setParam(QStringLiteral("CHECK_ID"), Tag);
-            SQLCapLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
-            SQLCapLine.execute();
+            row = insertLine(row, stockLineId, price, quantity);
+            applyDiscountToLines(DiscountPercent);
+            // Every line written is read back as written; of the others only the
+            // current one is read again, for its balance.
+            const int current = currentLine();
+            if (current >= 0 && current != row)
+                SQLCheckLines.refreshRow(current);
+            showHeldLines();
         });
     } catch (const receipt::NoFreeStock &refusal) {
         showError(refusal.message());
+        if (SQLCheckLines.rowCount() == (row >= 0 ? 1 : 0)) // none but the row rolled back
+            CurrentLinePos = -1;
+        SetDiscount(nullptr); // the lines read again: the row held went with the rollback
     }
+}
+
+int TfrmCheck::insertLine(int row, int stockLineId, const QVariant &price, double quantity)
+{
+    const Qty requested = qtyOf(quantity);
+    if (row < 0)
+        row = SQLCheckLines.appendRow({{QStringLiteral("CHECK_ID"), Tag},
+                                       {QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId},
+                                       {QStringLiteral("PRICE_SALE"), price},
+                                       {QStringLiteral("QNT_SALE"), qtyParam(requested)},
+                                       {QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent)}});
+    else
+        SQLCheckLines.refreshRow(row); // written by the attempt before; its balance read again
+    // The row as the database made it, after the reservation: its free balance holds.
+    const Qty freeBalance = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE")));
+    const LineQuantity none{0, qMax(1, SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt()), std::nullopt};
+    const LineQuantity wanted{requested, none.unitsPerPack, std::nullopt};
+    const LineQuantity capped = receipt::cappedByStock(freeBalance, none, wanted, requested);
+    if (capped.packs == requested)
+        return row;
+    SQLCapLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(capped.packs));
+    SQLCapLine.setParam(QStringLiteral("CHECK_ID"), Tag);
+    SQLCapLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+    SQLCapLine.execute();
+    SQLCheckLines.refreshRow(row);
+    return row;
 }
 
 std::optional<double> TfrmCheck::ReceiptLineQuantity(int stockLineId)
@@ -518,13 +541,33 @@ void TfrmCheck::openLines()
     SQLCheckLinesAfterOpen();
 }
 
+void TfrmCheck::showNoLines()
+{
+    SQLCheckLines.setParam(QStringLiteral("CHECK_ID"), Tag);
+    if (SQLCheckLines.fieldCount() == 0)
+        SQLCheckLines.open(); // the fields are known from the first read
+    else if (SQLCheckLines.rowCount() > 0)
+        SQLCheckLines.close();
+    SQLCheckLinesAfterOpen();
+}
+
 void TfrmCheck::reopenLines()
 {
-    // The current line is remembered by its id across the reopen.
+    rememberCurrentLine();
+    openLines();
+}
+
+void TfrmCheck::rememberCurrentLine()
+{
     const int row = currentLine();
     if (row >= 0)
         CurrentLinePos = SQLCheckLines.value(row, QStringLiteral("ID")).toInt();
-    openLines();
+}
+
+void TfrmCheck::showHeldLines()
+{
+    rememberCurrentLine();
+    SQLCheckLinesAfterOpen();
 }
 
 int TfrmCheck::currentLine() const
@@ -562,20 +605,32 @@ void TfrmCheck::SQLCheckLinesAfterOpen()
     if (links_.showLineCount && isVisible())
         links_.showLineCount(totals_.positions);
     if (Tag != 0) {
-        SQLSetCheckParams.setParam(QStringLiteral("SUM_CHECK"), moneyParam(totals_.beforeDiscount));
-        SQLSetCheckParams.setParam(QStringLiteral("POSITIONS_IN_CHECK"), totals_.positions);
-        SQLSetCheckParams.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), percentParam(DiscountPercent));
-        SQLSetCheckParams.setParam(QStringLiteral("SUM_DISCOUNT_CHECK"), moneyParam(totals_.discount()));
-        SQLSetCheckParams.setParam(QStringLiteral("USER_ID"), user().id);
-        SQLSetCheckParams.setParam(QStringLiteral("ID"), Tag);
-        SQLSetCheckParams.execute();
-        TrCheck.commitRetaining();
+        writeCheckParams();
         lblSumDiscount->setText(totals_.discount() > 0 ? formatMoney(totals_.discount()) : QString());
     } else {
         lblSumDiscount->clear();
     }
     edtNalChange();
     SQLCheckLinesAfterScroll();
+}
+
+void TfrmCheck::writeCheckParams()
+{
+    const fb::Decimal percent = fb::Decimal::fromDouble(DiscountPercent, 2);
+    const CheckParams params = receipt::checkParamsOf(Tag, totals_, percent.value, user().id);
+    if (written_ == params)
+        return;
+    SQLSetCheckParams.setParam(QStringLiteral("SUM_CHECK"), moneyParam(params.sum));
+    SQLSetCheckParams.setParam(QStringLiteral("POSITIONS_IN_CHECK"), params.positions);
+    SQLSetCheckParams.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), QVariant::fromValue(percent));
+    SQLSetCheckParams.setParam(QStringLiteral("SUM_DISCOUNT_CHECK"), moneyParam(params.discount));
+    SQLSetCheckParams.setParam(QStringLiteral("USER_ID"), params.userId);
+    SQLSetCheckParams.setParam(QStringLiteral("ID"), Tag);
+    SQLSetCheckParams.execute();
+    const bool own = SQLSetCheckParams.rowsAffected() > 0;
+    if (writeDepth_ == 0)
+        TrCheck.commitRetaining(); // else with the step under way
+    written_ = own ? std::optional<CheckParams>(params) : std::nullopt;
 }
 
 void TfrmCheck::SQLCheckLinesAfterScroll()
@@ -660,6 +715,12 @@ void TfrmCheck::afterPost()
 
 void TfrmCheck::writeLines(const std::function<void()> &write)
 {
+    if (writeDepth_ > 0) {
+        write(); // part of the step under way, which locks and commits
+        return;
+    }
+    ++writeDepth_;
+    const auto done = qScopeGuard([this] { --writeDepth_; });
     SQLCheckLines.setAutoCommit(false);
     const auto restore = qScopeGuard([this] { SQLCheckLines.setAutoCommit(true); });
     try {
@@ -669,6 +730,7 @@ void TfrmCheck::writeLines(const std::function<void()> &write)
         });
         TrCheck.commitRetaining();
     } catch (const fb::Error &) {
+        written_.reset(); // the totals may have gone with the rollback
         try {
             TrCheck.rollbackRetaining();
         } catch (const fb::Error &) {
@@ -783,6 +845,7 @@ void TfrmCheck::TakeRecalledReceipt(int checkId)
     CurrentLinePos = -1;
     resetForNewReceipt();
     Tag = checkId;
+    written_.reset(); // the row as the held list left it
     TrCheck.ensureStarted();
     TrCheck.commitRetaining(); // the recall is committed on its own transaction
     BuildDiscountButtons();
@@ -1364,7 +1427,7 @@ void TfrmCheck::afterClosed()
         // record version made since can be collected while it lives: the stock lines
         // sold grow chains that every locked update walks. The closed receipt ends it.
         TrCheck.commit();
-        openLines();
+        showNoLines();
     } catch (const fb::Error &error) {
         failed(error);
     }

@@ -203,7 +203,6 @@ public:
     fb::Transaction TrCheck;
     fb::Dataset SQLCheckLines;
     fb::Statement SQLNewCheck;
-    fb::Statement SQLAddLine;
     fb::Statement SQLCapLine;
     fb::Statement SQLFindTovar;
     fb::Statement SQLSetCheckParams;
@@ -232,19 +231,33 @@ private:
     void resetForNewReceipt();
     void openLines();
     void reopenLines();
+    // The current line is remembered by its id, to return to it after the lines change.
+    void rememberCurrentLine();
+    // After writes that read their rows back: the totals of the rows held, no read.
+    void showHeldLines();
+    // The lines of a receipt that has none (a new one, or no receipt): emptied
+    // without a read.
+    void showNoLines();
+    // The totals on the open receipt's row (SQLSetCheckParams), unless written so already.
+    void writeCheckParams();
     void SQLCheckLinesAfterOpen();
     void SQLCheckLinesAfterScroll();
     bool SQLCheckLinesQNT_SALEChange(int row, const QVariant &value);
     bool postLine(int row, const QVariantMap &changes);
     // Runs writes of the receipt's lines in TrCheck with the receipt row locked (it
     // must still be this connection's open receipt, else receipt::ReceiptTaken),
-    // all committed together or, on an error, none.
+    // all committed together or, on an error, none. Called within such a step, it
+    // runs them as part of it.
     void writeLines(const std::function<void()> &write);
     void afterPost();
     void lockOwnReceipt();
-    // Adds a stock line not in the receipt yet, capped at its free balance in the
-    // step that reserves it.
-    void insertLine(int stockLineId, const QVariant &price, double quantity);
+    // Adds a stock line not in the receipt yet, with the receipt's discount, in one
+    // step with the row's totals.
+    void addLine(int stockLineId, const QVariant &price, double quantity);
+    // Writes the line and appends its row as written (`row` < 0), or reads again the
+    // row an attempt before wrote; caps it at its free balance in the step that
+    // reserves it (receipt::NoFreeStock when none is free). Returns the row.
+    int insertLine(int row, int stockLineId, const QVariant &price, double quantity);
     static QVariantMap quantityChanges(const LineQuantity &quantity);
     bool lineEdited(int row, const QString &field, const QVariant &value);
     int currentLine() const;
@@ -285,6 +298,8 @@ private:
     QButtonGroup *typeGroup_;
     QList<DiscountButtonSpec> discountSpecs_;
     ReceiptTotals totals_;
+    std::optional<CheckParams> written_; // what SQLSetCheckParams last wrote
+    int writeDepth_ = 0;                 // writeLines steps under way
     PrintedReceiptMemo printed_;
     ReceiptCloser closer_{db_, TrCheck};
     receipt::ReceiptLocker locks_{db_, TrCheck};

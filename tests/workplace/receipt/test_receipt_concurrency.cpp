@@ -66,6 +66,23 @@ TEST_F(ReceiptConcurrency, ShortConflictIsRetried)
     EXPECT_DOUBLE_EQ(reserved(1001), 1);
 }
 
+// The line written after the retry is shown once, and the row's totals count it once.
+TEST_F(ReceiptConcurrency, RetriedLineIsShownOnceWithItsTotals)
+{
+    addStock({1001, "Анальгин", 100, 10});
+    addStock({1002, "Аспирин", 50, 10});
+    check->AddStockLine(1002, 1);
+    holdBatch(1, 300);
+    check->AddStockLine(1001, 2);
+    other.join();
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(check->SQLCheckLines.rowCount(), 2);
+    EXPECT_EQ(lineCount(check->Tag), 2);
+    EXPECT_EQ(check->Totals().beforeDiscount, 25000);
+    EXPECT_DOUBLE_EQ(checkField("SUM_CHECK", check->Tag).toDouble(), 250);
+    EXPECT_EQ(checkField("POSITIONS_IN_CHECK", check->Tag).toInt(), 2);
+}
+
 TEST_F(ReceiptConcurrency, LastingConflictIsReportedInRussian)
 {
     addStock({1001, "Анальгин", 100, 10});

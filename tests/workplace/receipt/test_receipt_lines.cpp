@@ -1,4 +1,5 @@
 #include "ReceiptFixture.h"
+#include "data/receipt/ReceiptLocks.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
@@ -169,6 +170,84 @@ TEST_F(ReceiptLines, EscapeWhileEditingKeepsTheQuantity)
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_DOUBLE_EQ(lineValue(0, "QNT_SALE").toDouble(), 2);
     EXPECT_DOUBLE_EQ(reserved(1001), 2);
+}
+
+// A line added is shown as the database made it (priced, reserved, named) without
+// the receipt's lines read again; of the others the current line is read afresh, for
+// the quantity rule, and the rest when the lines are next read.
+TEST_F(ReceiptLines, AddedLineShownAsWrittenWithoutReadingTheOthers)
+{
+    addStock({1001, "Анальгин", 100, 10});
+    addStock({1002, "Аспирин", 50.5, 10, 4});
+    addStock({1003, "Бинт", 20, 10});
+    check->AddStockLine(1001, 1);
+    check->AddStockLine(1003, 1);
+    ASSERT_EQ(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1001), check->DBGridEh1->currentSourceRow());
+    db.execute({QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 4 where ID in (1001, 1003)")});
+
+    check->AddStockLine(1002, 1.5);
+    ASSERT_EQ(check->SQLCheckLines.rowCount(), 3);
+    ASSERT_EQ(check->DBGridEh1->gridModel()->rowCount(), 3);
+    const int added = check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1002);
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(cellText(added, "TRADE_NAME"), "Аспирин");
+    EXPECT_EQ(lineValue(added, "ID").toInt(), scalar("select ID from TBL_CHECK_LINES where PRIHOD_DOC_TOVAR = 1002").toInt());
+    EXPECT_DOUBLE_EQ(lineValue(added, "QNT_SALE").toDouble(), 1.5);
+    EXPECT_EQ(lineValue(added, "QNT_FASOVKA").toInt(), 4); // filled by the database
+    EXPECT_EQ(cellText(added, "TextFasovka"), "1 2/4 ");
+    EXPECT_DOUBLE_EQ(lineValue(added, "PRICE_WITH_DISCOUNT").toDouble(), 50.5);
+    EXPECT_DOUBLE_EQ(lineValue(added, "SUM_LINE").toDouble(), 75.75);
+    EXPECT_DOUBLE_EQ(lineValue(added, "QNT_BALANCE").toDouble(), 8.5);
+    EXPECT_DOUBLE_EQ(lineValue(added, "QNT_RESERVED").toDouble(), 1.5);
+    EXPECT_EQ(check->Totals().beforeDiscount, 19575);
+    EXPECT_EQ(check->lblSummCheck->text(), "195,75");
+    EXPECT_EQ(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1001), check->DBGridEh1->currentSourceRow());
+    EXPECT_DOUBLE_EQ(lineValue(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1001), "QNT_BALANCE").toDouble(), 4);
+    EXPECT_DOUBLE_EQ(lineValue(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1003), "QNT_BALANCE").toDouble(), 9);
+
+    check->FormShow();
+    EXPECT_DOUBLE_EQ(lineValue(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1003), "QNT_BALANCE").toDouble(), 4);
+    EXPECT_EQ(check->Totals().beforeDiscount, 19575);
+}
+
+// A line the receipt holds in the database but the screen did not show yet (written
+// through the screen's transaction by a neighbour) takes the quantity added, as the
+// add statement matches it, and is shown once.
+TEST_F(ReceiptLines, LineInTheDatabaseNotOnTheScreenIsShownOnce)
+{
+    addStock({1001, "Анальгин", 100, 10});
+    addStock({1002, "Аспирин", 50, 10});
+    check->AddStockLine(1001, 1);
+    fb::Statement line(db.attachment(), check->TrCheck,
+                       QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
+                                      "DISCOUNT_PROC) values (%1, 1002, 50, 1, 0)")
+                           .arg(check->Tag));
+    line.execute();
+    check->TrCheck.commitRetaining();
+    check->AddStockLine(1002, 1);
+    ASSERT_EQ(check->SQLCheckLines.rowCount(), 2);
+    EXPECT_DOUBLE_EQ(lineValue(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1002), "QNT_SALE").toDouble(), 1);
+    EXPECT_EQ(lineCount(check->Tag), 2);
+    EXPECT_EQ(check->Totals().beforeDiscount, 15000);
+    EXPECT_DOUBLE_EQ(checkField("SUM_CHECK", check->Tag).toDouble(), 150);
+}
+
+// Nothing free to add: the line is not added and the screen shows none.
+TEST_F(ReceiptLines, NothingFreeAddsNoLine)
+{
+    addStock({1001, "Анальгин", 100, 10});
+    addStock({1002, "Аспирин", 50, 10});
+    check->AddStockLine(1001, 1);
+    db.execute({QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 0 where ID = 1002")});
+    check->AddStockLine(1002, 1);
+    ASSERT_FALSE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.shown.last().text, receipt::noFreeBalanceText());
+    EXPECT_EQ(check->SQLCheckLines.rowCount(), 1);
+    EXPECT_EQ(check->DBGridEh1->gridModel()->rowCount(), 1);
+    EXPECT_EQ(lineCount(check->Tag), 1);
+    EXPECT_DOUBLE_EQ(reserved(1002), 0);
+    EXPECT_EQ(check->Totals().beforeDiscount, 10000);
+    EXPECT_DOUBLE_EQ(checkField("SUM_CHECK", check->Tag).toDouble(), 100);
 }
 
 } // namespace
