@@ -63,6 +63,10 @@ const char *const kAddLine = R"(update or insert into TBL_CHECK_LINES
 const char *const kCapLine = R"(update TBL_CHECK_LINES set QNT_SALE = :QNT_SALE
 where CHECK_ID = :CHECK_ID and PRIHOD_DOC_TOVAR = :PRIHOD_DOC_TOVAR)";
 
+const char *const kLineBalances = R"(select L.PRIHOD_DOC_TOVAR, P.QNT_BALANCE from TBL_CHECK_LINES L
+  join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR
+where L.CHECK_ID = :CHECK_ID)";
+
 const char *const kFindTovar = "select PRICE_ROZN from TBL_PRIHOD_DOC_LINES where ID = :ID";
 
 const char *const kSetCheckParams = R"(update TBL_CHECK set SUM_CHECK = :SUM_CHECK,

@@ -32,6 +32,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NamedWidget.h"
 
+#include <QHash>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -1343,8 +1344,14 @@ void TfrmCheck::edtNalChange()
 
 // ---- payment ----
 
-ReceiptToPay TfrmCheck::receiptToPay() const
+ReceiptToPay TfrmCheck::receiptToPay()
 {
+    QHash<int, QVariant> balances;
+    lineBalances_.setParam(QStringLiteral("CHECK_ID"), Tag);
+    lineBalances_.execute();
+    while (lineBalances_.next())
+        balances.insert(lineBalances_.value(0).toInt(), lineBalances_.value(1));
+    lineBalances_.close();
     ReceiptToPay receipt;
     receipt.checkId = Tag;
     for (int row = 0; row < SQLCheckLines.rowCount(); ++row) {
@@ -1352,7 +1359,8 @@ ReceiptToPay TfrmCheck::receiptToPay() const
         line.name = SQLCheckLines.value(row, QStringLiteral("TRADE_NAME")).toString();
         line.priceWithDiscount = kopecksOf(SQLCheckLines.value(row, QStringLiteral("PRICE_WITH_DISCOUNT")));
         line.quantity = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE")));
-        line.freeBalance = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE")));
+        const int stockLineId = SQLCheckLines.value(row, QStringLiteral("PRIHOD_DOC_TOVAR")).toInt();
+        line.freeBalance = qtyOf(balances.value(stockLineId, SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE"))));
         line.minimum = qtyOf(SQLCheckLines.value(row, QStringLiteral("MIN_QNT")));
         receipt.lines.append(line);
     }

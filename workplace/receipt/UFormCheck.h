@@ -13,6 +13,7 @@
 #include "data/receipt/ReceiptPayment.h"
 #include "data/receipt/ReceiptRecovery.h"
 #include "data/receipt/ReceiptSettings.h"
+#include "data/receipt/ReceiptSql.h"
 #include "data/receipt/ReceiptTotals.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Statement.h"
@@ -273,7 +274,9 @@ private:
     // The typed text: a client's card number sets the client, anything else goes to
     // the stock search.
     void floatingEditEnter(const QString &text);
-    ReceiptToPay receiptToPay() const;
+    // The lines as held, each with the free balance its stock line has now: a line
+    // held since an earlier scan may have been sold below zero elsewhere.
+    ReceiptToPay receiptToPay();
     void showPaymentResult(const PaymentResult &result);
     void afterClosed();
     PrintedJournal journal() const;
@@ -304,6 +307,7 @@ private:
     ReceiptCloser closer_{db_, TrCheck};
     receipt::ReceiptLocker locks_{db_, TrCheck};
     SnapshotReader snapshots_{db_, TrCheck};
+    fb::Statement lineBalances_{db_, TrCheck, QString::fromUtf8(receiptsql::kLineBalances)};
     int payTypeId_ = 0;
     int clientId_ = 0; // edtClientName's Tag: TBL_CLIENTS.ID
     int CurrentLinePos = -1;

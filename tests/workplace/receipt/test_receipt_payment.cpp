@@ -128,6 +128,25 @@ TEST_F(ReceiptPayment, NegativeBalanceRefused)
     EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 1);
 }
 
+// Another workstation drives a line below zero after the last scan: the payment checks
+// the balances as they stand then, not as the screen last read them.
+TEST_F(ReceiptPayment, LineSoldBelowZeroElsewhereAfterTheLastScanIsRefused)
+{
+    addStock({1003, "Цитрамон", 100, 10});
+    const int id = sellOne();
+    check->AddStockLine(1003, 1);
+    db.execute("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = -1 where ID = 1001");
+    check->btnPay->click();
+    EXPECT_TRUE(shown(kNegative));
+    EXPECT_EQ(printedReceipts(), 0);
+    EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 1);
+
+    db.execute("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 0 where ID = 1001");
+    check->btnPay->click();
+    EXPECT_EQ(printedReceipts(), 1);
+    EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 3);
+}
+
 TEST_F(ReceiptPayment, PartsOfAPackAllowHalfAUnitBelowZero)
 {
     addStock({1002, "Аспирин", 100, 10, 4});
