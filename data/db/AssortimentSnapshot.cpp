@@ -7,20 +7,21 @@ namespace sharedsql {
 // stock by the threshold of four decimals (half a part of a pack). A name is the first
 // of its SERVER_ID when no lower ID shares it: one probe of the (SERVER_ID, ID) index,
 // which finds nothing when the SERVER_ID is unique (named, since the index's statistics
-// may still be those of an empty table).
+// may still be those of an empty table). The probe is skipped for a name table where no
+// two names share a SERVER_ID.
 #define KV_IN_STOCK \
     "coalesce(L.QNT_BALANCE, 0) + coalesce(L.QNT_RESERVED, 0) > iif(coalesce(L.FASOVKA, 0) = 0, 0, 0.5000 / L.FASOVKA)"
-#define KV_LINES_IN_STOCK                                                                                         \
-    "select L.ID, L.TRADE_NAME_ID, T.TRADE_NAME, L.FABR_NAME_ID, F.FABR_NAME, L.PRICE_DISTR,\n"                   \
-    "        L.PRICE_ROZN, L.QNT_BALANCE, L.EAN13, L.SERIES_TOVAR, L.GDATE, T.MNN_NAME, L.GNVLS,\n"               \
-    "        L.HISTORY_PRIHOD_ID\n"                                                                               \
-    "      from TBL_PRIHOD_DOC_LINES L\n"                                                                         \
-    "      left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID\n"                                         \
-    "        and not exists (select 1 from TBL_TRADE_NAME T2 where T2.SERVER_ID = T.SERVER_ID and T2.ID < T.ID\n" \
-    "          plan (T2 index (TBL_TRADE_NAME_IDX4)))\n"                                                          \
-    "      left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID\n"                                           \
-    "        and not exists (select 1 from TBL_FABR_NAME F2 where F2.SERVER_ID = F.SERVER_ID and F2.ID < F.ID\n"  \
-    "          plan (F2 index (TBL_FABR_NAME_IDX4)))\n"                                                           \
+#define KV_LINES_IN_STOCK                                                                                   \
+    "select L.ID, L.TRADE_NAME_ID, T.TRADE_NAME, L.FABR_NAME_ID, F.FABR_NAME, L.PRICE_DISTR,\n"             \
+    "        L.PRICE_ROZN, L.QNT_BALANCE, L.EAN13, L.SERIES_TOVAR, L.GDATE, T.MNN_NAME, L.GNVLS,\n"         \
+    "        L.HISTORY_PRIHOD_ID\n"                                                                         \
+    "      from TBL_PRIHOD_DOC_LINES L\n"                                                                   \
+    "      left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID\n"                                   \
+    "        and (:trade_names_unique = 1 or not exists (select 1 from TBL_TRADE_NAME T2\n"                 \
+    "          where T2.SERVER_ID = T.SERVER_ID and T2.ID < T.ID plan (T2 index (TBL_TRADE_NAME_IDX4))))\n" \
+    "      left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID\n"                                     \
+    "        and (:fabr_names_unique = 1 or not exists (select 1 from TBL_FABR_NAME F2\n"                   \
+    "          where F2.SERVER_ID = F.SERVER_ID and F2.ID < F.ID plan (F2 index (TBL_FABR_NAME_IDX4))))\n"  \
     "     where " KV_IN_STOCK
 #define KV_SNAPSHOT_COLUMNS                                                               \
     "(ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID, FABR_NAME, PRICE_DISTR, PRICE_ROZN,\n" \
@@ -29,14 +30,20 @@ namespace sharedsql {
 // An empty snapshot is filled in one insert. A filled one keeps the rows that already
 // hold their line's values, so only changed, new and gone lines touch the table and its
 // indexes; rows beyond the lines in stock are looked for only when the counts differ.
+// Only the refresh reads the name tables whole to learn whether their SERVER_IDs are
+// unique, as it then saves a probe per line.
 const char *const kFillAssortiment =
     "execute block as\n"
     "declare variable in_stock integer;\n"
+    "declare variable trade_names_unique smallint = 0;\n"
+    "declare variable fabr_names_unique smallint = 0;\n"
     "begin\n"
     "  if (not exists (select 1 from TBL_ASSORTIMENT)) then begin\n"
     "    insert into TBL_ASSORTIMENT " KV_SNAPSHOT_COLUMNS "    " KV_LINES_IN_STOCK ";\n"
     "    exit;\n"
     "  end\n"
+    "  trade_names_unique = (select iif(count(SERVER_ID) = count(distinct SERVER_ID), 1, 0) from TBL_TRADE_NAME);\n"
+    "  fabr_names_unique = (select iif(count(SERVER_ID) = count(distinct SERVER_ID), 1, 0) from TBL_FABR_NAME);\n"
     "  merge into TBL_ASSORTIMENT A\n"
     "  using (" KV_LINES_IN_STOCK ") S\n"
     "  on A.ID = S.ID\n"

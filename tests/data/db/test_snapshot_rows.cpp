@@ -1,8 +1,11 @@
 #include "RulesFixture.h"
 
 #include "data/db/UData.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,12 @@ void fill(fb::Attachment &attachment)
 {
     dbtest::execute(attachment, {QString::fromUtf8(sharedsql::kFillAssortiment)});
 }
+
+struct Change
+{
+    const char *what;
+    QStringList statements;
+};
 
 class SnapshotRows : public RulesFixture
 {
@@ -52,6 +61,19 @@ protected:
 
     QList<QVariantList> expected() { return db.rows(QString::fromLatin1(kExpectedRows)); }
     QList<QVariantList> snapshot(fb::Attachment &attachment) { return dbtest::rows(attachment, QString::fromLatin1(kSnapshotRows)); }
+
+    // Each change made by the other attachment, then a rebuild of this one's snapshot.
+    void followEach(const std::vector<Change> &changes)
+    {
+        for (const auto &change : changes) {
+            SCOPED_TRACE(change.what);
+            const QList<QVariantList> before = expected();
+            dbtest::execute(*other, change.statements);
+            ASSERT_NE(expected(), before); // the change shows in the snapshot's rows
+            fill(db.attachment());
+            EXPECT_EQ(snapshot(db.attachment()), expected());
+        }
+    }
 };
 
 } // namespace
@@ -68,11 +90,7 @@ TEST_F(SnapshotRows, RebuildFollowsEveryChange)
     const QList<QVariantList> otherFirst = snapshot(*other);
     ASSERT_EQ(otherFirst, expected());
 
-    const struct
-    {
-        const char *what;
-        QStringList statements;
-    } changes[] = {
+    const std::vector<Change> changes = {
         {"a changed price", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 99, PRICE_DISTR = 77 where ID = 1")}},
         {"a changed balance", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 3 where ID = 2")}},
         {"a changed barcode, series, date and mark",
@@ -92,14 +110,7 @@ TEST_F(SnapshotRows, RebuildFollowsEveryChange)
                                        " PRICE_DISTR, PRICE_ROZN, EAN13) values (7, 1, 3, 2, 2, 5, 6, '4609876543210')")}},
         {"a line back in stock", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 1 where ID = 2")}},
     };
-    for (const auto &change : changes) {
-        SCOPED_TRACE(change.what);
-        const QList<QVariantList> before = expected();
-        dbtest::execute(*other, change.statements);
-        ASSERT_NE(expected(), before); // the change shows in the snapshot's rows
-        fill(db.attachment());
-        EXPECT_EQ(snapshot(db.attachment()), expected());
-    }
+    followEach(changes);
 
     EXPECT_EQ(snapshot(*other), otherFirst);
     fill(*other);
@@ -107,6 +118,64 @@ TEST_F(SnapshotRows, RebuildFollowsEveryChange)
 
     // An empty snapshot filled afresh holds the same rows.
     exec(QStringLiteral("delete from TBL_ASSORTIMENT"));
+    fill(db.attachment());
+    EXPECT_EQ(snapshot(db.attachment()), expected());
+}
+
+// With no SERVER_ID shared by two names the rebuild reads the names without the probe for
+// a lower ID; a name shared again, and unique once more, switches it back and forth.
+TEST_F(SnapshotRows, RebuildWithUniqueNamesFollowsEveryChange)
+{
+    exec(QStringLiteral("delete from TBL_TRADE_NAME where ID = 5004"));
+    exec(QStringLiteral("delete from TBL_FABR_NAME where ID = 5003"));
+    fill(db.attachment());
+    ASSERT_EQ(snapshot(db.attachment()), expected());
+
+    followEach({
+        {"a changed price", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 99 where ID = 1")}},
+        {"a renamed trade name and maker",
+         {QStringLiteral("update TBL_TRADE_NAME set TRADE_NAME = 'Анальгин-У', MNN_NAME = 'М' where SERVER_ID = 1"),
+          QStringLiteral("update TBL_FABR_NAME set FABR_NAME = 'Фармстандарт-Т' where SERVER_ID = 1")}},
+        {"a trade name shared by a lower id", {QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (4999, 1, 'Раньше')")}},
+        {"a maker shared by a lower id", {QStringLiteral("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (4999, 2, 'Раньше')")}},
+        {"the shared names gone again",
+         {QStringLiteral("delete from TBL_TRADE_NAME where ID = 4999"), QStringLiteral("delete from TBL_FABR_NAME where ID = 4999")}},
+        {"a line gone while another is new",
+         {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 0 where ID = 2"),
+          QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_ROZN)"
+                         " values (7, 1, 3, 2, 2, 6)")}},
+        {"a line deleted while another is new",
+         {QStringLiteral("delete from TBL_PRIHOD_DOC_LINES where ID = 3"),
+          QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_ROZN)"
+                         " values (8, 1, 1, 1, 2, 6)")}},
+        {"a name a line points to made",
+         {QStringLiteral("update TBL_PRIHOD_DOC_LINES set TRADE_NAME_ID = 9 where ID = 5"),
+          QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (5009, 9, 'Новое')")}},
+    });
+}
+
+// A second rebuild with nothing changed keeps the rows; a rebuild rolled back leaves the
+// rows the snapshot held before it, and the next one brings them up to date.
+TEST_F(SnapshotRows, RebuildRepeatedAndRolledBack)
+{
+    fill(db.attachment());
+    fill(db.attachment());
+    ASSERT_EQ(snapshot(db.attachment()), expected());
+    const QList<QVariantList> held = snapshot(db.attachment());
+
+    dbtest::execute(*other, {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 0 where ID = 2"),
+                             QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 50 where ID = 4")});
+    {
+        fb::Transaction tr(db.attachment());
+        fb::Statement rebuild(db.attachment(), tr, QString::fromUtf8(sharedsql::kFillAssortiment));
+        rebuild.execute();
+        tr.rollback();
+    }
+    EXPECT_EQ(snapshot(db.attachment()), held);
+
+    fill(db.attachment());
+    EXPECT_EQ(snapshot(db.attachment()), expected());
+    EXPECT_EQ(snapshot(db.attachment()).size(), 5);
     fill(db.attachment());
     EXPECT_EQ(snapshot(db.attachment()), expected());
 }
