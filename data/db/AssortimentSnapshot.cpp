@@ -27,11 +27,37 @@ namespace sharedsql {
     "(ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID, FABR_NAME, PRICE_DISTR, PRICE_ROZN,\n" \
     "      QNT_BALANCE, EAN13, SERIES, GDATE, MNN_NAME, IS_GNVLS, HISTORY_ID)\n"
 
+// The merge of the lines in stock into a filled snapshot; a row is written only when
+// one of its values changed.
+#define KV_MERGE_LINES                                                                                            \
+    "  merge into TBL_ASSORTIMENT A\n"                                                                            \
+    "  using (" KV_LINES_IN_STOCK ") S\n"                                                                         \
+    "  on A.ID = S.ID\n"                                                                                          \
+    "  when matched and (A.TRADE_NAME_ID is distinct from S.TRADE_NAME_ID\n"                                      \
+    "      or A.TRADE_NAME is distinct from S.TRADE_NAME or A.FABR_NAME_ID is distinct from S.FABR_NAME_ID\n"     \
+    "      or A.FABR_NAME is distinct from S.FABR_NAME or A.PRICE_DISTR is distinct from S.PRICE_DISTR\n"         \
+    "      or A.PRICE_ROZN is distinct from S.PRICE_ROZN or A.QNT_BALANCE is distinct from S.QNT_BALANCE\n"       \
+    "      or A.EAN13 is distinct from S.EAN13 or A.SERIES is distinct from S.SERIES_TOVAR\n"                     \
+    "      or A.GDATE is distinct from S.GDATE or A.MNN_NAME is distinct from S.MNN_NAME\n"                       \
+    "      or A.IS_GNVLS is distinct from S.GNVLS or A.HISTORY_ID is distinct from S.HISTORY_PRIHOD_ID) then\n"   \
+    "    update set TRADE_NAME_ID = S.TRADE_NAME_ID, TRADE_NAME = S.TRADE_NAME, FABR_NAME_ID = S.FABR_NAME_ID,\n" \
+    "      FABR_NAME = S.FABR_NAME, PRICE_DISTR = S.PRICE_DISTR, PRICE_ROZN = S.PRICE_ROZN,\n"                    \
+    "      QNT_BALANCE = S.QNT_BALANCE, EAN13 = S.EAN13, SERIES = S.SERIES_TOVAR, GDATE = S.GDATE,\n"             \
+    "      MNN_NAME = S.MNN_NAME, IS_GNVLS = S.GNVLS, HISTORY_ID = S.HISTORY_PRIHOD_ID\n"                         \
+    "  when not matched then\n"                                                                                   \
+    "    insert " KV_SNAPSHOT_COLUMNS                                                                             \
+    "    values (S.ID, S.TRADE_NAME_ID, S.TRADE_NAME, S.FABR_NAME_ID, S.FABR_NAME, S.PRICE_DISTR,\n"              \
+    "      S.PRICE_ROZN, S.QNT_BALANCE, S.EAN13, S.SERIES_TOVAR, S.GDATE, S.MNN_NAME, S.GNVLS,\n"                 \
+    "      S.HISTORY_PRIHOD_ID);\n"
+#define KV_NAMES_UNIQUE(table) "(select iif(count(SERVER_ID) = count(distinct SERVER_ID), 1, 0) from " table ")"
+
 // An empty snapshot is filled in one insert. A filled one keeps the rows that already
 // hold their line's values, so only changed, new and gone lines touch the table and its
 // indexes; rows beyond the lines in stock are looked for only when the counts differ.
 // Only the refresh reads the name tables whole to learn whether their SERVER_IDs are
-// unique, as it then saves a probe per line.
+// unique, as it then saves a probe per line. A name that another workstation shares
+// meanwhile fails that merge or is found by the second look; the merge then runs
+// again with the probes.
 const char *const kFillAssortiment =
     "execute block as\n"
     "declare variable in_stock integer;\n"
@@ -42,34 +68,30 @@ const char *const kFillAssortiment =
     "    insert into TBL_ASSORTIMENT " KV_SNAPSHOT_COLUMNS "    " KV_LINES_IN_STOCK ";\n"
     "    exit;\n"
     "  end\n"
-    "  trade_names_unique = (select iif(count(SERVER_ID) = count(distinct SERVER_ID), 1, 0) from TBL_TRADE_NAME);\n"
-    "  fabr_names_unique = (select iif(count(SERVER_ID) = count(distinct SERVER_ID), 1, 0) from TBL_FABR_NAME);\n"
-    "  merge into TBL_ASSORTIMENT A\n"
-    "  using (" KV_LINES_IN_STOCK ") S\n"
-    "  on A.ID = S.ID\n"
-    "  when matched and (A.TRADE_NAME_ID is distinct from S.TRADE_NAME_ID\n"
-    "      or A.TRADE_NAME is distinct from S.TRADE_NAME or A.FABR_NAME_ID is distinct from S.FABR_NAME_ID\n"
-    "      or A.FABR_NAME is distinct from S.FABR_NAME or A.PRICE_DISTR is distinct from S.PRICE_DISTR\n"
-    "      or A.PRICE_ROZN is distinct from S.PRICE_ROZN or A.QNT_BALANCE is distinct from S.QNT_BALANCE\n"
-    "      or A.EAN13 is distinct from S.EAN13 or A.SERIES is distinct from S.SERIES_TOVAR\n"
-    "      or A.GDATE is distinct from S.GDATE or A.MNN_NAME is distinct from S.MNN_NAME\n"
-    "      or A.IS_GNVLS is distinct from S.GNVLS or A.HISTORY_ID is distinct from S.HISTORY_PRIHOD_ID) then\n"
-    "    update set TRADE_NAME_ID = S.TRADE_NAME_ID, TRADE_NAME = S.TRADE_NAME, FABR_NAME_ID = S.FABR_NAME_ID,\n"
-    "      FABR_NAME = S.FABR_NAME, PRICE_DISTR = S.PRICE_DISTR, PRICE_ROZN = S.PRICE_ROZN,\n"
-    "      QNT_BALANCE = S.QNT_BALANCE, EAN13 = S.EAN13, SERIES = S.SERIES_TOVAR, GDATE = S.GDATE,\n"
-    "      MNN_NAME = S.MNN_NAME, IS_GNVLS = S.GNVLS, HISTORY_ID = S.HISTORY_PRIHOD_ID\n"
-    "  when not matched then\n"
-    "    insert " KV_SNAPSHOT_COLUMNS
-    "    values (S.ID, S.TRADE_NAME_ID, S.TRADE_NAME, S.FABR_NAME_ID, S.FABR_NAME, S.PRICE_DISTR,\n"
-    "      S.PRICE_ROZN, S.QNT_BALANCE, S.EAN13, S.SERIES_TOVAR, S.GDATE, S.MNN_NAME, S.GNVLS,\n"
-    "      S.HISTORY_PRIHOD_ID);\n"
-    "  select count(*) from TBL_PRIHOD_DOC_LINES L where " KV_IN_STOCK " into :in_stock;\n"
-    "  if ((select count(*) from TBL_ASSORTIMENT) <> in_stock) then\n"
-    "    delete from TBL_ASSORTIMENT A\n"
-    "     where not exists (select 1 from TBL_PRIHOD_DOC_LINES L where L.ID = A.ID and " KV_IN_STOCK ");\n"
-    "end";
+    "  trade_names_unique = " KV_NAMES_UNIQUE("TBL_TRADE_NAME") ";\n"
+                                                                "  fabr_names_unique = " KV_NAMES_UNIQUE("TBL_FABR_NAME") ";\n"
+                                                                                                                          "  if (trade_names_unique = 1 or fabr_names_unique = 1) then begin\n"
+                                                                                                                          "    begin\n" KV_MERGE_LINES
+                                                                                                                          "    when any do\n"
+                                                                                                                          "      trade_names_unique = -1;\n"
+                                                                                                                          "    end\n"
+                                                                                                                          "    if (trade_names_unique = -1\n"
+                                                                                                                          "        or trade_names_unique = 1 and " KV_NAMES_UNIQUE("TBL_TRADE_NAME") " = 0\n"
+                                                                                                                                                                                                     "        or fabr_names_unique = 1 and " KV_NAMES_UNIQUE("TBL_FABR_NAME") " = 0) then begin\n"
+                                                                                                                                                                                                                                                                              "      trade_names_unique = 0;\n"
+                                                                                                                                                                                                                                                                              "      fabr_names_unique = 0;\n"
+                                                                                                                                                                                                                                                                              "    end\n"
+                                                                                                                                                                                                                                                                              "  end\n"
+                                                                                                                                                                                                                                                                              "  if (trade_names_unique = 0 and fabr_names_unique = 0) then\n" KV_MERGE_LINES
+                                                                                                                                                                                                                                                                              "  select count(*) from TBL_PRIHOD_DOC_LINES L where " KV_IN_STOCK " into :in_stock;\n"
+                                                                                                                                                                                                                                                                              "  if ((select count(*) from TBL_ASSORTIMENT) <> in_stock) then\n"
+                                                                                                                                                                                                                                                                              "    delete from TBL_ASSORTIMENT A\n"
+                                                                                                                                                                                                                                                                              "     where not exists (select 1 from TBL_PRIHOD_DOC_LINES L where L.ID = A.ID and " KV_IN_STOCK ");\n"
+                                                                                                                                                                                                                                                                              "end";
 #undef KV_IN_STOCK
 #undef KV_LINES_IN_STOCK
 #undef KV_SNAPSHOT_COLUMNS
+#undef KV_MERGE_LINES
+#undef KV_NAMES_UNIQUE
 
 }

@@ -180,6 +180,29 @@ TEST_F(SnapshotRows, RebuildRepeatedAndRolledBack)
     EXPECT_EQ(snapshot(db.attachment()), expected());
 }
 
+// Names unique when the refresh looks, and one shared by a lower id while it merges
+// (another workstation's import, here a trigger on the snapshot's first row written):
+// the refresh looks again and merges with the probes, so the lines take the name of
+// the lowest id all the same.
+TEST_F(SnapshotRows, NameSharedWhileTheRefreshMergesIsFoundAndMergedAgain)
+{
+    exec(QStringLiteral("delete from TBL_TRADE_NAME where ID = 5004"));
+    exec(QStringLiteral("delete from TBL_FABR_NAME where ID = 5003"));
+    fill(db.attachment());
+    ASSERT_EQ(snapshot(db.attachment()), expected());
+    exec(QStringLiteral(
+        "create trigger TEST_SHARE_A_NAME for TBL_ASSORTIMENT after update as begin\n"
+        "  if (rdb$get_context('USER_TRANSACTION', 'NAME_SHARED') is null) then begin\n"
+        "    rdb$set_context('USER_TRANSACTION', 'NAME_SHARED', '1');\n"
+        "    insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (4000, 1, 'Анальгин-УБФ');\n"
+        "  end\n"
+        "end"));
+    dbtest::execute(*other, {QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = PRICE_ROZN + 1")});
+    fill(db.attachment());
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_ASSORTIMENT where TRADE_NAME = 'Анальгин-УБФ'")).toInt(), 2);
+    EXPECT_EQ(snapshot(db.attachment()), expected());
+}
+
 // A fresh database's name indexes still carry the statistics of empty tables; the fill
 // reads each line's names by index all the same, not a range of the names' ids.
 TEST_F(SnapshotRows, FillReadsTheNamesOfEachLineByIndex)
