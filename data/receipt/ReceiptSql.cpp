@@ -60,6 +60,12 @@ const char *const kAddLine = R"(update or insert into TBL_CHECK_LINES
   values (:CHECK_ID, :PRIHOD_DOC_TOVAR, :PRICE_SALE, :QNT_SALE, :DISCOUNT_PROC)
   matching (CHECK_ID, PRIHOD_DOC_TOVAR))";
 
+const char *const kAddStockLine = R"(update or insert into TBL_CHECK_LINES
+  (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC)
+  values (:CHECK_ID, :PRIHOD_DOC_TOVAR, (select PRICE_ROZN from TBL_PRIHOD_DOC_LINES where ID = :PRIHOD_DOC_TOVAR),
+    :QNT_SALE, :DISCOUNT_PROC)
+  matching (CHECK_ID, PRIHOD_DOC_TOVAR))";
+
 const char *const kCapLine = R"(update TBL_CHECK_LINES set QNT_SALE = :QNT_SALE
 where CHECK_ID = :CHECK_ID and PRIHOD_DOC_TOVAR = :PRIHOD_DOC_TOVAR)";
 

@@ -81,7 +81,6 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
       SQLCheckLines(db, TrCheck),
       SQLNewCheck(db, TrCheck, QString::fromUtf8(receiptsql::kNewCheck)),
       SQLCapLine(db, TrCheck, QString::fromUtf8(receiptsql::kCapLine)),
-      SQLFindTovar(db, TrCheck, QString::fromUtf8(receiptsql::kFindTovar)),
       SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kSetCheckParams)),
       SQLCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kCheckData)),
       SQLGetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kGetCheckParams)),
@@ -97,7 +96,7 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
     setObjectName(QStringLiteral("frmCheck"));
     setWindowTitle(QStringLiteral("Чек"));
     SQLCheckLines.setSelectSql(QString::fromUtf8(receiptsql::kCheckLines));
-    SQLCheckLines.setInsertSql(QString::fromUtf8(receiptsql::kAddLine)); // SQLAddLine
+    SQLCheckLines.setInsertSql(QString::fromUtf8(receiptsql::kAddStockLine)); // SQLAddLine
     SQLCheckLines.setUpdateSql(QString::fromUtf8(receiptsql::kUpdateLine));
     SQLCheckLines.setRefreshSql(QString::fromUtf8(receiptsql::kCheckLine));
     SQLCheckLines.setDeleteSql(QString::fromUtf8(receiptsql::kDeleteLine));
@@ -433,9 +432,6 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
         if (Tag == 0)
             NewReceipt();
         TrCheck.commitRetaining();
-        SQLFindTovar.setParam(QStringLiteral("ID"), StockLineId);
-        const QVariant price = SQLFindTovar.executeScalar();
-        SQLFindTovar.close();
         {
             DBGridEh1->setUpdatesEnabled(false);
             const auto resume = qScopeGuard([this] { DBGridEh1->setUpdatesEnabled(true); });
@@ -446,7 +442,7 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
                 SQLCheckLinesQNT_SALEChange(row, qtyParam(before + qtyOf(Quantity)));
                 SetDiscount(nullptr);
             } else {
-                addLine(StockLineId, price, Quantity);
+                addLine(StockLineId, Quantity); // at the price the stock line has when written
             }
         }
         const int current = currentLine();
@@ -458,13 +454,13 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
     btnToNaklad->setEnabled(SQLCheckLines.rowCount() > 0 && user().enNakladEdit);
 }
 
-void TfrmCheck::addLine(int stockLineId, const QVariant &price, double quantity)
+void TfrmCheck::addLine(int stockLineId, double quantity)
 {
     int row = -1;
     try {
         // One step: the line, the receipt's discount on the lines, the row's totals.
         writeLines([&] {
-            row = insertLine(row, stockLineId, price, quantity);
+            row = insertLine(row, stockLineId, quantity);
             applyDiscountToLines(DiscountPercent);
             // Every line written is read back as written; of the others only the
             // current one is read again, for its balance.
@@ -481,13 +477,12 @@ void TfrmCheck::addLine(int stockLineId, const QVariant &price, double quantity)
     }
 }
 
-int TfrmCheck::insertLine(int row, int stockLineId, const QVariant &price, double quantity)
+int TfrmCheck::insertLine(int row, int stockLineId, double quantity)
 {
     const Qty requested = qtyOf(quantity);
     if (row < 0)
         row = SQLCheckLines.appendRow({{QStringLiteral("CHECK_ID"), Tag},
                                        {QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId},
-                                       {QStringLiteral("PRICE_SALE"), price},
                                        {QStringLiteral("QNT_SALE"), qtyParam(requested)},
                                        {QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent)}});
     else
