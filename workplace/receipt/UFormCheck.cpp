@@ -394,10 +394,11 @@ void TfrmCheck::NewReceipt()
     SQLNewCheck.execute();
     SQLNewCheck.next();
     Tag = SQLNewCheck.value(QStringLiteral("CHECK_ID")).toInt();
+    const double percent = SQLNewCheck.value(QStringLiteral("PROC_DISCOUNT_CHECK")).toDouble();
     SQLNewCheck.close();
     TrCheck.commitRetaining();
     written_ = receipt::checkParamsOf(Tag, {}, 0, user().id); // as the row was inserted
-    BuildDiscountButtons();
+    buildDiscountButtons(percent); // the row's percent as its insert gave it
     resetForNewReceipt();
     ShowHotKeyHints();
     showNoLines(); // a new receipt has none
@@ -1136,12 +1137,19 @@ void TfrmCheck::ResetDiscounts()
 
 void TfrmCheck::BuildDiscountButtons()
 {
-    ResetDiscounts();
     SQLGetCheckParams.setParam(QStringLiteral("ID"), Tag);
     SQLGetCheckParams.execute();
     const bool hasRow = SQLGetCheckParams.next();
     const double percent = hasRow ? SQLGetCheckParams.value(0).toDouble() : 0;
     SQLGetCheckParams.close();
+    buildDiscountButtons(hasRow ? std::optional<double>(percent) : std::nullopt);
+}
+
+void TfrmCheck::buildDiscountButtons(std::optional<double> receiptPercent)
+{
+    ResetDiscounts();
+    const bool hasRow = receiptPercent.has_value();
+    const double percent = receiptPercent.value_or(0);
     QList<DiscountRule> rules;
     SQLListDiscounts.execute();
     while (SQLListDiscounts.next())

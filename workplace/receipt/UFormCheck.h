@@ -254,6 +254,8 @@ private:
     // Adds a stock line not in the receipt yet, with the receipt's discount, in one
     // step with the row's totals.
     void addLine(int stockLineId, double quantity);
+    // The discount buttons of the open receipt; its row's percent, none without a row.
+    void buildDiscountButtons(std::optional<double> receiptPercent);
     // Writes the line and appends its row as written (`row` < 0), or reads again the
     // row an attempt before wrote; caps it at its free balance in the step that
     // reserves it (receipt::NoFreeStock when none is free). Returns the row.
