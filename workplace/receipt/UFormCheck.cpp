@@ -398,7 +398,8 @@ void TfrmCheck::NewReceipt()
     SQLNewCheck.close();
     TrCheck.commitRetaining();
     written_ = receipt::checkParamsOf(Tag, {}, 0, user().id); // as the row was inserted
-    buildDiscountButtons(percent); // the row's percent as its insert gave it
+    // The row's percent as its insert gave it.
+    buildDiscountButtons(percent);
     resetForNewReceipt();
     ShowHotKeyHints();
     showNoLines(); // a new receipt has none

@@ -285,7 +285,7 @@ TEST_F(ReceiptLines, NewLineTakesThePriceTheStockLineHasWhenScanned)
         EXPECT_DOUBLE_EQ(lineValue(row, "PRICE_WITH_DISCOUNT").toDouble(), c.expected);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from TBL_CHECK_LINES L join TBL_PRIHOD_DOC_LINES P "
                                         "on P.ID = L.PRIHOD_DOC_TOVAR where L.CHECK_ID = %1 and L.PRICE_SALE = P.PRICE_ROZN")
-                          .arg(check->Tag))
+                             .arg(check->Tag))
                       .toInt(),
                   1);
         EXPECT_DOUBLE_EQ(lineValue(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1001), "PRICE_SALE").toDouble(), 100);
