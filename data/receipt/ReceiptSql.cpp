@@ -47,17 +47,25 @@ const char *const kUpdateLine = R"(update TBL_CHECK_LINES set QNT_SALE = :QNT_SA
 
 const char *const kDeleteLine = "delete from TBL_CHECK_LINES where ID = :OLD_ID";
 
-const char *const kNewCheck = R"(execute block (USER_ID integer = :USER_ID) returns (CHECK_ID integer) as
+const char *const kNewCheck = R"(execute block (USER_ID integer = :USER_ID)
+  returns (CHECK_ID integer, PROC_DISCOUNT_CHECK numeric(3, 2)) as
 begin
   CHECK_ID = gen_id(GEN_TBL_CHECK_ID, 1);
   insert into TBL_CHECK (ID, USER_ID, SUM_CHECK, POSITIONS_IN_CHECK, PROC_DISCOUNT_CHECK, SUM_DISCOUNT_CHECK,
-    TYPE_PAY) values (:CHECK_ID, :USER_ID, 0, 0, 0, 0, 0);
+    TYPE_PAY) values (:CHECK_ID, :USER_ID, 0, 0, 0, 0, 0)
+    returning PROC_DISCOUNT_CHECK into :PROC_DISCOUNT_CHECK;
   suspend;
 end)";
 
 const char *const kAddLine = R"(update or insert into TBL_CHECK_LINES
   (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC)
   values (:CHECK_ID, :PRIHOD_DOC_TOVAR, :PRICE_SALE, :QNT_SALE, :DISCOUNT_PROC)
+  matching (CHECK_ID, PRIHOD_DOC_TOVAR))";
+
+const char *const kAddStockLine = R"(update or insert into TBL_CHECK_LINES
+  (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC)
+  values (:CHECK_ID, :PRIHOD_DOC_TOVAR, (select PRICE_ROZN from TBL_PRIHOD_DOC_LINES where ID = :PRIHOD_DOC_TOVAR),
+    :QNT_SALE, :DISCOUNT_PROC)
   matching (CHECK_ID, PRIHOD_DOC_TOVAR))";
 
 const char *const kCapLine = R"(update TBL_CHECK_LINES set QNT_SALE = :QNT_SALE

@@ -1,6 +1,8 @@
 #include "DiskId.h"
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 
 namespace sys {
 
@@ -63,14 +65,25 @@ std::optional<qint64> diskComputerId(const Environment &env)
             return std::nullopt;
         return id;
     }
-    std::optional<QByteArray> source = firstDiskSerial();
+    return machineDiskId();
+}
+
+std::optional<qint64> machineDiskId(const QString &sysBlockDir)
+{
+    static QMutex mutex;
+    static QHash<QString, std::optional<qint64>> read;
+    const QMutexLocker lock(&mutex);
+    const auto known = read.constFind(sysBlockDir);
+    if (known != read.cend())
+        return *known;
+    std::optional<QByteArray> source = firstDiskSerial(sysBlockDir);
     if (!source)
         source = readTrimmed(QStringLiteral("/etc/machine-id"));
     if (!source)
         source = readTrimmed(QStringLiteral("/var/lib/dbus/machine-id"));
-    if (!source)
-        return std::nullopt;
-    return diskIdFromText(*source);
+    const std::optional<qint64> id = source ? std::optional<qint64>(diskIdFromText(*source)) : std::nullopt;
+    read.insert(sysBlockDir, id);
+    return id;
 }
 
 }

@@ -16,6 +16,10 @@ std::optional<qint64> diskComputerId(const Environment &env = Environment::curre
 // Serial of the first physical disk under a sysfs block folder ("/sys/block").
 std::optional<QByteArray> firstDiskSerial(const QString &sysBlockDir = QStringLiteral("/sys/block"));
 
+// diskIdFromText of the first disk's serial under sysBlockDir, else of the machine id.
+// Read once per folder for the life of the process.
+std::optional<qint64> machineDiskId(const QString &sysBlockDir = QStringLiteral("/sys/block"));
+
 // Stable hash of an identifying text into 1..999999999.
 qint64 diskIdFromText(const QByteArray &text);
 

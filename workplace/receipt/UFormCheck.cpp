@@ -81,7 +81,6 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
       SQLCheckLines(db, TrCheck),
       SQLNewCheck(db, TrCheck, QString::fromUtf8(receiptsql::kNewCheck)),
       SQLCapLine(db, TrCheck, QString::fromUtf8(receiptsql::kCapLine)),
-      SQLFindTovar(db, TrCheck, QString::fromUtf8(receiptsql::kFindTovar)),
       SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kSetCheckParams)),
       SQLCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kCheckData)),
       SQLGetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kGetCheckParams)),
@@ -97,7 +96,7 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
     setObjectName(QStringLiteral("frmCheck"));
     setWindowTitle(QStringLiteral("Чек"));
     SQLCheckLines.setSelectSql(QString::fromUtf8(receiptsql::kCheckLines));
-    SQLCheckLines.setInsertSql(QString::fromUtf8(receiptsql::kAddLine)); // SQLAddLine
+    SQLCheckLines.setInsertSql(QString::fromUtf8(receiptsql::kAddStockLine)); // SQLAddLine
     SQLCheckLines.setUpdateSql(QString::fromUtf8(receiptsql::kUpdateLine));
     SQLCheckLines.setRefreshSql(QString::fromUtf8(receiptsql::kCheckLine));
     SQLCheckLines.setDeleteSql(QString::fromUtf8(receiptsql::kDeleteLine));
@@ -395,10 +394,12 @@ void TfrmCheck::NewReceipt()
     SQLNewCheck.execute();
     SQLNewCheck.next();
     Tag = SQLNewCheck.value(QStringLiteral("CHECK_ID")).toInt();
+    const double percent = SQLNewCheck.value(QStringLiteral("PROC_DISCOUNT_CHECK")).toDouble();
     SQLNewCheck.close();
     TrCheck.commitRetaining();
     written_ = receipt::checkParamsOf(Tag, {}, 0, user().id); // as the row was inserted
-    BuildDiscountButtons();
+    // The row's percent as its insert gave it.
+    buildDiscountButtons(percent);
     resetForNewReceipt();
     ShowHotKeyHints();
     showNoLines(); // a new receipt has none
@@ -433,9 +434,6 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
         if (Tag == 0)
             NewReceipt();
         TrCheck.commitRetaining();
-        SQLFindTovar.setParam(QStringLiteral("ID"), StockLineId);
-        const QVariant price = SQLFindTovar.executeScalar();
-        SQLFindTovar.close();
         {
             DBGridEh1->setUpdatesEnabled(false);
             const auto resume = qScopeGuard([this] { DBGridEh1->setUpdatesEnabled(true); });
@@ -446,7 +444,7 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
                 SQLCheckLinesQNT_SALEChange(row, qtyParam(before + qtyOf(Quantity)));
                 SetDiscount(nullptr);
             } else {
-                addLine(StockLineId, price, Quantity);
+                addLine(StockLineId, Quantity); // at the price the stock line has when written
             }
         }
         const int current = currentLine();
@@ -458,13 +456,13 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
     btnToNaklad->setEnabled(SQLCheckLines.rowCount() > 0 && user().enNakladEdit);
 }
 
-void TfrmCheck::addLine(int stockLineId, const QVariant &price, double quantity)
+void TfrmCheck::addLine(int stockLineId, double quantity)
 {
     int row = -1;
     try {
         // One step: the line, the receipt's discount on the lines, the row's totals.
         writeLines([&] {
-            row = insertLine(row, stockLineId, price, quantity);
+            row = insertLine(row, stockLineId, quantity);
             applyDiscountToLines(DiscountPercent);
             // Every line written is read back as written; of the others only the
             // current one is read again, for its balance.
@@ -481,13 +479,12 @@ void TfrmCheck::addLine(int stockLineId, const QVariant &price, double quantity)
     }
 }
 
-int TfrmCheck::insertLine(int row, int stockLineId, const QVariant &price, double quantity)
+int TfrmCheck::insertLine(int row, int stockLineId, double quantity)
 {
     const Qty requested = qtyOf(quantity);
     if (row < 0)
         row = SQLCheckLines.appendRow({{QStringLiteral("CHECK_ID"), Tag},
                                        {QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId},
-                                       {QStringLiteral("PRICE_SALE"), price},
                                        {QStringLiteral("QNT_SALE"), qtyParam(requested)},
                                        {QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent)}});
     else
@@ -1141,12 +1138,19 @@ void TfrmCheck::ResetDiscounts()
 
 void TfrmCheck::BuildDiscountButtons()
 {
-    ResetDiscounts();
     SQLGetCheckParams.setParam(QStringLiteral("ID"), Tag);
     SQLGetCheckParams.execute();
     const bool hasRow = SQLGetCheckParams.next();
     const double percent = hasRow ? SQLGetCheckParams.value(0).toDouble() : 0;
     SQLGetCheckParams.close();
+    buildDiscountButtons(hasRow ? std::optional<double>(percent) : std::nullopt);
+}
+
+void TfrmCheck::buildDiscountButtons(std::optional<double> receiptPercent)
+{
+    ResetDiscounts();
+    const bool hasRow = receiptPercent.has_value();
+    const double percent = receiptPercent.value_or(0);
     QList<DiscountRule> rules;
     SQLListDiscounts.execute();
     while (SQLListDiscounts.next())

@@ -205,7 +205,6 @@ public:
     fb::Dataset SQLCheckLines;
     fb::Statement SQLNewCheck;
     fb::Statement SQLCapLine;
-    fb::Statement SQLFindTovar;
     fb::Statement SQLSetCheckParams;
     fb::Statement SQLCheckData;
     fb::Statement SQLGetCheckParams;
@@ -254,11 +253,13 @@ private:
     void lockOwnReceipt();
     // Adds a stock line not in the receipt yet, with the receipt's discount, in one
     // step with the row's totals.
-    void addLine(int stockLineId, const QVariant &price, double quantity);
+    void addLine(int stockLineId, double quantity);
+    // The discount buttons of the open receipt; its row's percent, none without a row.
+    void buildDiscountButtons(std::optional<double> receiptPercent);
     // Writes the line and appends its row as written (`row` < 0), or reads again the
     // row an attempt before wrote; caps it at its free balance in the step that
     // reserves it (receipt::NoFreeStock when none is free). Returns the row.
-    int insertLine(int row, int stockLineId, const QVariant &price, double quantity);
+    int insertLine(int row, int stockLineId, double quantity);
     static QVariantMap quantityChanges(const LineQuantity &quantity);
     bool lineEdited(int row, const QString &field, const QVariant &value);
     int currentLine() const;

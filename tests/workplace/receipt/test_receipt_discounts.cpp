@@ -227,3 +227,32 @@ TEST(ReceiptLinks, SettingsViewAsTheReceiptReadsIt)
 }
 
 } // namespace
+
+// Every new receipt reads the rules again and starts without a discount, whatever
+// the receipt before it had.
+TEST_F(ReceiptDiscounts, RulesReadAgainForEveryNewReceipt)
+{
+    addDiscountRule(5);
+    addStock({1001, "Анальгин", 100, 10});
+    addStock({1002, "Аспирин", 50, 10});
+    check->AddStockLine(1001, 1);
+    const int first = check->Tag;
+    ASSERT_NE(button("btnDiscount500"), nullptr);
+    EXPECT_EQ(button("btnDiscount1000"), nullptr);
+    button("btnDiscount500")->click();
+    check->btnPay->click();
+    ASSERT_EQ(checkField("STATE_CHECK", first).toInt(), 3);
+    EXPECT_EQ(button("btnDiscount500"), nullptr); // gone with the receipt
+
+    addDiscountRule(10);
+    check->AddStockLine(1002, 1);
+    ASSERT_NE(check->Tag, first);
+    ASSERT_NE(button("btnDiscount500"), nullptr);
+    ASSERT_NE(button("btnDiscount1000"), nullptr);
+    EXPECT_FALSE(button("btnDiscount500")->isChecked());
+    EXPECT_FALSE(button("btnDiscount1000")->isChecked());
+    EXPECT_TRUE(check->btnWithoutDiscount->isChecked());
+    EXPECT_EQ(lineDiscounts(), (QStringList{"0"}));
+    EXPECT_DOUBLE_EQ(checkField("PROC_DISCOUNT_CHECK", check->Tag).toDouble(), 0);
+    EXPECT_EQ(check->lblSummCheck->text(), "50,00");
+}

@@ -251,3 +251,46 @@ TEST_F(ReceiptLines, NothingFreeAddsNoLine)
 }
 
 } // namespace
+
+// The price of a new line is the stock line's retail price when the line is written,
+// also when another workstation changed it after this screen opened the receipt; a
+// line already in the receipt keeps the price it was sold at.
+TEST_F(ReceiptLines, NewLineTakesThePriceTheStockLineHasWhenScanned)
+{
+    addStock({1001, "Анальгин", 100, 10});
+    addStock({1002, "Аспирин", 50, 10});
+    check->AddStockLine(1001, 1);
+    const struct
+    {
+        const char *price;
+        double expected;
+        Kopecks total;
+    } cases[] = {{"12.35", 12.35, 11235}, {"0.01", 0.01, 10001}, {"99999.99", 99999.99, 10009999}};
+    fb::Attachment other(dbtest::client());
+    other.connect(db.options());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.price);
+        {
+            fb::Transaction changing(other);
+            fb::Statement change(other, changing,
+                                 QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = %1 where ID in (1001, 1002)")
+                                     .arg(QLatin1String(c.price)));
+            change.execute();
+            changing.commit();
+        }
+        check->AddStockLine(1002, 1);
+        const int row = check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1002);
+        ASSERT_GE(row, 0);
+        EXPECT_DOUBLE_EQ(lineValue(row, "PRICE_SALE").toDouble(), c.expected);
+        EXPECT_DOUBLE_EQ(lineValue(row, "PRICE_WITH_DISCOUNT").toDouble(), c.expected);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from TBL_CHECK_LINES L join TBL_PRIHOD_DOC_LINES P "
+                                        "on P.ID = L.PRIHOD_DOC_TOVAR where L.CHECK_ID = %1 and L.PRICE_SALE = P.PRICE_ROZN")
+                             .arg(check->Tag))
+                      .toInt(),
+                  1);
+        EXPECT_DOUBLE_EQ(lineValue(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1001), "PRICE_SALE").toDouble(), 100);
+        EXPECT_EQ(check->Totals().beforeDiscount, c.total);
+        EXPECT_DOUBLE_EQ(checkField("SUM_CHECK", check->Tag).toDouble(), double(c.total) / 100);
+        check->DeleteReceiptLine(1002);
+    }
+}
