@@ -62,6 +62,15 @@ protected:
     QList<QVariantList> expected() { return db.rows(QString::fromLatin1(kExpectedRows)); }
     QList<QVariantList> snapshot(fb::Attachment &attachment) { return dbtest::rows(attachment, QString::fromLatin1(kSnapshotRows)); }
 
+    // The shared SERVER_IDs of the set-up gone, then the snapshot filled.
+    void fillWithUniqueNames()
+    {
+        exec(QStringLiteral("delete from TBL_TRADE_NAME where ID = 5004"));
+        exec(QStringLiteral("delete from TBL_FABR_NAME where ID = 5003"));
+        fill(db.attachment());
+        ASSERT_EQ(snapshot(db.attachment()), expected());
+    }
+
     // Each change made by the other attachment, then a rebuild of this one's snapshot.
     void followEach(const std::vector<Change> &changes)
     {
@@ -126,10 +135,7 @@ TEST_F(SnapshotRows, RebuildFollowsEveryChange)
 // a lower ID; a name shared again, and unique once more, switches it back and forth.
 TEST_F(SnapshotRows, RebuildWithUniqueNamesFollowsEveryChange)
 {
-    exec(QStringLiteral("delete from TBL_TRADE_NAME where ID = 5004"));
-    exec(QStringLiteral("delete from TBL_FABR_NAME where ID = 5003"));
-    fill(db.attachment());
-    ASSERT_EQ(snapshot(db.attachment()), expected());
+    ASSERT_NO_FATAL_FAILURE(fillWithUniqueNames());
 
     followEach({
         {"a changed price", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 99 where ID = 1")}},
@@ -186,10 +192,7 @@ TEST_F(SnapshotRows, RebuildRepeatedAndRolledBack)
 // the lowest id all the same.
 TEST_F(SnapshotRows, NameSharedWhileTheRefreshMergesIsFoundAndMergedAgain)
 {
-    exec(QStringLiteral("delete from TBL_TRADE_NAME where ID = 5004"));
-    exec(QStringLiteral("delete from TBL_FABR_NAME where ID = 5003"));
-    fill(db.attachment());
-    ASSERT_EQ(snapshot(db.attachment()), expected());
+    ASSERT_NO_FATAL_FAILURE(fillWithUniqueNames());
     exec(QStringLiteral(
         "create trigger TEST_SHARE_A_NAME for TBL_ASSORTIMENT after update as begin\n"
         "  if (rdb$get_context('USER_TRANSACTION', 'NAME_SHARED') is null) then begin\n"
