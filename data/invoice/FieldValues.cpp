@@ -2,9 +2,6 @@
 #include "data/text/TextUtils.h"
 #include "platform/db/ValueCodec.h"
 
-#include <charconv>
-#include <cmath>
-
 namespace invoice {
 namespace {
 
@@ -34,33 +31,6 @@ std::optional<QDate> plainDate(QStringView text)
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
-// Digits with an optional sign and "." or "," between digits, as invoices write numbers,
-// read without the general parsers (to the same nearest double).
-std::optional<double> plainNumber(QStringView text)
-{
-    char chars[40];
-    if (text.isEmpty() || text.size() > qsizetype(sizeof chars))
-        return std::nullopt;
-    qsizetype size = 0;
-    bool separator = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool afterDigit = size > 0 && chars[size - 1] >= '0' && chars[size - 1] <= '9';
-        if (c >= u'0' && c <= u'9')
-            chars[size++] = char(c);
-        else if ((c == u'.' || c == u',') && !separator && afterDigit && i + 1 < text.size())
-            separator = true, chars[size++] = '.';
-        else if (c == u'-' && i == 0)
-            chars[size++] = '-';
-        else
-            return std::nullopt;
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(chars, chars + size, value);
-    if (error != std::errc() || end != chars + size || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 }
 
@@ -71,10 +41,7 @@ QVariant textParam(const QString &text)
 
 double numberOf(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (const auto value = plainNumber(trimmed))
-        return *value;
-    return StrToFloatAnySep(trimmed);
+    return StrToFloatAnySep(text.trimmed());
 }
 
 int integerOf(const QString &text)

@@ -2,9 +2,39 @@
 #include "platform/sys/CodePage.h"
 #include <QLocale>
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace {
+
+// Digits with an optional sign and "." or "," between digits, the usual form, read
+// without the general parsers (to the same nearest double).
+std::optional<double> plainNumber(QStringView text)
+{
+    char chars[40];
+    if (text.isEmpty() || text.size() > qsizetype(sizeof chars))
+        return std::nullopt;
+    qsizetype size = 0;
+    bool separator = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool afterDigit = size > 0 && chars[size - 1] >= '0' && chars[size - 1] <= '9';
+        if (c >= u'0' && c <= u'9')
+            chars[size++] = char(c);
+        else if ((c == u'.' || c == u',') && !separator && afterDigit && i + 1 < text.size())
+            separator = true, chars[size++] = '.';
+        else if (c == u'-' && i == 0)
+            chars[size++] = '-';
+        else
+            return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(chars, chars + size, value);
+    if (error != std::errc() || end != chars + size || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
 
 void appendEscaped(QString &out, unsigned char byte)
 {
@@ -66,6 +96,8 @@ QString GetDelimitedField(int n, const QString &s, const QString &delimiter)
 
 double StrToFloatAnySep(const QString &s)
 {
+    if (const auto value = plainNumber(s))
+        return *value;
     // Only decimal numbers: no "nan", "inf", hex or grouped digits.
     static const QRegularExpression decimal(QStringLiteral("^\\s*[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?\\s*$"));
     if (!decimal.match(s).hasMatch())

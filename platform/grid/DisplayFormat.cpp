@@ -233,19 +233,12 @@ QString formatValue(const QVariant &value, const QString &format, const QLocale 
     if (!value.isValid() || value.isNull())
         return {};
     const int t = value.metaType().id();
+    if (isIntegerType(t))
+        return format.isEmpty() ? value.toString() : formatNumber(value.toDouble(), format, locale);
     switch (t) {
     case QMetaType::Double:
     case QMetaType::Float:
         return formatNumber(value.toDouble(), format, locale);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return format.isEmpty() ? value.toString() : formatNumber(value.toDouble(), format, locale);
     case QMetaType::QDate:
         return format.isEmpty() ? value.toDate().toString(QStringLiteral("dd.MM.yyyy"))
                                 : formatDateTime(QDateTime(value.toDate(), QTime(0, 0)), format, locale);

@@ -1,5 +1,8 @@
 #include "data/text/TextUtils.h"
+#include <QLocale>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 TEST(PercentEncode, BytesAsTwoHexDigits)
 {
@@ -90,6 +93,20 @@ TEST(StrToFloatAnySep, NoNumberGivesZero)
                              "1 000", "12a", ".", "-", "e5", QStringLiteral("١٢")};
     for (const QString &c : cases)
         EXPECT_EQ(StrToFloatAnySep(c), 0.0) << c.toStdString();
+}
+
+// The usual forms, read without the general parsers, give the very double the general
+// reading gives.
+TEST(StrToFloatAnySep, UsualFormsGiveTheGeneralReadingsDouble)
+{
+    for (const char *text : {"0", "10", "40,10", "40.10", "-3,25", "0.1", "00012,5000", "123456789012345,6789",
+                             "9007199254740993", "0,30000000000000004", "-0", "5,"}) {
+        bool ok = false;
+        const double general = QLocale::c().toDouble(QString::fromLatin1(text).replace(',', '.'), &ok);
+        ASSERT_TRUE(ok) << text;
+        const double read = StrToFloatAnySep(QString::fromLatin1(text));
+        EXPECT_EQ(std::memcmp(&read, &general, sizeof read), 0) << text << ": " << read << " against " << general;
+    }
 }
 
 TEST(IsBarcode, ThirteenOrEightDigits)
