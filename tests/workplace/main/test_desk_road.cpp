@@ -174,6 +174,28 @@ TEST_P(SeededHotKeys, ReachTheirActions)
 INSTANTIATE_TEST_SUITE_P(Seeded, SeededHotKeys, ::testing::Values(HotKeyCase{"F12_Pay", Qt::Key_F12, {}, Tab::Assortiment, Effect::ReceiptPaid}, HotKeyCase{"F5_Cash", Qt::Key_F5, {}, Tab::Assortiment, Effect::CashFocused}, HotKeyCase{"CtrlO_PaymentsReport", Qt::Key_O, Qt::ControlModifier, Tab::Assortiment, Effect::ReceiptTab}, HotKeyCase{"F9_PortionOnStock", Qt::Key_F9, {}, Tab::Assortiment, Effect::PortionAsked}, HotKeyCase{"F1_ReceiptMode", Qt::Key_F1, {}, Tab::Assortiment, Effect::ReceiptTab}, HotKeyCase{"F2_StockMode", Qt::Key_F2, {}, Tab::Check, Effect::StockTab}, HotKeyCase{"AltX_Exit", Qt::Key_X, Qt::AltModifier, Tab::Check, Effect::WindowClosed}, HotKeyCase{"CtrlI_Import", Qt::Key_I, Qt::ControlModifier, Tab::Check, Effect::ImportRun}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// ---- the receipt row's totals on the road ----
+
+// Scanned twice, the stock tab shown and left, F12: the receipt row carries the totals
+// of its lines after each scan and when closed.
+TEST_F(DeskRoad, ReceiptRowCarriesItsTotalsFromTheScansToTheClose)
+{
+    startDesk();
+    const int id = openReceipt();
+    ASSERT_GT(id, 0);
+    const auto totals = [this, id] {
+        return scalarOf(QStringLiteral("select SUM_CHECK || ' ' || POSITIONS_IN_CHECK from TBL_CHECK where ID = %1").arg(id)).toString();
+    };
+    EXPECT_EQ(totals(), "100.00 1");
+    ASSERT_TRUE(scanSeededBarcode());
+    EXPECT_EQ(totals(), "200.00 1");
+    clickTab(Tab::Assortiment);
+    clickTab(Tab::Check);
+    press(Qt::Key_F12);
+    EXPECT_EQ(stateOf(id), 3);
+    EXPECT_EQ(totals(), "200.00 1");
+}
+
 // ---- tab changes show and hide the screens ----
 
 TEST_F(DeskRoad, EveryTabChangeShowsAndHidesItsScreen)
