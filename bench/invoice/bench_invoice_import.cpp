@@ -241,7 +241,7 @@ int main(int argc, char **argv)
     const double read = readFiles();
     std::printf("invoice import: %d files x %d lines in %.0f ms, %.0f lines/s\n", kFiles, kLines, imported,
                 lines * 1000.0 / imported);
-    std::printf("one EXECUTE BLOCK: the same rows in %.0f ms, %.0f lines/s (import/block time %.1f)\n", block,
+    std::printf("one EXECUTE BLOCK: the same rows in %.0f ms, %.0f lines/s (import/block time %.2f)\n", block,
                 lines * 1000.0 / block, imported / block);
     std::printf("the import's line statement run per line with the same values, no file: %.0f ms (calls/block time %.2f)\n",
                 calls, calls / block);
