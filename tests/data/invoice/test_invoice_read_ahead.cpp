@@ -35,17 +35,18 @@ void countLinesRead(invoice::ImportStep step)
         ++linesRead;
 }
 
-// The batches read so far, once the reading thread has stopped for a while.
+// The batches read so far, once the reading thread has read some and stopped for a while.
 int batchesReadWhenStill()
 {
-    int seen = -1;
     QElapsedTimer timer;
     timer.start();
-    while (seen != linesRead && timer.elapsed() < 5000) {
-        seen = linesRead;
+    while (timer.elapsed() < 10000) {
+        const int seen = linesRead;
         QThread::msleep(100);
+        if (seen > 0 && seen == linesRead)
+            return seen;
     }
-    return seen;
+    return linesRead;
 }
 
 // The ids of the lines a file hands on, in their order.
