@@ -11,8 +11,8 @@ enum class ImportStep {
     LinesRead = 5,    // on the reading thread: a batch of lines read ahead of the writes
 };
 
-// Called at every step, on the thread that passes it; none by default. Tests end the process there, as a crash or
-// a power cut would, to see what the next run finds.
+// Called at every step, on the thread that passes it; none by default. Tests end the
+// process there, as a crash or a power cut would, to see what the next run finds.
 using ImportStepHook = void (*)(ImportStep);
 void setImportStepHook(ImportStepHook hook);
 

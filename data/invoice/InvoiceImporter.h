@@ -61,7 +61,7 @@ private:
     // What becomes of a file that did not read as an invoice (a failure is reported); nothing
     // for an invoice.
     static std::optional<Outcome> outcomeOfUnread(const ReadResult &read, const QFileInfo &info, RunResult &result);
-    // The document's row; its id for the lines.
+    // The document's row.
     void storeHeader(const FieldSet &header);
     bool removeFile(const QString &path, const QString &key, RunResult &result);
 
