@@ -235,13 +235,17 @@ int main(int argc, char **argv)
     dbtest::TestDatabase db = schematest::templateCopy();
     const double lines = double(kFiles) * kLines;
     const double imported = importFiles(db.attachment());
-    const double block = executeBlock(db.attachment());
-    const double calls = perLineCalls(db.attachment());
-    const double batched = batchedCalls(db.attachment(), invoice::LineWriter::kMostLinesPerCall);
+    // The block on a fresh copy of its own, as the import had one: run after the import on
+    // its copy, it wrote into the tables the import had filled and rewrote the makers the
+    // import had written, and took a tenth longer than on a fresh copy.
+    dbtest::TestDatabase fresh = schematest::templateCopy();
+    const double block = executeBlock(fresh.attachment());
+    const double calls = perLineCalls(fresh.attachment());
+    const double batched = batchedCalls(fresh.attachment(), invoice::LineWriter::kMostLinesPerCall);
     const double read = readFiles();
     std::printf("invoice import: %d files x %d lines in %.0f ms, %.0f lines/s\n", kFiles, kLines, imported,
                 lines * 1000.0 / imported);
-    std::printf("one EXECUTE BLOCK: the same rows in %.0f ms, %.0f lines/s (import/block time %.1f)\n", block,
+    std::printf("one EXECUTE BLOCK: the same rows in %.0f ms, %.0f lines/s (import/block time %.2f)\n", block,
                 lines * 1000.0 / block, imported / block);
     std::printf("the import's line statement run per line with the same values, no file: %.0f ms (calls/block time %.2f)\n",
                 calls, calls / block);

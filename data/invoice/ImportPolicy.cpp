@@ -1,4 +1,6 @@
 #include "data/invoice/ImportPolicy.h"
+#include "data/invoice/FieldValues.h"
+#include "data/invoice/InvoiceDocument.h"
 
 namespace invoice {
 
@@ -20,6 +22,20 @@ ImportPolicy ImportPolicy::sync(const QString &pointCode)
     policy.makerOnlyWithId = true;
     policy.recount = false;
     return policy;
+}
+
+bool isInClosedPeriod(const InvoiceDocument &document, const ImportPolicy &policy)
+{
+    if (!policy.closedPeriodTest || !policy.closedDate.isValid())
+        return false;
+    const auto dated = dateOf(document.header.text(QStringLiteral("DATA_DOC")));
+    return dated && policy.closedDate >= *dated;
+}
+
+bool storesLines(const ReadResult &read, const ImportPolicy &policy)
+{
+    return read.status == ReadResult::Status::Invoice && read.document.pointId == policy.pointCode
+           && !isInClosedPeriod(read.document, policy);
 }
 
 }

@@ -4,6 +4,9 @@
 
 namespace invoice {
 
+struct InvoiceDocument;
+struct ReadResult;
+
 // Where the invoice imports of the two programs differ.
 struct ImportPolicy
 {
@@ -20,5 +23,10 @@ struct ImportPolicy
     // KvironSync: no closed period, lines with a trade-name id only, no recount.
     static ImportPolicy sync(const QString &pointCode);
 };
+
+// The document is dated on or before the closed date the policy tests: it is deleted unimported.
+bool isInClosedPeriod(const InvoiceDocument &document, const ImportPolicy &policy);
+// An invoice of the policy's point outside the closed period: its lines are stored.
+bool storesLines(const ReadResult &read, const ImportPolicy &policy);
 
 }

@@ -8,10 +8,11 @@ enum class ImportStep {
     LinesWritten = 2, // a call of lines written, more may come
     FileStored = 3,   // every row written, not committed
     Committed = 4,    // committed; the file not removed yet
+    LinesRead = 5,    // on the reading thread: a batch of lines read ahead of the writes
 };
 
-// Called at every step; none by default. Tests end the process there, as a crash or
-// a power cut would, to see what the next run finds.
+// Called at every step, on the thread that passes it; none by default. Tests end the
+// process there, as a crash or a power cut would, to see what the next run finds.
 using ImportStepHook = void (*)(ImportStep);
 void setImportStepHook(ImportStepHook hook);
 

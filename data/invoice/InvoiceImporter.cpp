@@ -3,6 +3,7 @@
 #include "data/invoice/InvoiceDocument.h"
 #include "data/invoice/ImportSteps.h"
 #include "data/invoice/InvoiceSql.h"
+#include "data/invoice/ReadAhead.h"
 #include "platform/db/Error.h"
 
 #include <QDateTime>
@@ -47,8 +48,12 @@ RunResult InvoiceImporter::importFolder(const QString &folder, const ImportPolic
     // Name filters match without regard to case: "NAKL_UP.XML" is one of them.
     const QStringList names = dir.entryList({QStringLiteral("nakl*.xml")},
                                             QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &name : names) {
-        const Outcome outcome = importFile(dir.filePath(name), policy, result);
+    QStringList paths;
+    for (const QString &name : names)
+        paths << dir.filePath(name);
+    ReadAhead files(paths, policy);
+    for (const QString &path : paths) {
+        const Outcome outcome = importFile(files, path, policy, result);
         if (outcome == Outcome::Imported)
             ++result.imported;
         else if (outcome == Outcome::Closed)
@@ -73,16 +78,14 @@ void InvoiceImporter::finishRun(const RunResult &result, const ImportPolicy &pol
     }
 }
 
-InvoiceImporter::Outcome InvoiceImporter::importFile(const QString &path, const ImportPolicy &policy,
-                                                     RunResult &result)
+InvoiceImporter::Outcome InvoiceImporter::importFile(ReadAhead &files, const QString &path,
+                                                     const ImportPolicy &policy, RunResult &result)
 {
     const QFileInfo info(path);
     const QString key = fileKey(info);
+    const ReadResult read = files.nextFile();
     if (undeletable_.contains(key))
         return Outcome::Skipped;
-
-    const InvoiceFile file(path);
-    const ReadResult read = file.readHeader();
     if (const auto unread = outcomeOfUnread(read, info, result))
         return *unread;
     const InvoiceDocument &document = read.document;
@@ -91,30 +94,18 @@ InvoiceImporter::Outcome InvoiceImporter::importFile(const QString &path, const 
 
     progress_.loading(loadingText(document.header.text(QStringLiteral("DISTRIB_NUM"))));
 
-    if (policy.closedPeriodTest && policy.closedDate.isValid()) {
-        const auto dated = dateOf(document.header.text(QStringLiteral("DATA_DOC")));
-        if (dated && policy.closedDate >= *dated) {
-            removeFile(path, key, result);
-            return Outcome::Closed;
-        }
+    if (isInClosedPeriod(document, policy)) {
+        removeFile(path, key, result);
+        return Outcome::Closed;
     }
 
     try {
         tr_.start();
-        names_.clear();
-        lines_.clear();
-        const QVariant documentId = storeHeader(document.header);
-        passImportStep(ImportStep::HeaderStored);
-        // The lines go to the database as they are read.
-        const ReadResult again = file.readLines([&](const FieldSet &line) {
-            if (auto values = lineValues(line, documentId, policy, names_))
-                lines_.add(std::move(*values));
-        });
+        const ReadResult again = storeFile(files, document);
         if (const auto unread = outcomeOfUnread(again, info, result)) {
             tr_.rollback();
             return *unread;
         }
-        lines_.flush();
         passImportStep(ImportStep::FileStored);
         tr_.commit();
         passImportStep(ImportStep::Committed);
@@ -127,6 +118,23 @@ InvoiceImporter::Outcome InvoiceImporter::importFile(const QString &path, const 
     }
     removeFile(path, key, result);
     return Outcome::Imported;
+}
+
+ReadResult InvoiceImporter::storeFile(ReadAhead &files, const InvoiceDocument &document)
+{
+    lines_.clear();
+    storeHeader(document.header);
+    passImportStep(ImportStep::HeaderStored);
+    // The lines go to the database as they are read.
+    std::vector<LineValues> batch;
+    while (files.nextLines(batch)) {
+        for (LineValues &values : batch)
+            lines_.add(std::move(values));
+    }
+    ReadResult again = files.linesResult();
+    if (again.status == ReadResult::Status::Invoice)
+        lines_.flush();
+    return again;
 }
 
 std::optional<InvoiceImporter::Outcome> InvoiceImporter::outcomeOfUnread(const ReadResult &read, const QFileInfo &info,
@@ -163,16 +171,15 @@ bool InvoiceImporter::removeFile(const QString &path, const QString &key, RunRes
     return false;
 }
 
-QVariant InvoiceImporter::storeHeader(const FieldSet &header)
+void InvoiceImporter::storeHeader(const FieldSet &header)
 {
-    const QString documentId = header.text(QStringLiteral("ID"), QStringLiteral("0"));
     const auto text = [&header](const char *name) { return textParam(header.text(QString::fromLatin1(name))); };
     const auto number = [&header](const char *name) {
         return numberOf(header.text(QString::fromLatin1(name), QStringLiteral("0")));
     };
     fb::Statement &doc = addNaklad_;
     doc.clearParams();
-    doc.setParam(QStringLiteral("ID"), textParam(documentId));
+    doc.setParam(QStringLiteral("ID"), documentIdOf(header));
     doc.setParam(QStringLiteral("NUM_DOC"), text("NUM_DOC"));
     doc.setParam(QStringLiteral("DATA_DOC"), dateParam(header.text(QStringLiteral("DATA_DOC"))));
     doc.setParam(QStringLiteral("DISTRIB_NAME"), text("DISTRIB_NAME"));
@@ -183,7 +190,6 @@ QVariant InvoiceImporter::storeHeader(const FieldSet &header)
     doc.setParam(QStringLiteral("SUM_NDS"), number("NAKLAD_SUM_NDS"));
     doc.setParam(QStringLiteral("DISTRIB_INN"), text("INN_DISTRIB"));
     doc.execute();
-    return textParam(documentId);
 }
 
 }

@@ -2,7 +2,6 @@
 #include "data/invoice/ImportPolicy.h"
 #include "data/invoice/ImportProgress.h"
 #include "data/invoice/LineWriter.h"
-#include "data/invoice/WrittenNames.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
@@ -13,8 +12,10 @@
 
 namespace invoice {
 
+struct InvoiceDocument;
 struct ReadResult;
 class FieldSet;
+class ReadAhead;
 
 // What one run did.
 struct RunResult
@@ -32,6 +33,8 @@ struct RunResult
 // refused) is reported and stays; one cut short waits silently, as one still being written.
 // A file is read twice as a stream (checked, then its lines stored as they come, a few
 // to a call through a server: LineWriter), so a large invoice is never held in memory.
+// The reading runs ahead on a thread of its own (ReadAhead); the statements, the
+// transactions and the progress stay on the caller's thread, in the order of the files.
 class InvoiceImporter
 {
 public:
@@ -52,12 +55,14 @@ private:
                          Imported,
                          Closed,
                          Failed };
-    Outcome importFile(const QString &path, const ImportPolicy &policy, RunResult &result);
+    Outcome importFile(ReadAhead &files, const QString &path, const ImportPolicy &policy, RunResult &result);
+    // The document's row and its lines, in the transaction; the second pass's result.
+    ReadResult storeFile(ReadAhead &files, const InvoiceDocument &document);
     // What becomes of a file that did not read as an invoice (a failure is reported); nothing
     // for an invoice.
     static std::optional<Outcome> outcomeOfUnread(const ReadResult &read, const QFileInfo &info, RunResult &result);
-    // The document's row; its id for the lines.
-    QVariant storeHeader(const FieldSet &header);
+    // The document's row.
+    void storeHeader(const FieldSet &header);
     bool removeFile(const QString &path, const QString &key, RunResult &result);
 
     fb::Attachment &db_;
@@ -66,7 +71,6 @@ private:
     fb::Transaction tr_;
     fb::Statement addNaklad_;
     LineWriter lines_;          // of the file in its transaction
-    WrittenNames names_;        // of the file in its transaction
     QSet<QString> undeletable_; // path, size and modification time
 };
 

@@ -38,6 +38,11 @@ void putName(LineValues &values, int mode, const QVariant &serverId, QLatin1Stri
 
 }
 
+QVariant documentIdOf(const FieldSet &header)
+{
+    return textParam(header.text(QLatin1StringView("ID"), QStringLiteral("0")));
+}
+
 std::optional<LineValues> lineValues(const FieldSet &line, const QVariant &documentId, const ImportPolicy &policy,
                                      WrittenNames &names)
 {

@@ -117,4 +117,36 @@ void NumberedLines::expectNothingStored(dbtest::TestDatabase &db)
     EXPECT_EQ(db.rows(kFabrRows), expectedNames(0, kFabrBase, 3, kFabrBefore, hasFabrName, fabrName));
 }
 
+QByteArray documentFile(int doc, int count, int badAt, const QString &bad)
+{
+    QStringList lines;
+    for (int line = 0; line < count; ++line) {
+        lines << (line == badAt ? bad
+                                : QStringLiteral("<TRADE_NAME_ID>%1</TRADE_NAME_ID><TRADE_NAME>Товар %1</TRADE_NAME>"
+                                                 "<ID>%2</ID><QNT>%3</QNT><PRICE_ROZN>%3,50</PRICE_ROZN>")
+                                      .arg(9500 + line % 11)
+                                      .arg(doc * 1000 + line)
+                                      .arg(line + 1));
+    }
+    return invoiceFile(QStringLiteral("101"),
+                       QStringLiteral("<ID>%1</ID><DATA_DOC>01.02.2026</DATA_DOC><DISTRIB_NUM>Р-%1</DISTRIB_NUM>").arg(doc),
+                       lines);
+}
+
+QVariantList storedDocument(dbtest::TestDatabase &db, int doc)
+{
+    return db.rows(QStringLiteral("select (select count(*) from TBL_PRIHOD_DOC where ID = %1), count(*),"
+                                  " cast(coalesce(sum(QNT), 0) as integer), cast(coalesce(sum(QNT_BALANCE), 0) as integer),"
+                                  " coalesce(min(ID), 0), coalesce(max(ID), 0)"
+                                  " from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = %1")
+                       .arg(doc))
+        .value(0);
+}
+
+QVariantList wholeDocument(int doc, int count)
+{
+    const int quantities = count * (count + 1) / 2;
+    return {1, count, quantities, quantities, doc * 1000, doc * 1000 + count - 1};
+}
+
 }

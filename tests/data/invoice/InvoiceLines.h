@@ -33,4 +33,14 @@ private:
     QString replacedXml_;
 };
 
+// A document `doc` of `count` lines: line n has id doc * 1000 + n and quantity n + 1;
+// line `badAt` is `bad` instead.
+QByteArray documentFile(int doc, int count, int badAt = -1, const QString &bad = {});
+// What is stored of document `doc`: its rows (0 or 1), its lines, their sums of QNT and
+// QNT_BALANCE, the lowest and the highest line id.
+QVariantList storedDocument(dbtest::TestDatabase &db, int doc);
+// The same of documentFile(doc, count) stored once.
+QVariantList wholeDocument(int doc, int count);
+inline const QVariantList kNothingStored = {0, 0, 0, 0, 0, 0};
+
 }

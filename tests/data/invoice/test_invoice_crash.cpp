@@ -3,22 +3,31 @@
 #include "InvoiceLines.h"
 #include "data/invoice/ImportSteps.h"
 #include "data/invoice/LineWriter.h"
+#include "data/invoice/ReadAhead.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <atomic>
 #include <csignal>
 #include <unistd.h>
 
+using invoicetest::documentFile;
 using invoicetest::ImportFixture;
+using invoicetest::kNothingStored;
 using invoicetest::NumberedLines;
+using invoicetest::storedDocument;
+using invoicetest::wholeDocument;
 
 namespace {
 
-// Kills this process at the step named by KV_IMPORT_CHILD_KILL_AT.
+// Kills this process at the step named by KV_IMPORT_CHILD_KILL_AT, the time it is passed
+// that KV_IMPORT_CHILD_KILL_TIME counts (the first when unset).
 void killAtTheNamedStep(invoice::ImportStep step)
 {
-    if (int(step) == qEnvironmentVariableIntValue("KV_IMPORT_CHILD_KILL_AT"))
+    static std::atomic<int> passed{0};
+    if (int(step) == qEnvironmentVariableIntValue("KV_IMPORT_CHILD_KILL_AT")
+        && ++passed >= qEnvironmentVariableIntValue("KV_IMPORT_CHILD_KILL_TIME"))
         std::raise(SIGKILL);
 }
 
@@ -60,7 +69,7 @@ class InvoiceImportKilled : public ImportFixture
 {
 protected:
     // The child's end: killed (true) or not.
-    bool importKilledAt(invoice::ImportStep step, int perCall)
+    bool importKilledAt(invoice::ImportStep step, int perCall, int time = 1)
     {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -68,6 +77,7 @@ protected:
         env.insert(QStringLiteral("KV_IMPORT_CHILD_FOLDER"), folder.path());
         env.insert(QStringLiteral("KV_IMPORT_CHILD_PER_CALL"), QString::number(perCall));
         env.insert(QStringLiteral("KV_IMPORT_CHILD_KILL_AT"), QString::number(int(step)));
+        env.insert(QStringLiteral("KV_IMPORT_CHILD_KILL_TIME"), QString::number(time));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // Alone on the file, as a workstation's only program: the next attachment
@@ -106,6 +116,38 @@ TEST_F(InvoiceImportKilled, AtEachStepNothingIsHalfStoredAndTheNextRunEndsTheFil
             EXPECT_TRUE(next.failures.isEmpty());
             EXPECT_TRUE(folderFiles().isEmpty());
             lines.expectStored(db);
+        }
+}
+
+// Killed while the files after the one being stored are read ahead: the first file read
+// ahead, the end of the second, the end of the last. Each file is stored whole or not at
+// all, one gone from the folder is stored, and the next run stores every one once.
+TEST_F(InvoiceImportKilled, WhileTheNextFilesAreReadEachFileIsWholeOrAbsent)
+{
+    const int count = 2 * invoice::ReadAhead::kLinesPerBatch + 5; // three batches a file
+    const QList<int> docs = {301, 302, 303};
+    for (const int perCall : {1, invoice::LineWriter::kMostLinesPerCall})
+        for (const int batch : {4, 6, 9}) {
+            SCOPED_TRACE("batch " + std::to_string(batch) + ", " + std::to_string(perCall) + " to a call");
+            db.execute({"delete from TBL_PRIHOD_DOC_LINES", "delete from TBL_PRIHOD_DOC"});
+            for (const int doc : docs)
+                writeFile(QStringLiteral("nakl_%1.xml").arg(doc), documentFile(doc, count));
+            ASSERT_TRUE(importKilledAt(invoice::ImportStep::LinesRead, perCall, batch));
+            const QStringList left = folderFiles();
+            for (const int doc : docs) {
+                const QVariantList stored = storedDocument(db, doc);
+                EXPECT_TRUE(stored == wholeDocument(doc, count) || stored == kNothingStored) << doc;
+                if (!left.contains(QStringLiteral("nakl_%1.xml").arg(doc))) {
+                    EXPECT_EQ(stored, wholeDocument(doc, count)) << doc;
+                }
+            }
+
+            const invoice::RunResult next = runDesk();
+            EXPECT_EQ(next.imported, left.size());
+            EXPECT_TRUE(next.failures.isEmpty());
+            EXPECT_TRUE(folderFiles().isEmpty());
+            for (const int doc : docs)
+                EXPECT_EQ(storedDocument(db, doc), wholeDocument(doc, count)) << doc;
         }
 }
 
