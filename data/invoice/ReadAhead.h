@@ -60,7 +60,6 @@ private:
 
     void readAll();
     void readFile(int file);
-    void readLines(int file, const ReadResult &first);
     // Waits for room; false when the caller no longer wants the file (or the run stopped).
     bool push(Item item);
     void pushLines(int file, std::vector<LineValues> &lines);
