@@ -53,29 +53,33 @@ namespace sharedsql {
 #define KV_TRADE_NAMES_UNIQUE KV_NAMES_UNIQUE("TBL_TRADE_NAME")
 #define KV_FABR_NAMES_UNIQUE KV_NAMES_UNIQUE("TBL_FABR_NAME")
 
-// An empty snapshot is filled in one insert, first without the probes: a line whose
-// catalogue id two names share then joins both and fails the primary key, and the
-// insert, undone, runs again with the probes. A filled snapshot keeps the rows that
-// already hold their line's values, so only changed, new and gone lines touch the table
-// and its indexes; rows beyond the lines in stock are looked for only when the counts
-// differ. Only the refresh reads the name tables whole to learn whether their
-// SERVER_IDs are unique, as it then saves a probe per line. A name that another
-// workstation shares meanwhile fails that merge or is found by the second look; the
-// merge then runs again with the probes.
+// An empty snapshot is filled in one insert, without the probes of a name table whose
+// SERVER_IDs are unique (the makers are looked at only when the trade names are). A
+// name that another workstation shares meanwhile makes a line read after it join both
+// names and fail the primary key; the insert, undone, runs again with the probes. A
+// line read before it holds what its probe would have found then. A filled snapshot
+// keeps the rows that already hold their line's values, so only changed, new and gone
+// lines touch the table and its indexes; rows beyond the lines in stock are looked for
+// only when the counts differ. A name shared while the refresh merges fails that merge
+// or is found by the second look; the merge then runs again with the probes.
 const char *const kFillAssortiment =
     "execute block as\n"
     "declare variable in_stock integer;\n"
-    "declare variable trade_names_unique smallint = 1;\n"
-    "declare variable fabr_names_unique smallint = 1;\n"
+    "declare variable trade_names_unique smallint = 0;\n"
+    "declare variable fabr_names_unique smallint = 0;\n"
     "begin\n"
     "  if (not exists (select 1 from TBL_ASSORTIMENT)) then begin\n"
-    "    begin\n"
-    "      insert into TBL_ASSORTIMENT " KV_SNAPSHOT_COLUMNS "      " KV_LINES_IN_STOCK ";\n"
-    "      exit;\n"
-    "    when any do\n"
-    "      trade_names_unique = 0;\n"
+    "    trade_names_unique = " KV_TRADE_NAMES_UNIQUE ";\n"
+    "    if (trade_names_unique = 1) then begin\n"
+    "      fabr_names_unique = " KV_FABR_NAMES_UNIQUE ";\n"
+    "      begin\n"
+    "        insert into TBL_ASSORTIMENT " KV_SNAPSHOT_COLUMNS "        " KV_LINES_IN_STOCK ";\n"
+    "        exit;\n"
+    "      when any do\n"
+    "        trade_names_unique = 0;\n"
+    "      end\n"
+    "      fabr_names_unique = 0;\n"
     "    end\n"
-    "    fabr_names_unique = 0;\n"
     "    insert into TBL_ASSORTIMENT " KV_SNAPSHOT_COLUMNS "    " KV_LINES_IN_STOCK ";\n"
     "    exit;\n"
     "  end\n"
