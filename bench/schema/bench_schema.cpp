@@ -68,14 +68,19 @@ void report(const char *what, double work, double floor)
     std::printf("%-22s %8.3f s   floor %8.3f s   ratio %6.2f\n", what, work, floor, floor > 0 ? work / floor : 0.0);
 }
 
+void reconnect(dbtest::TestDatabase &database)
+{
+    database.attachment().disconnect();
+    database.attachment().connect(database.options());
+}
+
 // The median ratio of three empty fills to the floor, each on a fresh attachment (the
 // snapshot is the attachment's own, so it starts empty).
 double emptyFillRatio(dbtest::TestDatabase &database, const QString &fillSql, const QString &floorSql)
 {
     std::vector<double> ratios;
     for (int i = 0; i < 3; ++i) {
-        database.attachment().disconnect();
-        database.attachment().connect(database.options());
+        reconnect(database);
         const double floor = seconds(database.attachment(), floorSql);
         ratios.push_back(seconds(database.attachment(), fillSql) / floor);
     }
@@ -101,8 +106,7 @@ void reportParts(dbtest::TestDatabase &database, const QString &fillSql, const Q
     double ratio = emptyFillRatio(database, fillSql, floorSql);
     std::printf("%-22s ratio %6.2f\n", "all parts", ratio);
     for (const auto &part : parts) {
-        database.attachment().disconnect();
-        database.attachment().connect(database.options());
+        reconnect(database);
         run(database.attachment(), QString::fromLatin1(part.drop));
         const double without = emptyFillRatio(database, fillSql, floorSql);
         std::printf("%-22s ratio %6.2f   without it %6.2f\n", part.part, ratio - without, without);
