@@ -74,18 +74,18 @@ void reconnect(dbtest::TestDatabase &database)
     database.attachment().connect(database.options());
 }
 
-// The median ratio of three empty fills to the floor, each on a fresh attachment (the
+// The median ratio of five empty fills to the floor, each on a fresh attachment (the
 // snapshot is the attachment's own, so it starts empty).
 double emptyFillRatio(dbtest::TestDatabase &database, const QString &fillSql, const QString &floorSql)
 {
     std::vector<double> ratios;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         reconnect(database);
         const double floor = seconds(database.attachment(), floorSql);
         ratios.push_back(seconds(database.attachment(), fillSql) / floor);
     }
     std::sort(ratios.begin(), ratios.end());
-    return ratios[1];
+    return ratios[ratios.size() / 2];
 }
 
 void reportParts(dbtest::TestDatabase &database, const QString &fillSql, const QString &floorSql)
@@ -102,7 +102,7 @@ void reportParts(dbtest::TestDatabase &database, const QString &fillSql, const Q
         {"PK_TBL_ASSORTIMENT", "alter table TBL_ASSORTIMENT drop constraint PK_TBL_ASSORTIMENT"},
         {"TBL_ASSORTIMENT_BI", "drop trigger TBL_ASSORTIMENT_BI"},
     };
-    std::printf("empty fill by part (median of three, ratio to the floor)\n");
+    std::printf("empty fill by part (median of five, ratio to the floor)\n");
     double ratio = emptyFillRatio(database, fillSql, floorSql);
     std::printf("%-22s ratio %6.2f\n", "all parts", ratio);
     for (const auto &part : parts) {
