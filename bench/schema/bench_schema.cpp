@@ -1,6 +1,8 @@
 // Times the full recount, the stock snapshot's rebuild (empty, then after a change of
 // one line in a hundred) on a large database, each next to a plain count over the same
-// join (what the engine cannot go below).
+// join (what the engine cannot go below). With --parts it then takes the snapshot's
+// indexes and trigger away one at a time and times the empty fill after each, so the
+// cost of each part shows as the fall of the ratio.
 #include "bench/support/BenchStock.h"
 #include "data/db/UData.h"
 #include "platform/db/Statement.h"
@@ -10,7 +12,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -63,6 +68,52 @@ void report(const char *what, double work, double floor)
     std::printf("%-22s %8.3f s   floor %8.3f s   ratio %6.2f\n", what, work, floor, floor > 0 ? work / floor : 0.0);
 }
 
+void reconnect(dbtest::TestDatabase &database)
+{
+    database.attachment().disconnect();
+    database.attachment().connect(database.options());
+}
+
+// The median ratio of five empty fills to the floor, each on a fresh attachment (the
+// snapshot is the attachment's own, so it starts empty).
+double emptyFillRatio(dbtest::TestDatabase &database, const QString &fillSql, const QString &floorSql)
+{
+    std::vector<double> ratios;
+    for (int i = 0; i < 5; ++i) {
+        reconnect(database);
+        const double floor = seconds(database.attachment(), floorSql);
+        ratios.push_back(seconds(database.attachment(), fillSql) / floor);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
+void reportParts(dbtest::TestDatabase &database, const QString &fillSql, const QString &floorSql)
+{
+    const struct
+    {
+        const char *part;
+        const char *drop;
+    } parts[] = {
+        {"TBL_ASSORTIMENT_IDX5", "drop index TBL_ASSORTIMENT_IDX5"},
+        {"TBL_ASSORTIMENT_IDX3", "drop index TBL_ASSORTIMENT_IDX3"},
+        {"TBL_ASSORTIMENT_IDX2", "drop index TBL_ASSORTIMENT_IDX2"},
+        {"TBL_ASSORTIMENT_IDX1", "drop index TBL_ASSORTIMENT_IDX1"},
+        {"PK_TBL_ASSORTIMENT", "alter table TBL_ASSORTIMENT drop constraint PK_TBL_ASSORTIMENT"},
+        {"TBL_ASSORTIMENT_BI", "drop trigger TBL_ASSORTIMENT_BI"},
+    };
+    std::printf("empty fill by part (median of five, ratio to the floor)\n");
+    double ratio = emptyFillRatio(database, fillSql, floorSql);
+    std::printf("%-22s ratio %6.2f\n", "all parts", ratio);
+    for (const auto &part : parts) {
+        reconnect(database);
+        run(database.attachment(), QString::fromLatin1(part.drop));
+        const double without = emptyFillRatio(database, fillSql, floorSql);
+        std::printf("%-22s ratio %6.2f   without it %6.2f\n", part.part, ratio - without, without);
+        ratio = without;
+    }
+}
+
 }
 
 int main(int argc, char **argv)
@@ -91,5 +142,7 @@ int main(int argc, char **argv)
     // The rebuild after a change of some lines, the snapshot already filled.
     run(db, QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = PRICE_ROZN + 1 where mod(ID, 100) = 0"));
     report("snapshot refresh", seconds(db, fillSql), seconds(db, fillFloor));
+    if (argc > 1 && std::strcmp(argv[1], "--parts") == 0)
+        reportParts(database, fillSql, fillFloor);
     return 0;
 }

@@ -50,14 +50,18 @@ namespace sharedsql {
     "      S.PRICE_ROZN, S.QNT_BALANCE, S.EAN13, S.SERIES_TOVAR, S.GDATE, S.MNN_NAME, S.GNVLS,\n"                 \
     "      S.HISTORY_PRIHOD_ID);\n"
 #define KV_NAMES_UNIQUE(table) "(select iif(count(SERVER_ID) = count(distinct SERVER_ID), 1, 0) from " table ")"
+#define KV_TRADE_NAMES_UNIQUE KV_NAMES_UNIQUE("TBL_TRADE_NAME")
+#define KV_FABR_NAMES_UNIQUE KV_NAMES_UNIQUE("TBL_FABR_NAME")
 
-// An empty snapshot is filled in one insert. A filled one keeps the rows that already
-// hold their line's values, so only changed, new and gone lines touch the table and its
-// indexes; rows beyond the lines in stock are looked for only when the counts differ.
-// Only the refresh reads the name tables whole to learn whether their SERVER_IDs are
-// unique, as it then saves a probe per line. A name that another workstation shares
-// meanwhile fails that merge or is found by the second look; the merge then runs
-// again with the probes.
+// An empty snapshot is filled in one insert, without the probes of a name table whose
+// SERVER_IDs are unique (the makers are looked at only when the trade names are). A
+// name that another workstation shares meanwhile makes a line read after it join both
+// names and fail the primary key; the insert, undone, runs again with the probes. A
+// line read before it holds what its probe would have found then. A filled snapshot
+// keeps the rows that already hold their line's values, so only changed, new and gone
+// lines touch the table and its indexes; rows beyond the lines in stock are looked for
+// only when the counts differ. A name shared while the refresh merges fails that merge
+// or is found by the second look; the merge then runs again with the probes.
 const char *const kFillAssortiment =
     "execute block as\n"
     "declare variable in_stock integer;\n"
@@ -65,33 +69,46 @@ const char *const kFillAssortiment =
     "declare variable fabr_names_unique smallint = 0;\n"
     "begin\n"
     "  if (not exists (select 1 from TBL_ASSORTIMENT)) then begin\n"
+    "    trade_names_unique = " KV_TRADE_NAMES_UNIQUE ";\n"
+    "    if (trade_names_unique = 1) then begin\n"
+    "      fabr_names_unique = " KV_FABR_NAMES_UNIQUE ";\n"
+    "      begin\n"
+    "        insert into TBL_ASSORTIMENT " KV_SNAPSHOT_COLUMNS "        " KV_LINES_IN_STOCK ";\n"
+    "        exit;\n"
+    "      when any do\n"
+    "        trade_names_unique = 0;\n"
+    "      end\n"
+    "      fabr_names_unique = 0;\n"
+    "    end\n"
     "    insert into TBL_ASSORTIMENT " KV_SNAPSHOT_COLUMNS "    " KV_LINES_IN_STOCK ";\n"
     "    exit;\n"
     "  end\n"
-    "  trade_names_unique = " KV_NAMES_UNIQUE("TBL_TRADE_NAME") ";\n"
-                                                                "  fabr_names_unique = " KV_NAMES_UNIQUE("TBL_FABR_NAME") ";\n"
-                                                                                                                          "  if (trade_names_unique = 1 or fabr_names_unique = 1) then begin\n"
-                                                                                                                          "    begin\n" KV_MERGE_LINES
-                                                                                                                          "    when any do\n"
-                                                                                                                          "      trade_names_unique = -1;\n"
-                                                                                                                          "    end\n"
-                                                                                                                          "    if (trade_names_unique = -1\n"
-                                                                                                                          "        or trade_names_unique = 1 and " KV_NAMES_UNIQUE("TBL_TRADE_NAME") " = 0\n"
-                                                                                                                                                                                                     "        or fabr_names_unique = 1 and " KV_NAMES_UNIQUE("TBL_FABR_NAME") " = 0) then begin\n"
-                                                                                                                                                                                                                                                                              "      trade_names_unique = 0;\n"
-                                                                                                                                                                                                                                                                              "      fabr_names_unique = 0;\n"
-                                                                                                                                                                                                                                                                              "    end\n"
-                                                                                                                                                                                                                                                                              "  end\n"
-                                                                                                                                                                                                                                                                              "  if (trade_names_unique = 0 and fabr_names_unique = 0) then\n" KV_MERGE_LINES
-                                                                                                                                                                                                                                                                              "  select count(*) from TBL_PRIHOD_DOC_LINES L where " KV_IN_STOCK " into :in_stock;\n"
-                                                                                                                                                                                                                                                                              "  if ((select count(*) from TBL_ASSORTIMENT) <> in_stock) then\n"
-                                                                                                                                                                                                                                                                              "    delete from TBL_ASSORTIMENT A\n"
-                                                                                                                                                                                                                                                                              "     where not exists (select 1 from TBL_PRIHOD_DOC_LINES L where L.ID = A.ID and " KV_IN_STOCK ");\n"
-                                                                                                                                                                                                                                                                              "end";
+    "  trade_names_unique = " KV_TRADE_NAMES_UNIQUE ";\n"
+    "  fabr_names_unique = " KV_FABR_NAMES_UNIQUE ";\n"
+    "  if (trade_names_unique = 1 or fabr_names_unique = 1) then begin\n"
+    "    begin\n" KV_MERGE_LINES
+    "    when any do\n"
+    "      trade_names_unique = -1;\n"
+    "    end\n"
+    "    if (trade_names_unique = -1\n"
+    "        or trade_names_unique = 1 and " KV_TRADE_NAMES_UNIQUE " = 0\n"
+    "        or fabr_names_unique = 1 and " KV_FABR_NAMES_UNIQUE " = 0) then begin\n"
+    "      trade_names_unique = 0;\n"
+    "      fabr_names_unique = 0;\n"
+    "    end\n"
+    "  end\n"
+    "  if (trade_names_unique = 0 and fabr_names_unique = 0) then\n" KV_MERGE_LINES
+    "  select count(*) from TBL_PRIHOD_DOC_LINES L where " KV_IN_STOCK " into :in_stock;\n"
+    "  if ((select count(*) from TBL_ASSORTIMENT) <> in_stock) then\n"
+    "    delete from TBL_ASSORTIMENT A\n"
+    "     where not exists (select 1 from TBL_PRIHOD_DOC_LINES L where L.ID = A.ID and " KV_IN_STOCK ");\n"
+    "end";
 #undef KV_IN_STOCK
 #undef KV_LINES_IN_STOCK
 #undef KV_SNAPSHOT_COLUMNS
 #undef KV_MERGE_LINES
 #undef KV_NAMES_UNIQUE
+#undef KV_TRADE_NAMES_UNIQUE
+#undef KV_FABR_NAMES_UNIQUE
 
 }

@@ -206,6 +206,59 @@ TEST_F(SnapshotRows, NameSharedWhileTheRefreshMergesIsFoundAndMergedAgain)
     EXPECT_EQ(snapshot(db.attachment()), expected());
 }
 
+// An empty snapshot filled afresh after each change to the names: a catalogue id
+// shared by names that lines in stock point to (the first line, only the last one, or
+// none of them), and a shared one of a lower id, still give each line the name of the
+// lowest id.
+TEST_F(SnapshotRows, EmptyFillGivesTheLowestNameOfEachSharedCatalogueId)
+{
+    const std::vector<Change> changes = {
+        {"two trade names and two makers share an id, as set up", {}},
+        {"the shared names gone", {QStringLiteral("delete from TBL_TRADE_NAME where ID = 5004"), QStringLiteral("delete from TBL_FABR_NAME where ID = 5003")}},
+        {"a maker shared that only the last line points to",
+         {QStringLiteral("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (5011, 9, 'Поздний')"),
+          QStringLiteral("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (5010, 9, 'Ранний')"),
+          QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_ROZN)"
+                         " values (7, 1, 2, 9, 2, 6)")}},
+        {"a trade name shared that no line in stock points to",
+         {QStringLiteral("delete from TBL_FABR_NAME where ID = 5011"),
+          QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (6001, 50, 'Никто')"),
+          QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (6000, 50, 'Никто-2')")}},
+        {"a trade name shared by a lower id",
+         {QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (4999, 1, 'Раньше')")}},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.what);
+        dbtest::execute(*other, change.statements);
+        exec(QStringLiteral("delete from TBL_ASSORTIMENT"));
+        fill(db.attachment());
+        EXPECT_EQ(snapshot(db.attachment()), expected());
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select FABR_NAME from TBL_ASSORTIMENT where ID = 7")).toString(), QStringLiteral("Ранний"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_ASSORTIMENT where TRADE_NAME = 'Раньше'")).toInt(), 2);
+}
+
+// A name shared by a lower id while the empty snapshot fills (another workstation's
+// import, committed on its own, here from a trigger on the snapshot's first row
+// written): the lines that follow join both names, so the fill runs again with the
+// probes and the lines take the name of the lowest id.
+TEST_F(SnapshotRows, NameSharedWhileTheEmptyFillInsertsIsFoundAndFilledAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(fillWithUniqueNames());
+    exec(QStringLiteral("delete from TBL_ASSORTIMENT"));
+    exec(QStringLiteral(
+        "create trigger TEST_SHARE_A_NAME for TBL_ASSORTIMENT after insert as begin\n"
+        "  if (rdb$get_context('USER_TRANSACTION', 'NAME_SHARED') is null) then begin\n"
+        "    rdb$set_context('USER_TRANSACTION', 'NAME_SHARED', '1');\n"
+        "    in autonomous transaction do\n"
+        "      insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (4000, 1, 'Анальгин-УБФ');\n"
+        "  end\n"
+        "end"));
+    fill(db.attachment());
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_ASSORTIMENT where TRADE_NAME = 'Анальгин-УБФ'")).toInt(), 2);
+    EXPECT_EQ(snapshot(db.attachment()), expected());
+}
+
 // A fresh database's name indexes still carry the statistics of empty tables; the fill
 // reads each line's names by index all the same, not a range of the names' ids.
 TEST_F(SnapshotRows, FillReadsTheNamesOfEachLineByIndex)
