@@ -259,10 +259,14 @@ bool TmdData::createDatabase(const ConnectionParams &params)
 void TmdData::upgradeDatabase()
 {
     showInfo(QStringLiteral("Идет обновление базы данных."));
-    const int version = readDBVersion();
+    // The version, and whether the work after the marker steps is done, in one read.
+    const std::optional<schemastate::State> state = schemastate::read(DB, Tr);
+    if (state)
+        SQLGetDBVersionTag = state->version;
+    const int version = state ? state->version : readDBVersion();
     // No marker step follows the current version: nothing in the script to walk.
     if (version == dbscripts::kCurrentVersion) {
-        if (!schemastate::isComplete(DB))
+        if (!state || !state->complete)
             completeSchema();
         return;
     }
