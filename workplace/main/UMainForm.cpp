@@ -316,12 +316,15 @@ void TfrmMain::FormCreate()
     processPendingEvents();
     try {
         startDatabase();
-        model_ = std::make_unique<desk::DeskModel>(*store_, ComputerName, sys::programFolder());
-        model_->services().registers = &KKMFiscalRegister::create;
-        desk::installImportHooks(*this, *model_);
-        // Loading ends with a save: defaults of lost settings would then look real.
-        if (!data_->ConnectionSettingsMissing)
-            desk::loadSettings(*model_, payTypeNames());
+        {
+            const ProgParamsTable::Snapshot settingsRead(*progParams_);
+            model_ = std::make_unique<desk::DeskModel>(*store_, ComputerName, sys::programFolder());
+            model_->services().registers = &KKMFiscalRegister::create;
+            desk::installImportHooks(*this, *model_);
+            // Loading ends with a save: defaults of lost settings would then look real.
+            if (!data_->ConnectionSettingsMissing)
+                desk::loadSettings(*model_, payTypeNames());
+        }
         opening->setInfo(QStringLiteral("Подготовка данных"));
         processPendingEvents();
         sPageControl1Change(nullptr);
@@ -594,7 +597,10 @@ void TfrmMain::btnEnterClick()
         return;
     }
     TfrmConfig *form = settingsForm();
-    form->LoadSettings();
+    {
+        const ProgParamsTable::Snapshot settingsRead(*progParams_);
+        form->LoadSettings();
+    }
     if (auto *receipt = dynamic_cast<TfrmCheck *>(workForm(Tab::Check)))
         receipt->RecoverReceipts();
     if (auto *docs = dynamic_cast<TfrmDocs *>(workForm(Tab::Docs)))
