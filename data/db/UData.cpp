@@ -206,15 +206,15 @@ void TmdData::startUp()
             created = true;
         }
     }
-    if (DB.isConnected())
-        upgradeDatabase();
+    const bool versionFinal = DB.isConnected() && upgradeDatabase();
 
     showInfo(QStringLiteral("Идет открытие БД"));
     openDB();
     // A new database was built without waiting for the disk and is still open.
     if (created)
         ensureForcedWrites();
-    readDBVersion();
+    if (!versionFinal)
+        readDBVersion();
 }
 
 // Settings that stand on their defaults because the settings file was lost
@@ -256,7 +256,7 @@ bool TmdData::createDatabase(const ConnectionParams &params)
     return true;
 }
 
-void TmdData::upgradeDatabase()
+bool TmdData::upgradeDatabase()
 {
     showInfo(QStringLiteral("Идет обновление базы данных."));
     // The version, and whether the work after the marker steps is done, in one read.
@@ -268,7 +268,7 @@ void TmdData::upgradeDatabase()
     if (version == dbscripts::kCurrentVersion) {
         if (!state || !state->complete)
             completeSchema();
-        return;
+        return true;
     }
     const QStringList lines = dbscripts::upgradeScript().split(QLatin1Char('\n'));
     if (IOpeningProgress *progress = openingprogress::current())
@@ -293,6 +293,7 @@ void TmdData::upgradeDatabase()
     }
     if (DB.isConnected())
         completeSchema();
+    return false;
 }
 
 void TmdData::completeSchema()
