@@ -1,9 +1,10 @@
 // Times KvironDesk's start on a database already up to date, as main() runs it after
-// its single-instance lock (settings, data module, settings form, main window), up to
+// its single-instance lock (settings, data module, settings' load, main window), up to
 // the first paint of the password edit, next to a bare attach of the same database and
 // the first paint of the database-opening window. For information: the data module's
-// start alone with that window shown, and the whole start with the other windows made
-// after the prompt (the KvironSync refresh runs beside the start on a thread of its own).
+// start alone with that window shown, and the whole start with the other windows (the
+// settings form among them) made after the prompt (the KvironSync refresh runs beside
+// the start on a thread of its own).
 #include "workplace/main/DeskStartUp.h"
 #include "workplace/main/UMainForm.h"
 

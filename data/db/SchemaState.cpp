@@ -30,14 +30,13 @@ QString plainPasswordCount()
 
 }
 
-bool isComplete(fb::Attachment &db)
+std::optional<State> read(fb::Attachment &db, fb::Transaction &tr)
 {
+    tr.ensureStarted();
     try {
-        // Read-only: its commit writes nothing to the database.
-        fb::Transaction tr(db, fb::TransactionOptions{.readOnly = true});
         fb::Statement state(db, tr,
-                            QStringLiteral("select ") + lengthOf("TBL_PROG_PARAMS", "VALUE_PARAM") + QStringLiteral(", ")
-                                + lengthOf("TBL_USERS", "PASSWORD_USER")
+                            QStringLiteral("select gen_id(BASE_VERSION, 0), ") + lengthOf("TBL_PROG_PARAMS", "VALUE_PARAM")
+                                + QStringLiteral(", ") + lengthOf("TBL_USERS", "PASSWORD_USER")
                                 + QStringLiteral(", (select count(*) from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_NAME = :UNIQUE_NAME)")
                                 + QStringLiteral(", RDB$DESCRIPTION, ") + plainPasswordCount()
                                 + QStringLiteral(" from RDB$DATABASE"));
@@ -45,17 +44,19 @@ bool isComplete(fb::Attachment &db)
         for (std::size_t i = 0; i < passwordhash::kHashPrefixes.size(); ++i)
             state.setParam(QStringLiteral("PREFIX%1").arg(i), QString::fromLatin1(passwordhash::kHashPrefixes[i]));
         state.execute();
-        const bool complete = state.next() && state.value(0).toInt() >= schemacompletion::kSettingsValueLength
-                              && state.value(1).toInt() >= userpasswords::kHashColumnLength && state.value(2).toInt() > 0
-                              && state.value(3).toString() == finalrules::mark() && state.value(4).toInt() == 0;
+        if (!state.next())
+            return std::nullopt;
+        const State read{state.value(0).toInt(),
+                         state.value(1).toInt() >= schemacompletion::kSettingsValueLength
+                             && state.value(2).toInt() >= userpasswords::kHashColumnLength && state.value(3).toInt() > 0
+                             && state.value(4).toString() == finalrules::mark() && state.value(5).toInt() == 0};
         state.close();
-        tr.commit();
-        return complete;
+        return read;
     } catch (const fb::Error &) {
         if (!db.isConnected())
             throw;
-        return false;
     }
+    return std::nullopt;
 }
 
 }

@@ -206,15 +206,15 @@ void TmdData::startUp()
             created = true;
         }
     }
-    if (DB.isConnected())
-        upgradeDatabase();
+    const bool versionFinal = DB.isConnected() && upgradeDatabase();
 
     showInfo(QStringLiteral("Идет открытие БД"));
     openDB();
     // A new database was built without waiting for the disk and is still open.
     if (created)
         ensureForcedWrites();
-    readDBVersion();
+    if (!versionFinal)
+        readDBVersion();
 }
 
 // Settings that stand on their defaults because the settings file was lost
@@ -256,15 +256,19 @@ bool TmdData::createDatabase(const ConnectionParams &params)
     return true;
 }
 
-void TmdData::upgradeDatabase()
+bool TmdData::upgradeDatabase()
 {
     showInfo(QStringLiteral("Идет обновление базы данных."));
-    const int version = readDBVersion();
+    // The version, and whether the work after the marker steps is done, in one read.
+    const std::optional<schemastate::State> state = schemastate::read(DB, Tr);
+    if (state)
+        SQLGetDBVersionTag = state->version;
+    const int version = state ? state->version : readDBVersion();
     // No marker step follows the current version: nothing in the script to walk.
     if (version == dbscripts::kCurrentVersion) {
-        if (!schemastate::isComplete(DB))
+        if (!state || !state->complete)
             completeSchema();
-        return;
+        return true;
     }
     const QStringList lines = dbscripts::upgradeScript().split(QLatin1Char('\n'));
     if (IOpeningProgress *progress = openingprogress::current())
@@ -289,6 +293,7 @@ void TmdData::upgradeDatabase()
     }
     if (DB.isConnected())
         completeSchema();
+    return false;
 }
 
 void TmdData::completeSchema()

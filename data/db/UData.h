@@ -81,7 +81,8 @@ private:
     void startUp();
     bool createDatabase(const ConnectionParams &params);
     bool settingsAllowCreation();
-    void upgradeDatabase();
+    // True when the version it read stands: nothing of the upgrade script ran.
+    bool upgradeDatabase();
     // After the marker steps: the final rules and wider settings values for a database
     // at the current version, then the password conversion (a failure is shown).
     void completeSchema();

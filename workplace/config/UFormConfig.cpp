@@ -1,7 +1,5 @@
 #include "workplace/config/UFormConfig.h"
 
-#include "drivers/UFilePrint.h"
-
 #include "workplace/model/ConfigSettings.h"
 #include "workplace/model/DeskModel.h"
 #include "workplace/model/SettingText.h"
@@ -21,7 +19,6 @@
 #include "platform/ui/MessageService.h"
 #include "data/ui/grid/ColorSwatch.h"
 #include "data/net/WebServiceAddress.h"
-#include "data/settings/SettingsStore.h"
 #include "platform/ui/NamedWidget.h"
 #include "workplace/update/SelfUpdate.h"
 
@@ -149,13 +146,22 @@ TfrmConfig::TfrmConfig(desk::DeskModel &model, QWidget *parent) : QWidget(parent
     btnImportExecute->setEnabled(model_.importTimer().isEnabled());
     connect(&model_.importTimer(), &desk::ImportTimer::enabledChanged, btnImportExecute, &QPushButton::setEnabled);
     connect(&model_, &desk::DeskModel::settingsChanged, this, [this] { showSettings(); });
+    connect(&model_, &desk::DeskModel::payTypeNamesChanged, this, [this] { fillPayTypeLists(); });
+    connect(&model_, &desk::DeskModel::updateOfferedChanged, btnUpdate, &QPushButton::setEnabled);
     connect(&model_, &desk::DeskModel::userChanged, this, [this] { applyEditRight(); });
     connect(&model_, &desk::DeskModel::settingsSaved, this, &TfrmConfig::settingsSaved);
 
-    // FormCreate: the connection settings the model loaded.
-    for (const Setting &setting : configsettings::all()) {
-        if (setting.connection)
-            showSetting(setting);
+    // FormCreate: the connection settings the model loaded; a form made after the
+    // model's load shows the rest too.
+    if (model_.loaded()) {
+        btnUpdate->setEnabled(model_.updateOffered());
+        fillPayTypeLists();
+        showSettings();
+    } else {
+        for (const Setting &setting : configsettings::all()) {
+            if (setting.connection)
+                showSetting(setting);
+        }
     }
     watchEdits();
     applyEditRight();
@@ -479,10 +485,7 @@ void TfrmConfig::watchEdits()
 
 void TfrmConfig::fillPayTypeLists()
 {
-    QStringList names;
-    if (sources_.payTypeNames)
-        names = sources_.payTypeNames();
-    model_.setPayTypeNames(names);
+    const QStringList &names = model_.payTypeNames();
     showing_ = true;
     for (QComboBox *box : {cbPayType1, cbPayType2, cbPayType3, cbPayType4}) {
         box->clear();
@@ -492,19 +495,19 @@ void TfrmConfig::fillPayTypeLists()
     showing_ = false;
 }
 
-void TfrmConfig::LoadSettings()
+void TfrmConfig::showVersions()
 {
     lblVerProg->setText(selfupdate::runningVersionText());
     lblVerBase->setText(QStringLiteral("Версия - ")
                         + QString::number(sources_.schemaVersion ? sources_.schemaVersion() : 0));
-    // Without the key that update archives are checked against nothing could be installed.
-    btnUpdate->setEnabled(selfupdate::updateCheckable() && selfupdate::updateOffered(edtServerAddress->text()));
-    fillPayTypeLists();
-    // Loading ends with a save: the defaults of missing settings then look real.
-    model_.load();
-    // The file printer's output folder: a setting of its own, empty for "prn" in
-    // the program folder; not a control of the form.
-    TFilePrint::SetOutputFolder(model_.store().GetParam(QStringLiteral("Params"), QString::fromUtf8(kFilePrinterFolderKey), QString()));
+}
+
+void TfrmConfig::LoadSettings()
+{
+    showVersions();
+    // The update button, the payment types' lists and the fields follow the model's
+    // signals as it loads.
+    desk::loadSettings(model_, sources_.payTypeNames);
 }
 
 bool TfrmConfig::SaveSettings() { return model_.save(); }

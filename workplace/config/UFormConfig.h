@@ -1,4 +1,6 @@
 #pragma once
+#include "workplace/model/SettingsLoad.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -34,9 +36,6 @@ namespace desk {
 class DeskModel;
 }
 
-// Key of the file printer's output folder in the section "Params".
-inline constexpr const char *kFilePrinterFolderKey = "Папка файлового принтера";
-
 // KvironDesk's settings form: edits the application model's settings (a change is
 // what the screens read at once; "Сохранить" writes it), the users, the discount
 // rules and the hot keys; its rights are the logged-in user's.
@@ -51,7 +50,8 @@ public:
         std::function<QStringList()> payTypeNames; // SQLListTypes: NAME_PAY by ID
     };
 
-    // FormCreate: shows the five connection settings the model loaded.
+    // FormCreate: shows what the model holds: the five connection settings, or every
+    // setting with the payment types and the update check once the model was loaded.
     explicit TfrmConfig(desk::DeskModel &model, QWidget *parent = nullptr);
     ~TfrmConfig() override;
 
@@ -77,8 +77,10 @@ public:
     // The hot-keys grid's ellipsis button: key capture for the current row.
     void DBGridEh3Columns1EditButtons0Click();
 
-    // The model loads the settings; the form shows them.
+    // The model loads the settings (desk::loadSettings); the form shows them.
     void LoadSettings();
+    // The program's and the database's versions (LoadSettings shows them first).
+    void showVersions();
     // The model writes what changed. False when the store refused a value; its message
     // was shown and the field keeps it.
     bool SaveSettings();

@@ -64,6 +64,7 @@ void setUpApplication()
 
 void createOtherWindows(TfrmMain &window)
 {
+    window.settingsForm();
     createScreens(window);
     frmSelectHotKeys = new TfrmSelectHotKeys(&window);
     if (window.data())

@@ -10,12 +10,12 @@ namespace desk {
 void setUpApplication();
 
 // Creates the main window (the KvironSync refresh, the database start, the
-// settings form, the password prompt), shows it and lets the prompt paint.
+// settings' load, the password prompt), shows it and lets the prompt paint.
 std::unique_ptr<TfrmMain> openMainWindow();
 
 // The workplace's other windows, created hidden once each after the prompt: the
-// screens with their links, the hot-key capture dialog, the payment types' editor
-// and the invoice question.
+// settings form in its tab, the screens with their links, the hot-key capture
+// dialog, the payment types' editor and the invoice question.
 void createOtherWindows(TfrmMain &window);
 
 }

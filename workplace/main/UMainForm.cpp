@@ -10,6 +10,7 @@
 #include "workplace/config/FileNameEdit.h"
 #include "workplace/main/ShortKeyStrip.h"
 #include "workplace/main/SyncStartCheck.h"
+#include "workplace/model/SettingsLoad.h"
 #include "workplace/model/DeskModel.h"
 #include "data/receipt/HeldReceipts.h"
 #include "platform/db/Error.h"
@@ -315,43 +316,15 @@ void TfrmMain::FormCreate()
     processPendingEvents();
     try {
         startDatabase();
-        model_ = std::make_unique<desk::DeskModel>(*store_, ComputerName, sys::programFolder());
-        model_->services().registers = &KKMFiscalRegister::create;
-        // Made in its tab: moved there later it would restyle every control again.
-        frmConfig = new TfrmConfig(*model_, panel(Tab::Config));
-        frmConfig->setDataSources({[this] { return data_->SQLGetDBVersionTag; },
-                                   [this] {
-                                       QStringList names;
-                                       if (!data_->isConnected())
-                                           return names;
-                                       fb::Statement list(data_->DB, data_->Tr,
-                                                          QStringLiteral("select NAME_PAY from TBL_TYPES_PAY order by ID"));
-                                       list.execute();
-                                       while (list.next())
-                                           names << list.value(0).toString();
-                                       return names;
-                                   }});
-        frmConfig->onUpdateInstalled = [this] {
-            leavingConfirmed_ = true;
-            close();
-            QCoreApplication::exit(0);
-        };
-        frmConfig->confirmUpdate = [this] { return !longTaskRunning() && confirmLeavingPrintedReceipt(); };
-        frmConfig->attachDatabase(data_->DB);
-        frmConfig->onBackupNow = [this] { backupNow(backup::prefixSettingsButton(ui::clock().now().time())); };
-        frmConfig->onEditPayTypes = [] {
-            if (!frmOsnov)
-                return;
-            frmOsnov->setReadOnly(!frmConfig->canEdit());
-            ui::runModal(*frmOsnov);
-        };
-        desk::installImportHooks(*this, *model_);
-        frmConfig->onLoadMnn = desk::mnnLoad(*this);
-        // Loading ends with a save: defaults of lost settings would then look real.
-        if (!data_->ConnectionSettingsMissing)
-            frmConfig->LoadSettings();
-        panel(Tab::Config)->layout()->addWidget(frmConfig);
-        frmConfig->show();
+        {
+            const ProgParamsTable::Snapshot settingsRead(*progParams_);
+            model_ = std::make_unique<desk::DeskModel>(*store_, ComputerName, sys::programFolder());
+            model_->services().registers = &KKMFiscalRegister::create;
+            desk::installImportHooks(*this, *model_);
+            // Loading ends with a save: defaults of lost settings would then look real.
+            if (!data_->ConnectionSettingsMissing)
+                desk::loadSettings(*model_, payTypeNames());
+        }
         opening->setInfo(QStringLiteral("Подготовка данных"));
         processPendingEvents();
         sPageControl1Change(nullptr);
@@ -365,6 +338,49 @@ void TfrmMain::FormCreate()
         delete opening;
         ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
     }
+}
+
+std::function<QStringList()> TfrmMain::payTypeNames()
+{
+    return [this] {
+        QStringList names;
+        if (!data_->isConnected())
+            return names;
+        fb::Statement list(data_->DB, data_->Tr, QStringLiteral("select NAME_PAY from TBL_TYPES_PAY order by ID"));
+        list.execute();
+        while (list.next())
+            names << list.value(0).toString();
+        return names;
+    };
+}
+
+TfrmConfig *TfrmMain::settingsForm()
+{
+    if (frmConfig || !model_)
+        return frmConfig;
+    // Made in its tab: moved there later it would restyle every control again.
+    frmConfig = new TfrmConfig(*model_, panel(Tab::Config));
+    frmConfig->setDataSources({[this] { return data_->SQLGetDBVersionTag; }, payTypeNames()});
+    frmConfig->onUpdateInstalled = [this] {
+        leavingConfirmed_ = true;
+        close();
+        QCoreApplication::exit(0);
+    };
+    frmConfig->confirmUpdate = [this] { return !longTaskRunning() && confirmLeavingPrintedReceipt(); };
+    frmConfig->attachDatabase(data_->DB);
+    frmConfig->onBackupNow = [this] { backupNow(backup::prefixSettingsButton(ui::clock().now().time())); };
+    frmConfig->onEditPayTypes = [] {
+        if (!frmOsnov)
+            return;
+        frmOsnov->setReadOnly(!frmConfig->canEdit());
+        ui::runModal(*frmOsnov);
+    };
+    frmConfig->onLoadMnn = desk::mnnLoad(*this);
+    if (model_->loaded())
+        frmConfig->showVersions();
+    panel(Tab::Config)->layout()->addWidget(frmConfig);
+    frmConfig->show();
+    return frmConfig;
 }
 
 void TfrmMain::startDatabase()
@@ -404,12 +420,13 @@ void TfrmMain::askForConnectionSettings()
 {
     connectionSettingsLost_ = true;
     ui::showUnderTitle(TmdData::ConnectionSettingsMissingText, ui::Icon::Warning);
-    frmConfig->onConnectionSettingsSaved = [this] {
+    TfrmConfig *form = settingsForm();
+    form->onConnectionSettingsSaved = [this] {
         const QSignalBlocker blocker(sPageControl1);
         sPageControl1->setCurrentIndex(int(Tab::Enter));
         edtPassword->setFocus();
     };
-    frmConfig->offerConnectionSettings();
+    form->offerConnectionSettings();
     showConnectionSettings();
 }
 
@@ -420,14 +437,15 @@ void TfrmMain::showConnectionSettings()
         sPageControl1->setTabVisible(int(Tab::Config), true);
         sPageControl1->setCurrentIndex(int(Tab::Config));
     }
-    frmConfig->showConnectionPage();
+    settingsForm()->showConnectionPage();
 }
 
 void TfrmMain::connectionSettingsFound()
 {
     connectionSettingsLost_ = false;
-    frmConfig->onConnectionSettingsSaved = {};
-    frmConfig->endConnectionSettingsOffer();
+    TfrmConfig *form = settingsForm();
+    form->onConnectionSettingsSaved = {};
+    form->endConnectionSettingsOffer();
     data_->readDBVersion();
     showLoginOnly();
 }
@@ -436,7 +454,7 @@ void TfrmMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (connectionSettingsLost_)
-        frmConfig->showConnectionPage();
+        settingsForm()->showConnectionPage();
     else
         edtPassword->setFocus();
     setWindowState(windowState() | Qt::WindowMaximized);
@@ -578,7 +596,11 @@ void TfrmMain::btnEnterClick()
         edtPassword->clear();
         return;
     }
-    frmConfig->LoadSettings();
+    TfrmConfig *form = settingsForm();
+    {
+        const ProgParamsTable::Snapshot settingsRead(*progParams_);
+        form->LoadSettings();
+    }
     if (auto *receipt = dynamic_cast<TfrmCheck *>(workForm(Tab::Check)))
         receipt->RecoverReceipts();
     if (auto *docs = dynamic_cast<TfrmDocs *>(workForm(Tab::Docs)))
@@ -590,7 +612,7 @@ void TfrmMain::btnEnterClick()
     if (hooks_.afterSnapshotFill)
         hooks_.afterSnapshotFill();
     prepareVisibleWorkForms();
-    frmConfig->openDatasets();
+    form->openDatasets();
     edtPassword->clear();
     rebuildShortKeyStrip();
     for (int index = int(Tab::Enter) + 1; index < tabs::kTabCount; ++index) {
@@ -608,7 +630,7 @@ void TfrmMain::btnEnterClick()
 void TfrmMain::applyRightsToTabs()
 {
     const QSignalBlocker blocker(sPageControl1);
-    const bool updateOffered = frmConfig->updateOffered();
+    const bool updateOffered = settingsForm()->updateOffered();
     const RightFlags rights = model_->currentUser().rights;
     for (const tabs::TabInfo &info : tabs::all()) {
         sPageControl1->setTabVisible(int(info.tab), tabs::visibleAtLogin(info.tab, rights, updateOffered));

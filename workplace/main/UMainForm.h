@@ -21,6 +21,7 @@ class QTimer;
 class SettingsStore;
 class StoreConnectionSettings;
 class TWorkForm;
+class TfrmConfig;
 class TmdData;
 namespace desk {
 class DeskModel;
@@ -36,7 +37,7 @@ class TfrmMain final : public QMainWindow
     Q_OBJECT
 public:
     // Creation runs FormCreate: the KvironSync refresh (beside the rest, awaited
-    // at destruction), the database start, the settings form and the password prompt.
+    // at destruction), the database start, the settings' load and the password prompt.
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
@@ -98,6 +99,10 @@ public:
     // The application model (made before the settings form; none when the start failed).
     desk::DeskModel *model() const { return model_.get(); }
     SettingsStore *settingsStore() const { return store_.get(); }
+    // The settings form frmConfig in its tab, made on first need: by the start after
+    // the password prompt, at once when the connection settings are lost. None
+    // without a model.
+    TfrmConfig *settingsForm();
 
     QWidget *page(tabs::Tab tab) const;
     QWidget *panel(tabs::Tab tab) const;
@@ -136,6 +141,8 @@ private:
     void buildLoginPanel(QWidget *pnlEnter);
     void buildStatusBar();
     void startDatabase();
+    // SQLListTypes: the payment types' names by ID (none without a connection).
+    std::function<QStringList()> payTypeNames();
     bool openConnection();
     void applyRightsToTabs();
     void prepareVisibleWorkForms();

@@ -48,6 +48,7 @@ void DeskModel::load()
         if (!setting.connection)
             loadSetting(setting);
     }
+    loaded_ = true;
     emit settingsChanged();
     write(Write::All);
 }
@@ -106,6 +107,18 @@ DeskSettings DeskModel::settings() const
             name.clear();
     }
     return values;
+}
+
+void DeskModel::setPayTypeNames(const QStringList &names)
+{
+    payTypeNames_ = names;
+    emit payTypeNamesChanged();
+}
+
+void DeskModel::setUpdateOffered(bool offered)
+{
+    updateOffered_ = offered;
+    emit updateOfferedChanged(offered);
 }
 
 void DeskModel::setCurrentUser(int id, const QString &name, const RightFlags &rights)

@@ -34,6 +34,8 @@ public:
     // every value written back, so that the defaults of missing settings become real
     // and the connection this program started with stays the stored one.
     void load();
+    // True once load() ran: the model then holds every setting.
+    bool loaded() const { return loaded_; }
     // A setting's value as it is stored, and its change by the settings form's control
     // (not saved yet, but what the screens read from now on).
     QString text(const configsettings::Setting &setting) const;
@@ -49,8 +51,12 @@ public:
 
     // The names the pay buttons' types are chosen from (TBL_TYPES_PAY); a stored name
     // that is none of them stays stored, and the screens see no type.
-    void setPayTypeNames(const QStringList &names) { payTypeNames_ = names; }
+    void setPayTypeNames(const QStringList &names);
     const QStringList &payTypeNames() const { return payTypeNames_; }
+
+    // Whether the web service offers an update of the program (the update check).
+    void setUpdateOffered(bool offered);
+    bool updateOffered() const { return updateOffered_; }
 
     // The login's user found (nobody: id 0) and the "NAME_PAY=ID" lines.
     void setCurrentUser(int id, const QString &name, const RightFlags &rights);
@@ -71,6 +77,8 @@ signals:
     // The values changed other than by edit(): the settings form shows them again.
     void settingsChanged();
     void userChanged();
+    void payTypeNamesChanged();
+    void updateOfferedChanged(bool offered);
 
 private:
     enum class Write { All,
@@ -88,6 +96,8 @@ private:
     // The text the store holds for each setting, as last read or written.
     QHash<const configsettings::Setting *, QString> stored_;
     QStringList payTypeNames_;
+    bool loaded_ = false;
+    bool updateOffered_ = false;
     CurrentUser user_;
     QStringList payTypeIds_;
     HotKeyTable hotKeys_;

@@ -115,3 +115,35 @@ TEST_F(TableBackedStore, CharactersOutsideWindows1251StoredAsInTheFile)
     db.attachment().disconnect();
     EXPECT_EQ(store.GetParam("Params", QStringLiteral("Адрес точки"), "def"), value);
 }
+
+// A snapshot answers as the table does, from one read of every row, and takes its own writes.
+TEST_F(TableBackedStore, SnapshotAnswersAsTheTableFromOneRead)
+{
+    db.execute({"insert into TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME, VALUE_PARAM) values ('Params', 'A', '1')",
+                "insert into TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME, VALUE_PARAM) values ('Params', 'N', null)"});
+    fb::Transaction tr(db.attachment());
+    ProgParamsTable table(db.attachment(), tr);
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "snapshot" : "row by row");
+        std::optional<ProgParamsTable::Snapshot> snapshot;
+        if (held)
+            snapshot.emplace(table);
+        ASSERT_TRUE(table.read("Params", "A").has_value());
+        EXPECT_EQ(table.read("Params", "A")->value, std::optional<QString>("1"));
+        EXPECT_EQ(table.read("Params ", "A")->value, std::optional<QString>("1")) << "trailing blanks do not count";
+        ASSERT_TRUE(table.read("Params", "N").has_value());
+        EXPECT_FALSE(table.read("Params", "N")->value.has_value());
+        EXPECT_FALSE(table.read("Params", "a").has_value());
+        EXPECT_FALSE(table.read("Params", "B").has_value());
+    }
+    {
+        const ProgParamsTable::Snapshot snapshot(table);
+        EXPECT_EQ(table.read("Params", "A")->value, std::optional<QString>("1"));
+        db.execute(QStringLiteral("update TBL_PROG_PARAMS set VALUE_PARAM = '2' where PARAM_NAME = 'A'"));
+        EXPECT_EQ(table.read("Params", "A")->value, std::optional<QString>("1")) << "read once";
+        table.write("Params", "B", "3");
+        EXPECT_EQ(table.read("Params", "B")->value, std::optional<QString>("3"));
+        EXPECT_EQ(column("Params", "B").toString(), "3");
+    }
+    EXPECT_EQ(table.read("Params", "A")->value, std::optional<QString>("2"));
+}

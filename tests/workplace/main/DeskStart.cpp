@@ -86,6 +86,7 @@ void DeskStart::addUser(int id, const QString &name, const QString &password, co
 TfrmMain &DeskStart::start()
 {
     window = std::make_unique<TfrmMain>();
+    window->settingsForm();
     return *window;
 }
 
