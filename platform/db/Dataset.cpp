@@ -198,11 +198,7 @@ void Dataset::mergeOutputs(Statement &statement, Row &row)
 {
     if (!statement.next())
         return;
-    for (int i = 0; i < statement.fieldCount(); ++i) {
-        const int field = fieldIndex(statement.fieldName(i));
-        if (field >= 0)
-            row[size_t(field)] = statement.value(i);
-    }
+    takeFields(statement, row);
     statement.close();
 }
 
@@ -276,12 +272,35 @@ void Dataset::refreshRow(int row)
         emit rowRemoved(row);
         return;
     }
-    for (int i = 0; i < refresh_->fieldCount(); ++i) {
-        const int field = fieldIndex(refresh_->fieldName(i));
-        if (field >= 0)
-            current[size_t(field)] = refresh_->value(i);
-    }
+    takeFields(*refresh_, current);
     refresh_->close();
+    emit rowChanged(row);
+}
+
+void Dataset::takeFields(Statement &statement, Row &row)
+{
+    for (int i = 0; i < statement.fieldCount(); ++i) {
+        const int field = fieldIndex(statement.fieldName(i));
+        if (field >= 0)
+            row[size_t(field)] = statement.value(i);
+    }
+}
+
+int Dataset::appendRead(Statement &statement)
+{
+    Row row(static_cast<size_t>(fieldCount()));
+    takeFields(statement, row);
+    const int index = rowCount();
+    emit aboutToInsertRow(index);
+    rows_.push_back(std::move(row));
+    emit rowInserted(index);
+    return index;
+}
+
+void Dataset::assignRead(int row, Statement &statement)
+{
+    checkRow(row);
+    takeFields(statement, rows_[size_t(row)]);
     emit rowChanged(row);
 }
 

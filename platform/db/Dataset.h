@@ -85,6 +85,10 @@ public:
     void updateRow(int row, const QVariantMap &changes);
     void deleteRow(int row);
     void refreshRow(int row);
+    // A row as a statement of the caller's read it (its current row; the fields of the
+    // dataset's names are taken, the others ignored). Nothing is written.
+    int appendRead(Statement &statement); // returns the new row's index
+    void assignRead(int row, Statement &statement);
 
 signals:
     void aboutToBeReset();
@@ -101,6 +105,7 @@ private:
     void bind(Statement &statement, const Row *current, const Row *old);
     Row readRow(Statement &statement);
     void mergeOutputs(Statement &statement, Row &row);
+    void takeFields(Statement &statement, Row &row);
     void write(Statement &statement, const Row *current, const Row *old);
     Row withChanges(const Row &row, const QVariantMap &changes) const;
     void checkRow(int row) const;

@@ -80,6 +80,7 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
       TrCheck(db, fb::TransactionOptions{false, receipterrors::kLockTimeoutSeconds}),
       SQLCheckLines(db, TrCheck),
       SQLNewCheck(db, TrCheck, QString::fromUtf8(receiptsql::kNewCheck)),
+      SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddStockLine)),
       SQLCapLine(db, TrCheck, QString::fromUtf8(receiptsql::kCapLine)),
       SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kSetCheckParams)),
       SQLCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kCheckData)),
@@ -96,7 +97,6 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
     setObjectName(QStringLiteral("frmCheck"));
     setWindowTitle(QStringLiteral("Чек"));
     SQLCheckLines.setSelectSql(QString::fromUtf8(receiptsql::kCheckLines));
-    SQLCheckLines.setInsertSql(QString::fromUtf8(receiptsql::kAddStockLine)); // SQLAddLine
     SQLCheckLines.setUpdateSql(QString::fromUtf8(receiptsql::kUpdateLine));
     SQLCheckLines.setRefreshSql(QString::fromUtf8(receiptsql::kCheckLine));
     SQLCheckLines.setDeleteSql(QString::fromUtf8(receiptsql::kDeleteLine));
@@ -462,12 +462,14 @@ void TfrmCheck::addLine(int stockLineId, double quantity)
     try {
         // One step: the line, the receipt's discount on the lines, the row's totals.
         writeLines([&] {
-            row = insertLine(row, stockLineId, quantity);
-            applyDiscountToLines(DiscountPercent);
             // Every line written is read back as written; of the others only the
-            // current one is read again, for its balance.
+            // current one is read again, for its balance: by the statement that adds
+            // the line when the discount writes no line after it.
             const int current = currentLine();
-            if (current >= 0 && current != row)
+            const bool withAdded = row < 0 && current >= 0 && linesOffPercent(DiscountPercent).isEmpty();
+            row = insertLine(row, stockLineId, quantity, withAdded ? current : -1);
+            applyDiscountToLines(DiscountPercent);
+            if (!withAdded && current >= 0 && current != row)
                 SQLCheckLines.refreshRow(current);
             showHeldLines();
         });
@@ -479,14 +481,11 @@ void TfrmCheck::addLine(int stockLineId, double quantity)
     }
 }
 
-int TfrmCheck::insertLine(int row, int stockLineId, double quantity)
+int TfrmCheck::insertLine(int row, int stockLineId, double quantity, int currentRow)
 {
     const Qty requested = qtyOf(quantity);
     if (row < 0)
-        row = SQLCheckLines.appendRow({{QStringLiteral("CHECK_ID"), Tag},
-                                       {QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId},
-                                       {QStringLiteral("QNT_SALE"), qtyParam(requested)},
-                                       {QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent)}});
+        row = appendAddedLine(stockLineId, requested, currentRow);
     else
         SQLCheckLines.refreshRow(row); // written by the attempt before; its balance read again
     // The row as the database made it, after the reservation: its free balance holds.
@@ -502,6 +501,26 @@ int TfrmCheck::insertLine(int row, int stockLineId, double quantity)
     SQLCapLine.execute();
     SQLCheckLines.refreshRow(row);
     return row;
+}
+
+int TfrmCheck::appendAddedLine(int stockLineId, Qty quantity, int currentRow)
+{
+    SQLAddLine.setParam(QStringLiteral("CHECK_ID"), Tag);
+    SQLAddLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+    SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(quantity));
+    SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent));
+    SQLAddLine.setParam(QStringLiteral("CURRENT_LINE_ID"),
+                        currentRow >= 0 ? SQLCheckLines.value(currentRow, QStringLiteral("ID")) : QVariant());
+    SQLAddLine.execute();
+    const auto done = qScopeGuard([this] { SQLAddLine.close(); });
+    int row = -1;
+    while (SQLAddLine.next()) {
+        if (SQLAddLine.value(QStringLiteral("PRIHOD_DOC_TOVAR")).toInt() == stockLineId)
+            row = SQLCheckLines.appendRead(SQLAddLine);
+        else if (currentRow >= 0)
+            SQLCheckLines.assignRead(currentRow, SQLAddLine);
+    }
+    return row >= 0 ? row : SQLCheckLines.rowCount(); // not read back: no row
 }
 
 std::optional<double> TfrmCheck::ReceiptLineQuantity(int stockLineId)
@@ -1206,9 +1225,8 @@ void TfrmCheck::SetDiscount(QToolButton *Sender)
     }
 }
 
-void TfrmCheck::applyDiscountToLines(double percent)
+QList<int> TfrmCheck::linesOffPercent(double percent) const
 {
-    // Only lines with another percent are written: a line added leaves the others alone.
     const fb::Decimal wanted = fb::Decimal::fromDouble(percent, 2);
     QList<int> rows;
     for (int row = 0; row < SQLCheckLines.rowCount(); ++row) {
@@ -1216,6 +1234,13 @@ void TfrmCheck::applyDiscountToLines(double percent)
         if (now.isNull() || !(fb::Decimal::fromDouble(now.toDouble(), 2) == wanted))
             rows << row;
     }
+    return rows;
+}
+
+void TfrmCheck::applyDiscountToLines(double percent)
+{
+    // Only lines with another percent are written: a line added leaves the others alone.
+    const QList<int> rows = linesOffPercent(percent);
     if (rows.isEmpty())
         return;
     writeLines([this, &rows, percent] {

@@ -204,6 +204,7 @@ public:
     fb::Transaction TrCheck;
     fb::Dataset SQLCheckLines;
     fb::Statement SQLNewCheck;
+    fb::Statement SQLAddLine;
     fb::Statement SQLCapLine;
     fb::Statement SQLSetCheckParams;
     fb::Statement SQLCheckData;
@@ -256,10 +257,12 @@ private:
     void addLine(int stockLineId, double quantity);
     // The discount buttons of the open receipt; its row's percent, none without a row.
     void buildDiscountButtons(std::optional<double> receiptPercent);
-    // Writes the line and appends its row as written (`row` < 0), or reads again the
+    // Writes the line and appends its row as written (`row` < 0), with the row
+    // `currentRow` read again in the same statement (none when < 0), or reads again the
     // row an attempt before wrote; caps it at its free balance in the step that
     // reserves it (receipt::NoFreeStock when none is free). Returns the row.
-    int insertLine(int row, int stockLineId, double quantity);
+    int insertLine(int row, int stockLineId, double quantity, int currentRow);
+    int appendAddedLine(int stockLineId, Qty quantity, int currentRow);
     static QVariantMap quantityChanges(const LineQuantity &quantity);
     bool lineEdited(int row, const QString &field, const QVariant &value);
     int currentLine() const;
@@ -267,6 +270,8 @@ private:
     int lineOfStock(int stockLineId) const;
     void focusNameColumn();
     void applyDiscountToLines(double percent);
+    // The lines whose own percent is not `percent`.
+    QList<int> linesOffPercent(double percent) const;
     void pressDiscountTag(int tag);
     QList<QToolButton *> discountButtons() const;
     void setClient(int clientId, const QString &name);
