@@ -150,6 +150,13 @@ void Dataset::checkRow(int row) const
         throw Error(QStringLiteral("Нет строки %1 в наборе данных").arg(row));
 }
 
+int Dataset::fieldIndex(const QString &name) const
+{
+    // Names usually come upper-case already, as the engine gives them.
+    const auto found = fieldIndex_.constFind(name);
+    return found != fieldIndex_.constEnd() ? found.value() : fieldIndex_.value(name.toUpper(), -1);
+}
+
 QVariant Dataset::value(int row, int field) const
 {
     if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())

@@ -68,7 +68,7 @@ public:
     int fieldCount() const { return int(fields_.size()); }
     const QStringList &fieldNames() const { return fields_; }
     QString fieldName(int field) const { return fields_.value(field); }
-    int fieldIndex(const QString &name) const { return fieldIndex_.value(name.toUpper(), -1); }
+    int fieldIndex(const QString &name) const; // -1 when there is none
     // QMetaType id of the field's values (known once opened, also without rows).
     int fieldTypeId(int field) const { return fieldTypes_.value(field, QMetaType::UnknownType); }
     // Characters of a CHAR/VARCHAR field; 0 for other types.

@@ -433,7 +433,7 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
     try {
         if (Tag == 0)
             NewReceipt();
-        TrCheck.commitRetaining();
+        TrCheck.commitRetainingIfRun();
         {
             DBGridEh1->setUpdatesEnabled(false);
             const auto resume = qScopeGuard([this] { DBGridEh1->setUpdatesEnabled(true); });
@@ -513,8 +513,10 @@ int TfrmCheck::appendAddedLine(int stockLineId, Qty quantity, int currentRow)
                         currentRow >= 0 ? SQLCheckLines.value(currentRow, QStringLiteral("ID")) : QVariant());
     SQLAddLine.execute();
     const auto done = qScopeGuard([this] { SQLAddLine.close(); });
+    // The rows wanted read, the cursor is let go without its end.
+    const int wanted = currentRow >= 0 ? 2 : 1;
     int row = -1;
-    while (SQLAddLine.next()) {
+    for (int read = 0; read < wanted && SQLAddLine.next(); ++read) {
         if (SQLAddLine.value(QStringLiteral("PRIHOD_DOC_TOVAR")).toInt() == stockLineId)
             row = SQLCheckLines.appendRead(SQLAddLine);
         else if (currentRow >= 0)
