@@ -40,8 +40,10 @@ constexpr auto kByReceipt = linesWhere("", "where L.CHECK_ID = :CHECK_ID");
 // receipt that ever sold it.
 constexpr auto kByStockLine = linesWhere("", "where L.CHECK_ID = :CHECK_ID and L.PRIHOD_DOC_TOVAR + 0 = :PRIHOD_DOC_TOVAR");
 
-// The line written at the stock line's retail price as the engine reads it, then its
-// row as the lines select gives it, and the row of CURRENT_LINE_ID when one is named.
+// With the row of this connection's open receipt locked first (when it is not, one row
+// of NULLs and nothing written), the line written at the stock line's retail price as
+// the engine reads it, then its row as the lines select gives it, and the row of
+// CURRENT_LINE_ID when one is named.
 constexpr auto kAddStockLineBlock = linesWhere(R"(execute block (RECEIPT integer = :CHECK_ID,
   STOCK_LINE integer = :PRIHOD_DOC_TOVAR, QUANTITY numeric(15,4) = :QNT_SALE,
   PERCENT numeric(5,2) = :DISCOUNT_PROC, CURRENT_LINE_ID integer = :CURRENT_LINE_ID)
@@ -58,6 +60,13 @@ returns (ID type of column TBL_CHECK_LINES.ID, CHECK_ID type of column TBL_CHECK
   QNT_RESERVED type of column TBL_PRIHOD_DOC_LINES.QNT_RESERVED, GDATE type of column TBL_PRIHOD_DOC_LINES.GDATE,
   MIN_QNT numeric(15,4)) as
 begin
+  select ID from TBL_CHECK where ID = :RECEIPT and STATE_CHECK = 1 and CONNECTION_ID = current_connection
+    with lock into :ID;
+  if (ID is null) then
+  begin
+    suspend;
+    exit;
+  end
   update or insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC)
     values (:RECEIPT, :STOCK_LINE, (select PRICE_ROZN from TBL_PRIHOD_DOC_LINES where ID = :STOCK_LINE),
       :QUANTITY, :PERCENT)

@@ -472,7 +472,7 @@ void TfrmCheck::addLine(int stockLineId, double quantity)
             if (!withAdded && current >= 0 && current != row)
                 SQLCheckLines.refreshRow(current);
             showHeldLines();
-        });
+        }, ReceiptLock::ByWrite);
     } catch (const receipt::NoFreeStock &refusal) {
         showError(refusal.message());
         if (SQLCheckLines.rowCount() == (row >= 0 ? 1 : 0)) // none but the row rolled back
@@ -484,10 +484,12 @@ void TfrmCheck::addLine(int stockLineId, double quantity)
 int TfrmCheck::insertLine(int row, int stockLineId, double quantity, int currentRow)
 {
     const Qty requested = qtyOf(quantity);
-    if (row < 0)
+    if (row < 0) {
         row = appendAddedLine(stockLineId, requested, currentRow);
-    else
+    } else {
+        lockOwnReceipt();
         SQLCheckLines.refreshRow(row); // written by the attempt before; its balance read again
+    }
     // The row as the database made it, after the reservation: its free balance holds.
     const Qty freeBalance = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE")));
     const LineQuantity none{0, qMax(1, SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt()), std::nullopt};
@@ -517,6 +519,8 @@ int TfrmCheck::appendAddedLine(int stockLineId, Qty quantity, int currentRow)
     const int wanted = currentRow >= 0 ? 2 : 1;
     int row = -1;
     for (int read = 0; read < wanted && SQLAddLine.next(); ++read) {
+        if (SQLAddLine.value(QStringLiteral("ID")).isNull())
+            throw receipt::ReceiptTaken(Tag); // nothing written
         if (SQLAddLine.value(QStringLiteral("PRIHOD_DOC_TOVAR")).toInt() == stockLineId)
             row = SQLCheckLines.appendRead(SQLAddLine);
         else if (currentRow >= 0)
@@ -732,7 +736,7 @@ void TfrmCheck::afterPost()
     focusNameColumn();
 }
 
-void TfrmCheck::writeLines(const std::function<void()> &write)
+void TfrmCheck::writeLines(const std::function<void()> &write, ReceiptLock lock)
 {
     if (writeDepth_ > 0) {
         write(); // part of the step under way, which locks and commits
@@ -743,8 +747,9 @@ void TfrmCheck::writeLines(const std::function<void()> &write)
     SQLCheckLines.setAutoCommit(false);
     const auto restore = qScopeGuard([this] { SQLCheckLines.setAutoCommit(true); });
     try {
-        receipterrors::retryConcurrent([this, &write] {
-            lockOwnReceipt();
+        receipterrors::retryConcurrent([this, &write, lock] {
+            if (lock == ReceiptLock::First)
+                lockOwnReceipt();
             write();
         });
         TrCheck.commitRetaining();

@@ -249,7 +249,9 @@ private:
     // must still be this connection's open receipt, else receipt::ReceiptTaken),
     // all committed together or, on an error, none. Called within such a step, it
     // runs them as part of it.
-    void writeLines(const std::function<void()> &write);
+    // With ReceiptLock::ByWrite the writes lock the row themselves.
+    enum class ReceiptLock { First, ByWrite };
+    void writeLines(const std::function<void()> &write, ReceiptLock lock = ReceiptLock::First);
     void afterPost();
     void lockOwnReceipt();
     // Adds a stock line not in the receipt yet, with the receipt's discount, in one
@@ -257,10 +259,10 @@ private:
     void addLine(int stockLineId, double quantity);
     // The discount buttons of the open receipt; its row's percent, none without a row.
     void buildDiscountButtons(std::optional<double> receiptPercent);
-    // Writes the line and appends its row as written (`row` < 0), with the row
-    // `currentRow` read again in the same statement (none when < 0), or reads again the
-    // row an attempt before wrote; caps it at its free balance in the step that
-    // reserves it (receipt::NoFreeStock when none is free). Returns the row.
+    // Locks the receipt row, writes the line and appends its row as written (`row` < 0),
+    // with the row `currentRow` read again in the same statement (none when < 0), or
+    // reads again the row an attempt before wrote; caps it at its free balance in the
+    // step that reserves it (receipt::NoFreeStock when none is free). Returns the row.
     int insertLine(int row, int stockLineId, double quantity, int currentRow);
     int appendAddedLine(int stockLineId, Qty quantity, int currentRow);
     static QVariantMap quantityChanges(const LineQuantity &quantity);
