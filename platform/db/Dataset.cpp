@@ -287,7 +287,9 @@ void Dataset::refreshRow(int row)
 void Dataset::takeFields(Statement &statement, Row &row)
 {
     for (int i = 0; i < statement.fieldCount(); ++i) {
-        const int field = fieldIndex(statement.fieldName(i));
+        // A statement with the select's columns in its order is matched without a lookup.
+        const QString &name = statement.field(i).name;
+        const int field = i < fieldCount() && fields_[i] == name ? i : fieldIndex(name);
         if (field >= 0)
             row[size_t(field)] = statement.value(i);
     }

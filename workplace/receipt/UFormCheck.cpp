@@ -610,11 +610,13 @@ void TfrmCheck::setCurrentLine(int row)
 void TfrmCheck::SQLCheckLinesAfterOpen()
 {
     QList<LineSums> sums;
+    const int quantityField = SQLCheckLines.fieldIndex(QStringLiteral("QNT_SALE"));
+    const int priceField = SQLCheckLines.fieldIndex(QStringLiteral("PRICE_SALE"));
+    const int discountedField = SQLCheckLines.fieldIndex(QStringLiteral("PRICE_WITH_DISCOUNT"));
     for (int row = 0; row < SQLCheckLines.rowCount(); ++row) {
-        const Qty quantity = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE")));
-        sums.append({money::lineAmount(kopecksOf(SQLCheckLines.value(row, QStringLiteral("PRICE_SALE"))), quantity),
-                     money::lineAmount(kopecksOf(SQLCheckLines.value(row, QStringLiteral("PRICE_WITH_DISCOUNT"))),
-                                       quantity)});
+        const Qty quantity = qtyOf(SQLCheckLines.value(row, quantityField));
+        sums.append({money::lineAmount(kopecksOf(SQLCheckLines.value(row, priceField)), quantity),
+                     money::lineAmount(kopecksOf(SQLCheckLines.value(row, discountedField)), quantity)});
     }
     totals_ = receipt::totalsOf(sums);
     lblSummCheck->setText(formatMoney(totals_.afterDiscount));
@@ -1235,9 +1237,10 @@ void TfrmCheck::SetDiscount(QToolButton *Sender)
 QList<int> TfrmCheck::linesOffPercent(double percent) const
 {
     const fb::Decimal wanted = fb::Decimal::fromDouble(percent, 2);
+    const int field = SQLCheckLines.fieldIndex(QStringLiteral("DISCOUNT_PROC"));
     QList<int> rows;
     for (int row = 0; row < SQLCheckLines.rowCount(); ++row) {
-        const QVariant now = SQLCheckLines.value(row, QStringLiteral("DISCOUNT_PROC"));
+        const QVariant now = SQLCheckLines.value(row, field);
         if (now.isNull() || !(fb::Decimal::fromDouble(now.toDouble(), 2) == wanted))
             rows << row;
     }
@@ -1410,7 +1413,10 @@ ReceiptToPay TfrmCheck::receiptToPay()
 
 PrintedJournal TfrmCheck::journal() const
 {
-    return PrintedJournal(PrintedJournal::pathFor(db_.isConnected() ? db_.options().database : QString()));
+    const QString database = db_.isConnected() ? db_.options().database : QString();
+    if (!journalPath_ || journalPath_->first != database)
+        journalPath_ = {database, PrintedJournal::pathFor(database)};
+    return PrintedJournal(journalPath_->second);
 }
 
 FiscalRegisterFactory TfrmCheck::registers() const

@@ -24,6 +24,8 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QAction;
 class QButtonGroup;
@@ -312,6 +314,8 @@ private:
     std::optional<CheckParams> written_; // what SQLSetCheckParams last wrote
     int writeDepth_ = 0;                 // writeLines steps under way
     PrintedReceiptMemo printed_;
+    // The journal's path and the database it was found for.
+    mutable std::optional<std::pair<QString, QString>> journalPath_;
     ReceiptCloser closer_{db_, TrCheck};
     receipt::ReceiptLocker locks_{db_, TrCheck};
     SnapshotReader snapshots_{db_, TrCheck};
