@@ -459,20 +459,21 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
 void TfrmCheck::addLine(int stockLineId, double quantity)
 {
     int row = -1;
+    // One step: the line, the receipt's discount on the lines, the row's totals.
+    const auto step = [&] {
+        // Every line written is read back as written; of the others only the current
+        // one is read again, for its balance: by the statement that adds the line
+        // when the discount writes no line after it.
+        const int current = currentLine();
+        const bool withAdded = row < 0 && current >= 0 && linesOffPercent(DiscountPercent).isEmpty();
+        row = insertLine(row, stockLineId, quantity, withAdded ? current : -1);
+        applyDiscountToLines(DiscountPercent);
+        if (!withAdded && current >= 0 && current != row)
+            SQLCheckLines.refreshRow(current);
+        showHeldLines();
+    };
     try {
-        // One step: the line, the receipt's discount on the lines, the row's totals.
-        writeLines([&] {
-            // Every line written is read back as written; of the others only the
-            // current one is read again, for its balance: by the statement that adds
-            // the line when the discount writes no line after it.
-            const int current = currentLine();
-            const bool withAdded = row < 0 && current >= 0 && linesOffPercent(DiscountPercent).isEmpty();
-            row = insertLine(row, stockLineId, quantity, withAdded ? current : -1);
-            applyDiscountToLines(DiscountPercent);
-            if (!withAdded && current >= 0 && current != row)
-                SQLCheckLines.refreshRow(current);
-            showHeldLines();
-        }, ReceiptLock::ByWrite);
+        writeLines(step, ReceiptLock::ByWrite);
     } catch (const receipt::NoFreeStock &refusal) {
         showError(refusal.message());
         if (SQLCheckLines.rowCount() == (row >= 0 ? 1 : 0)) // none but the row rolled back
