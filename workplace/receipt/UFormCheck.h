@@ -267,6 +267,8 @@ private:
     // reads again the row an attempt before wrote; caps it at its free balance in the
     // step that reserves it (receipt::NoFreeStock when none is free). Returns the row.
     int insertLine(int row, int stockLineId, double quantity, int currentRow);
+    // SQLAddLine: the line's row appended as read back, the current row's taken from the
+    // same read; receipt::ReceiptTaken when the receipt is not this connection's open one.
     int appendAddedLine(int stockLineId, Qty quantity, int currentRow);
     static QVariantMap quantityChanges(const LineQuantity &quantity);
     bool lineEdited(int row, const QString &field, const QVariant &value);
