@@ -6,7 +6,10 @@
 namespace receiptsql {
 
 // SUM_LINE and SUM_WITH_DISCOUNT: the price times QNT_SALE, the quantity the register
-// receives, rounded to kopecks half away from zero as money::lineAmount does.
+// receives, rounded to kopecks half away from zero as money::lineAmount does. The
+// stock line is joined by its key alone ("+ 0"): the lines are found through the
+// receipt's index, never through the stock lines and the index of every line that
+// ever sold one.
 constexpr char kLinesSelect[] = R"(select L.ID, L.CHECK_ID, L.PRIHOD_DOC_TOVAR, L.PRICE_SALE, L.QNT_SALE,
   L.DISCOUNT_PROC, L.DISCOUNT_SUM, L.PRICE_WITH_DISCOUNT, L.QNT_FASOVKA, L.FASOVKA,
   T.TRADE_NAME, F.FABR_NAME,
@@ -15,7 +18,7 @@ constexpr char kLinesSelect[] = R"(select L.ID, L.CHECK_ID, L.PRIHOD_DOC_TOVAR, 
   coalesce(P.GNVLS, 0) as GNVLS, P.QNT_BALANCE, P.QNT_RESERVED, P.GDATE,
   cast(iif(coalesce(nullif(L.FASOVKA, 0), 1) = 1, 0, -0.5 / L.FASOVKA) as numeric(15,4)) as MIN_QNT
 from TBL_CHECK_LINES L
-  join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR
+  join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR + 0
   left join TBL_TRADE_NAME T on T.SERVER_ID = P.TRADE_NAME_ID
   left join TBL_FABR_NAME F on F.SERVER_ID = P.FABR_NAME_ID
 )";
@@ -109,7 +112,7 @@ const char *const kCapLine = R"(update TBL_CHECK_LINES set QNT_SALE = :QNT_SALE
 where CHECK_ID = :CHECK_ID and PRIHOD_DOC_TOVAR = :PRIHOD_DOC_TOVAR)";
 
 const char *const kLineBalances = R"(select L.PRIHOD_DOC_TOVAR, P.QNT_BALANCE from TBL_CHECK_LINES L
-  join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR
+  join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR + 0
 where L.CHECK_ID = :CHECK_ID)";
 
 const char *const kFindTovar = "select PRICE_ROZN from TBL_PRIHOD_DOC_LINES where ID = :ID";
