@@ -14,8 +14,20 @@ where ID = :ID and STATE_CHECK = 1 and CONNECTION_ID = current_connection with l
 const char *const kReceiptOwner = R"(select iif(STATE_CHECK = 1 and CONNECTION_ID = current_connection, 1, 0)
 from TBL_CHECK where ID = :ID)";
 
-const char *const kLockReceiptStock = R"(select ID from TBL_PRIHOD_DOC_LINES
-where ID in (select PRIHOD_DOC_TOVAR from TBL_CHECK_LINES where CHECK_ID = :ID) with lock)";
+// Each stock line by its key, in the order of the keys (as every payment locks them),
+// through the receipt's lines: the stock lines are never walked.
+const char *const kLockReceiptStock = R"(execute block (CHECK_ID integer = :ID) returns (ID integer) as
+declare STOCK_LINE integer;
+begin
+  for select PRIHOD_DOC_TOVAR from TBL_CHECK_LINES where CHECK_ID = :CHECK_ID order by PRIHOD_DOC_TOVAR
+    into :STOCK_LINE do
+  begin
+    ID = null;
+    select ID from TBL_PRIHOD_DOC_LINES where ID = :STOCK_LINE with lock into :ID;
+    if (ID is not null) then
+      suspend;
+  end
+end)";
 
 const char *const kStockLine = "select QNT_BALANCE, FASOVKA from TBL_PRIHOD_DOC_LINES where ID = :ID";
 

@@ -79,7 +79,7 @@ PaymentResult ReceiptPayment::pay(const ReceiptToPay &receipt, const ReceiptSett
     if (const auto notLocked = lockForPayment(receipt))
         return *notLocked;
     // The locks end with the close's commit, or here when nothing was closed.
-    const auto release = qScopeGuard([this] { quietly([this] { transaction_.commitRetaining(); }); });
+    const auto release = qScopeGuard([this] { quietly([this] { transaction_.commitRetainingIfRun(); }); });
     if (!settings.useKKM)
         return close(receipt, QString(), false);
 

@@ -9,8 +9,10 @@ namespace {
 
 const char *const kSnapshotClient = "select CLIENT_ID from TBL_CHECK where ID = :ID";
 
+// Sorted after they are found through the receipt's index ("+ 0"): an order taken from
+// the key's index would walk the lines of every receipt.
 const char *const kSnapshotLines = R"(select PRIHOD_DOC_TOVAR, PRICE_SALE, PRICE_WITH_DISCOUNT, QNT_SALE,
-  DISCOUNT_PROC, QNT_FASOVKA from TBL_CHECK_LINES where CHECK_ID = :CHECK_ID order by ID)";
+  DISCOUNT_PROC, QNT_FASOVKA from TBL_CHECK_LINES where CHECK_ID = :CHECK_ID order by ID + 0)";
 
 const char *const kRestoreCheck = R"(insert into TBL_CHECK (ID, USER_ID, CLIENT_ID, STATE_CHECK)
   values (:ID, :USER_ID, :CLIENT_ID, 1))";

@@ -6,7 +6,10 @@
 namespace receiptsql {
 
 // SUM_LINE and SUM_WITH_DISCOUNT: the price times QNT_SALE, the quantity the register
-// receives, rounded to kopecks half away from zero as money::lineAmount does.
+// receives, rounded to kopecks half away from zero as money::lineAmount does. The
+// stock line is joined by its key alone ("+ 0"): the lines are found through the
+// receipt's index, never through the stock lines and the index of every line that
+// ever sold one.
 constexpr char kLinesSelect[] = R"(select L.ID, L.CHECK_ID, L.PRIHOD_DOC_TOVAR, L.PRICE_SALE, L.QNT_SALE,
   L.DISCOUNT_PROC, L.DISCOUNT_SUM, L.PRICE_WITH_DISCOUNT, L.QNT_FASOVKA, L.FASOVKA,
   T.TRADE_NAME, F.FABR_NAME,
@@ -15,17 +18,19 @@ constexpr char kLinesSelect[] = R"(select L.ID, L.CHECK_ID, L.PRIHOD_DOC_TOVAR, 
   coalesce(P.GNVLS, 0) as GNVLS, P.QNT_BALANCE, P.QNT_RESERVED, P.GDATE,
   cast(iif(coalesce(nullif(L.FASOVKA, 0), 1) = 1, 0, -0.5 / L.FASOVKA) as numeric(15,4)) as MIN_QNT
 from TBL_CHECK_LINES L
-  join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR
+  join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR + 0
   left join TBL_TRADE_NAME T on T.SERVER_ID = P.TRADE_NAME_ID
   left join TBL_FABR_NAME F on F.SERVER_ID = P.FABR_NAME_ID
 )";
 
-// The select above with its condition.
-template <std::size_t N>
-constexpr auto linesWhere(const char (&condition)[N])
+// The select above between a text before it and its condition.
+template <std::size_t B, std::size_t N>
+constexpr auto linesWhere(const char (&before)[B], const char (&condition)[N])
 {
-    std::array<char, sizeof(kLinesSelect) + N - 1> text{};
+    std::array<char, B - 1 + sizeof(kLinesSelect) - 1 + N> text{};
     std::size_t at = 0;
+    for (std::size_t i = 0; i + 1 < B; ++i)
+        text[at++] = before[i];
     for (std::size_t i = 0; i + 1 < sizeof(kLinesSelect); ++i)
         text[at++] = kLinesSelect[i];
     for (std::size_t i = 0; i < N; ++i)
@@ -33,10 +38,49 @@ constexpr auto linesWhere(const char (&condition)[N])
     return text;
 }
 
-constexpr auto kByReceipt = linesWhere("where L.CHECK_ID = :CHECK_ID");
+constexpr auto kByReceipt = linesWhere("", "where L.CHECK_ID = :CHECK_ID");
 // Through the receipt's index alone: the stock line's index holds the lines of every
 // receipt that ever sold it.
-constexpr auto kByStockLine = linesWhere("where L.CHECK_ID = :CHECK_ID and L.PRIHOD_DOC_TOVAR + 0 = :PRIHOD_DOC_TOVAR");
+constexpr auto kByStockLine = linesWhere("", "where L.CHECK_ID = :CHECK_ID and L.PRIHOD_DOC_TOVAR + 0 = :PRIHOD_DOC_TOVAR");
+
+// With the row of this connection's open receipt locked first (when it is not, one row
+// of NULLs and nothing written), the line written at the stock line's retail price as
+// the engine reads it, then its row as the lines select gives it, and the row of
+// CURRENT_LINE_ID when one is named.
+constexpr auto kAddStockLineBlock = linesWhere(R"(execute block (RECEIPT integer = :CHECK_ID,
+  STOCK_LINE integer = :PRIHOD_DOC_TOVAR, QUANTITY numeric(15,4) = :QNT_SALE,
+  PERCENT numeric(5,2) = :DISCOUNT_PROC, CURRENT_LINE_ID integer = :CURRENT_LINE_ID)
+returns (ID type of column TBL_CHECK_LINES.ID, CHECK_ID type of column TBL_CHECK_LINES.CHECK_ID,
+  PRIHOD_DOC_TOVAR type of column TBL_CHECK_LINES.PRIHOD_DOC_TOVAR,
+  PRICE_SALE type of column TBL_CHECK_LINES.PRICE_SALE, QNT_SALE type of column TBL_CHECK_LINES.QNT_SALE,
+  DISCOUNT_PROC type of column TBL_CHECK_LINES.DISCOUNT_PROC,
+  DISCOUNT_SUM type of column TBL_CHECK_LINES.DISCOUNT_SUM,
+  PRICE_WITH_DISCOUNT type of column TBL_CHECK_LINES.PRICE_WITH_DISCOUNT,
+  QNT_FASOVKA type of column TBL_CHECK_LINES.QNT_FASOVKA, FASOVKA type of column TBL_CHECK_LINES.FASOVKA,
+  TRADE_NAME type of column TBL_TRADE_NAME.TRADE_NAME, FABR_NAME type of column TBL_FABR_NAME.FABR_NAME,
+  SUM_LINE numeric(15,2), SUM_WITH_DISCOUNT numeric(15,2), GNVLS integer,
+  QNT_BALANCE type of column TBL_PRIHOD_DOC_LINES.QNT_BALANCE,
+  QNT_RESERVED type of column TBL_PRIHOD_DOC_LINES.QNT_RESERVED, GDATE type of column TBL_PRIHOD_DOC_LINES.GDATE,
+  MIN_QNT numeric(15,4)) as
+begin
+  select ID from TBL_CHECK where ID = :RECEIPT and STATE_CHECK = 1 and CONNECTION_ID = current_connection
+    with lock into :ID;
+  if (ID is null) then
+  begin
+    suspend;
+    exit;
+  end
+  update or insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC)
+    values (:RECEIPT, :STOCK_LINE, (select PRICE_ROZN from TBL_PRIHOD_DOC_LINES where ID = :STOCK_LINE),
+      :QUANTITY, :PERCENT)
+    matching (CHECK_ID, PRIHOD_DOC_TOVAR);
+  for )",
+                                               R"(where L.CHECK_ID = :RECEIPT and (L.PRIHOD_DOC_TOVAR + 0 = :STOCK_LINE or L.ID = :CURRENT_LINE_ID)
+  into :ID, :CHECK_ID, :PRIHOD_DOC_TOVAR, :PRICE_SALE, :QNT_SALE, :DISCOUNT_PROC, :DISCOUNT_SUM,
+    :PRICE_WITH_DISCOUNT, :QNT_FASOVKA, :FASOVKA, :TRADE_NAME, :FABR_NAME, :SUM_LINE, :SUM_WITH_DISCOUNT,
+    :GNVLS, :QNT_BALANCE, :QNT_RESERVED, :GDATE, :MIN_QNT
+  do suspend;
+end)");
 
 const char *const kCheckLines = kByReceipt.data();
 
@@ -62,17 +106,13 @@ const char *const kAddLine = R"(update or insert into TBL_CHECK_LINES
   values (:CHECK_ID, :PRIHOD_DOC_TOVAR, :PRICE_SALE, :QNT_SALE, :DISCOUNT_PROC)
   matching (CHECK_ID, PRIHOD_DOC_TOVAR))";
 
-const char *const kAddStockLine = R"(update or insert into TBL_CHECK_LINES
-  (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC)
-  values (:CHECK_ID, :PRIHOD_DOC_TOVAR, (select PRICE_ROZN from TBL_PRIHOD_DOC_LINES where ID = :PRIHOD_DOC_TOVAR),
-    :QNT_SALE, :DISCOUNT_PROC)
-  matching (CHECK_ID, PRIHOD_DOC_TOVAR))";
+const char *const kAddStockLine = kAddStockLineBlock.data();
 
 const char *const kCapLine = R"(update TBL_CHECK_LINES set QNT_SALE = :QNT_SALE
 where CHECK_ID = :CHECK_ID and PRIHOD_DOC_TOVAR = :PRIHOD_DOC_TOVAR)";
 
 const char *const kLineBalances = R"(select L.PRIHOD_DOC_TOVAR, P.QNT_BALANCE from TBL_CHECK_LINES L
-  join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR
+  join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR + 0
 where L.CHECK_ID = :CHECK_ID)";
 
 const char *const kFindTovar = "select PRICE_ROZN from TBL_PRIHOD_DOC_LINES where ID = :ID";

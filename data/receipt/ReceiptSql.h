@@ -8,7 +8,9 @@ extern const char *const kUpdateLine;      // its row update
 extern const char *const kDeleteLine;      // its row delete
 extern const char *const kNewCheck;        // SQLNewCheck: :USER_ID -> CHECK_ID, PROC_DISCOUNT_CHECK of the row with zero totals
 extern const char *const kAddLine;         // SQLAddLine
-extern const char *const kAddStockLine;    // kAddLine at the stock line's retail price as the engine reads it
+extern const char *const kAddStockLine;    // SQLAddLine at the stock line's retail price with the receipt row locked;
+                                           // the line's row back and the row of :CURRENT_LINE_ID (none when NULL),
+                                           // or a row of NULLs when the receipt is not this connection's open one
 extern const char *const kCapLine;         // SQLCapLine: the quantity of a line just added
 extern const char *const kLineBalances;    // :CHECK_ID -> PRIHOD_DOC_TOVAR, QNT_BALANCE of its lines now
 extern const char *const kFindTovar;       // SQLFindTovar: :ID -> PRICE_ROZN

@@ -150,6 +150,13 @@ void Dataset::checkRow(int row) const
         throw Error(QStringLiteral("Нет строки %1 в наборе данных").arg(row));
 }
 
+int Dataset::fieldIndex(const QString &name) const
+{
+    // Names usually come upper-case already, as the engine gives them.
+    const auto found = fieldIndex_.constFind(name);
+    return found != fieldIndex_.constEnd() ? found.value() : fieldIndex_.value(name.toUpper(), -1);
+}
+
 QVariant Dataset::value(int row, int field) const
 {
     if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
@@ -198,11 +205,7 @@ void Dataset::mergeOutputs(Statement &statement, Row &row)
 {
     if (!statement.next())
         return;
-    for (int i = 0; i < statement.fieldCount(); ++i) {
-        const int field = fieldIndex(statement.fieldName(i));
-        if (field >= 0)
-            row[size_t(field)] = statement.value(i);
-    }
+    takeFields(statement, row);
     statement.close();
 }
 
@@ -276,12 +279,37 @@ void Dataset::refreshRow(int row)
         emit rowRemoved(row);
         return;
     }
-    for (int i = 0; i < refresh_->fieldCount(); ++i) {
-        const int field = fieldIndex(refresh_->fieldName(i));
-        if (field >= 0)
-            current[size_t(field)] = refresh_->value(i);
-    }
+    takeFields(*refresh_, current);
     refresh_->close();
+    emit rowChanged(row);
+}
+
+void Dataset::takeFields(Statement &statement, Row &row)
+{
+    for (int i = 0; i < statement.fieldCount(); ++i) {
+        // A statement with the select's columns in its order is matched without a lookup.
+        const QString &name = statement.field(i).name;
+        const int field = i < fieldCount() && fields_[i] == name ? i : fieldIndex(name);
+        if (field >= 0)
+            row[size_t(field)] = statement.value(i);
+    }
+}
+
+int Dataset::appendRead(Statement &statement)
+{
+    Row row(static_cast<size_t>(fieldCount()));
+    takeFields(statement, row);
+    const int index = rowCount();
+    emit aboutToInsertRow(index);
+    rows_.push_back(std::move(row));
+    emit rowInserted(index);
+    return index;
+}
+
+void Dataset::assignRead(int row, Statement &statement)
+{
+    checkRow(row);
+    takeFields(statement, rows_[size_t(row)]);
     emit rowChanged(row);
 }
 

@@ -68,7 +68,7 @@ public:
     int fieldCount() const { return int(fields_.size()); }
     const QStringList &fieldNames() const { return fields_; }
     QString fieldName(int field) const { return fields_.value(field); }
-    int fieldIndex(const QString &name) const { return fieldIndex_.value(name.toUpper(), -1); }
+    int fieldIndex(const QString &name) const; // -1 when there is none
     // QMetaType id of the field's values (known once opened, also without rows).
     int fieldTypeId(int field) const { return fieldTypes_.value(field, QMetaType::UnknownType); }
     // Characters of a CHAR/VARCHAR field; 0 for other types.
@@ -85,6 +85,10 @@ public:
     void updateRow(int row, const QVariantMap &changes);
     void deleteRow(int row);
     void refreshRow(int row);
+    // A row as a statement of the caller's read it (its current row; the fields of the
+    // dataset's names are taken, the others ignored). Nothing is written.
+    int appendRead(Statement &statement); // returns the new row's index
+    void assignRead(int row, Statement &statement);
 
 signals:
     void aboutToBeReset();
@@ -101,6 +105,7 @@ private:
     void bind(Statement &statement, const Row *current, const Row *old);
     Row readRow(Statement &statement);
     void mergeOutputs(Statement &statement, Row &row);
+    void takeFields(Statement &statement, Row &row);
     void write(Statement &statement, const Row *current, const Row *old);
     Row withChanges(const Row &row, const QVariantMap &changes) const;
     void checkRow(int row) const;

@@ -167,6 +167,7 @@ void Statement::execute()
     bindParams();
     Status &status = attachment().status();
     Firebird::ITransaction *transaction = transaction_->handle();
+    transaction_->noteStatementRun();
     if (kind() == Kind::Select) {
         cursor_.reset(statement_->openCursor(&status, transaction, inMetadata_.get(), inBuffer_.data(),
                                              outMetadata_.get(), 0));

@@ -19,7 +19,8 @@ Transaction::Transaction(Transaction &&other)
     : AttachmentDependent(other),
       options_(other.options_),
       handle_(std::move(other.handle_)),
-      generation_(other.generation_)
+      generation_(other.generation_),
+      statementRun_(other.statementRun_)
 {
     other.ended(); // its statements' cursors are not its own any more
 }
@@ -33,6 +34,7 @@ Transaction &Transaction::operator=(Transaction &&other)
     options_ = other.options_;
     handle_ = std::move(other.handle_);
     generation_ = std::max(generation_, other.generation_) + 1;
+    statementRun_ = other.statementRun_;
     other.ended();
     return *this;
 }
@@ -75,6 +77,13 @@ void Transaction::commit()
 void Transaction::commitRetaining()
 {
     handle()->commitRetaining(&attachment().status());
+    statementRun_ = false;
+}
+
+void Transaction::commitRetainingIfRun()
+{
+    if (statementRun_ || !handle_)
+        commitRetaining();
 }
 
 void Transaction::rollback()
@@ -88,6 +97,7 @@ void Transaction::rollback()
 void Transaction::rollbackRetaining()
 {
     handle()->rollbackRetaining(&attachment().status());
+    statementRun_ = false;
 }
 
 void Transaction::releaseBeforeDetach()

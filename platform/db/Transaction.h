@@ -33,6 +33,10 @@ public:
 
     void commit();
     void commitRetaining(); // writes become visible; stays active with its context
+    // Commit-retaining when a statement ran in it since it started or last committed or
+    // rolled back; after none there is nothing to make permanent.
+    void commitRetainingIfRun();
+    void noteStatementRun() { statementRun_ = true; } // by Statement::execute
     void rollback();
     void rollbackRetaining();
 
@@ -44,11 +48,16 @@ public:
     void releaseBeforeDetach() override;
 
 private:
-    void ended() { ++generation_; }
+    void ended()
+    {
+        ++generation_;
+        statementRun_ = false;
+    }
 
     TransactionOptions options_;
     Handle<Firebird::ITransaction> handle_;
     unsigned generation_ = 0;
+    bool statementRun_ = false;
 };
 
 } // namespace fb

@@ -80,6 +80,7 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
       TrCheck(db, fb::TransactionOptions{false, receipterrors::kLockTimeoutSeconds}),
       SQLCheckLines(db, TrCheck),
       SQLNewCheck(db, TrCheck, QString::fromUtf8(receiptsql::kNewCheck)),
+      SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddStockLine)),
       SQLCapLine(db, TrCheck, QString::fromUtf8(receiptsql::kCapLine)),
       SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kSetCheckParams)),
       SQLCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kCheckData)),
@@ -96,7 +97,6 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
     setObjectName(QStringLiteral("frmCheck"));
     setWindowTitle(QStringLiteral("Чек"));
     SQLCheckLines.setSelectSql(QString::fromUtf8(receiptsql::kCheckLines));
-    SQLCheckLines.setInsertSql(QString::fromUtf8(receiptsql::kAddStockLine)); // SQLAddLine
     SQLCheckLines.setUpdateSql(QString::fromUtf8(receiptsql::kUpdateLine));
     SQLCheckLines.setRefreshSql(QString::fromUtf8(receiptsql::kCheckLine));
     SQLCheckLines.setDeleteSql(QString::fromUtf8(receiptsql::kDeleteLine));
@@ -433,7 +433,7 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
     try {
         if (Tag == 0)
             NewReceipt();
-        TrCheck.commitRetaining();
+        TrCheck.commitRetainingIfRun();
         {
             DBGridEh1->setUpdatesEnabled(false);
             const auto resume = qScopeGuard([this] { DBGridEh1->setUpdatesEnabled(true); });
@@ -459,18 +459,21 @@ void TfrmCheck::AddStockLine(int StockLineId, double Quantity)
 void TfrmCheck::addLine(int stockLineId, double quantity)
 {
     int row = -1;
+    // One step: the line, the receipt's discount on the lines, the row's totals.
+    const auto step = [&] {
+        // Every line written is read back as written; of the others only the current
+        // one is read again, for its balance: by the statement that adds the line
+        // when the discount writes no line after it.
+        const int current = currentLine();
+        const bool withAdded = row < 0 && current >= 0 && linesOffPercent(DiscountPercent).isEmpty();
+        row = insertLine(row, stockLineId, quantity, withAdded ? current : -1);
+        applyDiscountToLines(DiscountPercent);
+        if (!withAdded && current >= 0 && current != row)
+            SQLCheckLines.refreshRow(current);
+        showHeldLines();
+    };
     try {
-        // One step: the line, the receipt's discount on the lines, the row's totals.
-        writeLines([&] {
-            row = insertLine(row, stockLineId, quantity);
-            applyDiscountToLines(DiscountPercent);
-            // Every line written is read back as written; of the others only the
-            // current one is read again, for its balance.
-            const int current = currentLine();
-            if (current >= 0 && current != row)
-                SQLCheckLines.refreshRow(current);
-            showHeldLines();
-        });
+        writeLines(step, ReceiptLock::ByWrite);
     } catch (const receipt::NoFreeStock &refusal) {
         showError(refusal.message());
         if (SQLCheckLines.rowCount() == (row >= 0 ? 1 : 0)) // none but the row rolled back
@@ -479,16 +482,15 @@ void TfrmCheck::addLine(int stockLineId, double quantity)
     }
 }
 
-int TfrmCheck::insertLine(int row, int stockLineId, double quantity)
+int TfrmCheck::insertLine(int row, int stockLineId, double quantity, int currentRow)
 {
     const Qty requested = qtyOf(quantity);
-    if (row < 0)
-        row = SQLCheckLines.appendRow({{QStringLiteral("CHECK_ID"), Tag},
-                                       {QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId},
-                                       {QStringLiteral("QNT_SALE"), qtyParam(requested)},
-                                       {QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent)}});
-    else
+    if (row < 0) {
+        row = appendAddedLine(stockLineId, requested, currentRow);
+    } else {
+        lockOwnReceipt();
         SQLCheckLines.refreshRow(row); // written by the attempt before; its balance read again
+    }
     // The row as the database made it, after the reservation: its free balance holds.
     const Qty freeBalance = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE")));
     const LineQuantity none{0, qMax(1, SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt()), std::nullopt};
@@ -502,6 +504,30 @@ int TfrmCheck::insertLine(int row, int stockLineId, double quantity)
     SQLCapLine.execute();
     SQLCheckLines.refreshRow(row);
     return row;
+}
+
+int TfrmCheck::appendAddedLine(int stockLineId, Qty quantity, int currentRow)
+{
+    SQLAddLine.setParam(QStringLiteral("CHECK_ID"), Tag);
+    SQLAddLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
+    SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(quantity));
+    SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent));
+    SQLAddLine.setParam(QStringLiteral("CURRENT_LINE_ID"),
+                        currentRow >= 0 ? SQLCheckLines.value(currentRow, QStringLiteral("ID")) : QVariant());
+    SQLAddLine.execute();
+    const auto done = qScopeGuard([this] { SQLAddLine.close(); });
+    // The rows wanted read, the cursor is let go without its end.
+    const int wanted = currentRow >= 0 ? 2 : 1;
+    int row = -1;
+    for (int read = 0; read < wanted && SQLAddLine.next(); ++read) {
+        if (SQLAddLine.value(QStringLiteral("ID")).isNull())
+            throw receipt::ReceiptTaken(Tag); // nothing written
+        if (SQLAddLine.value(QStringLiteral("PRIHOD_DOC_TOVAR")).toInt() == stockLineId)
+            row = SQLCheckLines.appendRead(SQLAddLine);
+        else if (currentRow >= 0)
+            SQLCheckLines.assignRead(currentRow, SQLAddLine);
+    }
+    return row >= 0 ? row : SQLCheckLines.rowCount(); // not read back: no row
 }
 
 std::optional<double> TfrmCheck::ReceiptLineQuantity(int stockLineId)
@@ -585,11 +611,13 @@ void TfrmCheck::setCurrentLine(int row)
 void TfrmCheck::SQLCheckLinesAfterOpen()
 {
     QList<LineSums> sums;
+    const int quantityField = SQLCheckLines.fieldIndex(QStringLiteral("QNT_SALE"));
+    const int priceField = SQLCheckLines.fieldIndex(QStringLiteral("PRICE_SALE"));
+    const int discountedField = SQLCheckLines.fieldIndex(QStringLiteral("PRICE_WITH_DISCOUNT"));
     for (int row = 0; row < SQLCheckLines.rowCount(); ++row) {
-        const Qty quantity = qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE")));
-        sums.append({money::lineAmount(kopecksOf(SQLCheckLines.value(row, QStringLiteral("PRICE_SALE"))), quantity),
-                     money::lineAmount(kopecksOf(SQLCheckLines.value(row, QStringLiteral("PRICE_WITH_DISCOUNT"))),
-                                       quantity)});
+        const Qty quantity = qtyOf(SQLCheckLines.value(row, quantityField));
+        sums.append({money::lineAmount(kopecksOf(SQLCheckLines.value(row, priceField)), quantity),
+                     money::lineAmount(kopecksOf(SQLCheckLines.value(row, discountedField)), quantity)});
     }
     totals_ = receipt::totalsOf(sums);
     lblSummCheck->setText(formatMoney(totals_.afterDiscount));
@@ -711,7 +739,7 @@ void TfrmCheck::afterPost()
     focusNameColumn();
 }
 
-void TfrmCheck::writeLines(const std::function<void()> &write)
+void TfrmCheck::writeLines(const std::function<void()> &write, ReceiptLock lock)
 {
     if (writeDepth_ > 0) {
         write(); // part of the step under way, which locks and commits
@@ -722,8 +750,9 @@ void TfrmCheck::writeLines(const std::function<void()> &write)
     SQLCheckLines.setAutoCommit(false);
     const auto restore = qScopeGuard([this] { SQLCheckLines.setAutoCommit(true); });
     try {
-        receipterrors::retryConcurrent([this, &write] {
-            lockOwnReceipt();
+        receipterrors::retryConcurrent([this, &write, lock] {
+            if (lock == ReceiptLock::First)
+                lockOwnReceipt();
             write();
         });
         TrCheck.commitRetaining();
@@ -1206,16 +1235,23 @@ void TfrmCheck::SetDiscount(QToolButton *Sender)
     }
 }
 
-void TfrmCheck::applyDiscountToLines(double percent)
+QList<int> TfrmCheck::linesOffPercent(double percent) const
 {
-    // Only lines with another percent are written: a line added leaves the others alone.
     const fb::Decimal wanted = fb::Decimal::fromDouble(percent, 2);
+    const int field = SQLCheckLines.fieldIndex(QStringLiteral("DISCOUNT_PROC"));
     QList<int> rows;
     for (int row = 0; row < SQLCheckLines.rowCount(); ++row) {
-        const QVariant now = SQLCheckLines.value(row, QStringLiteral("DISCOUNT_PROC"));
+        const QVariant now = SQLCheckLines.value(row, field);
         if (now.isNull() || !(fb::Decimal::fromDouble(now.toDouble(), 2) == wanted))
             rows << row;
     }
+    return rows;
+}
+
+void TfrmCheck::applyDiscountToLines(double percent)
+{
+    // Only lines with another percent are written: a line added leaves the others alone.
+    const QList<int> rows = linesOffPercent(percent);
     if (rows.isEmpty())
         return;
     writeLines([this, &rows, percent] {
@@ -1378,7 +1414,10 @@ ReceiptToPay TfrmCheck::receiptToPay()
 
 PrintedJournal TfrmCheck::journal() const
 {
-    return PrintedJournal(PrintedJournal::pathFor(db_.isConnected() ? db_.options().database : QString()));
+    const QString database = db_.isConnected() ? db_.options().database : QString();
+    if (!journalPath_ || journalPath_->first != database)
+        journalPath_ = {database, PrintedJournal::pathFor(database)};
+    return PrintedJournal(journalPath_->second);
 }
 
 FiscalRegisterFactory TfrmCheck::registers() const

@@ -24,6 +24,8 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QAction;
 class QButtonGroup;
@@ -204,6 +206,7 @@ public:
     fb::Transaction TrCheck;
     fb::Dataset SQLCheckLines;
     fb::Statement SQLNewCheck;
+    fb::Statement SQLAddLine;
     fb::Statement SQLCapLine;
     fb::Statement SQLSetCheckParams;
     fb::Statement SQLCheckData;
@@ -248,7 +251,10 @@ private:
     // must still be this connection's open receipt, else receipt::ReceiptTaken),
     // all committed together or, on an error, none. Called within such a step, it
     // runs them as part of it.
-    void writeLines(const std::function<void()> &write);
+    // With ReceiptLock::ByWrite the writes lock the row themselves.
+    enum class ReceiptLock { First,
+                             ByWrite };
+    void writeLines(const std::function<void()> &write, ReceiptLock lock = ReceiptLock::First);
     void afterPost();
     void lockOwnReceipt();
     // Adds a stock line not in the receipt yet, with the receipt's discount, in one
@@ -256,10 +262,14 @@ private:
     void addLine(int stockLineId, double quantity);
     // The discount buttons of the open receipt; its row's percent, none without a row.
     void buildDiscountButtons(std::optional<double> receiptPercent);
-    // Writes the line and appends its row as written (`row` < 0), or reads again the
-    // row an attempt before wrote; caps it at its free balance in the step that
-    // reserves it (receipt::NoFreeStock when none is free). Returns the row.
-    int insertLine(int row, int stockLineId, double quantity);
+    // Locks the receipt row, writes the line and appends its row as written (`row` < 0),
+    // with the row `currentRow` read again in the same statement (none when < 0), or
+    // reads again the row an attempt before wrote; caps it at its free balance in the
+    // step that reserves it (receipt::NoFreeStock when none is free). Returns the row.
+    int insertLine(int row, int stockLineId, double quantity, int currentRow);
+    // SQLAddLine: the line's row appended as read back, the current row's taken from the
+    // same read; receipt::ReceiptTaken when the receipt is not this connection's open one.
+    int appendAddedLine(int stockLineId, Qty quantity, int currentRow);
     static QVariantMap quantityChanges(const LineQuantity &quantity);
     bool lineEdited(int row, const QString &field, const QVariant &value);
     int currentLine() const;
@@ -267,6 +277,8 @@ private:
     int lineOfStock(int stockLineId) const;
     void focusNameColumn();
     void applyDiscountToLines(double percent);
+    // The lines whose own percent is not `percent`.
+    QList<int> linesOffPercent(double percent) const;
     void pressDiscountTag(int tag);
     QList<QToolButton *> discountButtons() const;
     void setClient(int clientId, const QString &name);
@@ -305,6 +317,8 @@ private:
     std::optional<CheckParams> written_; // what SQLSetCheckParams last wrote
     int writeDepth_ = 0;                 // writeLines steps under way
     PrintedReceiptMemo printed_;
+    // The journal's path and the database it was found for.
+    mutable std::optional<std::pair<QString, QString>> journalPath_;
     ReceiptCloser closer_{db_, TrCheck};
     receipt::ReceiptLocker locks_{db_, TrCheck};
     SnapshotReader snapshots_{db_, TrCheck};

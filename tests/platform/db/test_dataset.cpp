@@ -148,6 +148,38 @@ TEST_F(Datasets, RefreshDropsARowDeletedElsewhere)
     EXPECT_EQ(goods.value(1, "ID").toInt(), 3);
 }
 
+// Rows a statement of the caller's read: the dataset's fields by name, the others
+// ignored, nothing written; the model hears of them as of its own writes.
+TEST_F(Datasets, TakesRowsReadByAnotherStatement)
+{
+    goods.open();
+    DatasetModel model(&goods);
+    int inserted = 0, changed = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changed; });
+    db.execute("insert into GOODS (NAME, PRICE) values ('Бинт', 7.10)");
+    Statement read(db.attachment(), tr, "select ID, NAME, 'extra' as OTHER, PRICE from GOODS where ID in (2, 4) order by ID");
+    read.execute();
+    ASSERT_TRUE(read.next());
+    db.execute("update GOODS set NAME = 'Цитрамон' where ID = 2");
+    goods.assignRead(1, read); // as read before the update
+    ASSERT_TRUE(read.next());
+    const int row = goods.appendRead(read);
+    read.close();
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(goods.rowCount(), 4);
+    EXPECT_EQ(goods.value(1, "NAME").toString(), "Аспирин");
+    EXPECT_EQ(goods.value(3, "ID").toInt(), 4);
+    EXPECT_EQ(goods.value(3, "NAME").toString(), "Бинт");
+    EXPECT_EQ(goods.value(3, "PRICE").value<Decimal>().toString(), "7.10");
+    EXPECT_TRUE(goods.value(3, "STAMP").isNull());
+    EXPECT_EQ(goods.fieldIndex("OTHER"), -1);
+    EXPECT_EQ(goods.fieldIndex("name"), 1);
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(committed("select count(*) from GOODS").toInt(), 4);
+}
+
 TEST_F(Datasets, ModelShowsAndEditsTheRows)
 {
     DatasetModel model(&goods);

@@ -40,6 +40,31 @@ TEST_F(Transactions, CommitRetainingMakesTheWriteVisibleAndKeepsGoing)
     EXPECT_EQ(countSeenBy(reader), 2);
 }
 
+// A step ends with a commit-retaining only when a statement ran in it: without one the
+// writer keeps its transaction number.
+TEST_F(Transactions, CommitRetainingIfRunOnlyAfterAStatement)
+{
+    const auto writerNumber = [this] {
+        reader.commit(); // its monitoring snapshot taken afresh, and only the writer's left
+        Statement st(db.attachment(), reader,
+                     "select MON$TRANSACTION_ID from MON$TRANSACTIONS "
+                     "where MON$ATTACHMENT_ID = current_connection and MON$TRANSACTION_ID <> current_transaction");
+        return st.executeScalar().toLongLong();
+    };
+    insert(writer, 1);
+    const qint64 before = writerNumber();
+    writer.commitRetainingIfRun();
+    EXPECT_EQ(countSeenBy(reader), 1);
+    const qint64 step = writerNumber();
+    EXPECT_NE(step, before);
+    writer.commitRetainingIfRun();
+    EXPECT_EQ(writerNumber(), step);
+    insert(writer, 2);
+    writer.rollbackRetaining();
+    writer.commitRetainingIfRun(); // the rollback ended the step
+    EXPECT_EQ(countSeenBy(reader), 1);
+}
+
 TEST_F(Transactions, RollbackUndoesTheWrite)
 {
     insert(writer, 1);

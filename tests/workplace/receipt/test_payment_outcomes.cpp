@@ -133,6 +133,26 @@ TEST_F(PaymentOutcomes, CloseStatementIsPreparedOncePerTransaction)
 }
 
 // So are the locks and the snapshot read when the screen keeps them for its payments.
+// The payment's stock locks hold the receipt's stock lines and those alone: another
+// workstation's change of one waits out its lock time and fails, of another goes through.
+TEST_F(PaymentOutcomes, StockLocksHoldTheReceiptsStockLinesAlone)
+{
+    db.execute({QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, "
+                               "PRICE_ROZN, FASOVKA) values (9002, 9001, 9001, 10, 10, 100, 1)")});
+    receipt::ReceiptLocker locks(db.attachment(), tr);
+    locks.lockReceiptStock(kCheckId);
+    fb::Attachment other(dbtest::client());
+    other.connect(db.options());
+    fb::Transaction changing(other, fb::TransactionOptions{false, 1});
+    fb::Statement change(other, changing, QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 90 where ID = :ID"));
+    change.setParam(QStringLiteral("ID"), 9002);
+    EXPECT_NO_THROW(change.execute());
+    change.setParam(QStringLiteral("ID"), 9001);
+    EXPECT_THROW(change.execute(), fb::Error);
+    changing.rollback();
+    tr.rollback();
+}
+
 TEST_F(PaymentOutcomes, LockAndSnapshotStatementsArePreparedOncePerTransaction)
 {
     const QStringList texts{QStringLiteral("STATE_CHECK = 1 and CONNECTION_ID = current_connection with lock"),

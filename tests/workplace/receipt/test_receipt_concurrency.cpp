@@ -2,6 +2,7 @@
 // reported in Russian; a row held longer is waited for a bounded time; the free
 // balance another till reserved meanwhile caps the quantity.
 #include "ReceiptFixture.h"
+#include "data/receipt/HeldReceipts.h"
 #include "data/receipt/ReceiptDbErrors.h"
 #include "data/receipt/ReceiptLocks.h"
 #include "platform/grid/DataGrid.h"
@@ -202,6 +203,28 @@ TEST_F(ReceiptConcurrency, StockReservedElsewhereCapsTheQuantity)
             EXPECT_GE(there.SQLCheckLines.value(0, QStringLiteral("QNT_BALANCE")).toDouble(), 0);
         }
     }
+}
+
+// A receipt another workstation took over (recalled from the held list) takes no line
+// from this screen: nothing is written or reserved, the cashier is told, the screen
+// lets go of it.
+TEST_F(ReceiptConcurrency, LineForAReceiptTakenElsewhereWritesNothing)
+{
+    addStock({1001, "Анальгин", 100, 10});
+    addStock({1002, "Аспирин", 50, 10});
+    check->AddStockLine(1001, 1);
+    const int id = check->Tag;
+    ASSERT_GT(id, 0);
+    fb::Attachment second(dbtest::client());
+    second.connect(db.options());
+    ASSERT_TRUE(heldreceipts::recallReceipt(second, id));
+    messages.shown.clear();
+    check->AddStockLine(1002, 1);
+    EXPECT_TRUE(messages.texts().contains(receipt::receiptTakenText(id))) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(lineCount(id), 1);
+    EXPECT_DOUBLE_EQ(reserved(1002), 0);
+    EXPECT_EQ(check->Tag, 0);
+    EXPECT_EQ(check->SQLCheckLines.rowCount(), 0);
 }
 
 } // namespace

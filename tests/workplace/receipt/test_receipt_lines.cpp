@@ -3,10 +3,13 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace receipttest;
 
@@ -293,4 +296,46 @@ TEST_F(ReceiptLines, NewLineTakesThePriceTheStockLineHasWhenScanned)
         EXPECT_DOUBLE_EQ(checkField("SUM_CHECK", check->Tag).toDouble(), double(c.total) / 100);
         check->DeleteReceiptLine(1002);
     }
+}
+
+// The statement that adds a line is kept prepared: after the connection is lost and
+// opened again it prepares anew, and each run reads what another attachment
+// committed before it (the stock line's price, the current line's balance).
+TEST_F(ReceiptLines, KeptAddStatementWorksAfterReconnectAndSeesAnotherAttachment)
+{
+    addStock({1001, "Анальгин", 100, 10});
+    addStock({1002, "Аспирин", 50, 10});
+    check->AddStockLine(1001, 1);
+    check->btnPay->click();
+    ASSERT_EQ(check->Tag, 0);
+
+    const fb::ConnectOptions options = db.options();
+    db.attachment().disconnect();
+    db.attachment().connect(options);
+    fb::Attachment other(dbtest::client());
+    other.connect(options);
+    const auto change = [&other](const QString &sql) {
+        fb::Transaction changing(other);
+        fb::Statement statement(other, changing, sql);
+        statement.execute();
+        changing.commit();
+    };
+    change(QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 70 where ID = 1002"));
+    check->FormShow();
+    check->AddStockLine(1002, 1);
+    ASSERT_GT(check->Tag, 0);
+    ASSERT_EQ(check->SQLCheckLines.rowCount(), 1);
+    EXPECT_DOUBLE_EQ(lineValue(0, "PRICE_SALE").toDouble(), 70);
+    EXPECT_DOUBLE_EQ(lineValue(0, "QNT_BALANCE").toDouble(), 9);
+
+    change(QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 3 where ID = 1002"));
+    check->AddStockLine(1001, 1); // the line of 1002 stays the current one
+    const int current = check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1002);
+    const int added = check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1001);
+    ASSERT_GE(current, 0);
+    ASSERT_GE(added, 0);
+    EXPECT_DOUBLE_EQ(lineValue(current, "QNT_BALANCE").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(lineValue(added, "PRICE_SALE").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(lineValue(added, "QNT_BALANCE").toDouble(), 8);
+    EXPECT_EQ(lineCount(check->Tag), 2);
 }
