@@ -19,14 +19,20 @@ int defaultDisplayWidth(int typeId)
 }
 }
 
+namespace {
+QString nameOf(const QAbstractItemModel &model, int column)
+{
+    const QVariant name = model.headerData(column, Qt::Horizontal, FieldNameRole);
+    return name.isValid() ? name.toString() : model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+}
+
 FieldInfo fieldInfo(const QAbstractItemModel *model, int column)
 {
     FieldInfo info;
     if (!model || column < 0 || column >= model->columnCount())
         return info;
-    const QVariant name = model->headerData(column, Qt::Horizontal, FieldNameRole);
-    info.name = name.isValid() ? name.toString()
-                               : model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    info.name = nameOf(*model, column);
     const QVariant type = model->headerData(column, Qt::Horizontal, FieldTypeRole);
     if (type.isValid())
         info.typeId = type.toInt();
@@ -43,10 +49,22 @@ int findField(const QAbstractItemModel *model, const QString &name)
         return -1;
     const int n = model->columnCount();
     for (int c = 0; c < n; ++c) {
-        if (fieldInfo(model, c).name.compare(name, Qt::CaseInsensitive) == 0)
+        if (nameOf(*model, c).compare(name, Qt::CaseInsensitive) == 0)
             return c;
     }
     return -1;
+}
+
+FieldColumns::FieldColumns(const QAbstractItemModel *model)
+{
+    const int n = model ? model->columnCount() : 0;
+    for (int c = 0; c < n; ++c)
+        columns_.insert(nameOf(*model, c).toCaseFolded(), c); // the first of a name stays
+}
+
+int FieldColumns::find(const QString &name) const
+{
+    return name.isEmpty() ? -1 : columns_.value(name.toCaseFolded(), -1);
 }
 
 QStringList fieldNames(const QAbstractItemModel *model)
@@ -55,7 +73,7 @@ QStringList fieldNames(const QAbstractItemModel *model)
     if (!model)
         return names;
     for (int c = 0; c < model->columnCount(); ++c)
-        names << fieldInfo(model, c).name;
+        names << nameOf(*model, c);
     return names;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/FieldRoles.h"
 #include <QAbstractItemModel>
+#include <QHash>
 #include <QMetaType>
 #include <QString>
 
@@ -25,6 +26,17 @@ FieldInfo fieldInfo(const QAbstractItemModel *model, int column);
 // Source column of a field by name (case-insensitive), -1 when none.
 int findField(const QAbstractItemModel *model, const QString &name);
 QStringList fieldNames(const QAbstractItemModel *model);
+
+// The source columns of a model's fields, read once, found as findField finds them.
+class FieldColumns
+{
+public:
+    explicit FieldColumns(const QAbstractItemModel *model);
+    int find(const QString &name) const;
+
+private:
+    QHash<QString, int> columns_; // by case-folded name
+};
 
 bool isIntegerType(int typeId);
 // Exact decimals (a model's own type that converts to double) count as float.

@@ -100,9 +100,10 @@ void GridModel::rebindFields()
     fonts_.resize(n);
     colors_.resize(n);
     const QPalette palette = QGuiApplication::palette();
+    const FieldColumns fields(source_);
     for (int i = 0; i < n; ++i) {
         const Column &c = columns_[i];
-        fieldColumn_[i] = findField(source_, c.fieldName);
+        fieldColumn_[i] = fields.find(c.fieldName);
         fieldType_[i] = fieldColumn_[i] >= 0 ? fieldInfo(source_, fieldColumn_[i]).typeId : int(QMetaType::UnknownType);
         fonts_[i] = c.font.value_or(gridFont_);
         colors_[i] = colorFromWin(c.fontColor, palette);
