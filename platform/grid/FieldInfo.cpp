@@ -58,8 +58,11 @@ int findField(const QAbstractItemModel *model, const QString &name)
 FieldColumns::FieldColumns(const QAbstractItemModel *model)
 {
     const int n = model ? model->columnCount() : 0;
-    for (int c = 0; c < n; ++c)
-        columns_.insert(nameOf(*model, c).toCaseFolded(), c); // the first of a name stays
+    for (int c = 0; c < n; ++c) {
+        const QString key = nameOf(*model, c).toCaseFolded();
+        if (!columns_.contains(key)) // the first of a name, as findField finds it
+            columns_.insert(key, c);
+    }
 }
 
 int FieldColumns::find(const QString &name) const

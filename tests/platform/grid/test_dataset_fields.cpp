@@ -76,4 +76,33 @@ TEST_F(DatasetFields, TypesFollowTheLastOpenedSelect)
     EXPECT_FALSE(model.headerData(1, Qt::Horizontal, grid::FieldTypeRole).isValid());
 }
 
+TEST_F(DatasetFields, FieldColumnsFindEachNameAsFindFieldDoes)
+{
+    goods.setSelectSql(QStringLiteral("select ID, NAME as \"Имя\", PRICE as ID, CODE from GOODS"));
+    goods.open();
+    model.setCaption("CODE", QStringLiteral("Код"));
+    const grid::FieldColumns columns(&model);
+    struct Case
+    {
+        QString name;
+        int column;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ID"), 0}, // the first of a repeated name
+        {QStringLiteral("id"), 0},
+        {QStringLiteral("Имя"), 1},
+        {QStringLiteral("ИМЯ"), 1},
+        {QStringLiteral("code"), 3},
+        {QStringLiteral("Код"), -1}, // a caption is no field name
+        {QString(), -1},
+        {QStringLiteral("PRICE"), -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(grid::findField(&model, c.name), c.column);
+        EXPECT_EQ(columns.find(c.name), c.column);
+    }
+    EXPECT_EQ(grid::FieldColumns(nullptr).find(QStringLiteral("ID")), -1);
+}
+
 }
