@@ -31,7 +31,6 @@ std::optional<QDate> plainDate(QStringView text)
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
-
 }
 
 QVariant textParam(const QString &text)

@@ -173,9 +173,9 @@ bool InvoiceImporter::removeFile(const QString &path, const QString &key, RunRes
 
 void InvoiceImporter::storeHeader(const FieldSet &header)
 {
-    const auto text = [&header](const char *name) { return textParam(header.text(QString::fromLatin1(name))); };
+    const auto text = [&header](const char *name) { return textParam(header.text(QLatin1StringView(name))); };
     const auto number = [&header](const char *name) {
-        return numberOf(header.text(QString::fromLatin1(name), QStringLiteral("0")));
+        return numberOf(header.text(QLatin1StringView(name), QStringLiteral("0")));
     };
     fb::Statement &doc = addNaklad_;
     doc.clearParams();

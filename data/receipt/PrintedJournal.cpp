@@ -159,11 +159,21 @@ QString journalPrefix(const QString &databaseName, const QString &computer)
     return (canonical.isEmpty() ? file.absoluteFilePath() : canonical) + QStringLiteral(".receipt.") + computer;
 }
 
+// Found once per database and computer name for the life of the process (UI thread
+// only, as the slots): the database's canonical path is not looked up for every receipt.
 QString instanceJournalStem(const QString &databaseName)
 {
     if (databaseName.isEmpty())
         return {};
-    return receipt::instanceStem(journalPrefix(databaseName, fileNamePart(sys::computerName())));
+    static QHash<QString, QString> found;
+    const QString computer = fileNamePart(sys::computerName());
+    const QString key = databaseName + QChar(0) + computer;
+    if (const auto known = found.constFind(key); known != found.cend())
+        return *known;
+    const QString stem = receipt::instanceStem(journalPrefix(databaseName, computer));
+    if (!stem.isEmpty()) // every slot taken: looked for again next time
+        found.insert(key, stem);
+    return stem;
 }
 
 } // namespace

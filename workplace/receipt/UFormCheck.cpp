@@ -399,7 +399,7 @@ void TfrmCheck::NewReceipt()
     TrCheck.commitRetaining();
     written_ = receipt::checkParamsOf(Tag, {}, 0, user().id); // as the row was inserted
     // The row's percent as its insert gave it.
-    buildDiscountButtons(percent);
+    showDiscountButtons(percent);
     resetForNewReceipt();
     ShowHotKeyHints();
     showNoLines(); // a new receipt has none
@@ -1172,10 +1172,10 @@ void TfrmCheck::BuildDiscountButtons()
     const bool hasRow = SQLGetCheckParams.next();
     const double percent = hasRow ? SQLGetCheckParams.value(0).toDouble() : 0;
     SQLGetCheckParams.close();
-    buildDiscountButtons(hasRow ? std::optional<double>(percent) : std::nullopt);
+    showDiscountButtons(hasRow ? std::optional<double>(percent) : std::nullopt);
 }
 
-void TfrmCheck::buildDiscountButtons(std::optional<double> receiptPercent)
+void TfrmCheck::showDiscountButtons(std::optional<double> receiptPercent)
 {
     ResetDiscounts();
     const bool hasRow = receiptPercent.has_value();
@@ -1414,10 +1414,7 @@ ReceiptToPay TfrmCheck::receiptToPay()
 
 PrintedJournal TfrmCheck::journal() const
 {
-    const QString database = db_.isConnected() ? db_.options().database : QString();
-    if (!journalPath_ || journalPath_->first != database)
-        journalPath_ = {database, PrintedJournal::pathFor(database)};
-    return PrintedJournal(journalPath_->second);
+    return PrintedJournal(PrintedJournal::pathFor(db_.isConnected() ? db_.options().database : QString()));
 }
 
 FiscalRegisterFactory TfrmCheck::registers() const

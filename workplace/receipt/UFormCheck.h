@@ -25,7 +25,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 
 class QAction;
 class QButtonGroup;
@@ -261,7 +260,7 @@ private:
     // step with the row's totals.
     void addLine(int stockLineId, double quantity);
     // The discount buttons of the open receipt; its row's percent, none without a row.
-    void buildDiscountButtons(std::optional<double> receiptPercent);
+    void showDiscountButtons(std::optional<double> receiptPercent);
     // Locks the receipt row, writes the line and appends its row as written (`row` < 0),
     // with the row `currentRow` read again in the same statement (none when < 0), or
     // reads again the row an attempt before wrote; caps it at its free balance in the
@@ -317,8 +316,6 @@ private:
     std::optional<CheckParams> written_; // what SQLSetCheckParams last wrote
     int writeDepth_ = 0;                 // writeLines steps under way
     PrintedReceiptMemo printed_;
-    // The journal's path and the database it was found for.
-    mutable std::optional<std::pair<QString, QString>> journalPath_;
     ReceiptCloser closer_{db_, TrCheck};
     receipt::ReceiptLocker locks_{db_, TrCheck};
     SnapshotReader snapshots_{db_, TrCheck};

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -135,7 +137,8 @@ TEST_F(DeskStartUp, SettingsFormMadeAfterThePromptShowsTheLoadedSettingsAndKeysW
     EXPECT_EQ(activeTab(), QStringLiteral("Чек кассы"));
     EXPECT_TRUE(visibleTabs().contains(QStringLiteral("Обновление")));
     EXPECT_TRUE(frmConfig->datasetsOpen());
-    window->switchToTab(tabs::Tab::Config);
+    QTabBar *bar = window->sPageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(tabs::Tab::Config)).center());
     EXPECT_TRUE(frmConfig->isVisible());
     EXPECT_EQ(frmConfig->edtNameOrg->text(), QStringLiteral("Аптека Заря"));
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join("\n").toStdString();
