@@ -7,8 +7,10 @@ const char *const kHeader = R"(select ID, ID as NUM_DOC, DT_CHECK, SUM_CHECK, PO
   TYPE_PAY, CONNECTION_ID, NUM_KKM, DT_DELETED, CLIENT_ID
 from TBL_CHECK where ID = :ID)";
 
-// Only the client: writing the whole header back would undo a state set since it was read.
-const char *const kSetClient = "update TBL_CHECK set CLIENT_ID = :CLIENT_ID where ID = :OLD_ID";
+// Only the client, and only while the document is open or held: writing the whole
+// header back would undo a state set since it was read.
+const char *const kSetClient =
+    "update TBL_CHECK set CLIENT_ID = :CLIENT_ID where ID = :ID and STATE_CHECK in (1, 2)";
 
 // The date makes the shipped goods count as gone for every later recount and
 // puts the document where closed documents are counted.

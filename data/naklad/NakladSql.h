@@ -7,7 +7,7 @@
 // The statements of the outgoing-invoice screen (lines: the receipt's own).
 namespace nakladsql {
 extern const char *const kHeader;       // SQLHeader: :ID
-extern const char *const kSetClient;    // the header's only write: CLIENT_ID by :ID
+extern const char *const kSetClient;    // the header's client: :CLIENT_ID, :ID (open or held)
 extern const char *const kSave;         // closes: :TYPE_PAY, :ID
 extern const char *const kReserve;      // holds: :ID
 extern const char *const kWriteTotals;  // SUM_CHECK, POSITIONS_IN_CHECK, SUM_DISCOUNT_CHECK of :ID from its lines

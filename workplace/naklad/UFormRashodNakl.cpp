@@ -58,6 +58,7 @@ TfrmRashodNaklad::TfrmRashodNaklad(fb::Attachment &db, QWidget *parent)
       SQLNakladLines(db, TrCheck),
       SQLSave(db, TrCheck, QString::fromUtf8(nakladsql::kSave)),
       SQLReserve(db, TrCheck, QString::fromUtf8(nakladsql::kReserve)),
+      SQLSetClient(db, TrCheck, QString::fromUtf8(nakladsql::kSetClient)),
       SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddLine)),
       SQLFindTovar(db, TrCheck, QString::fromUtf8(receiptsql::kFindTovar)),
       SQLWriteTotals(db, TrCheck, QString::fromUtf8(nakladsql::kWriteTotals)),
@@ -71,8 +72,6 @@ TfrmRashodNaklad::TfrmRashodNaklad(fb::Attachment &db, QWidget *parent)
     setObjectName(QStringLiteral("frmRashodNaklad"));
     setWindowTitle(QStringLiteral("Расходная накладная"));
     SQLHeader.setSelectSql(QString::fromUtf8(nakladsql::kHeader));
-    SQLHeader.setUpdateSql(QString::fromUtf8(nakladsql::kSetClient));
-    SQLHeader.setAutoCommit(true);
     SQLNakladLines.setSelectSql(QString::fromUtf8(receiptsql::kCheckLines));
     linesModel_.onEdit = [this](int row, const QString &field, const QVariant &value) {
         bool taken = false;
@@ -382,17 +381,22 @@ void TfrmRashodNaklad::changedElsewhere()
         openDocument();
 }
 
-bool TfrmRashodNaklad::changeState(fb::Statement &statement)
+bool TfrmRashodNaklad::writeHeader(fb::Statement &statement)
 {
     statement.setParam(QStringLiteral("ID"), Tag);
     TrCheck.ensureStarted();
     statement.execute();
     const qint64 changed = statement.rowsAffected();
     TrCheck.commitRetaining();
-    if (changed == 0) {
+    if (changed == 0)
         changedElsewhere();
+    return changed > 0;
+}
+
+bool TfrmRashodNaklad::changeState(fb::Statement &statement)
+{
+    if (!writeHeader(statement))
         return false;
-    }
     if (links_.recount)
         links_.recount();
     return true;
@@ -446,11 +450,14 @@ void TfrmRashodNaklad::edtClientNameButtonClick()
     picker->SelectedClientName = edtClientName->text();
     if (picker->Execute() != QDialog::Accepted || picker->SelectedClientId == clientId_)
         return;
+    if (Tag > 0 && SQLHeader.rowCount() > 0) {
+        SQLSetClient.setParam(QStringLiteral("CLIENT_ID"), picker->SelectedClientId);
+        if (!writeHeader(SQLSetClient))
+            return;
+    }
     clientId_ = picker->SelectedClientId;
     edtClientName->setText(picker->SelectedClientName);
     edtClientName->setProperty("Tag", clientId_);
-    if (Tag > 0 && SQLHeader.rowCount() > 0)
-        SQLHeader.updateRow(0, {{QStringLiteral("CLIENT_ID"), clientId_}});
 }
 
 // ---- keys and the floating search box ----

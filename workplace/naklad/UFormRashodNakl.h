@@ -93,6 +93,7 @@ public:
     fb::Dataset SQLNakladLines;
     fb::Statement SQLSave;
     fb::Statement SQLReserve;
+    fb::Statement SQLSetClient;
     fb::Statement SQLAddLine;
     fb::Statement SQLFindTovar;
     fb::Statement SQLWriteTotals;
@@ -121,8 +122,10 @@ private:
     bool setDiscount(int lineId, const QVariant &value);
     // The header's totals from the stored lines (in TrCheck, not committed).
     void writeTotals();
-    // Runs a state change; false (and a message, and a fresh read) when the
-    // document was no longer open or held.
+    // Runs a write of the header by :ID and commits it; false (and a message, and a
+    // fresh read) when the document was no longer open or held.
+    bool writeHeader(fb::Statement &statement);
+    // writeHeader, then the recount the state change calls for.
     bool changeState(fb::Statement &statement);
     // Tells the user the document was closed or deleted elsewhere and reads it again.
     void changedElsewhere();

@@ -127,6 +127,18 @@ protected:
     {
         return scalarOf(QStringLiteral("select %1 from TBL_PRIHOD_DOC_LINES where ID = 9001").arg(column)).toDouble();
     }
+    // The client picker answered with this client, through the screen's button.
+    void pickClient(int clientId, const QString &name)
+    {
+        dialogs.script({[clientId, name](QDialog &dialog) {
+                            auto &picker = static_cast<TfrmSelClient &>(dialog);
+                            picker.SelectedClientId = clientId;
+                            picker.SelectedClientName = name;
+                            dialog.done(QDialog::Accepted);
+                        },
+                        std::nullopt});
+        screens.rashodNaklad->edtClientNameButton->click();
+    }
     QStringList typeNames()
     {
         QStringList out;
@@ -181,14 +193,7 @@ TEST_F(NakladDesk, HeldThenRecalledAndAClientKeepsItHeld)
     EXPECT_DOUBLE_EQ(stock("QNT_RESERVED"), 1);
 
     execute("insert into TBL_CLIENTS (ID, NAME_CLIENT) values (77, 'ООО Ромашка')");
-    dialogs.script({[](QDialog &dialog) {
-                        auto &picker = static_cast<TfrmSelClient &>(dialog);
-                        picker.SelectedClientId = 77;
-                        picker.SelectedClientName = QStringLiteral("ООО Ромашка");
-                        dialog.done(QDialog::Accepted);
-                    },
-                    std::nullopt});
-    screens.rashodNaklad->edtClientNameButton->click();
+    pickClient(77, QStringLiteral("ООО Ромашка"));
     EXPECT_EQ(screens.rashodNaklad->edtClientName->text(), "ООО Ромашка");
     EXPECT_EQ(field("CLIENT_ID", id).toInt(), 77);
     EXPECT_EQ(field("STATE_CHECK", id).toInt(), 2);
@@ -224,6 +229,13 @@ TEST_F(NakladDesk, NothingChangesOnceTheDocumentIsClosed)
     EXPECT_FALSE(type("QNT_SALE", "2"));
     EXPECT_DOUBLE_EQ(lineQuantity(id), 1);
     EXPECT_EQ(int(messages.shown.size()), shown + 1);
+    // Nor does a client picked for it.
+    execute("insert into TBL_CLIENTS (ID, NAME_CLIENT) values (77, 'ООО Ромашка')");
+    pickClient(77, QStringLiteral("ООО Ромашка"));
+    EXPECT_NE(field("CLIENT_ID", id).toInt(), 77);
+    EXPECT_EQ(screens.rashodNaklad->edtClientName->text(), "");
+    ASSERT_EQ(int(messages.shown.size()), shown + 2);
+    EXPECT_EQ(messages.shown.back().text, "Накладная уже проведена или удалена на другом рабочем месте.");
 }
 
 // Saving without a type asks first; No keeps the document open.
