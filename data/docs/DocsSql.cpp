@@ -83,7 +83,8 @@ void setUpRashodDocs(fb::Dataset &docs)
     docs.select().addCondition(QStringLiteral("ByTypePayNoKKM"), QStringLiteral("coalesce(P.USE_KKM, 0) = 0"));
     docs.select().addCondition(QStringLiteral("ByTypePay"), QStringLiteral("C.TYPE_PAY = :TYPE_PAY"));
     docs.setUpdateSql(QStringLiteral("update TBL_CHECK set STATE_CHECK = :STATE_CHECK where ID = :OLD_ID"));
-    docs.setDeleteSql(QStringLiteral("delete from TBL_CHECK where ID = :OLD_ID"));
+    // Only a document still closed: one returned elsewhere since the list was read stays.
+    docs.setDeleteSql(QStringLiteral("delete from TBL_CHECK where ID = :OLD_ID and STATE_CHECK = 3"));
 }
 
 void setUpRashodTovars(fb::Dataset &lines)

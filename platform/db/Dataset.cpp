@@ -252,17 +252,19 @@ void Dataset::updateRow(int row, const QVariantMap &changes)
         refreshRow(row);
 }
 
-void Dataset::deleteRow(int row)
+bool Dataset::deleteRow(int row)
 {
     checkRow(row);
     if (!delete_)
         throw Error(QStringLiteral("Набор данных не допускает удаления"));
     write(*delete_, &rows_[size_t(row)], &rows_[size_t(row)]);
+    const bool deleted = delete_->rowsAffected() > 0;
     if (autoCommit_)
         updateTransaction_->commitRetaining();
     emit aboutToRemoveRow(row);
     rows_.erase(rows_.begin() + row);
     emit rowRemoved(row);
+    return deleted;
 }
 
 void Dataset::refreshRow(int row)

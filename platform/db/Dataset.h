@@ -83,7 +83,9 @@ public:
     // when there is one. On error the rows stay as they were and fb::Error is thrown.
     int appendRow(const QVariantMap &values); // returns the new row's index
     void updateRow(int row, const QVariantMap &changes);
-    void deleteRow(int row);
+    // The row leaves the set either way; false when the delete statement found no row
+    // to delete (gone, or no longer as its condition expects).
+    bool deleteRow(int row);
     void refreshRow(int row);
     // A row as a statement of the caller's read it (its current row; the fields of the
     // dataset's names are taken, the others ignored). Nothing is written.

@@ -714,7 +714,14 @@ void TfrmDocs::MenuItem1Click()
     const int row = currentRow(DBGridEhRashodDocs);
     if (row < 0 || row >= SQLRashodDocs.rowCount() || !confirmDeletion())
         return;
-    SQLRashodDocs.deleteRow(row);
+    if (!SQLRashodDocs.deleteRow(row)) {
+        ui::showMessage(QStringLiteral("Ошибка"),
+                        QStringLiteral("Документ не удален: он уже изменен или удален на другом рабочем месте."),
+                        ui::Icon::Warning);
+        SQLRashodDocs.reopen();
+        rashodScrolled();
+        return;
+    }
     if (links_.recount)
         links_.recount();
     rashodScrolled();

@@ -138,6 +138,25 @@ TEST_F(DocsScreen, DeletionAsksFirst)
     EXPECT_EQ(recounts, 1);
 }
 
+// A document returned on another workstation after the list was read is not
+// deleted: the user is told, the list is read again and no recount runs.
+TEST_F(DocsScreen, DocumentReturnedElsewhereIsNotDeleted)
+{
+    toRashod();
+    emit docs->sRashodDocFilter->tabCloseRequested(0);
+    docs->DBGridEhRashodDocs->setCurrentRow(int(ids(docs->SQLRashodDocs).indexOf(400)));
+    fb::Attachment other(dbtest::client());
+    other.connect(db.options());
+    dbtest::execute(other, {QStringLiteral("update TBL_CHECK set STATE_CHECK = 4 where ID = 400")});
+    messages.answer(ui::Button::Yes);
+    docs->MenuItem1Click();
+    EXPECT_EQ(state(400), 4);
+    EXPECT_EQ(recounts, 0);
+    EXPECT_EQ(messages.shown.last().text,
+              QStringLiteral("Документ не удален: он уже изменен или удален на другом рабочем месте."));
+    EXPECT_EQ(ids(docs->SQLRashodDocs), QList<int>{500});
+}
+
 // A value the database refuses, typed into a cell of either incoming grid, is
 // reported and the cell goes back to what is stored.
 TEST_F(DocsScreen, RefusedEditsOfTheIncomingGridsAreReported)
