@@ -1,8 +1,11 @@
 // Sells receipts of five lines end to end through the receipt screen with the test
 // register (its message boxes answered at once), and makes the same writes directly
 // through the access layer with the same sale journal; prints receipts per second of
-// each. The two run in alternating rounds, each on a database of its own, so a change
-// of the machine's load or of the disk's flush time reaches both alike.
+// each. For information, a third path runs the screen's own statements directly (the
+// writes and the reads the screen makes of them: the key hints, each line read back as
+// it is added, the balances before the payment). The paths run in alternating rounds,
+// each on a database of its own, so a change of the machine's load or of the disk's
+// flush time reaches all alike.
 // Usage: bench_receipt [receipts]
 #include "data/receipt/PrintedJournal.h"
 #include "data/receipt/ReceiptClose.h"
@@ -90,14 +93,22 @@ private:
 // engine a lock writes a record version); the journal's "started" and "printed"
 // records, the close, the journal emptied, and the transaction ended with the
 // receipt as the screen ends it. Statements are prepared once, as the screen's are.
+// With the screen's reads, the key hints are read for each receipt, each line is
+// written and read back by the screen's statement (which locks the row itself), and
+// the balances are read before the payment.
 class ThroughLayer
 {
 public:
-    explicit ThroughLayer(dbtest::TestDatabase &db)
+    enum class Reads { None,
+                       Screen };
+
+    ThroughLayer(dbtest::TestDatabase &db, Reads reads)
         : db_(db.attachment()), tr_(db_), newCheck_(db_, tr_, QString::fromUtf8(receiptsql::kNewCheck)),
-          addLine_(db_, tr_, QString::fromUtf8(receiptsql::kAddLine)),
-          setParams_(db_, tr_, QString::fromUtf8(receiptsql::kSetCheckParams)), closer_(db_, tr_), locks_(db_, tr_),
-          journal_(PrintedJournal::pathFor(db.path())), database_(db.path())
+          addLine_(db_, tr_, QString::fromUtf8(reads == Reads::Screen ? receiptsql::kAddStockLine : receiptsql::kAddLine)),
+          setParams_(db_, tr_, QString::fromUtf8(receiptsql::kSetCheckParams)),
+          hotKeys_(db_, tr_, QString::fromUtf8(receiptsql::kHotKeyHints)),
+          balances_(db_, tr_, QString::fromUtf8(receiptsql::kLineBalances)), closer_(db_, tr_), locks_(db_, tr_),
+          journal_(PrintedJournal::pathFor(db.path())), database_(db.path()), reads_(reads)
     {
     }
 
@@ -113,16 +124,24 @@ private:
         newCheck_.setParam(QStringLiteral("USER_ID"), 1);
         const int id = newCheck_.executeScalar().toInt();
         tr_.commitRetaining();
+        if (reads_ == Reads::Screen)
+            readAll(hotKeys_);
         PrintedJournal::Entry entry{PrintedJournal::State::Started, database_, {}, {}};
         CloseValues &close = entry.close;
+        QVariant lastLine;
         for (int i = 0; i < kLines; ++i) {
-            locks_.lockOwnReceipt(id);
             addLine_.setParam(QStringLiteral("CHECK_ID"), id);
             addLine_.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), kFirstStockLine + i);
-            addLine_.setParam(QStringLiteral("PRICE_SALE"), moneyParam(priceOf(i)));
             addLine_.setParam(QStringLiteral("QNT_SALE"), qtyParam(kQtyOne));
             addLine_.setParam(QStringLiteral("DISCOUNT_PROC"), 0);
-            addLine_.execute();
+            if (reads_ == Reads::Screen) {
+                addLine_.setParam(QStringLiteral("CURRENT_LINE_ID"), lastLine);
+                lastLine = readAll(addLine_, kFirstStockLine + i);
+            } else {
+                locks_.lockOwnReceipt(id);
+                addLine_.setParam(QStringLiteral("PRICE_SALE"), moneyParam(priceOf(i)));
+                addLine_.execute();
+            }
             close.sum += priceOf(i);
             setTotals(id, close.sum, i + 1);
             tr_.commitRetaining();
@@ -133,6 +152,10 @@ private:
         close.userId = 1;
         close.payType = 1;
         close.numKKM = QStringLiteral("1");
+        if (reads_ == Reads::Screen) {
+            balances_.setParam(QStringLiteral("CHECK_ID"), id);
+            readAll(balances_);
+        }
         locks_.lockOwnReceipt(id);
         locks_.lockReceiptStock(id);
         journal_.write(entry);
@@ -141,6 +164,22 @@ private:
         closer_.close(close);
         journal_.clearClosed();
         tr_.commit();
+    }
+
+    // Every row with every value taken, as the screen takes them; the ID of the row of
+    // `stockLine`, when one is given.
+    static QVariant readAll(fb::Statement &statement, int stockLine = 0)
+    {
+        QVariant id;
+        statement.execute();
+        while (statement.next()) {
+            for (int field = 0; field < statement.fieldCount(); ++field)
+                statement.value(field);
+            if (stockLine != 0 && statement.value(QStringLiteral("PRIHOD_DOC_TOVAR")).toInt() == stockLine)
+                id = statement.value(QStringLiteral("ID"));
+        }
+        statement.close();
+        return id;
     }
 
     void setTotals(int id, Kopecks sum, int positions)
@@ -159,10 +198,13 @@ private:
     fb::Statement newCheck_;
     fb::Statement addLine_;
     fb::Statement setParams_;
+    fb::Statement hotKeys_;
+    fb::Statement balances_;
     ReceiptCloser closer_;
     receipt::ReceiptLocker locks_;
     PrintedJournal journal_;
     QString database_;
+    Reads reads_;
 };
 
 int closedReceipts(dbtest::TestDatabase &db)
@@ -192,23 +234,30 @@ int main(int argc, char **argv)
     // path that ran second to a third of its speed).
     dbtest::TestDatabase screenDb = schematest::templateCopy();
     dbtest::TestDatabase layerDb = schematest::templateCopy();
-    prepare(screenDb, receipts);
-    prepare(layerDb, receipts);
+    dbtest::TestDatabase readsDb = schematest::templateCopy();
+    for (dbtest::TestDatabase *db : {&screenDb, &layerDb, &readsDb})
+        prepare(*db, receipts);
     qint64 screenTime = 0;
     qint64 layerTime = 0;
+    qint64 readsTime = 0;
     {
         ThroughScreen screen(screenDb);
-        ThroughLayer layer(layerDb);
+        ThroughLayer layer(layerDb, ThroughLayer::Reads::None);
+        ThroughLayer reads(readsDb, ThroughLayer::Reads::Screen);
         for (int round = 0; round < kRounds; ++round) {
             const int count = receipts * (round + 1) / kRounds - receipts * round / kRounds;
             screenTime += timed(screen, count);
             layerTime += timed(layer, count);
+            readsTime += timed(reads, count);
         }
     }
     const double screen = receipts * 1e9 / double(screenTime);
     const double layer = receipts * 1e9 / double(layerTime);
-    const int closed = closedReceipts(screenDb) + closedReceipts(layerDb);
+    const double withReads = receipts * 1e9 / double(readsTime);
+    const int closed = closedReceipts(screenDb) + closedReceipts(layerDb) + closedReceipts(readsDb);
     std::printf("receipts of %d lines: screen %.1f receipts/s   access layer %.1f receipts/s   screen/layer %.2f   closed %d\n",
                 kLines, screen, layer, screen / layer, closed);
-    return closed == 2 * receipts ? 0 : 1;
+    std::printf("the screen's statements made directly %.1f receipts/s: /layer %.2f   screen/them %.2f (information)\n",
+                withReads, withReads / layer, screen / withReads);
+    return closed == 3 * receipts ? 0 : 1;
 }

@@ -146,4 +146,6 @@ const char *const kFindClient = "select first 1 ID, NAME_CLIENT from TBL_CLIENTS
 
 const char *const kGetClientData = "select NAME_CLIENT, DISCOUNT_PROC from TBL_CLIENTS where ID = :ID";
 
+const char *const kHotKeyHints = "select NAME_ACTION, NAME_KEY from TBL_SHORT_KEYS where NAME_KEY is not null";
+
 } // namespace receiptsql

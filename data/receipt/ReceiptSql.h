@@ -22,4 +22,5 @@ extern const char *const kListDiscounts;   // SQLListDiscounts
 extern const char *const kSetClient;       // SQLSetClient: :CLIENT_ID, :ID (this connection's open receipt)
 extern const char *const kFindClient;      // SQLFindClient: :NUM_CARD
 extern const char *const kGetClientData;   // SQLGetClientData: :ID
+extern const char *const kHotKeyHints;     // SQLHotKeyHints: NAME_ACTION, NAME_KEY of every key set
 }

@@ -90,7 +90,7 @@ TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
       SQLSetClient(db, TrCheck, QString::fromUtf8(receiptsql::kSetClient)),
       SQLFindClient(db, TrCheck, QString::fromUtf8(receiptsql::kFindClient)),
       SQLGetClientData(db, TrCheck, QString::fromUtf8(receiptsql::kGetClientData)),
-      SQLHotKeyHints(db, TrCheck, QStringLiteral("select NAME_ACTION, NAME_KEY from TBL_SHORT_KEYS where NAME_KEY is not null")),
+      SQLHotKeyHints(db, TrCheck, QString::fromUtf8(receiptsql::kHotKeyHints)),
       db_(db),
       linesModel_(&SQLCheckLines)
 {

@@ -40,6 +40,31 @@ TEST(Decimal, RescalesHalfAwayFromZeroAndFormats)
     EXPECT_TRUE(Decimal(29, 2) < Decimal(3, 1));
 }
 
+// The double is the one nearest to the decimal, as the text gives it, at every scale
+// and at the ends of the range.
+TEST(Decimal, ToDoubleIsTheNearestDouble)
+{
+    const Decimal cases[] = {{435, 2},
+                             {-29, 2},
+                             {1, 4},
+                             {12345678901234, 4},
+                             {-3333333, 7},
+                             {(std::int64_t(1) << 53) - 1, 3},
+                             {std::int64_t(1) << 53, 2},
+                             {INT64_MAX, 18},
+                             {INT64_MIN, 0},
+                             {7, 0},
+                             {999999999999999999, 18},
+                             {1, 18}};
+    for (const Decimal &d : cases)
+        EXPECT_EQ(d.toDouble(), d.toString().toDouble()) << d.toString().toStdString();
+    for (std::int64_t v = -100000; v <= 100000; v += 7)
+        for (int scale : {2, 4}) {
+            const Decimal d{v, scale};
+            ASSERT_EQ(d.toDouble(), d.toString().toDouble()) << d.toString().toStdString();
+        }
+}
+
 TEST(Decimal, ConvertsInsideQVariant)
 {
     fb::registerDecimalMetaType();
