@@ -3,7 +3,7 @@
 // through the access layer with the same sale journal; prints receipts per second of
 // each. For information, a third path runs the screen's own statements directly (the
 // writes and the reads the screen makes of them: the key hints, each line read back as
-// it is added, the balances before the payment). The paths run in alternating rounds,
+// it is added, the balances and the receipt for the journal before the payment). The paths run in alternating rounds,
 // each on a database of its own, so a change of the machine's load or of the disk's
 // flush time reaches all alike.
 // Usage: bench_receipt [receipts]
@@ -11,6 +11,7 @@
 #include "data/receipt/ReceiptClose.h"
 #include "data/receipt/ReceiptLocks.h"
 #include "data/receipt/ReceiptNumbers.h"
+#include "data/receipt/ReceiptSnapshot.h"
 #include "data/receipt/ReceiptSql.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -95,7 +96,7 @@ private:
 // receipt as the screen ends it. Statements are prepared once, as the screen's are.
 // With the screen's reads, the key hints are read for each receipt, each line is
 // written and read back by the screen's statement (which locks the row itself), and
-// the balances are read before the payment.
+// the balances and the receipt the journal records are read before the payment.
 class ThroughLayer
 {
 public:
@@ -107,7 +108,8 @@ public:
           addLine_(db_, tr_, QString::fromUtf8(reads == Reads::Screen ? receiptsql::kAddStockLine : receiptsql::kAddLine)),
           setParams_(db_, tr_, QString::fromUtf8(receiptsql::kSetCheckParams)),
           hotKeys_(db_, tr_, QString::fromUtf8(receiptsql::kHotKeyHints)),
-          balances_(db_, tr_, QString::fromUtf8(receiptsql::kLineBalances)), closer_(db_, tr_), locks_(db_, tr_),
+          balances_(db_, tr_, QString::fromUtf8(receiptsql::kLineBalances)), snapshots_(db_, tr_), closer_(db_, tr_),
+          locks_(db_, tr_),
           journal_(PrintedJournal::pathFor(db.path())), database_(db.path()), reads_(reads)
     {
     }
@@ -158,6 +160,8 @@ private:
         }
         locks_.lockOwnReceipt(id);
         locks_.lockReceiptStock(id);
+        if (reads_ == Reads::Screen)
+            entry.receipt = snapshots_.read(id);
         journal_.write(entry);
         entry.state = PrintedJournal::State::Printed;
         journal_.write(entry);
@@ -200,6 +204,7 @@ private:
     fb::Statement setParams_;
     fb::Statement hotKeys_;
     fb::Statement balances_;
+    SnapshotReader snapshots_;
     ReceiptCloser closer_;
     receipt::ReceiptLocker locks_;
     PrintedJournal journal_;
