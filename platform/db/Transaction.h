@@ -34,7 +34,8 @@ public:
     void commit();
     void commitRetaining(); // writes become visible; stays active with its context
     // Commit-retaining when a statement ran in it since it started or last committed or
-    // rolled back; after none there is nothing to make permanent.
+    // rolled back; after none there is nothing to make permanent. One not started yet
+    // is started and committed, as commitRetaining does.
     void commitRetainingIfRun();
     void noteStatementRun() { statementRun_ = true; } // by Statement::execute
     void rollback();

@@ -32,10 +32,10 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NamedWidget.h"
 
-#include <QHash>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

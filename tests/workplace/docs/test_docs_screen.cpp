@@ -9,6 +9,7 @@
 #include "workplace/docs/UFormSelPosToChange.h"
 #include "workplace/payment/KKMFiscalRegister.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
@@ -149,7 +150,7 @@ TEST_F(DocsScreen, DocumentReturnedElsewhereIsNotDeleted)
     other.connect(db.options());
     dbtest::execute(other, {QStringLiteral("update TBL_CHECK set STATE_CHECK = 4 where ID = 400")});
     messages.answer(ui::Button::Yes);
-    docs->MenuItem1Click();
+    docs->findChild<QAction *>(QStringLiteral("MenuItem1"))->trigger(); // "Удалить документ"
     EXPECT_EQ(state(400), 4);
     EXPECT_EQ(recounts, 0);
     EXPECT_EQ(messages.shown.last().text,
