@@ -290,7 +290,7 @@ TEST(BackupDatabase, LocalhostRouteBacksUpOnTheServer)
     const QString file = QFileInfo(db.localPath()).path() + QStringLiteral("/BeforeInv12_14.fbk");
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(view.statuses.last(), BackupDoneText);
-    EXPECT_EQ(restore({QStringLiteral("-se"), QStringLiteral("localhost:service_mgr"), file,
+    EXPECT_EQ(restore({QStringLiteral("-se"), server.host() + QStringLiteral(":service_mgr"), file,
                        QFileInfo(db.localPath()).path() + QStringLiteral("/restored.fdb"), QStringLiteral("-user"),
                        QStringLiteral("SYSDBA"), QStringLiteral("-password"), server.password}),
               QString());

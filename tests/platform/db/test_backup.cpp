@@ -75,7 +75,7 @@ TEST(Backup, ThroughTheLoopbackServer)
     dbtest::ServerDatabase db(server);
     fill(db.attachment());
     BackupOptions options;
-    options.server = "localhost";
+    options.server = server.host();
     options.database = db.localPath();
     options.backupFile = db.localPath() + ".fbk";
     options.password = server.password;

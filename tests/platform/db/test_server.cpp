@@ -11,7 +11,8 @@ TEST(Server, AttachesThroughLocalhostPath)
     const auto server = dbtest::LoopbackServer::probe();
     DBTEST_REQUIRE_SERVER(server);
     dbtest::ServerDatabase db(server);
-    ASSERT_TRUE(db.serverName().startsWith("localhost:/"));
+    ASSERT_EQ(db.serverName(), server.host() + ":" + db.localPath());
+    ASSERT_TRUE(db.serverName().startsWith("localhost/"));
 
     Attachment second(dbtest::client());
     second.connect(db.options());

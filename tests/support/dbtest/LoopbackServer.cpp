@@ -1,20 +1,26 @@
 #include "LoopbackServer.h"
 #include "TestDatabase.h"
+#include "tests/common/TestEnv.h"
 #include <QFile>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <stdexcept>
 
 namespace dbtest {
 namespace {
 
-QString readPasswordFile()
+// The first line of the file `name` in the build's server folder.
+QString serverFile(const char *name)
 {
-    QFile file(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
+    QFile file(testenv::buildDir() + QStringLiteral("/fb-server/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    static const QRegularExpression line(QStringLiteral("^ISC_PASSWORD=\"?([^\"\\n]*)\"?"), QRegularExpression::MultilineOption);
-    return line.match(QString::fromUtf8(file.readAll())).captured(1);
+    return QString::fromUtf8(file.readLine()).trimmed();
+}
+
+QString setting(const char *variable, const char *fileName)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return value.isEmpty() ? serverFile(fileName) : value;
 }
 
 } // namespace
@@ -22,26 +28,30 @@ QString readPasswordFile()
 LoopbackServer LoopbackServer::probe()
 {
     LoopbackServer server;
-    server.password = qEnvironmentVariable("KVIRON_FB_SYSDBA_PASSWORD");
-    if (server.password.isEmpty())
-        server.password = readPasswordFile();
-    if (server.password.isEmpty()) {
-        server.unavailableReason = "no SYSDBA password: /etc/firebird/3.0/SYSDBA.password unreadable and KVIRON_FB_SYSDBA_PASSWORD unset";
+    server.password = setting("KVIRON_FB_SYSDBA_PASSWORD", "SYSDBA.password");
+    bool number = false;
+    server.port = setting("KVIRON_TEST_FB_PORT", "port").toInt(&number);
+    if (!number || server.port <= 0 || server.password.isEmpty()) {
+        server.unavailableReason = "no test server: KVIRON_TEST_FB_PORT and KVIRON_FB_SYSDBA_PASSWORD unset and no "
+                                   "build/fb-server (scripts/start-fb-server.sh build/fb-server starts one)";
         return server;
     }
     QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), 3050);
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(server.port));
     if (!socket.waitForConnected(3000))
-        server.unavailableReason = "no Firebird server answers on 127.0.0.1:3050 (scripts/start-fb-server.sh starts it): " + socket.errorString();
+        server.unavailableReason = QStringLiteral("no Firebird server answers on 127.0.0.1:%1 (scripts/start-fb-server.sh "
+                                                  "build/fb-server starts one): %2")
+                                       .arg(server.port)
+                                       .arg(socket.errorString());
     return server;
 }
 
 ServerDatabase::ServerDatabase(const LoopbackServer &server)
-    : password_(server.password), attachment_(client())
+    : host_(server.host()), password_(server.password), attachment_(client())
 {
     if (!dir_.isValid())
         throw std::runtime_error("no temporary folder");
-    // The server runs as its own user: it must be able to write the folder.
+    // The server may run as another user: it must be able to write the folder.
     QFile::setPermissions(dir_.path(), QFileDevice::Permissions(0x7777));
     path_ = dir_.filePath(QStringLiteral("server.fdb"));
     fb::CreateOptions create;

@@ -43,7 +43,7 @@ public:
         if (!QFile::copy(schematest::templatePath(), path))
             throw std::runtime_error("cannot copy the template database");
         QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
-        options_.database = QStringLiteral("localhost:") + path;
+        options_.database = server.databaseName(path);
         options_.password = server.password;
         attachment_.connect(options_);
     }

@@ -417,7 +417,7 @@ protected:
         const QString path = folder.filePath(QStringLiteral("server.fdb"));
         ASSERT_TRUE(QFile::copy(schematest::templatePath(), path));
         QFile::setPermissions(path, QFileDevice::Permissions(0x6666));
-        options.database = QStringLiteral("localhost:") + path;
+        options.database = server.databaseName(path);
         options.password = server.password;
         db.connect(options);
         execute(QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (9001, '1', current_date)"));
