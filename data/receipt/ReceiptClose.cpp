@@ -1,5 +1,6 @@
 #include "ReceiptClose.h"
 #include "PaymentSteps.h"
+#include "ReceiptDbErrors.h"
 #include "ReceiptSql.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Error.h"
@@ -67,7 +68,7 @@ CloseResult ReceiptCloser::close(const CloseValues &values)
             changed = runClose(statement, fresh, values);
             fresh.commit();
         } catch (const fb::Error &error) {
-            return {CloseResult::Failed, error.message()};
+            return {CloseResult::Failed, error.message(), receipterrors::isConnectionLost(error)};
         }
     }
     return {changed ? CloseResult::Closed : CloseResult::NoRowChanged, {}};

@@ -31,7 +31,8 @@ struct CloseResult
                 NoRowChanged,
                 Failed };
     Kind kind = Failed;
-    QString error; // the engine's text when Failed
+    QString error;               // the engine's text when Failed
+    bool connectionLost = false; // Failed because the connection to the database is gone
 };
 
 namespace receipt {

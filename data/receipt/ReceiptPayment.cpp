@@ -202,6 +202,7 @@ PaymentResult ReceiptPayment::close(const ReceiptToPay &receipt, const QString &
     case CloseResult::Failed:
         result.outcome = PaymentOutcome::CloseFailed;
         result.error = closed.error;
+        result.connectionLost = closed.connectionLost;
         break;
     }
     if (printed && result.outcome != PaymentOutcome::Closed)

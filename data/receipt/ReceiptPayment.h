@@ -72,7 +72,8 @@ struct PaymentResult
     QString numKKM;
     int deviceCode = 0;
     QString deviceText;
-    QString error; // the engine's or the driver's text
+    QString error;               // the engine's or the driver's text
+    bool connectionLost = false; // CloseFailed: the connection to the database is gone
 };
 
 // Payment of the open receipt: the negative-balance test, the lock of the receipt

@@ -106,12 +106,14 @@ ReceiptRecovery::Report ReceiptRecovery::closeRecordedReceipt()
     return closeWith(entry->close, entry->receipt);
 }
 
-ReceiptRecovery::Report ReceiptRecovery::decideUnconfirmed(bool printed, const QString &numKKM)
+ReceiptRecovery::Report ReceiptRecovery::decideUnconfirmed(std::optional<bool> printed, const QString &numKKM)
 {
     const std::optional<PrintedJournal::Entry> entry = journal_.read();
     if (!entry)
         return {};
-    if (!printed) {
+    if (!printed)
+        return receipt::undecided(entry->close);
+    if (!*printed) {
         journal_.clear();
         Report report;
         report.receipt = entry->close;
@@ -161,6 +163,20 @@ int ReceiptRecovery::deleteOrphanedReceipts()
     orphaned.close();
     tr.commit();
     return deleted;
+}
+
+ReceiptRecovery::Report receipt::undecided(const CloseValues &receipt)
+{
+    ReceiptRecovery::Report report;
+    report.kind = ReceiptRecovery::Report::Unconfirmed;
+    report.receipt = receipt;
+    return report;
+}
+
+bool receipt::holdsAnother(const PrintedJournal &journal, const QString &database, int checkId)
+{
+    const std::optional<PrintedJournal::Entry> entry = journal.read();
+    return entry && entry->close.checkId != checkId && PrintedJournal::sameDatabase(entry->database, database);
 }
 
 QString receipt::recoveryClosedText(const CloseValues &receipt)

@@ -39,7 +39,9 @@ public:
 
     // The cashier's decision on an unconfirmed print: printed (closed with numKKM)
     // or not (the journal dropped; the receipt is then an orphan like any other).
-    Report decideUnconfirmed(bool printed, const QString &numKKM);
+    // None, the question left unanswered, changes nothing: Unconfirmed again, the
+    // journal kept for the next start.
+    Report decideUnconfirmed(std::optional<bool> printed, const QString &numKKM);
 
     // Deletes the open receipts (state 1) of earlier connections that no longer
     // exist, as the disconnect rule would have, except those a journal of the
@@ -64,6 +66,12 @@ namespace receipt {
 std::optional<int> checkState(fb::Attachment &db, fb::Transaction &transaction, int checkId);
 // The same in a transaction of its own.
 std::optional<int> checkState(fb::Attachment &db, int checkId);
+
+// The report of a question left unanswered: Unconfirmed, the journal's receipt.
+ReceiptRecovery::Report undecided(const CloseValues &receipt);
+// The journal holds a receipt of `database` other than `checkId`: one an earlier
+// start left undecided, which another operation must not replace.
+bool holdsAnother(const PrintedJournal &journal, const QString &database, int checkId = 0);
 
 // The texts the start shows for a report (the information or the question).
 QString recoveryClosedText(const CloseValues &receipt);

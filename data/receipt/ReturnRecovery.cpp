@@ -40,12 +40,14 @@ ReturnRecovery::Report ReturnRecovery::completeRecordedReturn()
     return complete(entry->close);
 }
 
-ReturnRecovery::Report ReturnRecovery::decideUnconfirmed(bool printed)
+ReturnRecovery::Report ReturnRecovery::decideUnconfirmed(std::optional<bool> printed)
 {
     const std::optional<PrintedJournal::Entry> entry = journal_.read();
     if (!entry)
         return {};
-    if (printed)
+    if (!printed)
+        return receipt::undecided(entry->close);
+    if (*printed)
         return complete(entry->close);
     journal_.clear();
     Report report;

@@ -19,8 +19,9 @@ public:
     Report completeRecordedReturn();
 
     // The user's decision on an unconfirmed return: printed (completed) or not
-    // (the receipt stays closed).
-    Report decideUnconfirmed(bool printed);
+    // (the receipt stays closed). None, the question left unanswered, changes
+    // nothing: Unconfirmed again, the journal kept for the next start.
+    Report decideUnconfirmed(std::optional<bool> printed);
 
 private:
     Report complete(const CloseValues &receipt);

@@ -13,10 +13,12 @@ Button closedAnswer(Buttons set)
     return Button::NoButton;
 }
 
-Button UnattendedMessageService::show(const Message &message)
+Button MessageService::show(const Message &message) { return ask(message).value_or(closedAnswer(message.buttons)); }
+
+std::optional<Button> UnattendedMessageService::ask(const Message &message)
 {
     qWarning().noquote() << message.caption << ':' << message.text;
-    return closedAnswer(message.buttons);
+    return std::nullopt;
 }
 
 std::optional<QString> UnattendedMessageService::askText(const QString &caption, const QString &label,
@@ -29,6 +31,14 @@ std::optional<QString> UnattendedMessageService::askText(const QString &caption,
 QString applicationTitle() { return QGuiApplication::applicationDisplayName(); }
 
 void setApplicationTitle(const QString &title) { QGuiApplication::setApplicationDisplayName(title); }
+
+std::optional<bool> askYesNo(const QString &caption, const QString &text, Button defaultButton)
+{
+    const std::optional<Button> answer = messages().ask({caption, Icon::Question, text, buttons::YesNo, defaultButton});
+    if (answer != Button::Yes && answer != Button::No)
+        return std::nullopt;
+    return answer == Button::Yes;
+}
 
 Button showMessage(const QString &caption, const QString &text, Icon icon, Buttons buttons,
                    Button defaultButton)

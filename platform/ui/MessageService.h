@@ -13,8 +13,13 @@ class MessageService
 public:
     virtual ~MessageService() = default;
 
-    // Shows the box modally and answers the button pressed.
-    virtual Button show(const Message &message) = 0;
+    // Shows the box modally and answers the button pressed; none when the box was
+    // closed without one (Escape, its close button, the program quitting).
+    virtual std::optional<Button> ask(const Message &message) = 0;
+
+    // The same for a box whose closing is a harmless answer: a box closed without a
+    // button answers its cancelling button (closedAnswer).
+    virtual Button show(const Message &message);
 
     // A one-line text input; empty when cancelled.
     virtual std::optional<QString> askText(const QString &caption, const QString &label,
@@ -22,12 +27,12 @@ public:
 };
 
 // Without a window system to show boxes on: each box goes to the log and is
-// answered as if closed (its cancelling button); a text input is cancelled.
-// The widget programs put QtMessageService in its place (QtMessageService.h).
+// closed without an answer; a text input is cancelled. The widget programs put
+// QtMessageService in its place (QtMessageService.h).
 class UnattendedMessageService final : public MessageService
 {
 public:
-    Button show(const Message &message) override;
+    std::optional<Button> ask(const Message &message) override;
     std::optional<QString> askText(const QString &caption, const QString &label,
                                    const QString &initial) override;
 };
@@ -60,6 +65,9 @@ QString applicationTitle();
 void setApplicationTitle(const QString &title);
 
 // Shorthands over messages().
+// A yes/no question (question icon) whose closing is no answer: true for "Да",
+// false for "Нет", none when the box was closed without a button.
+std::optional<bool> askYesNo(const QString &caption, const QString &text, Button defaultButton = Button::No);
 Button showMessage(const QString &caption, const QString &text, Icon icon = Icon::None,
                    Buttons buttons = buttons::Ok, Button defaultButton = Button::NoButton);
 // A plain box (no icon, OK) under the application title.

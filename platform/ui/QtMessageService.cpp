@@ -1,7 +1,11 @@
 #include "QtMessageService.h"
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace ui {
 
@@ -34,22 +38,45 @@ QMessageBox::StandardButton toQt(Button button)
     return QMessageBox::NoButton;
 }
 
+// A box that tells a pressed button from a box closed without one: Escape and the
+// close button end it unanswered rather than pressing its cancelling button.
+class QuestionBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override { QDialog::closeEvent(event); }
+};
+
 }
 
-Button QtMessageService::show(const Message &message)
+std::optional<Button> QtMessageService::ask(const Message &message)
 {
-    QMessageBox box(toQt(message.icon), message.caption, message.text, QMessageBox::NoButton,
+    QuestionBox box(toQt(message.icon), message.caption, message.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     const QList<Button> shown = buttonList(message.buttons ? message.buttons : buttons::Ok);
     for (Button button : shown)
         box.addButton(toQt(button));
     if (message.defaultButton != Button::NoButton)
         box.setDefaultButton(toQt(message.defaultButton));
-    const int pressed = box.exec();
+    QPointer<QAbstractButton> pressed;
+    QObject::connect(&box, &QMessageBox::buttonClicked, &box, [&pressed](QAbstractButton *button) { pressed = button; });
+    box.exec(); // also ends when the program quits
+    if (!pressed)
+        return std::nullopt;
     for (Button button : shown)
-        if (pressed == toQt(button))
+        if (box.standardButton(pressed) == toQt(button))
             return button;
-    return closedAnswer(message.buttons);
+    return std::nullopt;
 }
 
 std::optional<QString> QtMessageService::askText(const QString &caption, const QString &label,

@@ -7,7 +7,7 @@ namespace ui {
 class QtMessageService final : public MessageService
 {
 public:
-    Button show(const Message &message) override;
+    std::optional<Button> ask(const Message &message) override;
     std::optional<QString> askText(const QString &caption, const QString &label,
                                    const QString &initial) override;
 };

@@ -2,7 +2,7 @@
 
 namespace ui {
 
-Button RecordingMessageService::show(const Message &message)
+std::optional<Button> RecordingMessageService::ask(const Message &message)
 {
     shown.append(message);
     if (!answers.isEmpty())

@@ -17,17 +17,19 @@ public:
         bool operator==(const TextQuestion &) const = default;
     };
 
-    Button show(const Message &message) override;
+    std::optional<Button> ask(const Message &message) override;
     std::optional<QString> askText(const QString &caption, const QString &label,
                                    const QString &initial) override;
 
     // Queues the next answers, used in order.
     void answer(Button button) { answers.enqueue(button); }
+    // Queues a box closed without an answer (Escape, its close button, the program quitting).
+    void closeUnanswered() { answers.enqueue(std::nullopt); }
     void answerText(std::optional<QString> text) { textAnswers.enqueue(std::move(text)); }
 
     QList<Message> shown;              // every box, in order
     QList<TextQuestion> textQuestions; // every text question, in order
-    QQueue<Button> answers;
+    QQueue<std::optional<Button>> answers;
     QQueue<std::optional<QString>> textAnswers;
     // Answer once `answers` is empty; unset: the box's default button, else its first button.
     std::optional<Button> defaultAnswer;

@@ -655,10 +655,10 @@ void TfrmDocs::btnReturnClick()
     const int id = SQLRashodDocs.value(row, QStringLiteral("ID")).toInt();
     const Kopecks sum = kopecksOf(SQLRashodDocs.value(row, QStringLiteral("SUM_WITH_DISCOUNT")));
     const QString caption = QStringLiteral("Вопрос");
-    if (ui::showMessage(caption, returnQuestionText(id, sum), ui::Icon::Question, ui::buttons::YesNo) != ui::Button::Yes
-        || ui::showMessage(caption, QStringLiteral("Возможно документ требуется оставить?"), ui::Icon::Question,
-                           ui::buttons::YesNo)
-               == ui::Button::Yes) {
+    // A return needs "Да", then "Нет"; a box closed without an answer returns nothing.
+    if (ui::askYesNo(caption, returnQuestionText(id, sum), ui::Button::NoButton) != true
+        || ui::askYesNo(caption, QStringLiteral("Возможно документ требуется оставить?"), ui::Button::NoButton) != false
+        || !settleRecordedReturn()) {
         ApplyDocsFilters();
         return;
     }
@@ -681,6 +681,16 @@ void TfrmDocs::btnReturnClick()
         links_.showHeldReceipts();
 }
 
+bool TfrmDocs::settleRecordedReturn()
+{
+    // A return left undecided at the start keeps the journal; its question comes again
+    // before another return may take the journal's place.
+    if (refunded_.hasEntry() || !receipt::holdsAnother(returnJournal(), db_.options().database))
+        return true;
+    RecoverReturns();
+    return !receipt::holdsAnother(returnJournal(), db_.options().database);
+}
+
 void TfrmDocs::RecoverReturns()
 {
     PrintedJournal journal = returnJournal();
@@ -690,10 +700,8 @@ void TfrmDocs::RecoverReturns()
         report = recovery.completeRecordedReturn();
         if (report.kind == ReturnRecovery::Report::Unconfirmed) {
             const RegisterState device = receipt::readRegisterState(receiptSettings(), links_.registers);
-            const auto answer = ui::showMessage(QStringLiteral("Вопрос"),
-                                                receipt::returnQuestionText(report.receipt, device.lastDocument),
-                                                ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
-            report = recovery.decideUnconfirmed(answer == ui::Button::Yes);
+            report = recovery.decideUnconfirmed(
+                ui::askYesNo(QStringLiteral("Вопрос"), receipt::returnQuestionText(report.receipt, device.lastDocument)));
         }
     } catch (const fb::Error &error) {
         report.kind = ReturnRecovery::Report::Failed;

@@ -103,6 +103,9 @@ private:
     QString rashodSection() const;
     ReceiptSettings receiptSettings() const;
     PrintedJournal returnJournal() const;
+    // False while a return an earlier start left undecided still holds the journal
+    // (its question asked once more first).
+    bool settleRecordedReturn();
     ItemisedReceiptValues itemisedValues() const;
     QString stored(const QString &section, const QString &key, const QString &fallback) const;
     void store(const QString &section, const QString &key, const QString &value) const;

@@ -1424,7 +1424,7 @@ FiscalRegisterFactory TfrmCheck::registers() const
 
 void TfrmCheck::btnPayClick()
 {
-    if (Tag == 0 || SQLCheckLines.rowCount() == 0 || LongTaskGuard::isRunning())
+    if (Tag == 0 || SQLCheckLines.rowCount() == 0 || LongTaskGuard::isRunning() || !settleRecordedReceipt())
         return;
     PrintedJournal durable = journal();
     ReceiptPayment payment(db_, TrCheck, printed_, durable, closer_, locks_, snapshots_);
@@ -1438,6 +1438,10 @@ void TfrmCheck::btnPayClick()
             failed(error);
             return;
         }
+    }
+    if (result.connectionLost && links_.connectionLost) {
+        lostConnection(); // the journal keeps the printed sale for the next login
+        return;
     }
     showPaymentResult(result);
     if (result.refusal == PaymentRefusal::ReceiptTaken) {
@@ -1506,6 +1510,18 @@ void TfrmCheck::receiptTaken(bool tell)
     }
 }
 
+bool TfrmCheck::lostConnection()
+{
+    // The receipt stays with the database; the next login finds it (a printed one
+    // through the journal).
+    forgetReceipt();
+    setClient(0, {});
+    if (!links_.connectionLost)
+        return false;
+    links_.connectionLost();
+    return true;
+}
+
 void TfrmCheck::failed(const fb::Error &error)
 {
     if (dynamic_cast<const receipt::ReceiptTaken *>(&error)) {
@@ -1513,13 +1529,7 @@ void TfrmCheck::failed(const fb::Error &error)
         return;
     }
     if (receipterrors::isConnectionLost(error)) {
-        // The receipt stays with the database; the next login finds it (a printed one
-        // through the journal).
-        forgetReceipt();
-        setClient(0, {});
-        if (links_.connectionLost)
-            links_.connectionLost();
-        else
+        if (!lostConnection())
             reportError(error);
         return;
     }
@@ -1561,12 +1571,21 @@ void TfrmCheck::RecoverReceipts()
     }
 }
 
+bool TfrmCheck::settleRecordedReceipt()
+{
+    // A sale left undecided at the start keeps the journal; its question comes again
+    // before another payment may take the journal's place.
+    if (printed_.hasEntry() || !receipt::holdsAnother(journal(), db_.options().database, Tag))
+        return true;
+    RecoverReceipts();
+    return !receipt::holdsAnother(journal(), db_.options().database, Tag);
+}
+
 void TfrmCheck::askUnconfirmedPrint(ReceiptRecovery &recovery, const CloseValues &receipt)
 {
     const RegisterState device = receipt::readRegisterState(settings(), registers());
-    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), receipt::recoveryQuestionText(receipt, device.lastDocument),
-                                        ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
-    const ReceiptRecovery::Report decided = recovery.decideUnconfirmed(answer == ui::Button::Yes, device.numKKM);
+    const std::optional<bool> printed = ui::askYesNo(QStringLiteral("Вопрос"), receipt::recoveryQuestionText(receipt, device.lastDocument));
+    const ReceiptRecovery::Report decided = recovery.decideUnconfirmed(printed, device.numKKM);
     if (decided.kind == ReceiptRecovery::Report::Failed)
         showError(decided.error);
 }

@@ -296,6 +296,9 @@ private:
     // A database error of a handler: the connection's loss goes to the main window,
     // anything else to the error box, and the lines are read again.
     void failed(const fb::Error &error);
+    // The connection is gone: the screen lets go of the receipt and the main window
+    // is told (false without one to tell).
+    bool lostConnection();
     bool refuseFrozen();
     // The receipt is no longer this workstation's: the cashier is told (unless told
     // already) and the screen lets go of it and reads its lines again.
@@ -303,6 +306,9 @@ private:
     // Why a hold changed nothing: the row gone, held elsewhere a moment, or taken.
     void holdRefused();
     void askUnconfirmedPrint(ReceiptRecovery &recovery, const CloseValues &receipt);
+    // False while a sale an earlier start left undecided still holds the journal (its
+    // question asked once more first).
+    bool settleRecordedReceipt();
     ReceiptSettings settings() const;
     ReceiptUser user() const;
 

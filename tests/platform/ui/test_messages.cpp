@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
@@ -38,6 +39,36 @@ TEST(MessageFake, RecordsEveryBoxAndAnswersFromTheQueueThenByDefault)
     EXPECT_EQ(fake.shown[0], (ui::Message{"Вопрос", Icon::Question, "Удалить?", ui::buttons::YesNo, Button::No}));
     EXPECT_EQ(fake.shown[3], (ui::Message{"Ошибка", Icon::Warning, "Нет связи", ui::buttons::Ok, Button::NoButton}));
     EXPECT_EQ(fake.texts(), (QStringList{"Удалить?", "Сохранить?", "Выйти?", "Нет связи", "Ещё?"}));
+}
+
+// A box scripted as closed without an answer: no answer to a question, its
+// cancelling button to a box whose closing is harmless.
+TEST(MessageFake, ABoxClosedUnansweredIsNoAnswer)
+{
+    ui::ScopedMessageFake fake;
+    fake.closeUnanswered();
+    fake.closeUnanswered();
+    fake.closeUnanswered();
+    fake.answer(Button::Yes);
+    fake.answer(Button::No);
+
+    EXPECT_EQ(ui::askYesNo("Вопрос", "Чек напечатан на ККМ?"), std::nullopt);
+    EXPECT_EQ(ui::showMessage("Вопрос", "Удалить?", Icon::Question, ui::buttons::YesNo, Button::Yes), Button::No);
+    EXPECT_EQ(ui::showMessage("Вопрос", "Сохранить?", Icon::Question, ui::buttons::YesNoCancel), Button::Cancel);
+    EXPECT_EQ(ui::askYesNo("Вопрос", "Чек напечатан на ККМ?"), true);
+    EXPECT_EQ(ui::askYesNo("Вопрос", "Чек напечатан на ККМ?"), false);
+
+    ASSERT_EQ(fake.shown.size(), 5);
+    EXPECT_EQ(fake.shown[0], (ui::Message{"Вопрос", Icon::Question, "Чек напечатан на ККМ?", ui::buttons::YesNo, Button::No}));
+}
+
+// Without a window system nobody answers: a question has no answer.
+TEST(UnattendedMessages, LeaveAQuestionUnanswered)
+{
+    ui::UnattendedMessageService service;
+    const ui::Message question{"Вопрос", Icon::Question, "Чек напечатан на ККМ?", ui::buttons::YesNo, Button::No};
+    EXPECT_EQ(service.ask(question), std::nullopt);
+    EXPECT_EQ(service.show(question), Button::No);
 }
 
 TEST(MessageFake, PlainBoxesCarryTheApplicationTitle)
@@ -135,6 +166,40 @@ TEST(QtMessageService, ClosingTheBoxAnswersItsCancellingButton)
     onModal([](QWidget *modal) { modal->close(); });
     EXPECT_EQ(service.show({"Вопрос", Icon::Question, "Сохранить?", ui::buttons::YesNoCancel, Button::Yes}),
               Button::Cancel);
+}
+
+// A question closed by Escape or by its close button has no answer; a box whose
+// closing is harmless answers its cancelling button then, as before.
+TEST(QtMessageService, AQuestionClosedWithoutAButtonHasNoAnswer)
+{
+    ui::QtMessageService service;
+    const ui::Message question{"Вопрос", Icon::Question, "Чек напечатан на ККМ?", ui::buttons::YesNo, Button::No};
+    const struct
+    {
+        const char *way;
+        std::function<void(QMessageBox *)> act;
+        std::optional<Button> answer;
+    } cases[] = {
+        {"Escape", [](QMessageBox *box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape); },
+         std::nullopt},
+        {"close button", [](QMessageBox *box) { box->close(); }, std::nullopt},
+        {"Нет", [](QMessageBox *box) { box->button(QMessageBox::No)->click(); }, Button::No},
+        {"Да", [](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); }, Button::Yes},
+        {"Enter on the default", [](QMessageBox *box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return); },
+         Button::No},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.way);
+        const auto act = [&c](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_NE(box, nullptr);
+            c.act(box);
+        };
+        onModal(act);
+        EXPECT_EQ(service.ask(question), c.answer);
+        onModal(act);
+        EXPECT_EQ(service.show(question), c.answer.value_or(Button::No));
+    }
 }
 
 TEST(QtMessageService, TextInputAnswersTheTextOrNothing)

@@ -1,5 +1,7 @@
 // The documents journal on a real database: filters and their reset, the return,
 // deletions with their question, and the replacement dialog.
+#include "data/receipt/PrintedJournal.h"
+#include "data/receipt/ReturnRecovery.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/ui/RecordingMessageService.h"
@@ -121,6 +123,52 @@ TEST_F(DocsScreen, ReturnAsksTwiceThenRefundsThroughTheRegister)
     EXPECT_EQ(recounts, 1);
     EXPECT_EQ(heldShown, 1);
     EXPECT_EQ(ids(docs->SQLRashodDocs), QList<int>{});
+}
+
+// Either question of the return closed without an answer returns nothing.
+TEST_F(DocsScreen, ReturnQuestionClosedWithoutAnAnswerReturnsNothing)
+{
+    toRashod();
+    docs->DBGridEhRashodDocs->setCurrentRow(0);
+    messages.closeUnanswered();
+    docs->btnReturnClick();
+    EXPECT_EQ(messages.shown.size(), 1);
+    messages.answer(ui::Button::Yes);
+    messages.closeUnanswered(); // "Возможно документ требуется оставить?"
+    docs->btnReturnClick();
+    ASSERT_EQ(messages.shown.size(), 3);
+    EXPECT_EQ(messages.shown.at(2).text, QStringLiteral("Возможно документ требуется оставить?"));
+    EXPECT_EQ(state(500), 3);
+    EXPECT_EQ(recounts, 0);
+}
+
+// A return an earlier start left undecided keeps the journal: the next return asks
+// its question again first, and goes on only once it is answered.
+TEST_F(DocsScreen, AnUndecidedReturnIsAskedAgainBeforeTheNextReturn)
+{
+    const CloseValues undecided{400, 5000, 0, 0, 0, 2, 3, QString()};
+    PrintedJournal journal(PrintedJournal::returnPathFor(db.path()));
+    ASSERT_TRUE(journal.write({PrintedJournal::State::Started, db.path(), undecided, {}}));
+    toRashod();
+    docs->DBGridEhRashodDocs->setCurrentRow(0);
+    messages.answer(ui::Button::Yes);
+    messages.answer(ui::Button::No);
+    messages.closeUnanswered();
+    docs->btnReturnClick();
+    ASSERT_EQ(messages.shown.size(), 3);
+    EXPECT_EQ(messages.shown.at(2).text, receipt::returnQuestionText(undecided, 0));
+    EXPECT_EQ(state(500), 3);
+    EXPECT_EQ(state(400), 3);
+    ASSERT_TRUE(journal.read().has_value());
+    EXPECT_EQ(journal.read()->close.checkId, 400);
+
+    messages.answer(ui::Button::Yes);
+    messages.answer(ui::Button::No);
+    messages.answer(ui::Button::Yes); // the earlier return was printed
+    docs->btnReturnClick();
+    EXPECT_EQ(state(400), 4);
+    EXPECT_EQ(state(500), 4);
+    EXPECT_FALSE(journal.read().has_value());
 }
 
 TEST_F(DocsScreen, DeletionAsksFirst)

@@ -10,6 +10,8 @@
 #include "tests/support/dbtest/TestDatabase.h"
 #include "data/receipt/PrintedJournal.h"
 #include "data/receipt/ReceiptRecovery.h"
+#include "data/settings/SettingsStore.h"
+#include "tests/support/dbtest/LoopbackServer.h"
 #include "workplace/receipt/UFormCheck.h"
 #include "workplace/main/ReceiptSettingsLink.h"
 #include "workplace/config/UFormConfig.h"
@@ -24,6 +26,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -210,6 +214,87 @@ TEST_F(ReceiptDesk, PrintedReceiptOfAKilledProgramClosedAtLogin)
 TEST_F(ReceiptDesk, PrintedReceiptInTheEarlierVersionsJournalClosedAtLogin)
 {
     expectPrintedReceiptClosedAtLogin(QFileInfo(dbPath).absoluteFilePath() + QStringLiteral(".receipt"));
+}
+
+} // namespace
+
+namespace {
+
+// The recorded boxes; the test register's receipt (its box, shown while it prints)
+// is the moment `atPrint` runs.
+class BoxesAtThePrint : public ui::RecordingMessageService
+{
+public:
+    std::optional<ui::Button> ask(const ui::Message &message) override
+    {
+        if (atPrint && message.text.contains(QStringLiteral("Фармацевт")))
+            std::exchange(atPrint, {})();
+        return RecordingMessageService::ask(message);
+    }
+
+    std::function<void()> atPrint;
+};
+
+// The connection to the shared database dropped while the register prints (its
+// attachment deleted from a second SYSDBA attachment): the close fails, the cashier
+// sees one Russian message, and the next login closes the printed sale once.
+TEST_F(ReceiptDesk, ConnectionLostDuringTheCloseShowsOneRussianMessage)
+{
+    const dbtest::LoopbackServer server = dbtest::LoopbackServer::probe();
+    DBTEST_REQUIRE_SERVER(server);
+    addUser(10, "Кассир", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY}));
+    seedStockLine();
+    // The seeded database in place of a new one on the server.
+    dbtest::ServerDatabase shared(server);
+    shared.attachment().disconnect();
+    ASSERT_TRUE(QFile::remove(shared.localPath()));
+    ASSERT_TRUE(QFile::copy(dbPath, shared.localPath()));
+    QFile::setPermissions(shared.localPath(), QFileDevice::Permissions(0x6666));
+    {
+        SettingsStore store(SettingsStoreOptions{folder.path(), QString::fromLatin1(kDeskSettingsRoot), "KASSA1", {}, nullptr});
+        ASSERT_TRUE(store.SetParam("DBParams_KASSA1", "DBName", shared.serverName()));
+        ASSERT_TRUE(store.SetParam("DBParams_KASSA1", "DBUser", "SYSDBA"));
+        ASSERT_TRUE(store.SetParam("DBParams_KASSA1", "DBPassword", server.password));
+    }
+    fb::Attachment admin(dbtest::client());
+    admin.connect(shared.options());
+    sys::ScopedFake<ui::MessageServiceSlot, BoxesAtThePrint> boxes;
+
+    start();
+    embedReceipt();
+    window->show();
+    login("4711");
+    ASSERT_EQ(activeTab(), "Чек кассы") << boxes.texts().join("|").toStdString();
+    ASSERT_TRUE(receiptkeys::scan(*check, "4600000000015"));
+    const int id = check->Tag;
+    ASSERT_GT(id, 0);
+    boxes.atPrint = [&admin] {
+        dbtest::execute(admin, {QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> current_connection "
+                                               "and MON$SYSTEM_FLAG = 0")});
+    };
+    const qsizetype before = boxes.shown.size();
+    check->btnPay->click();
+    QCoreApplication::processEvents();
+
+    const QStringList shown = boxes.texts().mid(before);
+    ASSERT_EQ(shown.size(), 2) << shown.join("|").toStdString();
+    EXPECT_TRUE(shown[0].contains("Фармацевт")) << "the register's receipt";
+    EXPECT_EQ(shown[1], "Потеряна связь с базой данных. Войдите в программу снова.");
+    EXPECT_EQ(activeTab(), "Выход");
+    const std::optional<PrintedJournal::Entry> kept = PrintedJournal(PrintedJournal::pathFor(shared.serverName())).read();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->state, PrintedJournal::State::Printed);
+    EXPECT_EQ(kept->close.checkId, id);
+
+    login("4711");
+    ASSERT_EQ(activeTab(), "Чек кассы") << boxes.texts().join("|").toStdString();
+    EXPECT_TRUE(boxes.texts().contains(receipt::recoveryClosedText(kept->close))) << boxes.texts().join("|").toStdString();
+    const auto value = [&admin](const QString &sql) { return dbtest::scalar(admin, sql); };
+    EXPECT_EQ(value(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(id)).toInt(), 3);
+    EXPECT_EQ(value(QStringLiteral("select NUM_KKM from TBL_CHECK where ID = %1").arg(id)).toString(), "54321");
+    EXPECT_EQ(value("select count(*) from TBL_CHECK where STATE_CHECK = 3").toInt(), 1);
+    EXPECT_DOUBLE_EQ(value("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 9);
+    EXPECT_DOUBLE_EQ(value("select QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 0);
 }
 
 } // namespace
