@@ -1,7 +1,8 @@
 #include "workplace/client/UFormClientCard.h"
-#include "platform/ui/NamedWidget.h"
-
+#include "data/client/ClientCardRules.h"
 #include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/NamedWidget.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -61,4 +62,15 @@ QVariantMap TfrmClientCard::values() const
             {QStringLiteral("ADDRESS_CLIENT"), edtAddressClient->text()},
             {QStringLiteral("BANK_CLIENT"), edtBankClient->text()},
             {QStringLiteral("TYPE_CLIENT"), cmbTypeClient->currentIndex()}};
+}
+
+void TfrmClientCard::accept()
+{
+    const QString refusal = client::refusalOfName(edtNameClient->text());
+    if (!refusal.isEmpty()) {
+        ui::showMessage(QStringLiteral("Ошибка"), refusal, ui::Icon::Warning);
+        edtNameClient->setFocus();
+        return;
+    }
+    QDialog::accept();
 }

@@ -16,6 +16,8 @@ public:
     // NAME_CLIENT, FULL_NAME_CLIENT, ADDRESS_CLIENT, BANK_CLIENT, TYPE_CLIENT (0..3).
     void setValues(const QVariantMap &row);
     QVariantMap values() const;
+    // Saves only a card with a name; otherwise says why and stays open.
+    void accept() override;
 
     QLineEdit *edtNameClient;
     QLineEdit *edtFullNameClient;

@@ -1,5 +1,6 @@
 #include "workplace/client/UFormSelClient.h"
 #include "workplace/client/UFormClientCard.h"
+#include "data/client/ClientCardRules.h"
 #include "platform/db/Statement.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
@@ -52,6 +53,9 @@ TfrmSelClient::TfrmSelClient(fb::Attachment &db, QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
     Timer1->setSingleShot(true);
+    // Enter chooses the client; "Добавить клиента" only by its own click or Space.
+    btnOk->setDefault(true);
+    sBitBtn3->setAutoDefault(false);
 
     const QString columns = QString::fromLatin1(kClientColumns);
     SQLSelClient.setSelectSql(QStringLiteral("select %1 from TBL_CLIENTS @WHERE@ order by NAME_CLIENT").arg(columns));
@@ -199,9 +203,13 @@ void TfrmSelClient::sBitBtn3Click()
     fb::Statement nextId(db_, TrSelClient, QStringLiteral("select gen_id(GEN_TBL_CLIENTS_ID, 1) from RDB$DATABASE"));
     QVariantMap row{{QStringLiteral("ID"), nextId.executeScalar()}, {QStringLiteral("TYPE_CLIENT"), 0}};
     frmClientCard->setValues(row);
+    // The list has the focus again, so that Enter chooses a client and opens no card.
+    DBGridEh1->view()->setFocus();
     if (ui::runModal(*frmClientCard) != QDialog::Accepted)
         return;
     row.insert(frmClientCard->values());
+    if (!client::refusalOfName(row.value(QStringLiteral("NAME_CLIENT")).toString()).isEmpty())
+        return;
     const int added = SQLSelClient.appendRow(row);
     TrSelClient.commitRetaining();
     DBGridEh1->setCurrentRow(added);

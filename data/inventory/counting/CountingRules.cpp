@@ -35,7 +35,10 @@ bool foundDataValid(const QString &priceRozn, const QString &packs, const QStrin
 {
     const int wholePacks = intOr(packs, 0);
     const int units = intOr(parts, 0);
-    return StrToFloatAnySep(priceRozn) > 0 && wholePacks >= 0 && units >= 0 && wholePacks + units > 0;
+    const double price = StrToFloatAnySep(priceRozn);
+    if (isBigValue(price) || isBigValue(StrToFloatAnySep(packs)) || isBigValue(units))
+        return false;
+    return price > 0 && wholePacks >= 0 && units >= 0 && qint64(wholePacks) + units > 0;
 }
 
 double foundCountedQuantity(const QString &packs, const QString &parts, const QString &fasovka)

@@ -26,7 +26,7 @@ PortionFigures portionOf(double realBalance, int fasovka);
 double quantityOfPortion(int wholePacks, int units, int fasovka);
 
 // The found-goods dialog: "Добавить" is enabled exactly when this holds (a retail price
-// above 0, packs and units not below 0, and some of them).
+// above 0, packs and units not below 0, and some of them, none of them above the limit).
 bool foundDataValid(const QString &priceRozn, const QString &packs, const QString &parts);
 // The quantity the found-goods dialog confirms.
 double foundCountedQuantity(const QString &packs, const QString &parts, const QString &fasovka);

@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <functional>
 
 namespace counting {
 
@@ -8,19 +10,39 @@ namespace counting {
 // letters "А" to "я" (not "Ё" or "ё").
 bool isSearchKeyChar(QChar c);
 
-// The characters typed or scanned into the stock-count grid since it was last cleared.
+// Milliseconds of a clock that never goes back; tests give their own.
+using KeyClock = std::function<qint64()>;
+KeyClock steadyKeyClock();
+
+// A scanner sends its characters a few milliseconds apart; a person's keys come 80 ms
+// and more apart. Characters this close on average came from a scanner.
+inline constexpr qint64 kScannerKeyGapMs = 40;
+
+// The characters typed or scanned since the buffer was last cleared, with the time each
+// one came: a barcode is told from a typed number by the pace of its keys.
 class ScanBuffer
 {
 public:
-    // A search key character is appended; answers whether it was.
+    explicit ScanBuffer(KeyClock clock = steadyKeyClock());
+
+    // A search key character is appended, stamped now (or at `atMs`); answers whether it was.
     bool type(QChar c);
-    void backspace() { text_.chop(1); }
-    void clear() { text_.clear(); }
+    bool type(QChar c, qint64 atMs);
+    void backspace();
+    void clear();
     const QString &text() const { return text_; }
     bool isEmpty() const { return text_.isEmpty(); }
+    qint64 now() const { return clock_(); }
+
+    // Two characters or more that came at a scanner's pace.
+    bool cameAtScannerSpeed() const;
+    // A barcode (8 or 13 digits) that came at a scanner's pace.
+    bool isScan() const;
 
 private:
+    KeyClock clock_;
     QString text_;
+    QList<qint64> times_;
 };
 
 }

@@ -1,17 +1,14 @@
 #include "data/inventory/counting/ScanDecision.h"
+#include "data/inventory/counting/ScanBuffer.h"
 #include "data/text/TextUtils.h"
 
 namespace counting {
 
-EnterAction decideEnter(const QString &scanBuffer, SheetColumn column)
+namespace {
+
+// Cells the typed characters go into.
+bool isValueCell(SheetColumn column)
 {
-    if (scanBuffer.isEmpty())
-        return EnterAction::FocusFilterOrCountColumn;
-    const bool barcode = IsBarcode(scanBuffer);
-    if (barcode && column == SheetColumn::Ean13)
-        return EnterAction::WriteBarcodeIntoRow;
-    if (barcode)
-        return EnterAction::LocateBarcode;
     switch (column) {
     case SheetColumn::RealBalance:
     case SheetColumn::PriceDistrib:
@@ -20,10 +17,24 @@ EnterAction decideEnter(const QString &scanBuffer, SheetColumn column)
     case SheetColumn::GDate:
     case SheetColumn::Ean13:
     case SheetColumn::Fasovka:
-        return EnterAction::SaveTypedCell;
+        return true;
     default:
-        return EnterAction::FoundGoodsForName;
+        return false;
     }
+}
+
+}
+
+EnterAction decideEnter(const ScanBuffer &buffer, SheetColumn column)
+{
+    if (buffer.isEmpty())
+        return EnterAction::FocusFilterOrCountColumn;
+    const bool barcode = IsBarcode(buffer.text());
+    if (barcode && column == SheetColumn::Ean13)
+        return EnterAction::WriteBarcodeIntoRow;
+    if (barcode && (!isValueCell(column) || buffer.cameAtScannerSpeed()))
+        return EnterAction::LocateBarcode;
+    return isValueCell(column) ? EnterAction::SaveTypedCell : EnterAction::FoundGoodsForName;
 }
 
 ScanCount countOfScan(bool rowFound, bool addIfFind, bool qntZapros, bool findPrihod)

@@ -4,6 +4,8 @@
 // What Enter in the stock-count grid does, from the scan buffer and the current column.
 namespace counting {
 
+class ScanBuffer;
+
 enum class SheetColumn { TradeName,
                          FabrName,
                          CurBalance,
@@ -23,7 +25,10 @@ enum class EnterAction {
     FoundGoodsForName,        // a text in a lookup column: found goods for the typed name
 };
 
-EnterAction decideEnter(const QString &scanBuffer, SheetColumn column);
+// A barcode is a scan in the name, maker and book-quantity columns and in the barcode
+// column however it came; in a value cell only when it came at a scanner's pace, so a
+// typed series or number of 8 or 13 digits stays what was typed.
+EnterAction decideEnter(const ScanBuffer &buffer, SheetColumn column);
 
 // How a located row is counted by a scan.
 enum class ScanCount { AddOne,

@@ -2,6 +2,7 @@
 #include "platform/grid/DataGrid.h"
 #include "workplace/client/UFormClientCard.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -103,6 +104,52 @@ TEST_F(ClientPicker, ClientAddedThroughTheCard)
     picker->sBitBtn3->click();
     EXPECT_EQ(listed().size(), 1);
     picker->FormHide();
+}
+
+// The card saves no client without a name, by Enter or by "Сохранить"; once it is saved
+// the list has the focus on the new client and Enter chooses it.
+TEST_F(ClientPicker, CardNeedsANameAndEnterThenChoosesTheNewClient)
+{
+    addClient("Петров", "1", 0);
+    picker->FormShow();
+    picker->show();
+    QApplication::setActiveWindow(picker.get());
+    dialogs.script({[this](QDialog &dialog) {
+                        auto &card = static_cast<TfrmClientCard &>(dialog);
+                        card.show();
+                        QApplication::setActiveWindow(&card);
+                        card.edtNameClient->setFocus();
+                        QTest::keyClick(card.edtNameClient, Qt::Key_Return);
+                        QTest::mouseClick(card.btnSave, Qt::LeftButton);
+                        QTest::keyClicks(card.edtNameClient, "   ");
+                        QTest::keyClick(card.edtNameClient, Qt::Key_Return);
+                        ASSERT_EQ(messages.shown.size(), 3);
+                        for (const auto &shown : messages.shown)
+                            EXPECT_EQ(shown.text, "Не указано наименование клиента. Клиент без наименования не сохраняется.");
+                        EXPECT_TRUE(card.isVisible());
+                        EXPECT_EQ(card.result(), QDialog::Rejected);
+                        EXPECT_EQ(QApplication::focusWidget(), card.edtNameClient);
+                        QTest::keyClick(card.edtNameClient, Qt::Key_A, Qt::ControlModifier);
+                        for (QChar c : QString("Сидорова"))
+                            QTest::sendKeyEvent(QTest::Click, card.edtNameClient, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                        QTest::keyClick(card.edtNameClient, Qt::Key_Return);
+                        EXPECT_FALSE(card.isVisible());
+                    },
+                    std::nullopt});
+    QTest::mouseClick(picker->sBitBtn3, Qt::LeftButton);
+    EXPECT_EQ(dialogs.dialogs, QStringList{"frmClientCard"});
+    EXPECT_EQ(listed(), (QStringList{"Петров", "Сидорова"}));
+    QWidget *focus = picker->focusWidget();
+    EXPECT_EQ(focus, picker->DBGridEh1->view());
+    EXPECT_EQ(picker->SQLSelClient.value(picker->DBGridEh1->currentSourceRow(), "NAME_CLIENT").toString(), "Сидорова");
+    // Enter in the list chooses the client; it opens no second card.
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(dialogs.dialogs, QStringList{"frmClientCard"});
+    EXPECT_EQ(picker->result(), QDialog::Accepted);
+    EXPECT_EQ(picker->SelectedClientName, "Сидорова");
+    EXPECT_EQ(picker->SelectedClientId, db.scalar("select ID from TBL_CLIENTS where NAME_CLIENT = 'Сидорова'").toInt());
+    picker->FormHide();
+    EXPECT_EQ(db.scalar("select count(*) from TBL_CLIENTS where coalesce(trim(NAME_CLIENT), '') = ''").toInt(), 0);
 }
 
 // A name the database refuses: the error is shown and the picker stays usable.

@@ -51,6 +51,13 @@ constexpr const char *kBandage = "4600000000022";
 constexpr const char *kUnknown = "4600000000039";
 constexpr const char *kIodineLabel = "2000000000046"; // internal barcode of stock line 4
 
+// Keys as a person types them: a tenth of a second apart (press and release each wait).
+void typeByHand(const QString &text)
+{
+    for (QChar c : text)
+        QTest::keyClick(focused(), c.toLatin1(), Qt::NoModifier, 50);
+}
+
 class CountingScreen : public ::testing::Test
 {
 protected:
@@ -312,6 +319,89 @@ TEST_F(CountingScreen, ScanIntoAnEditedCellCountsTheCodeAndLeavesTheCell)
         EXPECT_DOUBLE_EQ(counted(1), c.aspirin) << c.field;
         EXPECT_TRUE(form->scanBuffer().isEmpty());
     }
+}
+
+// Digits of a barcode typed by hand into a value cell are that cell's value, whatever their
+// length; typed into the name column they are still looked up as a barcode.
+TEST_F(CountingScreen, TypedDigitsOfABarcodeLengthStayInTheirCell)
+{
+    show(true);
+    struct Case
+    {
+        int line;
+        const char *field;
+        const char *typed;
+        const char *stored;
+    };
+    for (const Case &c : {Case{4, "SERIES_TOVAR", "12345678", "12345678"}, Case{4, "SERIES_TOVAR", kAspirin, kAspirin},
+                          Case{2, "REAL_BALANCE", "00012344", "12344.0000"}}) {
+        grid()->setFocus();
+        select(c.line, c.field);
+        typeByHand(QString::fromLatin1(c.typed));
+        press(Qt::Key_Return);
+        EXPECT_EQ(sheetValue(c.line, c.field), QString::fromLatin1(c.stored)) << c.field << " " << c.typed;
+        EXPECT_DOUBLE_EQ(counted(1), 0) << c.typed;
+        EXPECT_TRUE(form->scanBuffer().isEmpty());
+    }
+    EXPECT_TRUE(dialogs.dialogs.isEmpty());
+    EXPECT_EQ(beeper.beeps, 0);
+    grid()->setFocus();
+    select(2, "TRADE_NAME");
+    typeByHand(QString::fromLatin1(kAspirin));
+    press(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(counted(1), 1);
+}
+
+// In "Поиск товара" a scan is no pack count or price and a number above 10,000,000 is
+// refused: the beep sounds and the field gets back what it held. A typed count is taken.
+TEST_F(CountingScreen, FoundGoodsRefuseAScanOrABigNumberAsTheCount)
+{
+    show(false);
+    dialogs.script({[this](QDialog &d) {
+                        auto &f = static_cast<TfrmFoundTovarToInv &>(d);
+                        d.show();
+                        QApplication::setActiveWindow(&d);
+                        ASSERT_EQ(focused(), f.edtPriceRozn);
+                        scan("4600000000046");
+                        EXPECT_EQ(beeper.beeps, 1);
+                        EXPECT_EQ(f.edtPriceRozn->text(), QStringLiteral("0,00"));
+                        ASSERT_EQ(focused(), f.edtPriceRozn);
+                        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+                        typeByHand(QStringLiteral("55"));
+                        press(Qt::Key_Return);
+                        ASSERT_EQ(focused(), f.edtQnt);
+                        QApplication::processEvents(); // the quantity's text is selected
+                        scan("00012344");
+                        EXPECT_EQ(beeper.beeps, 2);
+                        EXPECT_EQ(f.edtQnt->text(), QStringLiteral("1"));
+                        EXPECT_TRUE(f.isVisible());
+                        typeByHand(QStringLiteral("123456789"));
+                        EXPECT_FALSE(f.btnOk->isEnabled());
+                        press(Qt::Key_Return);
+                        EXPECT_EQ(beeper.beeps, 3);
+                        EXPECT_EQ(f.edtQnt->text(), QStringLiteral("1"));
+                        EXPECT_TRUE(f.isVisible());
+                        // The beep again when the mouse takes the focus away.
+                        typeByHand(QStringLiteral("10000001"));
+                        QTest::mouseClick(f.edtParts, Qt::LeftButton);
+                        EXPECT_EQ(beeper.beeps, 4);
+                        EXPECT_EQ(f.edtQnt->text(), QStringLiteral("1"));
+                        QTest::mouseClick(f.edtQnt, Qt::LeftButton);
+                        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+                        typeByHand(QStringLiteral("3"));
+                        press(Qt::Key_Return);
+                        EXPECT_FALSE(f.isVisible());
+                    },
+                    std::nullopt});
+    scan(kAspirin);
+    EXPECT_EQ(dialogs.dialogs, QStringList{QStringLiteral("frmFoundTovarToInv")});
+    EXPECT_EQ(db.database()
+                  .scalar(QStringLiteral("select list(REAL_BALANCE || '/' || PRICE_ROZN) from TBL_INVENTARIZATION"
+                                         " where PRIHOD_DOC_TOVAR = 0 and EAN13 = '%1'")
+                              .arg(QString::fromLatin1(kAspirin)))
+                  .toString(),
+              QStringLiteral("3.0000/55.00"));
+    EXPECT_EQ(beeper.beeps, 4);
 }
 
 // A refused value is said in a message and stays in the cell's editor to be corrected:

@@ -169,7 +169,8 @@ bool CountingKeys::eventFilter(QObject *watched, QEvent *event)
         || (watched == grid_->view() && focus && focus != grid_->view() && inGrid(focus)))
         return false;
     if (busy_) {
-        held_.push_back({std::make_unique<QKeyEvent>(QEvent::KeyPress, key->key(), key->modifiers(), key->text())});
+        held_.push_back({std::make_unique<QKeyEvent>(QEvent::KeyPress, key->key(), key->modifiers(), key->text()),
+                         buffer_.now()});
         return true;
     }
     bool swallowed = false;
@@ -226,7 +227,10 @@ bool CountingKeys::onKey(QWidget *target, QKeyEvent *key)
         return false;
     if (target == grid_->view() && currentEditable())
         return false; // the view opens the cell editor and hands it this key: counted there
-    buffer_.type(text[0]);
+    if (replayedAt_)
+        buffer_.type(text[0], *replayedAt_);
+    else
+        buffer_.type(text[0]);
     // In a cell that cannot be edited the grid has nothing to do with the character.
     return target == grid_->view();
 }
@@ -235,7 +239,7 @@ void CountingKeys::enter()
 {
     const QString field = currentField();
     const QString scan = buffer_.text();
-    switch (counting::decideEnter(scan, columnOf(field))) {
+    switch (counting::decideEnter(buffer_, columnOf(field))) {
     case counting::EnterAction::FocusFilterOrCountColumn:
         if (field == kRealBalance) {
             if (hooks_.focusFilter)
@@ -328,6 +332,9 @@ void CountingKeys::replayHeld()
         if (!target || !inGrid(target))
             target = grid_->view();
         QKeyEvent press(QEvent::KeyPress, key.event->key(), key.event->modifiers(), key.event->text());
+        // The key keeps the time it came, so a held scan stays a scan and held typing typed.
+        replayedAt_ = key.at;
         QCoreApplication::sendEvent(target, &press);
+        replayedAt_.reset();
     }
 }

@@ -79,8 +79,10 @@ private:
     struct HeldKey
     {
         std::unique_ptr<QKeyEvent> event;
+        qint64 at = 0; // when it came
     };
     std::vector<HeldKey> held_;
+    std::optional<qint64> replayedAt_;
     struct RefusedEdit
     {
         int sheetRow = -1;

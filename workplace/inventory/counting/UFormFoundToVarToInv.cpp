@@ -1,5 +1,6 @@
 #include "workplace/inventory/counting/UFormFoundToVarToInv.h"
 #include "data/inventory/counting/CountingRules.h"
+#include "platform/ui/Beeper.h"
 #include "platform/ui/HandlerGuard.h"
 
 #include <QFormLayout>
@@ -145,8 +146,11 @@ TfrmFoundTovarToInv::TfrmFoundTovarToInv(fb::Attachment &db, fb::Transaction &tr
                 selectBatchOfLine(sheetRows_[row].prihodDocTovar);
         });
     });
+    for (QLineEdit *e : {edtQnt, edtParts, edtPriceDistrib, edtPriceRozn})
+        numbers_.emplace_back(e, counting::NumberEntry());
     for (QObject *o : {static_cast<QObject *>(edtTradeName), static_cast<QObject *>(edtFabrName),
                        static_cast<QObject *>(edtPriceRozn), static_cast<QObject *>(edtQnt),
+                       static_cast<QObject *>(edtParts), static_cast<QObject *>(edtPriceDistrib),
                        static_cast<QObject *>(TblPrihodSelect), static_cast<QObject *>(TblInv)})
         o->installEventFilter(this);
     CheckData();
@@ -293,13 +297,53 @@ void TfrmFoundTovarToInv::findName(bool tradeNames)
     }
 }
 
+counting::NumberEntry *TfrmFoundTovarToInv::numberEntryOf(QObject *watched)
+{
+    for (auto &[e, entry] : numbers_)
+        if (e == watched)
+            return &entry;
+    return nullptr;
+}
+
+bool TfrmFoundTovarToInv::takeNumber(QLineEdit *edit, counting::NumberEntry &entry)
+{
+    if (entry.finish(edit->text()) == counting::NumberEntry::Verdict::Taken)
+        return true;
+    edit->setText(entry.kept());
+    edit->selectAll();
+    ui::beep();
+    return false;
+}
+
 bool TfrmFoundTovarToInv::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == edtQnt && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, edtQnt, &QLineEdit::selectAll);
+    counting::NumberEntry *number = numberEntryOf(watched);
+    auto *numberEdit = number ? static_cast<QLineEdit *>(watched) : nullptr;
+    if (number && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        // Another window or a popup for a moment: the entry goes on.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool forAMoment = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        ui::guarded([&] {
+            if (event->type() == QEvent::FocusIn && forAMoment)
+                number->resume(numberEdit->text());
+            else if (event->type() == QEvent::FocusIn)
+                number->begin(numberEdit->text());
+            else if (!forAMoment)
+                takeNumber(numberEdit, *number);
+        });
+    }
+    if (number && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (text.size() == 1)
+            number->key(text[0]);
+    }
     if (!isEnter(event))
         return QDialog::eventFilter(watched, event);
     ui::guarded([&] {
+        if (number && !takeNumber(numberEdit, *number))
+            return;
         if (watched == edtTradeName)
             btnFindTradeName->click();
         else if (watched == edtFabrName)

@@ -1,9 +1,12 @@
 #pragma once
 #include "data/inventory/counting/FoundGoods.h"
+#include "data/inventory/counting/NumberEntry.h"
 #include "data/webservice/BarcodeVariants.h"
 
 #include <QDialog>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QGroupBox;
 class QLineEdit;
@@ -62,6 +65,10 @@ private:
     void selectBatchOfLine(int prihodLineId);
     void findName(bool tradeNames);
     void confirm();
+    counting::NumberEntry *numberEntryOf(QObject *watched);
+    // The number entered into `edit` is checked: a scan or a value above the limit is
+    // refused with a beep and the edit gets back what it held. False when refused.
+    bool takeNumber(QLineEdit *edit, counting::NumberEntry &entry);
 
     fb::Attachment &db_;
     fb::Transaction &tr_;
@@ -72,4 +79,6 @@ private:
     int batchTag_ = 0;
     QList<SheetRow> sheetRows_;
     QList<counting::Batch> batches_;
+    // Packs, parts and the two prices.
+    std::vector<std::pair<QLineEdit *, counting::NumberEntry>> numbers_;
 };

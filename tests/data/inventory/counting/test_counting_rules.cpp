@@ -67,6 +67,12 @@ TEST(CountingRules, FoundDialogValidData)
         {"10", "-5", "10", false},
         {"10", "3", "-1", false},
         {"10", "-1", "", false},
+        // Above the limit: a scan or a slip of the keys.
+        {"10", "123456789", "", false},
+        {"10", "99999999999", "1", false},
+        {"10", "1", "10000001", false},
+        {"46000000", "1", "", false},
+        {"10000000", "10000000", "", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(foundDataValid(QString::fromUtf8(c.price), QString::fromUtf8(c.packs), QString::fromUtf8(c.parts)),
@@ -123,28 +129,106 @@ TEST(SheetFilterRules, ConditionsOfTheInput)
 
 #include "data/inventory/counting/ScanDecision.h"
 
+#include "data/inventory/counting/ScanBuffer.h"
+
+namespace {
+
+// Keys `gapMs` apart on a clock of the test's own.
+struct KeyPace
+{
+    qint64 now = 1000;
+    KeyClock clock()
+    {
+        return [this] { return now; };
+    }
+    void type(ScanBuffer &b, const QString &text, qint64 gapMs)
+    {
+        for (QChar c : text) {
+            b.type(c);
+            now += gapMs;
+        }
+    }
+};
+
+}
+
 TEST(ScanDecisionRules, EnterDecisionTree)
 {
+    constexpr qint64 kScanner = 5, kTyped = 150;
     struct Case
     {
         const char *buffer;
+        qint64 gapMs;
         SheetColumn column;
         EnterAction action;
     };
     const Case cases[] = {
-        {"", SheetColumn::RealBalance, EnterAction::FocusFilterOrCountColumn},
-        {"4600000000015", SheetColumn::Ean13, EnterAction::WriteBarcodeIntoRow},
-        {"4600000000015", SheetColumn::RealBalance, EnterAction::LocateBarcode},
-        {"2000000123455", SheetColumn::TradeName, EnterAction::LocateBarcode},
-        {"46000001", SheetColumn::FabrName, EnterAction::LocateBarcode}, // 8 digits
-        {"12", SheetColumn::RealBalance, EnterAction::SaveTypedCell},
-        {"AB-1", SheetColumn::Series, EnterAction::SaveTypedCell},
-        {"460000000001", SheetColumn::Ean13, EnterAction::SaveTypedCell}, // 12 digits: no barcode
-        {"аспирин", SheetColumn::TradeName, EnterAction::FoundGoodsForName},
-        {"12", SheetColumn::CurBalance, EnterAction::FoundGoodsForName},
+        {"", kScanner, SheetColumn::RealBalance, EnterAction::FocusFilterOrCountColumn},
+        {"4600000000015", kScanner, SheetColumn::Ean13, EnterAction::WriteBarcodeIntoRow},
+        {"4600000000015", kTyped, SheetColumn::Ean13, EnterAction::WriteBarcodeIntoRow},
+        {"4600000000015", kScanner, SheetColumn::RealBalance, EnterAction::LocateBarcode},
+        {"2000000123455", kScanner, SheetColumn::TradeName, EnterAction::LocateBarcode},
+        {"46000001", kScanner, SheetColumn::FabrName, EnterAction::LocateBarcode}, // 8 digits
+        {"46000001", kScanner, SheetColumn::Series, EnterAction::LocateBarcode},
+        // Typed into a lookup column a barcode is still one; into a value cell it is the value.
+        {"4600000000015", kTyped, SheetColumn::TradeName, EnterAction::LocateBarcode},
+        {"46000001", kTyped, SheetColumn::Series, EnterAction::SaveTypedCell},
+        {"4600000000015", kTyped, SheetColumn::Series, EnterAction::SaveTypedCell},
+        {"00012344", kTyped, SheetColumn::RealBalance, EnterAction::SaveTypedCell},
+        {"12345678", kTyped, SheetColumn::GDate, EnterAction::SaveTypedCell},
+        {"12", kScanner, SheetColumn::RealBalance, EnterAction::SaveTypedCell},
+        {"AB-1", kScanner, SheetColumn::Series, EnterAction::SaveTypedCell},
+        {"460000000001", kScanner, SheetColumn::Ean13, EnterAction::SaveTypedCell}, // 12 digits: no barcode
+        {"аспирин", kTyped, SheetColumn::TradeName, EnterAction::FoundGoodsForName},
+        {"12", kTyped, SheetColumn::CurBalance, EnterAction::FoundGoodsForName},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(decideEnter(QString::fromUtf8(c.buffer), c.column), c.action) << c.buffer;
+    for (const Case &c : cases) {
+        KeyPace pace;
+        ScanBuffer b(pace.clock());
+        pace.type(b, QString::fromUtf8(c.buffer), c.gapMs);
+        EXPECT_EQ(decideEnter(b, c.column), c.action) << c.buffer << " every " << c.gapMs << " ms";
+    }
+}
+
+TEST(ScanBufferRules, PaceOfTheKeysTellsAScan)
+{
+    struct Case
+    {
+        const char *name;
+        QList<qint64> gaps; // before each key after the first
+        bool scanner;
+    };
+    const QList<Case> cases{
+        {"scanner", QList<qint64>(12, 3), true},
+        {"scanner at the limit", QList<qint64>(12, kScannerKeyGapMs), true},
+        {"fast typing", QList<qint64>(12, 90), false},
+        {"just above the limit", QList<qint64>(12, kScannerKeyGapMs + 1), false},
+        // The window stalled once in the middle of a scan.
+        {"stalled scan", {2, 2, 2, 2, 2, 300, 2, 2, 2, 2, 2, 2}, true},
+        {"one key", {}, false},
+    };
+    for (const Case &c : cases) {
+        KeyPace pace;
+        ScanBuffer b(pace.clock());
+        b.type(QChar(u'4'));
+        for (qint64 gap : c.gaps) {
+            pace.now += gap;
+            b.type(QChar(u'0'));
+        }
+        EXPECT_EQ(b.cameAtScannerSpeed(), c.scanner) << c.name;
+        EXPECT_EQ(b.isScan(), c.scanner && b.text().size() == 13) << c.name;
+    }
+    // Keys stamped with the time they came, and a removed key takes its time with it.
+    ScanBuffer b;
+    for (int i = 0; i < 8; ++i)
+        b.type(QChar(u'1'), 100 + i * 5);
+    EXPECT_TRUE(b.isScan());
+    b.type(QChar(u'2'), 5000);
+    EXPECT_FALSE(b.isScan());
+    b.backspace();
+    EXPECT_TRUE(b.isScan());
+    b.clear();
+    EXPECT_FALSE(b.cameAtScannerSpeed());
 }
 
 TEST(ScanDecisionRules, CountOfAScan)
@@ -156,8 +240,6 @@ TEST(ScanDecisionRules, CountOfAScan)
     EXPECT_EQ(countOfScan(true, false, false, false), ScanCount::AskFoundGoods);
     EXPECT_EQ(countOfScan(false, false, true, true), ScanCount::AskFoundGoods);
 }
-
-#include "data/inventory/counting/ScanBuffer.h"
 
 TEST(ScanBufferRules, SearchKeysAndBackspace)
 {
@@ -176,4 +258,55 @@ TEST(ScanBufferRules, SearchKeysAndBackspace)
     EXPECT_TRUE(b.isEmpty());
     b.backspace(); // nothing to remove
     EXPECT_TRUE(b.isEmpty());
+}
+
+#include "data/inventory/counting/NumberEntry.h"
+
+TEST(NumberEntryRules, ScansAndBigValuesGiveBackTheKeptValue)
+{
+    using Verdict = NumberEntry::Verdict;
+    struct Case
+    {
+        const char *name;
+        const char *keys;
+        qint64 gapMs;
+        const char *text; // what the field holds when left
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"scanned barcode", "00012344", 4, "00012344", Verdict::Scan},
+        {"scanned barcode after the kept text", "4600000000015", 4, "14600000000015", Verdict::Scan},
+        {"typed number above the limit", "123456789", 150, "123456789", Verdict::TooBig},
+        {"typed eight digits, within the limit", "00012344", 150, "00012344", Verdict::Taken},
+        {"the limit itself", "10000000", 150, "10000000", Verdict::Taken},
+        {"fast short number", "25", 4, "25", Verdict::Taken},
+        {"typed decimal", "12,5", 150, "12,5", Verdict::Taken},
+        {"nothing typed, a big value set", "", 0, "46000000", Verdict::TooBig},
+    };
+    for (const Case &c : cases) {
+        KeyPace pace;
+        NumberEntry entry(pace.clock());
+        entry.begin(QStringLiteral("1"));
+        for (QChar k : QString::fromLatin1(c.keys)) {
+            entry.key(k);
+            pace.now += c.gapMs;
+        }
+        EXPECT_EQ(entry.finish(QString::fromLatin1(c.text)), c.verdict) << c.name;
+        EXPECT_EQ(entry.kept(), c.verdict == Verdict::Taken ? QString::fromLatin1(c.text) : QStringLiteral("1")) << c.name;
+    }
+    // A refused entry keeps the value it began with; a taken one begins the next entry.
+    KeyPace pace;
+    NumberEntry entry(pace.clock());
+    entry.begin(QStringLiteral("3"));
+    EXPECT_EQ(entry.finish(QStringLiteral("123456789")), Verdict::TooBig);
+    EXPECT_EQ(entry.finish(QStringLiteral("5")), Verdict::Taken);
+    EXPECT_EQ(entry.kept(), QStringLiteral("5"));
+    for (QChar k : QStringLiteral("46000001")) {
+        entry.key(k);
+        pace.now += 3;
+    }
+    EXPECT_EQ(entry.finish(QStringLiteral("46000001")), Verdict::Scan);
+    EXPECT_EQ(entry.kept(), QStringLiteral("5"));
+    // The keys of a refused scan do not count again.
+    EXPECT_EQ(entry.finish(QStringLiteral("7")), Verdict::Taken);
 }
