@@ -4,6 +4,7 @@
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <algorithm>
 #include <limits>
@@ -53,6 +54,8 @@ MnnBatch::MnnBatch(fb::Attachment &db, Lookup lookup) : db_(db), lookup_(std::mo
 
 int MnnBatch::LoadMNN(int limit, const mnn::LoadProgress &progress, const std::function<bool()> &stop)
 {
+    QElapsedTimer spent;
+    spent.start();
     fb::Transaction TrLoadMNN(db_);
     TrLoadMNN.start();
     fb::Statement SQLGetCountTN(db_, TrLoadMNN, QString::fromUtf8(kGetCountTN));
@@ -76,9 +79,14 @@ int MnnBatch::LoadMNN(int limit, const mnn::LoadProgress &progress, const std::f
     int stored = 0;
     int unanswered = 0;
     gaveUp_ = false;
+    outOfTime_ = false;
     for (const Name &name : names) {
         if (stop && stop())
             break;
+        if (std::chrono::milliseconds(spent.elapsed()) >= budget_) {
+            outOfTime_ = true;
+            break;
+        }
         if (progress.asking)
             progress.asking(name.tradeName);
         const MnnAnswer answer = lookup_(name.tradeName);

@@ -204,6 +204,7 @@ void TfrmMainObmen::FormCreate()
                 cycleRefusal_ = t;
         });
     mnn_ = std::make_unique<MnnBatch>(data_->DB());
+    mnn_->setTimeBudget(options_.mnnTimeBudget.value_or(MnnBatch::kTimeBudget));
     importer_ = std::make_unique<invoice::InvoiceImporter>(data_->DB(), *this);
     net::setProxySettings(this);
     // The connection works on without forced writes; nobody may be at the screen.
@@ -329,6 +330,8 @@ void TfrmMainObmen::cycleBody()
         lblInfo->clear();
         if (mnn_->gaveUp())
             AddLog(QStringLiteral("Ошибка: сервер не ответил на запросы МНН; загрузка МНН продолжится при следующем обмене"));
+        if (mnn_->outOfTime())
+            AddLog(QStringLiteral("Время загрузки МНН в этом обмене истекло; остальные наименования будут запрошены при следующем обмене"));
     }
     if (cbUploadSales->isChecked()) {
         const QDate today = QDate::currentDate();

@@ -4,7 +4,9 @@
 #include "data/net/ProxySettings.h"
 
 #include <QWidget>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
@@ -37,6 +39,7 @@ public:
         QString computerName;
         int computerId = -1;
         QStringList cmdLineParams;
+        std::optional<std::chrono::milliseconds> mnnTimeBudget; // none: MnnBatch::kTimeBudget
     };
     explicit TfrmMainObmen(Options options, QWidget *parent = nullptr);
     ~TfrmMainObmen() override;

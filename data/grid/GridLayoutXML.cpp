@@ -1,5 +1,7 @@
 #include "GridLayoutXML.h"
 
+#include "platform/sys/XmlLimits.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -60,7 +62,8 @@ void readColumnChild(QXmlStreamReader &xml, GridColumnLayout &c)
         }
         return;
     }
-    const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    // The layout's root, the column, then its fields.
+    const QString text = sys::readFieldText(xml, 3);
     if (name == tag::visible)
         c.visible = text == "1";
     else if (name == tag::field)

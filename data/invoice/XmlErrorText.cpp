@@ -1,4 +1,5 @@
 #include "data/invoice/XmlErrorText.h"
+#include "platform/sys/XmlLimits.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -94,12 +95,13 @@ bool hasCyrillic(const QString &text)
 
 QString xmlErrorText(const QXmlStreamReader &reader)
 {
-    const QString original = reader.errorString();
+    const QString original = sys::visibleCharacters(reader.errorString());
     // Qt's own Russian translation, when it is loaded, is used as it stands.
     const auto [text, atLine] = hasCyrillic(original)
                                     ? std::pair(original, true)
                                     : translated(original).value_or(std::pair(QStringLiteral("нарушена разметка XML"), true));
-    return atLine ? text + QStringLiteral(" (строка %1)").arg(reader.lineNumber()) : text;
+    const QString named = sys::controlCharacterNamed(text);
+    return atLine ? named + QStringLiteral(" (строка %1)").arg(reader.lineNumber()) : named;
 }
 
 }

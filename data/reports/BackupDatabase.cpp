@@ -1,4 +1,5 @@
 #include "data/reports/BackupDatabase.h"
+#include "data/reports/BackupTexts.h"
 
 #include "platform/db/BackupManager.h"
 #include "platform/db/Client.h"
@@ -148,7 +149,8 @@ void BackupDatabase(const QString &Prefix, const ConnectionParams &Connection, I
     fb::BackupOptions options;
     options.server = route.server;
     options.database = route.database;
-    options.backupFile = backup::fileName(route.database, Prefix, ui::clock().today());
+    const QString file = backup::fileName(route.database, Prefix, ui::clock().today());
+    options.backupFile = file;
     options.user = Connection.user;
     options.password = Connection.password;
     options.ignoreLimbo = true;
@@ -166,7 +168,12 @@ void BackupDatabase(const QString &Prefix, const ConnectionParams &Connection, I
     }
     try {
         fb::BackupManager(fb::Client::load(Connection.clientLibrary))
-            .backup(options, [&View](const QString &line) { DBBackupTextNotify(View, line); });
+            .backup(options, [&View](const QString &line) { DBBackupTextNotify(View, backup::progressText(line)); });
+    } catch (const fb::Error &error) {
+        const QString text = backup::failureText(file, error.message());
+        View.SetProgress(0, BackupProgressMaximum);
+        View.ShowStatus(text);
+        throw fb::Error(text, error.gdsCodes(), error.sqlCode(), error.sqlState());
     } catch (...) {
         View.SetProgress(0, BackupProgressMaximum);
         throw;

@@ -74,10 +74,10 @@ std::optional<XmlElement> settingsxml::parseXmlDocument(const QByteArray &bytes,
         }
     }
     if (!reader.hasError() && !root)
-        reader.raiseError(QStringLiteral("no root element"));
+        reader.raiseError(QStringLiteral("нет корневого элемента"));
     if (reader.hasError()) {
         if (error)
-            *error = reader.errorString() + QStringLiteral(" (строка %1)").arg(reader.lineNumber());
+            *error = sys::xmlErrorString(reader, bytes) + QStringLiteral(" (строка %1)").arg(reader.lineNumber());
         return std::nullopt;
     }
     return root;

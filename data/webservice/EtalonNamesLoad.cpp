@@ -41,7 +41,9 @@ QList<Record> parseEtalonNames(const QByteArray &xml)
                 column = reader.name().toString();
                 if (!columns().contains(column))
                     throw std::runtime_error("unknown catalogue column");
-                QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+                QString text = sys::readFieldText(reader, depth);
+                if (reader.hasError())
+                    break;
                 text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
                 records.last().insert(column, text);
                 --depth;
@@ -53,7 +55,7 @@ QList<Record> parseEtalonNames(const QByteArray &xml)
         }
     }
     if (reader.hasError())
-        throw std::runtime_error(reader.errorString().toStdString());
+        throw std::runtime_error(sys::xmlErrorString(reader, xml).toStdString());
     return records;
 }
 

@@ -43,13 +43,13 @@ bool Fr3Format::read(const QByteArray &data, Node &root, QString &error)
     }
     QXmlStreamReader xml(data);
     if (!xml.readNextStartElement()) {
-        error = xml.hasError() ? xml.errorString() : QStringLiteral("пустой файл");
+        error = xml.hasError() ? sys::xmlErrorString(xml, data) : QStringLiteral("пустой файл");
         return false;
     }
     Node parsed;
     readElement(xml, parsed, 1);
     if (xml.hasError()) {
-        error = QStringLiteral("%1 (строка %2)").arg(xml.errorString()).arg(xml.lineNumber());
+        error = QStringLiteral("%1 (строка %2)").arg(sys::xmlErrorString(xml, data)).arg(xml.lineNumber());
         return false;
     }
     root = std::move(parsed);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QString>
 
 class QXmlStreamReader;
@@ -18,5 +19,26 @@ bool xmlTooDeep(QXmlStreamReader &reader, int depth, int maxDepth = kXmlMaxDepth
 // The Russian text for a document of `size` bytes above `maxBytes`; empty
 // when it keeps within.
 QString xmlTooLarge(qint64 size, qint64 maxBytes);
+
+// Reads the text of the element the reader stands on, opened at `depth`, with
+// the text of the elements inside it, and leaves the reader on its end element
+// (as readElementText with IncludeChildElements, but without recursion). The
+// elements inside count towards maxDepth: beyond it the reader's error is
+// raised and the text is empty.
+QString readFieldText(QXmlStreamReader &reader, int depth, int maxDepth = kXmlMaxDepth);
+
+// The text with the characters one cannot see (NUL and the other control and
+// format characters) written as their codes, "U+0000".
+QString visibleCharacters(const QString &text);
+
+// The parser quotes a control character it met as nothing ("Unexpected ''.",
+// "Неожиданный «»."): the first such character of `document` (the bytes read,
+// in an 8-bit encoding or UTF-8) is written between the quotes by its code, or
+// without the document the words "управляющий символ".
+QString controlCharacterNamed(QString error, QByteArrayView document = {});
+
+// The reader's error text, its invisible characters written as codes and a
+// control character it met named as above.
+QString xmlErrorString(const QXmlStreamReader &reader, QByteArrayView document = {});
 
 }

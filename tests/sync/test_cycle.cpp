@@ -37,14 +37,18 @@ protected:
         ASSERT_TRUE(service.listen());
         net::setWebServiceAddress(service.address());
         synctest::seedExchangeData(db);
-        TfrmMainObmen::Options options;
         options.programDir = programDir.path();
         options.computerName = kComputer;
         options.computerId = 4321;
         options.cmdLineParams = {QStringLiteral("DBName=") + db.path()};
+        makeForm();
+        setOwn(QStringLiteral("Загрузка_МНН"), QStringLiteral("0"));
+    }
+    void makeForm()
+    {
+        form.reset();
         form = std::make_unique<TfrmMainObmen>(options);
         form->cycle().timer().stop(); // the cycles run when the test says
-        setOwn(QStringLiteral("Загрузка_МНН"), QStringLiteral("0"));
     }
     void TearDown() override
     {
@@ -68,6 +72,7 @@ protected:
     FakeWebService service;
     dbtest::TestDatabase db = schematest::templateCopy();
     QTemporaryDir programDir;
+    TfrmMainObmen::Options options;
     std::unique_ptr<TfrmMainObmen> form;
 };
 
@@ -229,6 +234,45 @@ TEST_F(Cycle, TwoMnnTimeOutsInARowEndTheMnnStep)
         EXPECT_EQ(logTexts().contains(gaveUp), c.ended) << logTexts().join('\n').toStdString();
         EXPECT_EQ(service.requestsTo(kSalesRoute).size(), 3);
     }
+}
+
+// A slow MNN script that answers every name within the time-out: the MNN step
+// stops when its time is spent, the sales go out in the same cycle, and the next
+// cycle asks the names not asked yet first, each name once before any again.
+TEST_F(Cycle, ASlowMnnScriptStopsAtTheBudgetAndTheSalesGoOut)
+{
+    options.mnnTimeBudget = 1000ms;
+    makeForm();
+    const QString mnnRoute = FakeWebService::scriptPath(QStringLiteral("get_mnn_by_tn.php"));
+    QStringList names{QStringLiteral("delete from TBL_TRADE_NAME")};
+    for (int id = 1; id <= 20; ++id)
+        names << QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (%1, 'N%1')").arg(id);
+    db.execute(names);
+    setOwn(QStringLiteral("Загрузка_МНН"), QStringLiteral("1"));
+    setOwn(QStringLiteral("Выгрузка_остатков"), QStringLiteral("0"));
+    service.setReply(mnnRoute, {200, QByteArray()}); // answered, but no MNN: every name stays to ask
+    service.setStall(mnnRoute, 300);                 // well inside the time-out
+    const QString outOfTime = QStringLiteral(
+        "Время загрузки МНН в этом обмене истекло; остальные наименования будут запрошены при следующем обмене");
+    QList<QByteArray> asked;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        service.clearRequests();
+        form->lbLog->clear();
+        form->N1Click();
+        const QList<fakews::RecordedRequest> requests = service.requests();
+        const QList<fakews::RecordedRequest> mnn = service.requestsTo(mnnRoute);
+        EXPECT_GE(mnn.size(), 2);
+        EXPECT_LE(mnn.size(), 5);
+        for (const fakews::RecordedRequest &r : mnn)
+            asked << r.queryValue("tn").value_or(QByteArray());
+        EXPECT_TRUE(logTexts().contains(outOfTime)) << logTexts().join('\n').toStdString();
+        ASSERT_EQ(service.requestsTo(kSalesRoute).size(), 3);
+        EXPECT_TRUE(requests.last().target.startsWith(kSalesRoute.toUtf8())) << "the sales go out after the MNN step";
+    }
+    ASSERT_LE(asked.size(), 20);
+    for (int i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(asked[i], "N" + QByteArray::number(i + 1)) << "in turn, none twice";
 }
 
 // KvironDesk changes the shared settings over its own attachment while the

@@ -263,9 +263,10 @@ void TfrmMain::buildStatusBar()
         statusPanels_[std::size_t(i)] = new QLabel(bar);
         statusPanels_[std::size_t(i)]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     }
-    statusPanels_[0]->setFixedWidth(250);
-    statusPanels_[1]->setFixedWidth(250);
-    statusPanels_[2]->setMinimumWidth(50);
+    // The status text takes most of the room, the progress bar the rest and the
+    // user's name what it needs: a message with a folder's path is read whole.
+    statusPanels_[0]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusPanels_[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ProgressBar = new QProgressBar(statusPanels_[1]);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setRange(0, 100);
@@ -273,9 +274,9 @@ void TfrmMain::buildStatusBar()
     auto *inPanel = new QVBoxLayout(statusPanels_[1]);
     inPanel->setContentsMargins(0, 0, 0, 0);
     inPanel->addWidget(ProgressBar);
-    bar->addWidget(statusPanels_[0]);
-    bar->addWidget(statusPanels_[1]);
-    bar->addWidget(statusPanels_[2], 1);
+    bar->addWidget(statusPanels_[0], 4);
+    bar->addWidget(statusPanels_[1], 1);
+    bar->addWidget(statusPanels_[2]);
 }
 
 QString TfrmMain::statusPanelText(int panel) const { return statusPanels_[std::size_t(panel)]->text(); }
@@ -283,6 +284,7 @@ QString TfrmMain::statusPanelText(int panel) const { return statusPanels_[std::s
 void TfrmMain::setStatusPanelText(int panel, const QString &text)
 {
     statusPanels_[std::size_t(panel)]->setText(text);
+    statusPanels_[std::size_t(panel)]->setToolTip(text); // whole, should the window be narrow
 }
 
 QWidget *TfrmMain::page(Tab tab) const { return pages_[std::size_t(tab)]; }
@@ -458,12 +460,6 @@ void TfrmMain::showEvent(QShowEvent *event)
     else
         edtPassword->setFocus();
     setWindowState(windowState() | Qt::WindowMaximized);
-}
-
-void TfrmMain::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    statusPanels_[1]->setFixedWidth(std::max(0, width() - 400));
 }
 
 void TfrmMain::pnlEnterResize()

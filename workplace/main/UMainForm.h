@@ -130,8 +130,7 @@ public:
     bool HotKeyHandled = false;
 
 protected:
-    void showEvent(QShowEvent *event) override;     // FormShow
-    void resizeEvent(QResizeEvent *event) override; // FormResize
+    void showEvent(QShowEvent *event) override; // FormShow
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,6 +1,7 @@
 #include "workplace/printlist/UFormListToPrint.h"
 #include "data/printlist/PrintListSql.h"
 #include "data/printlist/PrintTemplatePath.h"
+#include "data/reports/TemplateRefusal.h"
 #include "data/reports/TemplatesFolder.h"
 #include "platform/report/ReportWindows.h"
 #include "platform/db/Error.h"
@@ -165,22 +166,30 @@ QString TfrmListToPrint::templateOf(QToolButton *button)
     return path;
 }
 
-void TfrmListToPrint::PrintBy(QToolButton *button)
+bool TfrmListToPrint::loadTemplateOf(QToolButton *button, const QString &notDone)
 {
     const QString path = templateOf(button);
     if (path.isEmpty())
+        return false;
+    if (!frxReport1->loadFromFile(path)) {
+        ui::showMessage(QStringLiteral("Ошибка"), reports::templateRefusal(notDone, frxReport1->lastError()), ui::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void TfrmListToPrint::PrintBy(QToolButton *button)
+{
+    if (!loadTemplateOf(button, reports::PrintCancelledText))
         return;
-    frxReport1->loadFromFile(path);
     FillPrintTable();
     report::showPreview(*frxReport1, this);
 }
 
 void TfrmListToPrint::DesignBy(QToolButton *button)
 {
-    const QString path = templateOf(button);
-    if (path.isEmpty())
+    if (!loadTemplateOf(button, reports::DesignCancelledText))
         return;
-    frxReport1->loadFromFile(path);
     FillPrintTable();
     report::design(*frxReport1, this);
 }

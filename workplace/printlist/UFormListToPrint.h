@@ -63,6 +63,9 @@ private:
     void counts(const std::function<void()> &change);
     // The template file of a print button; empty after the missing-template message.
     QString templateOf(QToolButton *button);
+    // Loads the button's template into the report; false after the message
+    // that it is missing or broken, and that `notDone` was not done.
+    bool loadTemplateOf(QToolButton *button, const QString &notDone);
 
     fb::Transaction &Tr_;
     ListToPrintLinks links_;

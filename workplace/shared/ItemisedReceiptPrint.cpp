@@ -1,5 +1,6 @@
 #include "workplace/shared/ItemisedReceiptPrint.h"
 
+#include "data/reports/TemplateRefusal.h"
 #include "data/reports/TemplatesFolder.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportWindows.h"
@@ -8,8 +9,13 @@
 void desk::printItemisedReceipt(report::Report &report, const ReceiptSettings &settings, report::DatasetPtr lines,
                                 const ItemisedReceiptValues &values, QWidget *parent)
 {
-    prepareItemisedReceipt(report, reports::templatePath(settings.dirForms, settings.formTorgCheck), std::move(lines),
-                           values, settings.printerName);
+    if (!prepareItemisedReceipt(report, reports::templatePath(settings.dirForms, settings.formTorgCheck),
+                                std::move(lines), values, settings.printerName)) {
+        ui::showMessage(QStringLiteral("Ошибка"),
+                        reports::templateRefusal(reports::ItemisedReceiptNotPrintedText, report.lastError()),
+                        ui::Icon::Warning);
+        return;
+    }
     if (settings.previewTovCheck) {
         report::showPreview(report, parent);
         return;

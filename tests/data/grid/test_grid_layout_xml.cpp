@@ -171,6 +171,23 @@ TEST(GridLayoutXml, DamagedTextReadsAsNoLayout)
         EXPECT_FALSE(grid::layoutFromXml(QString::fromUtf8(text)).has_value()) << text;
 }
 
+// Elements inside a field count towards the depth limit: a stored layout
+// nested 60000 deep inside a title is damaged, a shallow nesting is its text.
+TEST(GridLayoutXml, NestingInsideAFieldIsBounded)
+{
+    const auto nested = [](int levels) {
+        return QStringLiteral("<G><Column_0><Заголовок>") + QStringLiteral("<i>").repeated(levels) + QStringLiteral("Сумма")
+               + QStringLiteral("</i>").repeated(levels) + QStringLiteral("</Заголовок><Ширина>7</Ширина></Column_0></G>");
+    };
+    EXPECT_FALSE(grid::layoutFromXml(nested(60000)).has_value());
+    EXPECT_FALSE(grid::layoutFromXml(nested(62)).has_value());
+    const auto shallow = grid::layoutFromXml(nested(61));
+    ASSERT_TRUE(shallow.has_value());
+    ASSERT_EQ(shallow->columns.size(), 1);
+    EXPECT_EQ(shallow->columns[0].titleOrField(), QStringLiteral("Сумма"));
+    EXPECT_EQ(shallow->columns[0].width, 7);
+}
+
 TEST(GridLayoutXml, ButtonNamesThatCannotBeElementNamesAreLeftOut)
 {
     GridLayout layout;

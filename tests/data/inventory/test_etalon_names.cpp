@@ -1,8 +1,13 @@
 #include "tests/data/db/RulesFixture.h"
+#include "FakeWebService.h"
+
+#include "data/net/WebServiceAddress.h"
 
 #include "data/db/IOpeningProgress.h"
 #include "data/webservice/EtalonNamesLoad.h"
 #include "platform/sys/ZipWriter.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -74,4 +79,31 @@ TEST_F(EtalonCatalogue, AnyFailureKeepsTheOldCatalogue)
     }
     EXPECT_FALSE(etalon::LoadEtalonNames(db.attachment(), nullptr, [] { return std::optional<QByteArray>(); }));
     EXPECT_EQ(catalogue(), QStringLiteral("99:старое:-1"));
+}
+
+// The reply of the web service read over HTTP: elements nested inside a field
+// count towards the depth limit, however deep they go; a shallow nesting is
+// read as the field's text, as before.
+TEST_F(EtalonCatalogue, NestingInsideAFieldIsBoundedInTheServicesReply)
+{
+    fakews::FakeWebService service;
+    ASSERT_TRUE(service.listen());
+    net::setWebServiceAddress(service.address());
+    const auto done = qScopeGuard([] { net::setWebServiceAddress({}); });
+    const QString route = fakews::FakeWebService::scriptPath(QStringLiteral("zizudivezur_load_etalon_names.php"));
+    const auto nested = [](int levels) {
+        return "<r><n><CODE>1</CODE><TRADE_NAME>" + QByteArray("<i>").repeated(levels) + "Бинт"
+               + QByteArray("</i>").repeated(levels) + "</TRADE_NAME></n></r>";
+    };
+    exec(QStringLiteral("insert into TBL_ETALON_NAMES (CODE, TRADE_NAME) values (99, 'старое')"));
+    const QByteArray hostile = zipped(nested(60000));
+    EXPECT_LT(hostile.size(), 2000);
+    service.setReply(route, {200, hostile, "application/zip"});
+    EXPECT_FALSE(etalon::LoadEtalonNames(db.attachment(), nullptr));
+    EXPECT_EQ(catalogue(), QStringLiteral("99:старое:-1"));
+
+    service.setReply(route, {200, zipped(nested(3)), "application/zip"});
+    EXPECT_TRUE(etalon::LoadEtalonNames(db.attachment(), nullptr));
+    EXPECT_EQ(catalogue(), QStringLiteral("1:Бинт:-1"));
+    EXPECT_EQ(service.requestsTo(route).size(), 2);
 }

@@ -94,6 +94,8 @@ TEST_F(ImportFixture, BrokenFilesAreReportedInRussian)
         {"nakl_b.xml", "<r PointID=\"101\">\r\n<Заголовок></Строки></r>", "открывающий тег не совпадает с закрывающим (строка 2)"},
         {"nakl_c.xml", "<r PointID=\"101\"><Заголовок><ID>&x;</ID></Заголовок><Строки/></r>", "сущность «x» не объявлена (строка 1)"},
         {"nakl_d.xml", "<r PointID=\"101\"><Заголовок a=\"1\" a=\"2\"/><Строки/></r>", "атрибут «a» указан повторно (строка 1)"},
+        {"nakl_g.xml", "<r PointID=\"101\"><Заголовок><ID>1\x01</ID></Заголовок><Строки/></r>",
+         "неожиданное «управляющий символ» (строка 1)"},
         {"nakl_e.xml", "<r PointID=\"101\"><Заголовок/><Стро", nullptr},
         {"nakl_f.xml", "", nullptr},
     };
@@ -107,7 +109,7 @@ TEST_F(ImportFixture, BrokenFilesAreReportedInRussian)
     EXPECT_EQ(result.imported, 0);
     EXPECT_EQ(result.failures, expected);
     ASSERT_EQ(progress.failureReports.size(), 1);
-    EXPECT_EQ(folderFiles().size(), 6);
+    EXPECT_EQ(folderFiles().size(), 7);
 }
 
 }

@@ -1,4 +1,5 @@
 #include "data/reports/BackupDatabase.h"
+#include "data/reports/BackupTexts.h"
 #include "data/ui/WidgetBackupView.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
@@ -11,7 +12,10 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QProcess>
@@ -219,7 +223,7 @@ TEST(BackupChild, KilledMidBackup)
     sys::ScopedFake<ui::ClockSlot, ui::FakeClock> clock(kMay14);
     RecordingView view;
     view.onRefresh = [&view] {
-        if (!view.statuses.isEmpty() && view.statuses.last().contains(QLatin1String("20000 records written")))
+        if (!view.statuses.isEmpty() && view.statuses.last().contains(QStringLiteral("записано строк: 20000")))
             ::kill(::getpid(), SIGKILL);
     };
     BackupDatabase(backup::prefixAfterZReport(), connectionTo(path), view);
@@ -277,6 +281,96 @@ TEST(BackupDatabase, KilledOrFailedBackupKeepsThePreviousCopy)
     {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A small filesystem of its own, mounted for the test's scope.
+class SmallFilesystem
+{
+public:
+    explicit SmallFilesystem(qint64 bytes)
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        mounted_ = ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, options.constData()) == 0;
+        if (!mounted_)
+            why_ = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallFilesystem()
+    {
+        if (mounted_)
+            ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
+    }
+    SmallFilesystem(const SmallFilesystem &) = delete;
+    SmallFilesystem &operator=(const SmallFilesystem &) = delete;
+    bool mounted() const { return mounted_; }
+    QString why() const { return why_; }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+    QString why_;
+};
+
+// The disk fills up during the backup: the refusal says in Russian what was
+// not made, names the file and the reason; the status shows no engine line and
+// nothing is left half written.
+TEST(BackupDatabase, AFullDiskIsRefusedInRussianWithTheFile)
+{
+    sys::ScopedFake<ui::ClockSlot, ui::FakeClock> clock(kMay14);
+    dbtest::TestDatabase source;
+    source.execute({QStringLiteral("create table T (ID integer, NAME varchar(200))"),
+                    QStringLiteral("insert into T select first 20000 1, lpad('', 200, 'x') from rdb$fields a, rdb$fields b")});
+    source.attachment().disconnect();
+    const qint64 size = QFileInfo(source.path()).size();
+    SmallFilesystem disk(size + 256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "a filesystem cannot be mounted here: " << disk.why().toStdString();
+    const QString database = disk.path() + QStringLiteral("/base.fdb");
+    ASSERT_TRUE(QFile::copy(source.path(), database));
+    RecordingView view;
+    QString message;
+    try {
+        BackupDatabase(backup::prefixAfterZReport(), connectionTo(database), view);
+    } catch (const fb::Error &e) {
+        message = e.message();
+    }
+    const QString file = disk.path() + QStringLiteral("/kvirondesk_14.fbk");
+    EXPECT_EQ(message, QStringLiteral("Резервная копия не создана в файле %1: на диске не осталось места.").arg(file));
+    ASSERT_FALSE(view.statuses.isEmpty());
+    EXPECT_EQ(view.statuses.last(), message);
+    for (const QString &status : view.statuses)
+        EXPECT_FALSE(status.contains(QLatin1String("gbak"))) << status.toStdString();
+    EXPECT_EQ(view.position, 0);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(backup::asideFileName(file)));
+}
+
+TEST(BackupTexts, EngineLinesAndFailuresInRussian)
+{
+    const struct
+    {
+        const char *line, *shown;
+    } lines[] = {
+        {"gbak:writing data for table TBL_CHECK", "Резервная копия: таблица TBL_CHECK"},
+        {"gbak:   20000 records written", "Резервная копия: записано строк: 20000"},
+        {"gbak:readied database /db/base.fdb for backup", "Создание резервной копии…"},
+        {"gbak:writing domains", "Создание резервной копии…"},
+    };
+    for (const auto &c : lines)
+        EXPECT_EQ(backup::progressText(QString::fromUtf8(c.line)), QString::fromUtf8(c.shown)) << c.line;
+    const struct
+    {
+        const char *engine, *shown;
+    } failures[] = {
+        {"free disk space exhausted\n-Exiting before completion due to errors", "на диске не осталось места"},
+        {"Your user name and password are not defined. Ask your database administrator to set up a Firebird login.",
+         "неверное имя пользователя или пароль базы данных"},
+        {"something new", "сервер базы данных сообщил: something new"},
+    };
+    for (const auto &c : failures)
+        EXPECT_EQ(backup::failureText(QStringLiteral("/db/x_14.fbk"), QString::fromUtf8(c.engine)),
+                  QStringLiteral("Резервная копия не создана в файле /db/x_14.fbk: %1.").arg(QString::fromUtf8(c.shown)))
+            << c.engine;
 }
 
 TEST(BackupDatabase, LocalhostRouteBacksUpOnTheServer)

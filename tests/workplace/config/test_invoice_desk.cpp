@@ -236,6 +236,29 @@ TEST_F(InvoiceDesk, TimerTellsAMissingFolderOnceWhileItIsMissing)
     timer()->setInterval(60000);
 }
 
+// The message with the folder's path is seen whole in the status bar of the
+// main window at the sizes of the tills' screens.
+TEST_F(InvoiceDesk, AMissingFolderIsReadWholeInTheStatusBar)
+{
+    startAndLogin();
+    const QString missing = folder.filePath(QStringLiteral("обмен с поставщиками/накладные/import"));
+    frmConfig->edtDirImport->setText(missing);
+    frmConfig->btnImportExecute->click();
+    auto *panel = window->findChild<QLabel *>(QStringLiteral("StatusPanel0"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->text(), missingFolderText(missing));
+    for (const QSize size : {QSize(1024, 700), QSize(1366, 768)}) {
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(size);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->width(), size.width());
+        EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()))
+            << size.width() << " " << panel->text().toStdString();
+        EXPECT_EQ(panel->toolTip(), panel->text());
+    }
+}
+
 TEST_F(InvoiceDesk, SavingAFolderThatDoesNotExistTellsIt)
 {
     startAndLogin();

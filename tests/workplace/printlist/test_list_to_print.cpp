@@ -4,6 +4,7 @@
 #include "tests/data/kartoteka/fixture/KartotekaFixture.h"
 
 #include "data/printlist/PrintTemplatePath.h"
+#include "data/reports/TemplateRefusal.h"
 #include "data/reports/TemplatesFolder.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
@@ -176,6 +177,35 @@ TEST_F(ListToPrintTest, MissingTemplateShowsTheMessageAndPrintsNothing)
     form->DesignBy(form->btnCenniki);
     EXPECT_TRUE(dialogs.dialogs.contains(QStringLiteral("frmDesigner")));
     EXPECT_TRUE(form->frxReport1->datasetNames().contains(PrintListDatasetName));
+}
+
+// A template that is there but damaged (a NUL byte in it): the message says the
+// print was not done, names the file and shows the byte by its code; nothing is
+// previewed or designed.
+TEST_F(ListToPrintTest, BrokenTemplateIsRefusedWithItsFileAndFault)
+{
+    cennik = dir.filePath(QStringLiteral("damaged.fr3"));
+    ASSERT_TRUE(QFile::copy(reporttest::fixture(QStringLiteral("price_tags_nul.fr3")), cennik));
+    const struct
+    {
+        std::function<void()> press;
+        QString notDone;
+    } cases[] = {
+        {[this] { form->btnCenniki->click(); }, reports::PrintCancelledText},
+        {[this] { form->DesignBy(form->btnCenniki); }, reports::DesignCancelledText},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.notDone.toStdString());
+        messages.shown.clear();
+        c.press();
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown.first().caption, QStringLiteral("Ошибка"));
+        EXPECT_EQ(messages.shown.first().icon, ui::Icon::Warning);
+        const QString text = messages.shown.first().text;
+        EXPECT_TRUE(text.startsWith(c.notDone + QStringLiteral(". Ошибка в файле отчета ") + cennik + ':')) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("U+0000"))) << text.toStdString();
+        EXPECT_TRUE(dialogs.dialogs.isEmpty()) << dialogs.dialogs.join(',').toStdString();
+    }
 }
 
 TEST_F(ListToPrintTest, ClearEmptiesTheQueue)

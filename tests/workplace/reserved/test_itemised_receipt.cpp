@@ -82,6 +82,29 @@ TEST_F(ItemisedReceipt, MissingTemplateGivesAnEmptyReport)
     EXPECT_FALSE(printed().contains(QStringLiteral("Анальгин")));
 }
 
+// A template that is there but broken is refused with its file; neither the
+// preview nor the printer gets an empty receipt.
+TEST_F(ItemisedReceipt, BrokenTemplateIsRefusedAndNothingIsPrinted)
+{
+    settings.dirForms = testenv::fixture(QStringLiteral("reports"));
+    settings.formTorgCheck = QStringLiteral("broken.fr3");
+    check->AddStockLine(1001, 1);
+    for (const bool preview : {true, false}) {
+        SCOPED_TRACE(preview);
+        settings.previewTovCheck = preview;
+        messages.shown.clear();
+        dialogs.dialogs.clear();
+        check->btnPrintCheck->click();
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown.first().caption, QStringLiteral("Ошибка"));
+        EXPECT_TRUE(messages.shown.first().text.startsWith(
+            QStringLiteral("Товарный чек не напечатан. Ошибка в файле отчета ")
+            + QDir(settings.dirForms).filePath(QStringLiteral("broken.fr3"))))
+            << messages.shown.first().text.toStdString();
+        EXPECT_TRUE(dialogs.dialogs.isEmpty()) << dialogs.dialogs.join(',').toStdString();
+    }
+}
+
 TEST(ItemisedReceiptVariables, AnswersItsNamesOnly)
 {
     ItemisedReceiptValues values;
