@@ -15,6 +15,7 @@
 #include "workplace/main/DeskScreens.h"
 #include "workplace/main/DeskStartUp.h"
 #include "workplace/main/UMainForm.h"
+#include "workplace/receipt/UFormCheck.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -218,7 +219,7 @@ protected:
         EXPECT_FALSE(PrintedJournal(PrintedJournal::returnPathFor(dbPath)).read().has_value());
     }
 
-    desk::DeskScreens screens;
+    DeskScreens screens;
 };
 
 void pressEscape(QMessageBox &box) { QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Escape); }
