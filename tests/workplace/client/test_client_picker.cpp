@@ -1,5 +1,6 @@
 #include "tests/workplace/receipt/ReceiptFixture.h"
 #include "platform/grid/DataGrid.h"
+#include "platform/grid/GridView.h"
 #include "workplace/client/UFormClientCard.h"
 
 #include <QApplication>

@@ -335,9 +335,9 @@ bool TfrmFoundTovarToInv::eventFilter(QObject *watched, QEvent *event)
         });
     }
     if (number && event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent *>(event)->text();
-        if (text.size() == 1)
-            number->key(text[0]);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->text().size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            number->key(key->text()[0]);
     }
     if (!isEnter(event))
         return QDialog::eventFilter(watched, event);
