@@ -31,6 +31,7 @@ struct Checkout
 
     Checkout()
     {
+        QDir().mkpath(path("scripts"));
         QFile::copy(QDir(testenv::sourceDir()).filePath(QStringLiteral("scripts/run.sh")), path("scripts/run.sh"));
         scriptrun::writeFile(path("scripts/install-deps.sh"), kInstallDeps);
         scriptrun::writeFile(path("scripts/build.sh"), kBuild);
@@ -42,7 +43,8 @@ struct Checkout
     void setBuildNumber(int number) const { scriptrun::writeFile(path("build-number"), QByteArray::number(number)); }
     scriptrun::Run run(const QProcessEnvironment &environment, const QStringList &arguments = {}) const
     {
-        return scriptrun::run(path("scripts/run.sh"), arguments, dir.path(), environment);
+        return scriptrun::run(QStringLiteral("bash"), QStringList{path("scripts/run.sh")} + arguments, dir.path(),
+                              environment);
     }
 };
 
