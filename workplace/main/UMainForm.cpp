@@ -727,29 +727,32 @@ void TfrmMain::ConnectionLost()
         return;
     losingConnection_ = true;
     const auto done = qScopeGuard([this] { losingConnection_ = false; });
+    {
+        // The screens' own failures as they hide without the connection are not told:
+        // the one message comes once nothing runs that could fail while it is open.
+        const ui::QuietMessages told;
+        clearShortKeyStrip();
+        for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
+                              Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
+            if (TWorkForm *form = workForm(tab); form && form->isVisible()) {
+                try {
+                    form->FormHide(); // its writes fail without the connection
+                } catch (...) {
+                }
+                form->hide();
+            }
+        }
+        shownTab_ = Tab::Enter;
+        showLoginOnly();
+        try {
+            logout();
+        } catch (...) {
+            data_->closeDB();
+        }
+        setStatusPanelText(2, QString());
+    }
     ui::showMessage(QStringLiteral("Ошибка"),
                     QStringLiteral("Потеряна связь с базой данных. Войдите в программу снова."), ui::Icon::Warning);
-    // The screens' own failures as they hide without the connection are not told again.
-    const ui::QuietMessages told;
-    clearShortKeyStrip();
-    for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
-                          Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
-        if (TWorkForm *form = workForm(tab); form && form->isVisible()) {
-            try {
-                form->FormHide(); // its writes fail without the connection
-            } catch (...) {
-            }
-            form->hide();
-        }
-    }
-    shownTab_ = Tab::Enter;
-    showLoginOnly();
-    try {
-        logout();
-    } catch (...) {
-        data_->closeDB();
-    }
-    setStatusPanelText(2, QString());
     // The password takes the keys once the handler that lost the connection has
     // ended (it may still move the focus of the screen it ran on).
     QTimer::singleShot(0, this, [this] {

@@ -146,6 +146,8 @@ protected:
     // A sold receipt, then the program killed while it printed the sale and the return.
     void killWhilePrinting(const QString &salePath = {}, const QString &returnPath = {})
     {
+        // A case before closed them with the register's number, which keeps a receipt.
+        execute(QStringLiteral("update TBL_CHECK set NUM_KKM = null where ID in (%1, %2)").arg(kSale).arg(kReturned));
         execute(QStringLiteral("delete from TBL_CHECK where ID in (%1, %2)").arg(kSale).arg(kReturned));
         execute(QStringLiteral("execute block as begin "
                                "insert into TBL_CHECK (ID, USER_ID, TYPE_PAY) values (%1, 10, 1); "
