@@ -181,10 +181,10 @@ TEST_F(ConnectionStart, SavedConnectionIsToldAndTakesEffectAtTheNextStart)
 struct RefusalCase
 {
     const char *name;
-    const char *folder;   // under the server's folder: "" for the folder itself
-    const char *charset;  // "" keeps WIN1251
+    const char *folder;  // under the server's folder: "" for the folder itself
+    const char *charset; // "" keeps WIN1251
     bool wrongPassword;
-    const char *reason;   // in the message
+    const char *reason; // in the message
 };
 void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
 
