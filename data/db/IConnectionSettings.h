@@ -32,11 +32,20 @@ public:
     // The five values through the usual lookup order (command line, settings
     // table, settings document), each falling back to its default.
     virtual ConnectionParams connectionParams() = 0;
-    // False when the database name stands on its default although the real
-    // one may be elsewhere (settings file lost with no usable backup, or a
-    // file naming only other computers' databases): no database may then be
-    // created.
+    // Whether a database may be made at the configured name when none is
+    // there: false when the name stands on its default although the real one
+    // may be elsewhere (settings file lost with no usable backup, or a file
+    // naming only other computers' databases), and when the settings name a
+    // database of this computer that has gone (a share not mounted, a disk
+    // replaced, a file moved) unless that name was chosen for a new one.
     virtual bool allowsDatabaseCreation() { return true; }
+    // True when the name is this computer's own setting, not a default.
+    virtual bool namesOwnDatabase() { return false; }
+    // A new database is to be made at dbName: later starts may make it there
+    // too, until a database was opened at that name.
+    virtual void markCreation(const QString &dbName) { static_cast<void>(dbName); }
+    // A database was opened at dbName: a creation marked there is done.
+    virtual void databaseOpened(const QString &dbName) { static_cast<void>(dbName); }
 };
 
 // Stand-in that always answers the defaults (no settings store).

@@ -66,6 +66,12 @@ bool isServerName(const QString &databaseName)
     return colon > 1 && !databaseName.startsWith(QLatin1Char('/'));
 }
 
+bool saysMissing(const fb::Error &error, const QString &databaseName)
+{
+    return error.hasCode(kIoError) && saysNoSuchFile(error.message())
+           && (isServerName(databaseName) || !QFileInfo::exists(databaseName));
+}
+
 bool allowsCreation(const fb::Error &error, const QString &databaseName)
 {
     if (!error.hasCode(kIoError))

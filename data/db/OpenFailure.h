@@ -8,6 +8,10 @@ class Error;
 // Why a database could not be opened, as far as creating a new one is concerned.
 namespace openfailure {
 
+// The open failed because the database file does not exist (the engine's I/O error
+// with "no such file"), whatever the folder.
+bool saysMissing(const fb::Error &error, const QString &databaseName);
+
 // The open failed only because the database file does not exist (the engine's I/O
 // error with "no such file"), and the folder it would go in exists: a new database
 // may be made there. Any other failure (lock conflict, wrong password, damaged file,

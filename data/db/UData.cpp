@@ -1,5 +1,6 @@
 #include "data/db/UData.h"
 
+#include "data/db/CreationFailure.h"
 #include "data/db/DbScripts.h"
 #include "data/db/OpenFailure.h"
 #include "data/db/SchemaBuilder.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/MessageService.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 TmdData *mdData = nullptr;
 
@@ -101,6 +101,7 @@ void TmdData::openDB()
     options.password = params.password;
     options.charset = params.charset;
     DB.connect(options);
+    settings_.databaseOpened(params.dbName);
     ensureForcedWrites();
     DBAfterConnect();
 }
@@ -185,8 +186,16 @@ void TmdData::DataModuleCreate(const std::function<void()> &prepareServices)
     }
 }
 
+bool TmdData::retryStartUp()
+{
+    DataModuleCreate();
+    return isConnected();
+}
+
 void TmdData::startUp()
 {
+    ConnectionSettingsMissing = false;
+    ConnectionFailed = false;
     processPendingEvents();
     const ConnectionParams params = DBBeforeConnect();
     bool created = false;
@@ -194,14 +203,7 @@ void TmdData::startUp()
         openDB();
     } catch (const fb::Error &error) {
         if (!DB.isConnected()) {
-            if (!openfailure::allowsCreation(error, params.dbName)) {
-                ui::showMessage(QStringLiteral("Ошибка"),
-                                QStringLiteral("Не удалось открыть базу данных ") + params.dbName
-                                    + QStringLiteral(":\r\n") + openfailure::reasonText(error, params.dbName),
-                                ui::Icon::Error);
-                return;
-            }
-            if (!settingsAllowCreation() || !createDatabase(params))
+            if (!openOrCreateAfter(error, params))
                 return;
             created = true;
         }
@@ -217,17 +219,48 @@ void TmdData::startUp()
         readDBVersion();
 }
 
-// Settings that stand on their defaults because the settings file was lost
-// never make a database: the real one may be elsewhere.
-bool TmdData::settingsAllowCreation()
+bool TmdData::openOrCreateAfter(const fb::Error &error, const ConnectionParams &params)
 {
-    ConnectionSettingsMissing = !settings_.allowsDatabaseCreation();
-    return !ConnectionSettingsMissing;
+    const bool missing = openfailure::saysMissing(error, params.dbName);
+    if (missing && !settings_.allowsDatabaseCreation()) {
+        // Settings that stand on their defaults because the settings file was lost
+        // never make a database: the real one may be elsewhere. Nor does a database
+        // of this computer that has gone.
+        if (!settings_.namesOwnDatabase()) {
+            ConnectionSettingsMissing = true;
+            return false;
+        }
+        ConnectionFailed = true;
+        ui::showMessage(QStringLiteral("Ошибка"), DatabaseMissingText(params.dbName), ui::Icon::Warning);
+        return false;
+    }
+    if (!missing || !openfailure::allowsCreation(error, params.dbName)) {
+        ConnectionFailed = true;
+        ui::showMessage(QStringLiteral("Ошибка"),
+                        QStringLiteral("Не удалось открыть базу данных ") + params.dbName + QStringLiteral(":\r\n")
+                            + openfailure::reasonText(error, params.dbName),
+                        ui::Icon::Error);
+        return false;
+    }
+    if (createDatabase(params))
+        return true;
+    ConnectionFailed = true;
+    return false;
+}
+
+QString TmdData::DatabaseMissingText(const QString &dbName)
+{
+    return QStringLiteral("Не найден файл базы данных «%1». Новая база данных не создана: проверьте, подключен ли "
+                          "диск или сетевая папка с базой данных и не перемещен ли файл, и укажите его расположение в "
+                          "настройках подключения.")
+        .arg(dbName);
 }
 
 bool TmdData::createDatabase(const ConnectionParams &params)
 {
     showInfo(QStringLiteral("Идет создание чистой базы данных."));
+    // Until a database is opened there, the next start may make it too.
+    settings_.markCreation(params.dbName);
     fb::CreateOptions options;
     options.database = params.dbName;
     options.user = params.user;
@@ -236,24 +269,44 @@ bool TmdData::createDatabase(const ConnectionParams &params)
     options.pageSize = 4096;
     options.defaultCharset = QStringLiteral("WIN1251");
     options.forcedWrites = false;
-    const bool localFile = !openfailure::isServerName(params.dbName);
     try {
         DB.create(options);
-    } catch (const fb::Error &) {
-        // The engine may leave a part-made file behind; it did not exist before.
-        if (localFile && QFileInfo::exists(params.dbName))
-            QFile::remove(params.dbName);
+    } catch (const fb::Error &error) {
+        // A file that was there already is another's; anything else the engine left
+        // behind did not exist before.
+        reportCreationFailure(error, params, !creationfailure::fileExisted(error));
         return false;
     }
     try {
         Tr.ensureStarted();
         SchemaBuilder(DB, Tr, showStatementError).runCreationScript();
         Tr.commitRetaining();
-    } catch (const fb::Error &) {
-        DB.dropDatabase();
+    } catch (const fb::Error &error) {
+        bool dropped = false;
+        try {
+            DB.dropDatabase();
+            dropped = true;
+        } catch (const fb::Error &) {
+            DB.disconnect();
+        }
+        reportCreationFailure(error, params, !dropped);
         return false;
     }
+    settings_.databaseOpened(params.dbName);
     return true;
+}
+
+void TmdData::reportCreationFailure(const fb::Error &error, const ConnectionParams &params, bool removePartMade)
+{
+    QString text = QStringLiteral("Не удалось создать базу данных ") + params.dbName + QStringLiteral(":\r\n")
+                   + creationfailure::reasonText(error, params) + QStringLiteral(".");
+    if (removePartMade) {
+        const QString left = creationfailure::removePartMade(DB.client(), params);
+        if (!left.isEmpty())
+            text += QStringLiteral("\r\nНедоделанная база данных осталась: ") + left + QStringLiteral(".");
+    }
+    text += QStringLiteral("\r\nИсправьте настройки подключения и войдите снова.");
+    ui::showMessage(QStringLiteral("Ошибка"), text, ui::Icon::Error);
 }
 
 bool TmdData::upgradeDatabase()

@@ -26,11 +26,14 @@ public:
 
     // The start-up. First `prepareServices` (the report export filters and the settings
     // document): its exceptions leave this call, for the application's error box, and
-    // nothing else runs. Then: open, else create (only when the file is missing),
-    // upgrade from the stored version, open again and read the version. Errors of
-    // these steps end the start-up quietly (some are shown first); the module is
-    // usable in every case.
+    // nothing else runs. Then: open, else create (only when the file is missing and
+    // the settings allow a new one there), upgrade from the stored version, open
+    // again and read the version. Errors of these steps end the start-up quietly
+    // (some are shown first); the module is usable in every case.
     void DataModuleCreate(const std::function<void()> &prepareServices = {});
+    // The start-up again, without the services (the connection fields were changed
+    // while nothing was connected). True when connected.
+    bool retryStartUp();
 
     // Opens DB with the settings read afresh (DBBeforeConnect), then runs the
     // after-connect statement (DBAfterConnect). Nothing happens when already open.
@@ -61,6 +64,12 @@ public:
     // created; the main window shows ConnectionSettingsMissingText with the
     // settings form's connection fields.
     bool ConnectionSettingsMissing = false;
+    // Set by the start-up when the database could not be opened or made and the
+    // reason was shown (the file of this computer's settings has gone, the open or
+    // the creation failed): the main window shows the connection fields.
+    bool ConnectionFailed = false;
+    // The message of a database of this computer that has gone.
+    static QString DatabaseMissingText(const QString &dbName);
     static inline const QString ConnectionSettingsMissingText = QStringLiteral(
         "Не удалось прочитать настройки подключения к базе данных этого компьютера (файлы regparams.xml и"
         " regparams.bak отсутствуют, повреждены или не содержат его раздела). Новая база данных не создана:"
@@ -79,8 +88,12 @@ private:
     ConnectionParams DBBeforeConnect();
     void DBAfterConnect();
     void startUp();
+    // After a failed open: a new database when the file is missing and may be made
+    // there, else the reason shown (or, for lost settings, set). True when connected.
+    bool openOrCreateAfter(const fb::Error &error, const ConnectionParams &params);
     bool createDatabase(const ConnectionParams &params);
-    bool settingsAllowCreation();
+    // The reason, with the file left behind removed when it is this creation's.
+    void reportCreationFailure(const fb::Error &error, const ConnectionParams &params, bool removePartMade);
     // True when the version it read stands: nothing of the upgrade script ran.
     bool upgradeDatabase();
     // After the marker steps: the final rules and wider settings values for a database

@@ -142,6 +142,24 @@ bool SettingsStore::RemoveSection(const QString &rawSection)
     return saveChange({section, {}, {}, true});
 }
 
+bool SettingsStore::SetFileParam(const QString &rawSection, const QString &rawKey, const QString &value)
+{
+    const QString section = storedName(rawSection);
+    const QString key = storedName(rawKey);
+    lastError_.clear();
+    if (document_.value(section, key) == value)
+        return true;
+    document_.setValue(section, key, value);
+    return saveChange({section, key, value});
+}
+
+bool SettingsStore::hasFileValue(const QString &section, const QString &key) const
+{
+    const QString name = storedName(section);
+    const QString stored = storedName(key);
+    return fromDocument(name, stored, isSecret(name, stored)).has_value();
+}
+
 bool SettingsStore::holdsStored(const QString &stored, const QString &value, bool secret) const
 {
     if (!secret)

@@ -59,6 +59,12 @@ public:
     // (lastError()) when the file could not be saved; true otherwise, also
     // when there was no such section.
     bool RemoveSection(const QString &section);
+    // Writes the value into the settings document alone (what only this computer's
+    // file keeps, never the database's table). False (lastError()) when the file
+    // could not be saved.
+    bool SetFileParam(const QString &section, const QString &key, const QString &value);
+    // True when the settings document holds a value of its own for the key.
+    bool hasFileValue(const QString &section, const QString &key) const;
 
     // Blanks of a section or key name become "_".
     static QString storedName(const QString &name);

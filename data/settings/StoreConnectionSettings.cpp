@@ -3,15 +3,19 @@
 
 #include <algorithm>
 
-StoreConnectionSettings::StoreConnectionSettings(const SettingsStore &store, QString programDir)
+StoreConnectionSettings::StoreConnectionSettings(SettingsStore &store, QString programDir)
     : store_(store), programDir_(std::move(programDir))
 {
 }
 
+QString StoreConnectionSettings::section() const { return "DBParams_" + store_.computerName(); }
+
+QString StoreConnectionSettings::creationSection() const { return "DBCreate_" + store_.computerName(); }
+
 ConnectionParams StoreConnectionSettings::connectionParams()
 {
     const ConnectionParams d = defaultConnectionParams(programDir_);
-    const QString section = "DBParams_" + store_.computerName();
+    const QString section = this->section();
     return {store_.GetParam(section, QStringLiteral("DBName"), d.dbName),
             store_.GetParam(section, QStringLiteral("DBUser"), d.user),
             store_.GetParam(section, QStringLiteral("DBPassword"), d.password),
@@ -28,10 +32,33 @@ bool StoreConnectionSettings::namesAnyDatabase() const
     });
 }
 
+bool StoreConnectionSettings::namesOwnDatabase() { return store_.hasValue(section(), QStringLiteral("DBName")); }
+
+QString StoreConnectionSettings::markedCreation() const
+{
+    return store_.GetParam(creationSection(), QStringLiteral("DBName"), QString());
+}
+
+void StoreConnectionSettings::markCreation(const QString &dbName)
+{
+    store_.SetFileParam(creationSection(), QStringLiteral("DBName"), dbName);
+}
+
+void StoreConnectionSettings::databaseOpened(const QString &dbName)
+{
+    if (!store_.hasFileValue(creationSection(), QStringLiteral("DBName")))
+        return;
+    if (markedCreation() == dbName)
+        store_.RemoveSection(creationSection());
+}
+
 bool StoreConnectionSettings::allowsDatabaseCreation()
 {
-    if (store_.hasValue("DBParams_" + store_.computerName(), QStringLiteral("DBName")))
+    const QString marked = markedCreation();
+    if (!marked.isEmpty() && marked == connectionParams().dbName)
         return true;
+    if (store_.hasFileValue(section(), QStringLiteral("DBName")))
+        return false;
     switch (store_.startSource()) {
     case SettingsFile::Source::FirstStart:
         return true;

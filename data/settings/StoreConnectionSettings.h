@@ -9,19 +9,30 @@ class SettingsStore;
 class StoreConnectionSettings final : public IConnectionSettings
 {
 public:
-    StoreConnectionSettings(const SettingsStore &store, QString programDir);
+    StoreConnectionSettings(SettingsStore &store, QString programDir);
     ConnectionParams connectionParams() override;
-    // A database name given for this computer (on the command line, or in
-    // the file or backup the settings came from), or a first start: no file,
-    // or an intact regparams.xml that names no database for any computer. A
-    // file with only other computers' connections (a renamed computer, a
-    // copied program folder) makes none.
+    // A first start (no file, or an intact regparams.xml that names no
+    // database for any computer), or a name marked for creation. A file with
+    // only other computers' connections (a renamed computer, a copied program
+    // folder) makes none, nor one whose section names this computer's
+    // database: that database has gone and is not replaced by an empty one.
     bool allowsDatabaseCreation() override;
+    // The database name given for this computer on the command line or in the
+    // file or backup the settings came from.
+    bool namesOwnDatabase() override;
+    // Kept in regparams.xml alone ("DBCreate_" + computer name), never in the
+    // database's table.
+    void markCreation(const QString &dbName) override;
+    void databaseOpened(const QString &dbName) override;
+    // The name marked for creation, empty when none.
+    QString markedCreation() const;
 
 private:
     bool namesAnyDatabase() const;
+    QString section() const;
+    QString creationSection() const;
 
-    const SettingsStore &store_;
+    SettingsStore &store_;
     QString programDir_;
 };
 

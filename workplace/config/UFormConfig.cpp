@@ -150,6 +150,9 @@ TfrmConfig::TfrmConfig(desk::DeskModel &model, QWidget *parent) : QWidget(parent
     connect(&model_, &desk::DeskModel::updateOfferedChanged, btnUpdate, &QPushButton::setEnabled);
     connect(&model_, &desk::DeskModel::userChanged, this, [this] { applyEditRight(); });
     connect(&model_, &desk::DeskModel::settingsSaved, this, &TfrmConfig::settingsSaved);
+    connect(&model_, &desk::DeskModel::connectionSaved, this, [this](bool databaseChanged) {
+        ui::showUnderTitle(ConnectionSavedText(model_.settings().dbName, databaseChanged), ui::Icon::Information);
+    });
 
     // FormCreate: the connection settings the model loaded; a form made after the
     // model's load shows the rest too.
@@ -512,11 +515,23 @@ void TfrmConfig::LoadSettings()
 
 bool TfrmConfig::SaveSettings() { return model_.save(); }
 
-void TfrmConfig::offerConnectionSettings()
+QString TfrmConfig::ConnectionSavedText(const QString &dbName, bool databaseChanged)
+{
+    QString text = QStringLiteral("Настройки подключения к базе данных сохранены. Программа подключится к базе данных "
+                                  "«%1» после перезапуска: закройте программу и запустите ее снова.")
+                       .arg(dbName);
+    if (databaseChanged)
+        text += QStringLiteral(" Если базы данных «%1» еще нет, при запуске будет создана новая.").arg(dbName);
+    return text;
+}
+
+void TfrmConfig::offerConnectionSettings(bool clearDatabaseName)
 {
     connectionOnly_ = true;
-    // The default path is where the database is not; the user names the real one.
-    edtDBFileName->setText(QString());
+    // The default path of lost settings is where the database is not; the user names
+    // the real one.
+    if (clearDatabaseName)
+        edtDBFileName->setText(QString());
     applyEditRight();
     sPageControl1->setCurrentWidget(tsDB);
 }

@@ -84,10 +84,14 @@ public:
     // The model writes what changed. False when the store refused a value; its message
     // was shown and the field keeps it.
     bool SaveSettings();
-    // The connection settings were lost and nobody can log in: only the five connection
-    // fields and the save button are usable, the database path starts empty, and a save
-    // writes those five alone, then calls onConnectionSettingsSaved.
-    void offerConnectionSettings();
+    // Shown when a save wrote changed connection settings: they take effect at the
+    // next start.
+    static QString ConnectionSavedText(const QString &dbName, bool databaseChanged);
+    // No database could be opened and nobody can log in: only the five connection
+    // fields and the save button are usable, the database path starts empty when the
+    // settings were lost, and a save writes those five alone, then calls
+    // onConnectionSettingsSaved.
+    void offerConnectionSettings(bool clearDatabaseName);
     // Back to the usual form once a connection was made.
     void endConnectionSettingsOffer();
     bool connectionSettingsOffered() const { return connectionOnly_; }

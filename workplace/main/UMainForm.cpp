@@ -334,7 +334,7 @@ void TfrmMain::FormCreate()
         lblCaption->setText(QStringLiteral("Введите пароль"));
         btnEnter->setEnabled(true);
         created_ = true;
-        if (data_->ConnectionSettingsMissing)
+        if (data_->ConnectionSettingsMissing || data_->ConnectionFailed)
             askForConnectionSettings();
     } catch (const std::exception &error) {
         delete opening;
@@ -421,14 +421,17 @@ void TfrmMain::startDatabase()
 void TfrmMain::askForConnectionSettings()
 {
     connectionSettingsLost_ = true;
-    ui::showUnderTitle(TmdData::ConnectionSettingsMissingText, ui::Icon::Warning);
+    // The data module showed why it has no database; lost settings are told here.
+    const bool lost = data_->ConnectionSettingsMissing;
+    if (lost)
+        ui::showUnderTitle(TmdData::ConnectionSettingsMissingText, ui::Icon::Warning);
     TfrmConfig *form = settingsForm();
     form->onConnectionSettingsSaved = [this] {
         const QSignalBlocker blocker(sPageControl1);
         sPageControl1->setCurrentIndex(int(Tab::Enter));
         edtPassword->setFocus();
     };
-    form->offerConnectionSettings();
+    form->offerConnectionSettings(lost);
     showConnectionSettings();
 }
 
@@ -579,7 +582,8 @@ void TfrmMain::btnEnterClick()
 {
     if (!created_ || longTaskRunning())
         return;
-    if (!openConnection()) {
+    // Without a database yet, the login runs the start-up again with the fields saved.
+    if (connectionSettingsLost_ ? !data_->retryStartUp() : !openConnection()) {
         if (connectionSettingsLost_)
             showConnectionSettings();
         return;

@@ -158,8 +158,9 @@ private:
     // The window's own hot-key actions: the modes, the exit, the import.
     void bindOwnActions();
     void pnlEnterResize();
-    // Lost connection settings: the message, then the settings tab with the
-    // connection fields; a login connects once they name the real database.
+    // No database from the start-up (lost connection settings, a database gone, an
+    // open or creation that failed): the message, then the settings tab with the
+    // connection fields; a login runs the start-up again with what they name.
     void askForConnectionSettings();
     void showConnectionSettings();
     void connectionSettingsFound();
@@ -180,7 +181,7 @@ private:
     QWidget *stripRow_ = nullptr;
     tabs::Tab shownTab_ = tabs::Tab::Enter; // the tab whose screen is shown
     bool leavingConfirmed_ = false;         // the update asked already
-    bool connectionSettingsLost_ = false;   // no connection yet from lost settings
+    bool connectionSettingsLost_ = false;   // no database yet: the connection fields on offer
     bool timerObmenRunning_ = false;
     bool timerErrorShown_ = false; // a timer run's database error was shown
     ScreenHooks hooks_;

@@ -4,11 +4,16 @@
 #include "workplace/model/SettingText.h"
 
 #include "data/settings/SettingsStore.h"
+#include "data/settings/StoreConnectionSettings.h"
 #include "platform/ui/MessageService.h"
 
 namespace desk {
 
 using configsettings::Setting;
+
+namespace {
+const QString kDBNameKey = QStringLiteral("DBName");
+}
 
 DeskModel::DeskModel(SettingsStore &store, QString computerName, QString programFolder, QObject *parent)
     : QObject(parent), store_(store), computerName_(std::move(computerName)),
@@ -80,23 +85,42 @@ bool DeskModel::setStartDataWork(const QDate &date)
 bool DeskModel::write(Write which)
 {
     QStringList refused;
+    bool connectionChanged = false;
+    bool databaseChanged = false;
     for (const Setting &setting : configsettings::all()) {
         if (which == Write::Connection && !setting.connection)
             continue;
         const QString value = text(setting);
         const auto held = stored_.constFind(&setting);
-        if (which == Write::Changed && held != stored_.cend() && *held == value)
+        const bool changed = held == stored_.cend() || *held != value;
+        if (which == Write::Changed && !changed)
             continue;
-        if (store_.SetParam(section(setting), setting.key, value))
+        if (store_.SetParam(section(setting), setting.key, value)) {
             stored_.insert(&setting, value);
-        else
+            connectionChanged = connectionChanged || (setting.connection && changed);
+            databaseChanged = databaseChanged || (setting.connection && changed && setting.key == kDBNameKey);
+        } else {
             refused << store_.lastError();
+        }
     }
+    if (databaseChanged && which != Write::All)
+        chooseDatabase(which);
+    if (connectionChanged && which == Write::Changed)
+        emit connectionSaved(databaseChanged);
     // A refused value stays, so the user can shorten it and save again.
     refused.removeDuplicates();
     if (!refused.isEmpty())
         ui::showUnderTitle(refused.join('\n'), ui::Icon::Error);
     return refused.isEmpty();
+}
+
+void DeskModel::chooseDatabase(Write which)
+{
+    // A name saved on the form may get a new database at the next start; the lost
+    // settings' offer asks for the database that is there, unless it was to be made.
+    StoreConnectionSettings connection(store_, programFolder_);
+    if (which == Write::Changed || !connection.markedCreation().isEmpty())
+        connection.markCreation(settings_.dbName);
 }
 
 DeskSettings DeskModel::settings() const

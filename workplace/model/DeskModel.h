@@ -74,6 +74,9 @@ public:
 
 signals:
     void settingsSaved();
+    // A save wrote changed connection settings (databaseChanged: another database
+    // name); they take effect at the next start.
+    void connectionSaved(bool databaseChanged);
     // The values changed other than by edit(): the settings form shows them again.
     void settingsChanged();
     void userChanged();
@@ -85,6 +88,8 @@ private:
                        Changed,
                        Connection };
     bool write(Write which);
+    // The database name written by a save: marked for a new database there.
+    void chooseDatabase(Write which);
     QString section(const configsettings::Setting &setting) const;
     QString storedText(const configsettings::Setting &setting) const;
     void loadSetting(const configsettings::Setting &setting);

@@ -68,7 +68,8 @@ QByteArray contentOf(const QString &path)
 } // namespace
 
 // Where a start takes its settings from, what it reports, what it leaves on
-// disk, and whether a database may be made from them.
+// disk, and whether a database may be made from them: only on a first start, never
+// in place of the database this computer's settings name.
 TEST(SettingsStart, SourcesOfEveryFileState)
 {
     using Source = SettingsFile::Source;
@@ -82,18 +83,18 @@ TEST(SettingsStart, SourcesOfEveryFileState)
         const char *problem;
     } cases[] = {
         {"first start", State::Missing, State::Missing, Source::FirstStart, "", true, ""},
-        {"intact file", State::Good, State::Missing, Source::File, "/srv/xml.fdb", true, ""},
+        {"intact file", State::Good, State::Missing, Source::File, "/srv/xml.fdb", false, ""},
         {"intact file without a name", State::RootOnly, State::Good, Source::File, "", true, ""},
         {"another computer's section only", State::OtherComputer, State::Missing, Source::File, "", false, ""},
         {"missing, backup of another computer", State::Missing, State::OtherComputer, Source::Backup, "", false, "восстановлены"},
-        {"missing, good backup", State::Missing, State::Good, Source::Backup, "/srv/bak.fdb", true, "восстановлены из regparams.bak"},
+        {"missing, good backup", State::Missing, State::Good, Source::Backup, "/srv/bak.fdb", false, "восстановлены из regparams.bak"},
         {"missing, damaged backup", State::Missing, State::Damaged, Source::Defaults, "", false, "не найден"},
         {"missing, backup without a name", State::Missing, State::RootOnly, Source::Backup, "", false, "восстановлены"},
-        {"damaged, good backup", State::Damaged, State::Good, Source::Backup, "/srv/bak.fdb", true, "повреждён"},
+        {"damaged, good backup", State::Damaged, State::Good, Source::Backup, "/srv/bak.fdb", false, "повреждён"},
         {"damaged, no backup", State::Damaged, State::Missing, Source::Defaults, "", false, "повреждён"},
         {"60,000 levels, no backup", State::Deep, State::Missing, Source::Defaults, "", false, "глубже 64"},
-        {"60,000 levels, good backup", State::Deep, State::Good, Source::Backup, "/srv/bak.fdb", true, "глубже 64"},
-        {"unreadable, good backup", State::Unreadable, State::Good, Source::Backup, "/srv/bak.fdb", true, "не удаётся прочитать"},
+        {"60,000 levels, good backup", State::Deep, State::Good, Source::Backup, "/srv/bak.fdb", false, "глубже 64"},
+        {"unreadable, good backup", State::Unreadable, State::Good, Source::Backup, "/srv/bak.fdb", false, "не удаётся прочитать"},
         {"unreadable, no backup", State::Unreadable, State::Missing, Source::Defaults, "", false, "не удаётся прочитать"},
     };
     for (const auto &c : cases) {
@@ -174,4 +175,34 @@ TEST(SettingsStart, LostSettingsCreateNoDatabase)
         EXPECT_TRUE(data.ConnectionSettingsMissing) << c.name;
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Zizudivezur.fdb")))) << c.name;
     }
+}
+
+// A name chosen for a new database may get one at a start, until a database was
+// opened there; the mark stays in this computer's file alone.
+TEST(SettingsStart, NameMarkedForCreation)
+{
+    QTemporaryDir dir;
+    const QString xml = dir.filePath(QStringLiteral("regparams.xml"));
+    place(xml, State::Good, QStringLiteral("/srv/xml.fdb"));
+    SettingsStore store({dir.path(), kDeskSettingsRoot, "PC1", {}, nullptr});
+    StoreConnectionSettings connection(store, dir.path());
+    ASSERT_FALSE(connection.allowsDatabaseCreation());
+    EXPECT_TRUE(connection.namesOwnDatabase());
+
+    connection.markCreation(QStringLiteral("/srv/other.fdb"));
+    EXPECT_FALSE(connection.allowsDatabaseCreation()) << "marked for another name";
+    connection.markCreation(QStringLiteral("/srv/xml.fdb"));
+    EXPECT_TRUE(connection.allowsDatabaseCreation());
+    EXPECT_TRUE(contentOf(xml).contains("<DBCreate_PC1>"));
+    // A later start reads it from the file.
+    {
+        SettingsStore later({dir.path(), kDeskSettingsRoot, "PC1", {}, nullptr});
+        EXPECT_TRUE(StoreConnectionSettings(later, dir.path()).allowsDatabaseCreation());
+    }
+
+    connection.databaseOpened(QStringLiteral("/srv/other.fdb"));
+    EXPECT_TRUE(connection.allowsDatabaseCreation()) << "another database opened";
+    connection.databaseOpened(QStringLiteral("/srv/xml.fdb"));
+    EXPECT_FALSE(connection.allowsDatabaseCreation());
+    EXPECT_FALSE(contentOf(xml).contains("DBCreate_PC1"));
 }
