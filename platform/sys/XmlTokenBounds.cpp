@@ -55,7 +55,10 @@ bool XmlTokenBounds::see(char16_t c)
         ++line_;
     if (state_ == State::Text && c == u'<')
         startTag();
-    ++length_;
+    if (++length_ > maxTokenLength_) {
+        error_ = QStringLiteral("тег или текст длиннее %1 знаков (строка %2)").arg(maxTokenLength_).arg(line_);
+        return false;
+    }
     switch (state_) {
     case State::Text:
         break;
@@ -96,10 +99,6 @@ bool XmlTokenBounds::see(char16_t c)
     }
     before_ = last_;
     last_ = c;
-    if (length_ > maxTokenLength_) {
-        error_ = QStringLiteral("тег или текст длиннее %1 знаков (строка %2)").arg(maxTokenLength_).arg(line_);
-        return false;
-    }
     return true;
 }
 
