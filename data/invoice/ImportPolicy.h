@@ -24,8 +24,14 @@ struct ImportPolicy
     static ImportPolicy sync(const QString &pointCode);
 };
 
+// The date a document without DATA_DOC, or with an empty one, counts as.
+inline const QDate kUndatedInvoice{2001, 1, 1};
+
 // The document is dated on or before the closed date the policy tests: it is deleted unimported.
 bool isInClosedPeriod(const InvoiceDocument &document, const ImportPolicy &policy);
+// What the status bar says of a document deleted for the closed period: its number,
+// date and supplier, and why.
+QString closedDeletedText(const InvoiceDocument &document, const ImportPolicy &policy);
 // An invoice of the policy's point outside the closed period: its lines are stored.
 bool storesLines(const ReadResult &read, const ImportPolicy &policy);
 

@@ -19,7 +19,8 @@ public:
     virtual ~ImportProgress() = default;
     // Before a file's rows are written.
     virtual void loading(const QString &text) = 0;
-    // At the end of a run that imported at least one file.
+    // At the end of a run that imported at least one file or deleted one for the closed
+    // period: the count, then which invoices were deleted and why.
     virtual void loaded(const QString &text) = 0;
     // At the end of a run in which files failed, once for all of them.
     virtual void failed(const QList<ImportFailure> &failures) = 0;

@@ -9,6 +9,7 @@ enum class ImportStep {
     FileStored = 3,   // every row written, not committed
     Committed = 4,    // committed; the file not removed yet
     LinesRead = 5,    // on the reading thread: a batch of lines read ahead of the writes
+    Removing = 6,     // a file imported or of the closed period, about to leave the folder
 };
 
 // Called at every step, on the thread that passes it; none by default. Tests end the

@@ -3,7 +3,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 
 namespace invoice {
 
@@ -99,7 +98,15 @@ ReadResult parseInvoice(const QByteArray &bytes)
     });
 }
 
-InvoiceFile::InvoiceFile(QString path) : path_(std::move(path)) {}
+InvoiceFile::InvoiceFile(const QString &path) : file_(std::make_unique<QFile>(path))
+{
+    if (file_->open(QIODevice::ReadOnly))
+        identity_ = identityOfOpen(file_->handle());
+    else
+        openError_ = file_->errorString();
+}
+
+InvoiceFile::~InvoiceFile() = default;
 
 ReadResult InvoiceFile::readHeader() const
 {
@@ -109,20 +116,26 @@ ReadResult InvoiceFile::readHeader() const
 ReadResult InvoiceFile::readLines(const std::function<void(const FieldSet &line)> &onLine) const
 {
     ReadResult result;
-    if (QFileInfo(path_).size() > kMaxInvoiceFileSize) {
+    if (!file_->isOpen()) {
+        result.status = ReadResult::Status::Unreadable;
+        result.error = openError_;
+        return result;
+    }
+    if (identity_ && identity_->size > kMaxInvoiceFileSize) {
         result.status = ReadResult::Status::Refused;
         result.error = fileTooLargeText();
         return result;
     }
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file_->seek(0)) {
         result.status = ReadResult::Status::Unreadable;
-        result.error = file.errorString();
+        result.error = file_->errorString();
         return result;
     }
     // The reader stops at the cap even if the file grew after the check.
-    const TextEncoding encoding = encodingOf(file);
-    return readInvoice(file, encoding, kMaxInvoiceFileSize, onLine);
+    const TextEncoding encoding = encodingOf(*file_);
+    result = readInvoice(*file_, encoding, kMaxInvoiceFileSize, onLine);
+    result.source = identity_;
+    return result;
 }
 
 ReadResult readInvoiceFile(const QString &path)

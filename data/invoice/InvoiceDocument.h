@@ -1,11 +1,16 @@
 #pragma once
+#include "data/invoice/FileIdentity.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QFile;
 
 namespace invoice {
 
@@ -70,6 +75,8 @@ struct ReadResult
     bool truncated = false;
     InvoiceDocument document;
     QString error; // in Russian
+    // The file read, as it was when opened (InvoiceFile).
+    std::optional<FileIdentity> source;
 };
 
 // Parses the bytes of an invoice file, lines included. Text as the byte-order mark or the
@@ -79,11 +86,16 @@ ReadResult parseInvoice(const QByteArray &bytes);
 
 // An invoice file, read as a stream in two passes so that a large file is never held in
 // memory: the first checks all of it and keeps the header, the second hands on the lines.
-// A file over kMaxInvoiceFileSize is refused unread.
+// The file is opened once, so both passes read the same file even when another one takes
+// its name in between; each result names it (source). A file over kMaxInvoiceFileSize is
+// refused unread.
 class InvoiceFile
 {
 public:
-    explicit InvoiceFile(QString path);
+    explicit InvoiceFile(const QString &path);
+    ~InvoiceFile();
+    InvoiceFile(const InvoiceFile &) = delete;
+    InvoiceFile &operator=(const InvoiceFile &) = delete;
 
     // The whole file checked; PointID and the header read, the lines left out.
     ReadResult readHeader() const;
@@ -91,7 +103,9 @@ public:
     ReadResult readLines(const std::function<void(const FieldSet &line)> &onLine) const;
 
 private:
-    QString path_;
+    std::unique_ptr<QFile> file_;
+    std::optional<FileIdentity> identity_;
+    QString openError_;
 };
 
 // Reads and parses a file, lines included.

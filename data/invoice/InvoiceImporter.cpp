@@ -66,9 +66,14 @@ void InvoiceImporter::finishRun(const RunResult &result, const ImportPolicy &pol
 {
     if (!result.failures.isEmpty())
         progress_.failed(result.failures);
+    QStringList told;
+    if (result.imported > 0)
+        told << loadedText(result.imported);
+    told << result.closedNotes;
+    if (!told.isEmpty())
+        progress_.loaded(told.join(QStringLiteral(". ")));
     if (result.imported == 0)
         return;
-    progress_.loaded(loadedText(result.imported));
     if (policy.recount && recount_) {
         try {
             recount_();
@@ -95,7 +100,9 @@ InvoiceImporter::Outcome InvoiceImporter::importFile(ReadAhead &files, const QSt
     progress_.loading(loadingText(document.header.text(QStringLiteral("DISTRIB_NUM"))));
 
     if (isInClosedPeriod(document, policy)) {
-        removeFile(path, key, result);
+        if (!removeFile(path, key, read, result))
+            return Outcome::Skipped;
+        result.closedNotes << closedDeletedText(document, policy);
         return Outcome::Closed;
     }
 
@@ -116,7 +123,7 @@ InvoiceImporter::Outcome InvoiceImporter::importFile(ReadAhead &files, const QSt
         result.failures.append({info.fileName(), fbError ? fbError->message() : QString::fromLocal8Bit(error.what())});
         return Outcome::Failed;
     }
-    removeFile(path, key, result);
+    removeFile(path, key, read, result);
     return Outcome::Imported;
 }
 
@@ -159,8 +166,11 @@ std::optional<InvoiceImporter::Outcome> InvoiceImporter::outcomeOfUnread(const R
     return Outcome::Failed;
 }
 
-bool InvoiceImporter::removeFile(const QString &path, const QString &key, RunResult &result)
+bool InvoiceImporter::removeFile(const QString &path, const QString &key, const ReadResult &read, RunResult &result)
 {
+    passImportStep(ImportStep::Removing);
+    if (!read.source || identityOf(path) != read.source)
+        return false; // another file under the name now: the next run reads it
     QFile file(path);
     if (file.remove())
         return true;

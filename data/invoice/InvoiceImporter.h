@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QStringList>
 #include <optional>
 #include <functional>
 
@@ -20,8 +21,9 @@ class ReadAhead;
 // What one run did.
 struct RunResult
 {
-    int imported = 0;      // files stored (and deleted, or left undeletable)
-    int closedDeleted = 0; // files inside the closed period, deleted unimported
+    int imported = 0;        // files stored (and deleted, or left undeletable)
+    int closedDeleted = 0;   // files inside the closed period, deleted unimported
+    QStringList closedNotes; // which invoice each deleted one was, and why
     QList<ImportFailure> failures;
 };
 
@@ -29,6 +31,8 @@ struct RunResult
 // transaction, committed after all its statements; on an error it is rolled back, the
 // file stays and is reported, and the run goes on with the next file. A file that cannot
 // be deleted after its import is reported once and left alone for the importer's life.
+// A file leaves the folder only while its name still stands for the file that was read;
+// one put in its place, or written again, stays for the next run.
 // A file that cannot be read (not well-formed, bytes that are no text in their encoding,
 // refused) is reported and stays; one cut short waits silently, as one still being written.
 // A file is read twice as a stream (checked, then its lines stored as they come, a few
@@ -63,7 +67,7 @@ private:
     static std::optional<Outcome> outcomeOfUnread(const ReadResult &read, const QFileInfo &info, RunResult &result);
     // The document's row.
     void storeHeader(const FieldSet &header);
-    bool removeFile(const QString &path, const QString &key, RunResult &result);
+    bool removeFile(const QString &path, const QString &key, const ReadResult &read, RunResult &result);
 
     fb::Attachment &db_;
     ImportProgress &progress_;

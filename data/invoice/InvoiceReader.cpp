@@ -1,5 +1,7 @@
 #include "data/invoice/InvoiceReader.h"
+#include "data/invoice/FieldChecks.h"
 #include "data/invoice/XmlErrorText.h"
+#include "platform/sys/XmlTokenBounds.h"
 
 #include <QIODevice>
 #include <QRegularExpression>
@@ -25,16 +27,32 @@ bool isUtf8(QIODevice &device)
     return !utf8.hasError();
 }
 
-// Hands the device's bytes to the reader a chunk at a time, as they are or decoded.
+// Where the markup characters of a document are more than one byte each, so that its
+// bytes are looked at decoded: UTF-16 and UTF-32.
+std::optional<QStringConverter::Encoding> wideEncoding(QIODevice &device)
+{
+    const auto encoding = QStringConverter::encodingForData(device.peek(4), u'<');
+    if (!encoding || *encoding == QStringConverter::Utf8 || *encoding == QStringConverter::Latin1
+        || *encoding == QStringConverter::System)
+        return std::nullopt;
+    return encoding;
+}
+
+// Hands the device's bytes to the reader a chunk at a time, as they are or decoded, each
+// chunk checked against the attribute and token bounds before the reader parses it.
 class Feed
 {
 public:
     Feed(QIODevice &device, TextEncoding encoding, qint64 maxBytes)
         : device_(device), encoding_(encoding), maxBytes_(maxBytes), windows1251_("windows-1251")
     {
+        if (encoding_ == TextEncoding::AsWritten) {
+            if (const auto wide = wideEncoding(device_))
+                wide_ = QStringDecoder(*wide);
+        }
     }
 
-    // False at the end of the device or past maxBytes.
+    // False at the end of the device, past maxBytes or past a bound.
     bool next(QXmlStreamReader &reader)
     {
         const QByteArray chunk = device_.read(std::min(kChunk, maxBytes_ - bytes_ + 1));
@@ -42,25 +60,34 @@ public:
             return false;
         bytes_ += chunk.size();
         if (bytes_ > maxBytes_) {
-            tooLarge_ = true;
+            refusal_ = fileTooLargeText();
             return false;
         }
-        if (encoding_ == TextEncoding::Windows1251)
-            reader.addData(QString(windows1251_.decode(chunk)));
-        else
-            reader.addData(chunk);
-        return true;
+        if (encoding_ == TextEncoding::Windows1251) {
+            const QString text = windows1251_.decode(chunk);
+            refusal_ = bounds_.add(text);
+            if (refusal_.isEmpty())
+                reader.addData(text);
+        } else {
+            refusal_ = wide_.isValid() ? bounds_.add(QString(wide_.decode(chunk))) : bounds_.add(chunk);
+            if (refusal_.isEmpty())
+                reader.addData(chunk);
+        }
+        return refusal_.isEmpty();
     }
 
-    bool tooLarge() const { return tooLarge_; }
+    // Why the document stopped being fed: too large, or a bound crossed.
+    const QString &refusal() const { return refusal_; }
 
 private:
     QIODevice &device_;
     TextEncoding encoding_;
     qint64 maxBytes_;
     qint64 bytes_ = 0;
-    bool tooLarge_ = false;
+    QString refusal_;
     QStringDecoder windows1251_;
+    QStringDecoder wide_;
+    sys::XmlTokenBounds bounds_;
 };
 
 bool isNamed(QStringView name, const QString &wanted)
@@ -71,7 +98,8 @@ bool isNamed(QStringView name, const QString &wanted)
 // The document's elements as they come: depth 1 is the root, 2 its children ("Заголовок",
 // "Строки"), then the header's fields, the lines and the lines' fields. Of several
 // headers or line lists the first counts; a field's text is its own text, without that
-// of elements inside it.
+// of elements inside it. Every pass refuses a field text the database cannot keep and a
+// line whose values are refused (FieldChecks), naming the line.
 class StreamReader
 {
 public:
@@ -101,7 +129,8 @@ public:
                     fieldText_ += reader_.text();
                 break;
             case QXmlStreamReader::EndElement:
-                endElement();
+                if (const QString why = endElement(); !why.isEmpty())
+                    return refused(why);
                 --depth_;
                 break;
             case QXmlStreamReader::EndDocument:
@@ -143,7 +172,8 @@ private:
             }
         } else if (part_ == Part::Lines && depth_ == 3) {
             line_.clear();
-        } else if ((part_ == Part::Header && depth_ == 3) || (part_ == Part::Lines && depth_ == 4 && onLine_)) {
+            ++lineNumber_;
+        } else if ((part_ == Part::Header && depth_ == 3) || (part_ == Part::Lines && depth_ == 4)) {
             fieldDepth_ = depth_;
             // Both keep their room from field to field.
             fieldName_.resize(0);
@@ -152,17 +182,30 @@ private:
         }
     }
 
-    void endElement()
+    // Why the file is refused at the element's end; empty when it is not.
+    QString endElement()
     {
         if (depth_ == fieldDepth_) {
-            (part_ == Part::Header ? result_.document.header : line_).add(fieldName_, fieldText_);
             fieldDepth_ = 0;
+            if (const QString why = fieldTextRefusal(fieldText_); !why.isEmpty())
+                return where() + QStringLiteral(", поле ") + fieldName_ + QStringLiteral(": ") + why;
+            (part_ == Part::Header ? result_.document.header : line_).add(fieldName_, fieldText_);
         } else if (part_ == Part::Lines && depth_ == 3) {
+            if (const QString why = lineRefusal(line_); !why.isEmpty())
+                return where() + QStringLiteral(": ") + why;
             if (onLine_)
                 onLine_(line_);
         } else if (depth_ == 2) {
             part_ = Part::None;
         }
+        return {};
+    }
+
+    // The header, or the line being read with its number.
+    QString where() const
+    {
+        return part_ == Part::Header ? QStringLiteral("заголовок")
+                                     : QStringLiteral("строка накладной %1").arg(lineNumber_);
     }
 
     ReadResult finished()
@@ -181,8 +224,8 @@ private:
 
     ReadResult broken()
     {
-        if (feed_.tooLarge())
-            return refused(fileTooLargeText());
+        if (!feed_.refusal().isEmpty())
+            return refused(feed_.refusal());
         ReadResult result;
         result.status = ReadResult::Status::Malformed;
         result.truncated = reader_.error() == QXmlStreamReader::PrematureEndOfDocumentError;
@@ -199,6 +242,7 @@ private:
     bool headerSeen_ = false;
     bool linesSeen_ = false;
     FieldSet line_;
+    int lineNumber_ = 0; // of the line elements of "Строки", from 1
     int fieldDepth_ = 0;
     QString fieldName_;
     QString fieldText_;

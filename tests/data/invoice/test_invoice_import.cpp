@@ -40,7 +40,8 @@ TEST_F(ImportFixture, FixtureFolderRun)
     EXPECT_EQ(result.failures[0].fileName, QStringLiteral("nakl_long_field.xml"));
     EXPECT_FALSE(result.failures[0].error.isEmpty());
     EXPECT_EQ(progress.failureReports.size(), 1);
-    EXPECT_EQ(progress.loadeds, QStringList{QStringLiteral("Загружено 3 накладных")});
+    EXPECT_EQ(progress.loadeds, QStringList{QStringLiteral("Загружено 3 накладных. Накладная № СТАР-1 от 01.06.2000 удалена "
+                                                           "без загрузки: её дата не позже даты начала работы 01.01.2001")});
     EXPECT_TRUE(progress.loadings.contains(QStringLiteral("Загружаю накладную ФО-4411")));
     EXPECT_EQ(recounts, 1);
 
@@ -98,7 +99,8 @@ TEST_F(ImportFixture, PointCodeMustMatchExactly)
 }
 
 // The document date against the closed period 10.03.2026: a date the store takes is the
-// date tested; one the store cannot read fails the file, which stays.
+// date tested; a missing or empty one counts as 01.01.2001; one the store cannot read
+// fails the file, which stays.
 TEST_F(ImportFixture, ClosedPeriodAndDocumentDates)
 {
     const struct
@@ -112,8 +114,9 @@ TEST_F(ImportFixture, ClosedPeriodAndDocumentDates)
         {"2026-03-10", false, false, {}},
         {"11.03.2026", true, false, QDate(2026, 3, 11)},
         {"2026-03-11", true, false, QDate(2026, 3, 11)},
-        {nullptr, true, false, QVariant()},
-        {"", true, false, QVariant()},
+        {nullptr, false, false, {}},
+        {"", false, false, {}},
+        {"  ", false, false, {}},
         {"32.13.2026", false, true, {}},
         {"2026-03-10T00:00:00", false, false, {}},
         {"2026-03-10T23:59:59+03:00", false, false, {}},
@@ -132,6 +135,7 @@ TEST_F(ImportFixture, ClosedPeriodAndDocumentDates)
         const QString what = c.dataDoc ? QString::fromUtf8(c.dataDoc) : QStringLiteral("(none)");
         EXPECT_EQ(result.imported, c.imported ? 1 : 0) << what.toStdString();
         EXPECT_EQ(result.failures.size(), c.kept ? 1 : 0) << what.toStdString();
+        EXPECT_EQ(result.closedDeleted, c.imported || c.kept ? 0 : 1) << what.toStdString();
         EXPECT_EQ(QFile::exists(folder.filePath(QStringLiteral("nakl_%1.xml").arg(id))), c.kept) << what.toStdString();
         const QList<QVariantList> rows = db.rows(QStringLiteral("select DATA_DOC from TBL_PRIHOD_DOC where ID = %1").arg(id));
         EXPECT_EQ(rows.size(), c.imported ? 1 : 0) << what.toStdString();
@@ -140,6 +144,44 @@ TEST_F(ImportFixture, ClosedPeriodAndDocumentDates)
         }
         QFile::remove(folder.filePath(QStringLiteral("nakl_%1.xml").arg(id)));
     }
+}
+
+// A file deleted for the closed period is told with its number, date and supplier and
+// why, after the count of a run that also imported one.
+TEST_F(ImportFixture, DeletedForTheClosedPeriodIsTold)
+{
+    const struct
+    {
+        const char *header;
+        const char *told;
+    } cases[] = {
+        {"<ID>201</ID><DATA_DOC>05.03.2026</DATA_DOC><DISTRIB_NUM>ФО-77</DISTRIB_NUM><NUM_DOC>П-1</NUM_DOC>"
+         "<DISTRIB_NAME>Фармоптторг</DISTRIB_NAME>",
+         "Накладная № ФО-77 от 05.03.2026 поставщика «Фармоптторг» удалена без загрузки: её дата не позже даты "
+         "начала работы 10.03.2026"},
+        {"<ID>202</ID><DATA_DOC></DATA_DOC><NUM_DOC>П-2</NUM_DOC><DISTRIB_NAME>Протек</DISTRIB_NAME>",
+         "Накладная № П-2 без даты поставщика «Протек» удалена без загрузки: без даты она считается от 01.01.2001, "
+         "это не позже даты начала работы 10.03.2026"},
+        {"<ID>203</ID><DATA_DOC>2026-03-10</DATA_DOC>",
+         "Накладная без номера от 10.03.2026 удалена без загрузки: её дата не позже даты начала работы 10.03.2026"},
+    };
+    for (const auto &c : cases) {
+        progress.loadeds.clear();
+        writeFile("nakl_closed.xml", invoiceFile("101", QString::fromUtf8(c.header), {}));
+        writeFile("nakl_open.xml", invoiceFile("101", "<ID>204</ID><DATA_DOC>11.03.2026</DATA_DOC>", {}));
+        const invoice::RunResult result = runDesk("101", QDate(2026, 3, 10));
+        EXPECT_EQ(result.imported, 1) << c.header;
+        EXPECT_EQ(result.closedDeleted, 1) << c.header;
+        EXPECT_EQ(progress.loadeds, QStringList{QStringLiteral("Загружено 1 накладных. ") + QString::fromUtf8(c.told)});
+        EXPECT_TRUE(folderFiles().isEmpty());
+    }
+    // Only a deletion: it is told, and no recount follows.
+    progress.loadeds.clear();
+    const int recountsBefore = recounts;
+    writeFile("nakl_closed.xml", invoiceFile("101", QString::fromUtf8(cases[0].header), {}));
+    runDesk("101", QDate(2026, 3, 10));
+    EXPECT_EQ(progress.loadeds, QStringList{QString::fromUtf8(cases[0].told)});
+    EXPECT_EQ(recounts, recountsBefore);
 }
 
 TEST_F(ImportFixture, EmptyFolderSettingMeansNoRun)

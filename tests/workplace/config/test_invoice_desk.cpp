@@ -8,6 +8,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
+#include "platform/sys/CodePage.h"
 #include "platform/sys/LongTaskGuard.h"
 #include "tests/common/TestEnv.h"
 #include "workplace/main/DeskScreens.h"
@@ -20,6 +21,7 @@
 #include "workplace/model/DeskModel.h"
 
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -177,6 +179,30 @@ TEST_F(InvoiceDesk, ButtonAndHotKeyEntryImportAtOnceAndEmptyFolderMeansNoRun)
     EXPECT_FALSE(inFolder("nakl_good.xml"));
     EXPECT_EQ(window->statusPanelText(0), "Загружено 1 накладных");
     EXPECT_EQ(scalarOf("select count(*) from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 5001").toInt(), 2);
+}
+
+// After a stock count moved the start date of work, a supplier's invoice of that day
+// arrives: it is deleted unimported, and the status bar says which and why.
+TEST_F(InvoiceDesk, InvoiceDeletedForTheClosedPeriodIsToldInTheStatusBar)
+{
+    startAndLogin();
+    timer()->stop();
+    frmConfig->dtNakladClosed->setDate(QDate(2026, 3, 10));
+    QFile file(QDir(importDir).filePath("nakl_late.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(sys::toWindows1251(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?><Накладная PointID=\"101\"><Заголовок><ID>5101</ID>"
+        "<DATA_DOC>10.03.2026</DATA_DOC><DISTRIB_NUM>ФО-5101</DISTRIB_NUM><DISTRIB_NAME>Фармоптторг</DISTRIB_NAME>"
+        "</Заголовок><Строки><Строка><TRADE_NAME_ID>7101</TRADE_NAME_ID><ID>610001</ID><QNT>3</QNT></Строка>"
+        "</Строки></Накладная>")));
+    file.close();
+
+    frmConfig->btnImportExecute->click();
+    EXPECT_FALSE(inFolder("nakl_late.xml"));
+    EXPECT_EQ(scalarOf("select count(*) from TBL_PRIHOD_DOC where ID = 5101").toInt(), 0);
+    EXPECT_EQ(window->statusPanelText(0), "Накладная № ФО-5101 от 10.03.2026 поставщика «Фармоптторг» удалена без "
+                                          "загрузки: её дата не позже даты начала работы 10.03.2026");
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join("|").toStdString();
 }
 
 TEST_F(InvoiceDesk, LoadMnnButtonStoresAnswersWithProgressAndIgnoresASecondTask)
