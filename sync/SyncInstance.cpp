@@ -22,6 +22,8 @@ std::unique_ptr<SyncInstance> SyncInstance::acquire()
 
 SyncInstance::SyncInstance(sys::InstanceLock lock) : lock_(std::move(lock))
 {
+    if (!lock_.refusal().isEmpty())
+        return; // the folder is not ours: nothing is removed or made there
     // The lock is ours, so a socket file left behind belongs to a dead instance.
     QFile::remove(socketPath());
     server_.setSocketOptions(QLocalServer::UserAccessOption);

@@ -14,12 +14,15 @@ public:
     // The argument that opens the dialog (at once, or in the running instance).
     static QString settingsArgument() { return QStringLiteral("--settings"); }
 
-    // Empty when another instance runs.
+    // Empty when another instance runs. The lock of the answer may refuse the start
+    // (ui::startRefused); such an instance takes no requests.
     static std::unique_ptr<SyncInstance> acquire();
     // Asks the running instance to open its dialog; false when none answered.
     static bool requestSettings();
 
     static QString socketPath();
+
+    const sys::InstanceLock &lock() const { return lock_; }
 
 signals:
     void settingsRequested();

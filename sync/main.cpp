@@ -8,6 +8,7 @@
 #include "platform/sys/TerminationSignals.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/StartRefusal.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -28,15 +29,17 @@ int main(int argc, char **argv)
             SyncInstance::requestSettings();
         return 0;
     }
+    const QString title = QStringLiteral("Параметры обмена");
+    QApplication::setApplicationName(title);
+    ui::setApplicationTitle(title);
+    if (ui::startRefused(instance->lock()))
+        return 1;
 
     const auto &env = sys::Environment::current();
     QThread::msleep(env.syncStartDelayMs ? std::max(*env.syncStartDelayMs, 0) : 10000);
 
     sys::TerminationSignals::install();
     QApplication::setQuitOnLastWindowClosed(false);
-    const QString title = QStringLiteral("Параметры обмена");
-    QApplication::setApplicationName(title);
-    ui::setApplicationTitle(title);
 
     TfrmMainObmen::Options options;
     options.programDir = sys::programFolder();

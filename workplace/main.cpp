@@ -7,12 +7,13 @@
 #include "platform/sys/TerminationSignals.h"
 
 #include "platform/ui/HandlerGuard.h"
+#include "platform/ui/StartRefusal.h"
 
 #include <QLocale>
 
 int main(int argc, char **argv)
 {
-    // A second start ends at once, before any window exists.
+    // A second start ends at once and silently, before any window exists.
     const auto lock = sys::InstanceLock::tryAcquire(QStringLiteral("KvironDeskMutexFlag"));
     if (!lock)
         return 0;
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     ui::GuardedApplication app(argc, argv);
     sys::TerminationSignals::install(); // SIGTERM and SIGINT leave the loop; the database closes on the way out
     desk::setUpApplication();
+    if (ui::startRefused(*lock))
+        return 1;
     const std::unique_ptr<TfrmMain> window = desk::openMainWindow();
     // The other windows, created hidden once each, before any input is taken.
     new TfrmEditTableProperties(window.get());

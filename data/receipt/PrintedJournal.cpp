@@ -1,6 +1,7 @@
 #include "PrintedJournal.h"
 #include "JournalSlot.h"
 #include "data/db/OpenFailure.h"
+#include "platform/sys/AsideFile.h"
 #include "platform/sys/ComputerName.h"
 #include "platform/sys/ProgramFolder.h"
 
@@ -230,12 +231,8 @@ bool PrintedJournal::write(const Entry &entry)
 {
     if (path_.isEmpty())
         return true;
-    const QByteArray name = QFile::encodeName(path_);
-    const int flags = O_WRONLY | O_CLOEXEC | (entry.state == State::Started ? O_TRUNC : O_APPEND);
-    int fd = ::open(name.constData(), flags);
-    const bool created = fd < 0 && errno == ENOENT;
-    if (created)
-        fd = ::open(name.constData(), flags | O_CREAT | O_EXCL, 0600);
+    bool created = false;
+    const int fd = sys::openOwnFile(path_, O_WRONLY | (entry.state == State::Started ? O_TRUNC : O_APPEND), 0600, &created);
     if (fd < 0)
         return false;
     const bool written = writeAll(fd, encode(entry)) && ::fsync(fd) == 0;

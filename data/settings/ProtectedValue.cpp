@@ -1,7 +1,7 @@
 #include "data/settings/ProtectedValue.h"
+#include "platform/sys/AsideFile.h"
 #include <QFile>
 #include <QFileInfo>
-#include <fcntl.h>
 #include <sodium.h>
 #include <unistd.h>
 
@@ -31,15 +31,9 @@ void createKey(const QString &path)
 {
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     randombytes_buf(key.data(), key.size());
-    const QByteArray temp = QFile::encodeName(path + QStringLiteral(".%1.tmp").arg(::getpid()));
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return;
-    const bool written = ::write(fd, key.constData(), key.size()) == key.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (written)
-        ::link(temp.constData(), QFile::encodeName(path).constData());
-    ::unlink(temp.constData());
+    sys::AsideFile temp(path + QStringLiteral(".%1.tmp").arg(::getpid()), 0600);
+    if (temp.write(key))
+        ::link(QFile::encodeName(temp.path()).constData(), QFile::encodeName(path).constData());
     sodium_memzero(key.data(), key.size());
 }
 }

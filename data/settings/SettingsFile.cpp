@@ -1,7 +1,7 @@
 #include "data/settings/SettingsFile.h"
+#include "platform/sys/AsideFile.h"
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@ class FolderLock
 public:
     explicit FolderLock(const QString &path)
     {
-        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        fd_ = sys::openOwnFile(path, O_RDWR, 0600);
         if (fd_ >= 0)
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {}
     }
@@ -32,26 +32,6 @@ private:
 };
 
 QByteArray native(const QString &path) { return QFile::encodeName(path); }
-
-bool writeSynced(const QString &path, const QByteArray &bytes)
-{
-    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        done += n;
-    }
-    const bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
-}
 
 // A settings file as read: missing, unreadable (with the reason) or its bytes.
 struct FileRead
@@ -172,10 +152,9 @@ bool SettingsFile::save(const QList<SettingChange> &changes, SettingsDocument &m
 
 bool SettingsFile::writeRotated(const QByteArray &bytes, bool keepDamaged, QString &error)
 {
-    const QString temp = path() + QStringLiteral(".tmp");
-    if (!writeSynced(temp, bytes)) {
-        error = QStringLiteral("Не удалось записать файл настроек %1: %2").arg(temp, QString::fromLocal8Bit(std::strerror(errno)));
-        QFile::remove(temp);
+    sys::AsideFile temp(path() + QStringLiteral(".tmp"), 0644);
+    if (!temp.write(bytes)) {
+        error = QStringLiteral("Не удалось записать файл настроек %1: %2").arg(temp.path(), temp.error());
         return false;
     }
     if (QFile::exists(path())) {
@@ -188,9 +167,8 @@ bool SettingsFile::writeRotated(const QByteArray &bytes, bool keepDamaged, QStri
                 ::rename(native(path()).constData(), native(backupPath()).constData());
         }
     }
-    if (::rename(native(temp).constData(), native(path()).constData()) != 0) {
-        error = QStringLiteral("Не удалось заменить файл настроек %1: %2").arg(path(), QString::fromLocal8Bit(std::strerror(errno)));
-        QFile::remove(temp);
+    if (!temp.renameTo(path())) {
+        error = QStringLiteral("Не удалось заменить файл настроек %1: %2").arg(path(), temp.error());
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "EngineRoot.h"
 #include "Error.h"
+#include "platform/sys/OwnFolder.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +86,16 @@ void makeFolder(const QString &path)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// The root holds what the engine loads: a folder of this account alone, never one
+// another account made or a link to one.
+void makeRootFolder(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const sys::FolderState state = sys::makeOwnFolder(path, true);
+    if (state != sys::FolderState::Own)
+        fail(sys::folderProblem(state, path));
+}
+
 QString &locationOverride()
 {
     static QString root;
@@ -153,7 +164,7 @@ QString EngineRoot::prepare()
     if (system.isEmpty())
         fail(QStringLiteral("не найдены файлы Firebird 3"));
     const QString root = location();
-    makeFolder(root);
+    makeRootFolder(root);
     makeFolder(root + QStringLiteral("/intl"));
     makeFolder(root + QStringLiteral("/lock"));
 

@@ -12,7 +12,8 @@ class EngineRoot
 {
 public:
     // Prepares the folder (idempotent, safe when several processes do it at once) and
-    // sets the environment. Throws fb::Error when the folder cannot be made.
+    // sets the environment. Throws fb::Error when the folder cannot be made, or is a
+    // link or another account's folder (nothing is written into it then).
     static QString prepare();
 
     // ~/.local/state/kviron-firebird in the home folder of the user's account (from the

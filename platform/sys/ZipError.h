@@ -11,6 +11,7 @@ public:
     enum class Kind {
         NotArchive,   // the bytes are no zip archive
         MissingEntry, // no entry of the asked name
+        NotAFile,     // the entry is a link or a folder, not a file
         TooLarge,     // the entry is larger than the cap
         Damaged,      // the entry cannot be unpacked (bad data, bad checksum)
         WriteFailed,  // the archive could not be written

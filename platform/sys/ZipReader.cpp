@@ -20,6 +20,20 @@ QString damaged(const QString &entryName)
     return QStringLiteral("Файл \"%1\" в архиве повреждён").arg(entryName);
 }
 
+// A link, a folder or a device entry: its data is no file's content. Only archives
+// made on Unix say so, in the upper half of the external attributes; DOS-style
+// attributes mark a folder only.
+bool notAFile(const QuaZipFileInfo64 &info)
+{
+    constexpr quint32 kDosFolder = 0x10;
+    constexpr quint32 kTypeMask = 0170000, kRegular = 0100000;
+    const quint32 unixMode = info.externalAttr >> 16;
+    const bool madeOnUnix = (info.versionCreated >> 8) == 3;
+    if (madeOnUnix && (unixMode & kTypeMask) != 0 && (unixMode & kTypeMask) != kRegular)
+        return true;
+    return (info.externalAttr & kDosFolder) != 0;
+}
+
 QByteArray readCapped(QuaZipFile &file, const QString &entryName, qint64 maxSize)
 {
     QByteArray content;
@@ -50,7 +64,11 @@ QByteArray readZipEntry(const QByteArray &archive, const QString &entryName, qin
         fail(ZipError::Kind::MissingEntry, QStringLiteral("В архиве нет файла \"%1\"").arg(entryName));
 
     QuaZipFileInfo64 info;
-    if (zip.getCurrentFileInfo(&info) && info.uncompressedSize > static_cast<quint64>(maxSize))
+    if (!zip.getCurrentFileInfo(&info))
+        fail(ZipError::Kind::Damaged, damaged(entryName));
+    if (notAFile(info))
+        fail(ZipError::Kind::NotAFile, QStringLiteral("\"%1\" в архиве не файл, а ссылка или папка").arg(entryName));
+    if (info.uncompressedSize > static_cast<quint64>(maxSize))
         fail(ZipError::Kind::TooLarge, tooLarge(entryName));
 
     QuaZipFile file(&zip);

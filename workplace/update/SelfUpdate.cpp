@@ -2,6 +2,7 @@
 
 #include "data/net/HttpHelpers.h"
 #include "data/net/WebServiceAddress.h"
+#include "platform/sys/AsideFile.h"
 #include "platform/sys/ZipReader.h"
 #include "platform/ui/MessageService.h"
 
@@ -10,8 +11,10 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <algorithm>
+#include <cstring>
+#include <elf.h>
 #include <sodium.h>
-#include <unistd.h>
+#include <type_traits>
 
 #ifndef KVIRON_UPDATE_PUBLIC_KEY
 #define KVIRON_UPDATE_PUBLIC_KEY ""
@@ -36,26 +39,27 @@ std::optional<QByteArray> download(const QString &path)
     return buffer.data();
 }
 
-constexpr QFileDevice::Permissions kProgramMode =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-    | QFileDevice::ExeOther;
+using ElfHeader = std::conditional_t<sizeof(void *) == 8, Elf64_Ehdr, Elf32_Ehdr>;
 
-// Writes the file whole and flushes it to the disk; the error text when that fails.
-std::optional<QString> writeFlushed(const QString &path, const QByteArray &content)
+std::optional<ElfHeader> elfHeader(const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return file.errorString();
-    const bool written = file.write(content) == content.size() && file.flush()
-                         && ::fsync(file.handle()) == 0;
-    const QString error = file.errorString();
-    file.close();
-    if (!written || !QFile::setPermissions(path, kProgramMode)) {
-        QFile::remove(path);
-        return written ? QStringLiteral("нет прав на файл") : error;
-    }
-    return std::nullopt;
+    ElfHeader header{};
+    if (bytes.size() < qsizetype(sizeof header))
+        return std::nullopt;
+    std::memcpy(&header, bytes.constData(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+        return std::nullopt;
+    return header;
+}
+
+// The header of the program running now: what a replacement must match.
+const std::optional<ElfHeader> &runningHeader()
+{
+    static const std::optional<ElfHeader> header = [] {
+        QFile self(QStringLiteral("/proc/self/exe"));
+        return self.open(QIODevice::ReadOnly) ? elfHeader(self.read(sizeof(ElfHeader))) : std::nullopt;
+    }();
+    return header;
 }
 
 Outcome failed(const QString &text)
@@ -173,6 +177,18 @@ QString notNewerText(const QString &offered)
         .arg(offered, runningVersionText());
 }
 
+bool isProgram(const QByteArray &bytes)
+{
+    const auto header = elfHeader(bytes);
+    const auto &running = runningHeader();
+    if (!header || (header->e_type != ET_EXEC && header->e_type != ET_DYN))
+        return false;
+    return !running
+           || (header->e_ident[EI_CLASS] == running->e_ident[EI_CLASS]
+               && header->e_ident[EI_DATA] == running->e_ident[EI_DATA]
+               && header->e_machine == running->e_machine);
+}
+
 Outcome downloadAndInstall(const QString &programFolder)
 {
     const auto archive = download(QString::fromLatin1(kArchivePath));
@@ -194,6 +210,9 @@ Outcome downloadAndInstall(const QString &programFolder)
     try {
         program = sys::readZipEntry(*archive, QString::fromLatin1(kProgramFile), kMaxProgramSize);
     } catch (const sys::ZipError &) {
+        program.clear();
+    }
+    if (!isProgram(program)) {
         ui::showUnderTitle(noProgramText(), ui::Icon::Error);
         return Outcome::NoEntry;
     }
@@ -216,24 +235,22 @@ Outcome install(const QString &programFolder, const QByteArray &program)
     const QString old = programFolder + '/' + QString::fromLatin1(kOldProgramFile);
     const QString next = programFolder + '/' + QString::fromLatin1(kNewProgramFile);
 
-    if (const auto error = writeFlushed(next, program))
-        return failed(QStringLiteral("Не могу записать новую версию программы: ") + *error);
+    sys::AsideFile written(next, 0755);
+    if (!written.write(program))
+        return failed(QStringLiteral("Не могу записать новую версию программы: ") + written.error());
     if (QFile::exists(old) && !QFile::remove(old)) {
-        QFile::remove(next);
         ui::showUnderTitle(QStringLiteral("Не могу удалить старую версию файла!"), ui::Icon::Error);
         return Outcome::OldNotDeletable;
     }
     const bool hadProgram = QFile::exists(current);
-    if (hadProgram && !currentRename(current, old)) {
-        QFile::remove(next);
+    if (hadProgram && !currentRename(current, old))
         return failed(QStringLiteral("Не могу переименовать файл программы!"));
-    }
     if (!currentRename(next, current)) {
         if (hadProgram)
             currentRename(old, current);
-        QFile::remove(next);
         return failed(QStringLiteral("Не могу установить новую версию программы!"));
     }
+    written.moved();
     ui::showUnderTitle(QStringLiteral("Обновление получено. Запустите программу заново!"),
                        ui::Icon::Information);
     return Outcome::Installed;

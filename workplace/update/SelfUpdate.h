@@ -69,6 +69,10 @@ std::optional<QString> signedVersion(const QByteArray &archive, const QByteArray
 // (missing parts count as 0).
 bool versionAbove(const QString &offered, const QString &running);
 
+// True when `bytes` are a program that can run here: an ELF executable (fixed or
+// position-independent) of the running program's class, byte order and machine.
+bool isProgram(const QByteArray &bytes);
+
 // Shown when a download fails, an archive holds no program, or its version is not newer.
 QString notDownloadedText();
 QString noProgramText();
@@ -78,7 +82,7 @@ enum class Outcome {
     NotDownloaded,   // no reply, or 10000 bytes or less; notDownloadedText() was shown
     Rejected,        // no valid signature; rejectedText() was shown
     NotNewer,        // the signed version is not above the running one; notNewerText() was shown
-    NoEntry,         // no program entry, or a damaged or oversized one; noProgramText() was shown
+    NoEntry,         // no program entry, or one that is damaged, oversized, a link or no program; noProgramText() was shown
     OldNotDeletable, // "Не могу удалить старую версию файла!" was shown
     InstallFailed,   // writing or renaming failed; shown in an error box
     Installed,       // "Обновление получено. Запустите программу заново!" was shown

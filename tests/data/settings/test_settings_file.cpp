@@ -1,9 +1,11 @@
+#include "FileTraps.h"
 #include "MemoryTable.h"
 #include "data/settings/SettingsStore.h"
 #include "platform/sys/CodePage.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 QByteArray readFile(const QString &path)
@@ -224,6 +226,35 @@ TEST(SettingsFile, NameThatIsNoXmlNameIsRefused)
     EXPECT_FALSE(store.SetParam("Params", "1<bad>", "x"));
     EXPECT_FALSE(store.lastError().isEmpty());
     EXPECT_TRUE(SettingsDocument::parse(readFile(dir.path() + "/regparams.xml")).has_value());
+}
+
+// A link planted under the name of a file the store writes aside or locks: the
+// link's target stays as it was and the store's files are its own regular files.
+TEST(SettingsFile, PlantedLinksAreNeverWrittenThrough)
+{
+    const struct
+    {
+        QString planted;
+        QString section, key, value;
+        QString written; // the file the write makes
+    } cases[] = {
+        {"regparams.xml.tmp", "Params", "Shop", "A", "regparams.xml"},
+        {"regparams.lock", "Params", "Shop", "A", "regparams.lock"},
+        {"regparams.key." + QString::number(::getpid()) + ".tmp", "DBParams_PC1", "DBPassword", "secret", "regparams.key"},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const testenv::PlantedLink link(dir.filePath(c.planted));
+        ASSERT_TRUE(link.planted());
+        {
+            auto store = makeStore(dir.path());
+            ASSERT_TRUE(store.SetParam(c.section, c.key, c.value)) << store.lastError().toStdString();
+        }
+        EXPECT_TRUE(link.targetUntouched()) << c.planted.toStdString();
+        EXPECT_TRUE(testenv::isRegularFile(dir.filePath(c.written))) << c.planted.toStdString();
+        EXPECT_TRUE(testenv::isRegularFile(dir.filePath("regparams.xml"))) << c.planted.toStdString();
+        EXPECT_EQ(makeStore(dir.path()).GetParam(c.section, c.key, "default"), c.value) << c.planted.toStdString();
+    }
 }
 
 TEST(XmlValue, FirstChildByNameInAnyCase)

@@ -1,9 +1,11 @@
+#include "FileTraps.h"
 #include "PeerProcess.h"
 #include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/EngineRoot.h"
 #include "platform/db/LockFolderGuard.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -116,6 +118,28 @@ TEST_F(OneEnginePerFile, ProcessOfAnotherSessionSharesTheLockFolder)
     EXPECT_EQ(withoutRuntime.lines().value(0), EngineRoot::lockFolder());
     EXPECT_EQ(withRuntime.lines().value(0), EngineRoot::lockFolder());
     EXPECT_EQ(count(), 2);
+}
+
+// The engine loads what its root holds: a root that is a link, or (where the test
+// may make one) another account's folder, is refused by name and left as it is.
+TEST_F(OneEnginePerFile, RootThatIsALinkOrAnotherAccountsIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere") && QDir(dir.path()).mkdir("foreign"));
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere"), dir.filePath("linked")));
+    QStringList roots{dir.filePath("linked")};
+    if (testenv::giveToAnotherAccount(dir.filePath("foreign")))
+        roots << dir.filePath("foreign");
+    for (const QString &root : roots) {
+        PeerProcess refused({"--engine-root", root, db.path(), "1"});
+        ASSERT_TRUE(refused.finish());
+        EXPECT_EQ(refused.process.exitCode(), 1);
+        const QString message = refused.errorText();
+        EXPECT_TRUE(message.contains(root)) << message.toStdString();
+        EXPECT_TRUE(QDir(root).isEmpty()) << root.toStdString();
+    }
+    EXPECT_TRUE(QDir(dir.filePath("elsewhere")).isEmpty());
+    EXPECT_EQ(count(), 0);
 }
 
 TEST_F(OneEnginePerFile, ProcessWithAnotherLockFolderIsRefusedWhileTheFileIsOpen)

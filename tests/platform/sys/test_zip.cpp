@@ -1,3 +1,4 @@
+#include "FileTraps.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/ZipReader.h"
 #include "platform/sys/ZipWriter.h"
@@ -116,6 +117,24 @@ TEST(Zip, DamagedDataIsAnError)
     for (qsizetype i = dataStart + 10; i < dataStart + 40; ++i)
         archive[i] = static_cast<char>(archive[i] ^ 0x5a);
     EXPECT_EQ(kindOf(archive, QStringLiteral("a.txt")), Kind::Damaged);
+}
+
+TEST(Zip, OnlyAFileEntryIsRead)
+{
+    const QByteArray archive = sys::zipSingleEntry(QStringLiteral("KvironDesk"), "/usr/bin/sh");
+    const struct
+    {
+        quint32 mode;
+        bool file;
+    } cases[] = {{0100755, true}, {0100644, true}, {0644, true}, {0120777, false}, {040755, false}, {020644, false}};
+    for (const auto &c : cases) {
+        const QByteArray marked = testenv::withUnixMode(archive, c.mode);
+        if (c.file) {
+            EXPECT_EQ(sys::readZipEntry(marked, QStringLiteral("KvironDesk")), "/usr/bin/sh") << std::oct << c.mode;
+        } else {
+            EXPECT_EQ(kindOf(marked, QStringLiteral("KvironDesk")), Kind::NotAFile) << std::oct << c.mode;
+        }
+    }
 }
 
 }

@@ -1,3 +1,4 @@
+#include "FileTraps.h"
 #include "LockedPath.h"
 #include "TestFiles.h"
 #include "workplace/update/SelfUpdate.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -124,6 +126,22 @@ QByteArray randomBytes(int size)
     return bytes;
 }
 
+// A program of this machine: the header of the running test program, then random bytes.
+QByteArray programBytes(int size = 40000)
+{
+    QFile self(QStringLiteral("/proc/self/exe"));
+    EXPECT_TRUE(self.open(QIODevice::ReadOnly));
+    const QByteArray header = self.read(64);
+    return header + randomBytes(size - int(header.size()));
+}
+
+// The same program for another machine.
+QByteArray otherMachineProgram()
+{
+    QByteArray program = programBytes();
+    program[18] = char(program[18] ^ 0x7f); // e_machine
+    return program;
+}
 
 enum class Archive {
     TooSmall,
@@ -132,6 +150,10 @@ enum class Archive {
     WithoutEntry,
     OversizedEntry,
     Good,
+    // the program entry is a link, or no program for this machine
+    ProgramIsALink,
+    NotAProgram,
+    OtherMachine,
     // signed for an older or the same version, for the bytes alone, or with a newer version text put on an older signature
     Older,
     SameVersion,
@@ -162,7 +184,7 @@ TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
     using namespace std::chrono_literals;
     const net::ScopedTimeoutCap cap(500ms);
     const ArchiveCase &c = GetParam();
-    const QByteArray program = randomBytes(40000);
+    const QByteArray program = programBytes();
     const QByteArray archive = sys::zipSingleEntry("KvironDesk", program);
     switch (c.archive) {
     case Archive::TooSmall: {
@@ -193,6 +215,17 @@ TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
     case Archive::Good:
         serveArchive(archive, signatureFile(archive));
         break;
+    case Archive::ProgramIsALink: {
+        const QByteArray link = testenv::withUnixMode(archive, 0120777);
+        serveArchive(link, signatureFile(link));
+        break;
+    }
+    case Archive::NotAProgram:
+    case Archive::OtherMachine: {
+        const QByteArray other = sys::zipSingleEntry("KvironDesk", c.archive == Archive::NotAProgram ? randomBytes(40000) : otherMachineProgram());
+        serveArchive(other, signatureFile(other));
+        break;
+    }
     case Archive::Older:
         serveArchive(archive, signatureFile(archive, "1.0.0.0"));
         break;
@@ -248,7 +281,7 @@ TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
 QString olderText() { return selfupdate::notNewerText("1.0.0.0"); }
 QString sameText() { return selfupdate::notNewerText(KVIRON_VERSION); }
 
-INSTANTIATE_TEST_SUITE_P(Archives, ArchiveTable, ::testing::Values(ArchiveCase{"TooSmall", Archive::TooSmall, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"Unsigned", Archive::Unsigned, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"Tampered", Archive::Tampered, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"WithoutEntry", Archive::WithoutEntry, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText}, ArchiveCase{"OversizedEntry", Archive::OversizedEntry, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText}, ArchiveCase{"Good", Archive::Good, selfupdate::Outcome::Installed, true, nullptr}, ArchiveCase{"Older", Archive::Older, selfupdate::Outcome::NotNewer, false, olderText}, ArchiveCase{"SameVersion", Archive::SameVersion, selfupdate::Outcome::NotNewer, false, sameText}, ArchiveCase{"BytesOnly", Archive::BytesOnly, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"VersionSwapped", Archive::VersionSwapped, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"OverLimit", Archive::OverLimit, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"EndlessChunks", Archive::EndlessChunks, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"Stall", Archive::Stall, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"ServerError", Archive::ServerError, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}),
+INSTANTIATE_TEST_SUITE_P(Archives, ArchiveTable, ::testing::Values(ArchiveCase{"TooSmall", Archive::TooSmall, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"Unsigned", Archive::Unsigned, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"Tampered", Archive::Tampered, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"WithoutEntry", Archive::WithoutEntry, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText}, ArchiveCase{"OversizedEntry", Archive::OversizedEntry, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText}, ArchiveCase{"Good", Archive::Good, selfupdate::Outcome::Installed, true, nullptr}, ArchiveCase{"ProgramIsALink", Archive::ProgramIsALink, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText}, ArchiveCase{"NotAProgram", Archive::NotAProgram, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText}, ArchiveCase{"OtherMachine", Archive::OtherMachine, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText}, ArchiveCase{"Older", Archive::Older, selfupdate::Outcome::NotNewer, false, olderText}, ArchiveCase{"SameVersion", Archive::SameVersion, selfupdate::Outcome::NotNewer, false, sameText}, ArchiveCase{"BytesOnly", Archive::BytesOnly, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"VersionSwapped", Archive::VersionSwapped, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"OverLimit", Archive::OverLimit, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"EndlessChunks", Archive::EndlessChunks, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"Stall", Archive::Stall, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"ServerError", Archive::ServerError, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(UpdateVersions, OnlyAHigherDottedNumberIsAbove)
@@ -284,7 +317,7 @@ TEST_F(UpdateTest, ServiceDownInstallsNothing)
 
 TEST_F(UpdateTest, WithoutBuiltInKeyNothingIsAccepted)
 {
-    const QByteArray archive = sys::zipSingleEntry("KvironDesk", randomBytes(40000));
+    const QByteArray archive = sys::zipSingleEntry("KvironDesk", programBytes());
     serveArchive(archive, signatureFile(archive));
     selfupdate::setPublicKey({});
     QTemporaryDir dir;
@@ -301,6 +334,23 @@ TEST_F(UpdateTest, SecondUpdateReplacesTheFirstOld)
     ASSERT_EQ(selfupdate::install(dir.path(), "version 3"), selfupdate::Outcome::Installed);
     EXPECT_EQ(contentOf(dir.filePath("KvironDesk")), QByteArray("version 3"));
     EXPECT_EQ(contentOf(dir.filePath("KvironDesk.old")), QByteArray("version 2"));
+}
+
+// A link planted as KvironDesk.new: its target stays as it was, and the program
+// installed is a file of its own.
+TEST_F(UpdateTest, PlantedLinkAsTheNewFileIsNotWrittenThrough)
+{
+    QTemporaryDir dir;
+    put(dir.filePath("KvironDesk"), "running program");
+    const testenv::PlantedLink link(dir.filePath("KvironDesk.new"));
+    ASSERT_TRUE(link.planted());
+    ASSERT_EQ(selfupdate::install(dir.path(), "new program"), selfupdate::Outcome::Installed);
+    EXPECT_TRUE(link.targetUntouched());
+    EXPECT_TRUE(testenv::isRegularFile(dir.filePath("KvironDesk")));
+    EXPECT_EQ(contentOf(dir.filePath("KvironDesk")), QByteArray("new program"));
+    EXPECT_EQ(testfiles::modeOf(dir.filePath("KvironDesk")), 0755);
+    EXPECT_EQ(contentOf(dir.filePath("KvironDesk.old")), QByteArray("running program"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("KvironDesk.new")));
 }
 
 TEST_F(UpdateTest, OldThatCannotBeDeletedStopsWithMessage)
