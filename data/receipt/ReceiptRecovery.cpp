@@ -1,4 +1,5 @@
 #include "ReceiptRecovery.h"
+#include "PrintMark.h"
 #include "PrintedReceipt.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
@@ -10,7 +11,7 @@
 namespace {
 
 const char *const kOrphanedReceipts = R"(delete from TBL_CHECK C
-where C.STATE_CHECK = 1 and C.ID not in (%1) and C.CONNECTION_ID < current_connection
+where C.STATE_CHECK = 1 and C.ID not in (%1) and C.CONNECTION_ID < current_connection and C.PRINT_MARK is null
   and not exists (select 1 from MON$ATTACHMENTS A where A.MON$ATTACHMENT_ID = C.CONNECTION_ID))";
 
 // The monitoring tables show every user's connections only to these.
@@ -72,6 +73,8 @@ ReceiptRecovery::Report ReceiptRecovery::closeWith(const CloseValues &values, co
         const std::optional<int> state = receipt::checkState(db_, values.checkId);
         if (state && *state >= 3) {
             journal_.clear();
+            if (*state == 3)
+                return receipt::closedReport(db_, values);
             report.kind = Report::AlreadyClosed;
             return report;
         }
@@ -96,8 +99,7 @@ ReceiptRecovery::Report ReceiptRecovery::closeRecordedReceipt()
     const bool restorable = !state && !entry->receipt.lines.isEmpty();
     if (!restorable && (!state || (*state != 1 && *state != 2))) {
         journal_.clear();
-        report.kind = state && *state == 3 ? Report::AlreadyClosed : Report::Nothing;
-        return report;
+        return state && *state == 3 ? receipt::closedReport(db_, entry->close) : report;
     }
     if (entry->state == PrintedJournal::State::Started) {
         report.kind = Report::Unconfirmed;
@@ -112,6 +114,8 @@ ReceiptRecovery::Report ReceiptRecovery::decideUnconfirmed(bool printed, const Q
     if (!entry)
         return {};
     if (!printed) {
+        receipt::clearPrintMark(db_, entry->close.checkId, receipt::MarkKind::Sale,
+                                receipt::thisWorkstation(db_.options().database));
         journal_.clear();
         Report report;
         report.receipt = entry->close;
@@ -142,6 +146,7 @@ QList<int> ReceiptRecovery::journaledReceipts() const
 int ReceiptRecovery::deleteOrphanedReceipts()
 {
     const QList<int> keep = journaledReceipts();
+    receipt::releaseOwnMarks(db_, receipt::MarkKind::Sale, receipt::thisWorkstation(db_.options().database), keep);
     fb::Transaction tr(db_);
     fb::Statement sees(db_, tr, QString::fromUtf8(kSeesAllConnections));
     const bool allVisible = sees.executeScalar().toInt() == 1;
@@ -169,6 +174,27 @@ QString receipt::recoveryClosedText(const CloseValues &receipt)
                           "Чек закрыт с номером ККМ %2.")
         .arg(receipt.checkId)
         .arg(receipt.numKKM.isEmpty() ? QStringLiteral("(не прочитан)") : receipt.numKKM);
+}
+
+ReceiptRecovery::Report receipt::closedReport(fb::Attachment &db, const CloseValues &receipt)
+{
+    ReceiptRecovery::Report report;
+    report.receipt = receipt;
+    report.kind = ReceiptRecovery::Report::AlreadyClosed;
+    const std::optional<PrintMark> mark = printMarkOf(db, receipt.checkId);
+    if (mark && !mark->isOf(thisWorkstation(db.options().database))) {
+        report.kind = ReceiptRecovery::Report::ClosedElsewhere;
+        report.elsewhere = workstationName(*mark);
+    }
+    return report;
+}
+
+QString receipt::recoveryClosedElsewhereText(const CloseValues &receipt, const QString &workstation)
+{
+    return QStringLiteral("Печать чека № %1 на этом рабочем месте прервалась, а чек уже закрыт на %2. "
+                          "Проверьте документы ККМ: чек мог быть пробит дважды.")
+        .arg(receipt.checkId)
+        .arg(workstation);
 }
 
 QString receipt::unconfirmedPrintText(const QString &print, const CloseValues &receipt, int lastDocument,

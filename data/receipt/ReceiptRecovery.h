@@ -23,10 +23,12 @@ public:
                     ClosedPrinted,
                     AlreadyClosed,
                     Unconfirmed,
-                    Failed };
+                    Failed,
+                    ClosedElsewhere };
         Kind kind = Nothing;
         CloseValues receipt; // the journal's receipt
         QString error;
+        QString elsewhere; // ClosedElsewhere: the workstation that closed it, as receipt::workstationName
     };
 
     // A receipt recorded as printed is closed with its register number (the journal
@@ -41,8 +43,9 @@ public:
     // or not (the journal dropped; the receipt is then an orphan like any other).
     Report decideUnconfirmed(bool printed, const QString &numKKM);
 
-    // Deletes the open receipts (state 1) of earlier connections that no longer
-    // exist, as the disconnect rule would have, except those a journal of the
+    // Clears this workstation's print marks that no journal keeps (never printed),
+    // then deletes the open receipts (state 1) of earlier connections that no longer
+    // exist, as the disconnect rule would have, except marked ones and those a journal of the
     // database keeps (of any instance: another may be closing its own now).
     // Answers how many were deleted; nothing is done when the monitoring tables do
     // not show every user's connections (a user other than SYSDBA, the owner or
@@ -67,6 +70,11 @@ std::optional<int> checkState(fb::Attachment &db, int checkId);
 
 // The texts the start shows for a report (the information or the question).
 QString recoveryClosedText(const CloseValues &receipt);
+// A receipt whose print this workstation started and that another one closed.
+QString recoveryClosedElsewhereText(const CloseValues &receipt, const QString &workstation);
+// AlreadyClosed when this workstation closed the receipt, else ClosedElsewhere
+// with the workstation that did.
+ReceiptRecovery::Report closedReport(fb::Attachment &db, const CloseValues &receipt);
 QString recoveryQuestionText(const CloseValues &receipt, int lastDocument);
 // The question on a print that was started and never confirmed: "<print> № <id> на
 // сумму <sum> была начата…", the register's last document when known, then `question`.

@@ -1551,6 +1551,10 @@ void TfrmCheck::RecoverReceipts()
         case ReceiptRecovery::Report::Failed:
             showError(report.error);
             break;
+        case ReceiptRecovery::Report::ClosedElsewhere:
+            ui::showMessage(QStringLiteral("Внимание"), receipt::recoveryClosedElsewhereText(report.receipt, report.elsewhere),
+                            ui::Icon::Warning);
+            break;
         default:
             break;
         }
