@@ -11,7 +11,8 @@
 namespace {
 
 const char *const kOrphanedReceipts = R"(delete from TBL_CHECK C
-where C.STATE_CHECK = 1 and C.ID not in (%1) and C.CONNECTION_ID < current_connection and C.PRINT_MARK is null
+where C.STATE_CHECK = 1 and C.ID not in (%1) and C.CONNECTION_ID < current_connection
+  and (C.PRINT_MARK is null or C.PRINT_INSTANCE = :OWN_INSTANCE)
   and not exists (select 1 from MON$ATTACHMENTS A where A.MON$ATTACHMENT_ID = C.CONNECTION_ID))";
 
 // The monitoring tables show every user's connections only to these.
@@ -114,8 +115,6 @@ ReceiptRecovery::Report ReceiptRecovery::decideUnconfirmed(bool printed, const Q
     if (!entry)
         return {};
     if (!printed) {
-        receipt::clearPrintMark(db_, entry->close.checkId, receipt::MarkKind::Sale,
-                                receipt::thisWorkstation(db_.options().database));
         journal_.clear();
         Report report;
         report.receipt = entry->close;
@@ -146,13 +145,15 @@ QList<int> ReceiptRecovery::journaledReceipts() const
 int ReceiptRecovery::deleteOrphanedReceipts()
 {
     const QList<int> keep = journaledReceipts();
-    receipt::releaseOwnMarks(db_, receipt::MarkKind::Sale, receipt::thisWorkstation(db_.options().database), keep);
+    const receipt::Workstation own = receipt::thisWorkstation(db_.options().database);
     fb::Transaction tr(db_);
     fb::Statement sees(db_, tr, QString::fromUtf8(kSeesAllConnections));
     const bool allVisible = sees.executeScalar().toInt() == 1;
     sees.close();
     if (!allVisible) {
         tr.commit();
+        // Its own marks go at least: the receipts are then this connection's open ones.
+        receipt::releaseOwnMarks(db_, receipt::MarkKind::Sale, own, keep);
         return 0;
     }
     QStringList names;
@@ -161,6 +162,7 @@ int ReceiptRecovery::deleteOrphanedReceipts()
     fb::Statement orphaned(db_, tr, QString::fromUtf8(kOrphanedReceipts).arg(names.join(QStringLiteral(", "))));
     for (qsizetype i = 0; i < keep.size(); ++i)
         orphaned.setParam(QStringLiteral("KEEP%1").arg(i), keep[i]);
+    orphaned.setParam(QStringLiteral("OWN_INSTANCE"), own.instance);
     orphaned.execute();
     const int deleted = int(orphaned.rowsAffected());
     orphaned.close();

@@ -43,10 +43,9 @@ public:
     // or not (the journal dropped; the receipt is then an orphan like any other).
     Report decideUnconfirmed(bool printed, const QString &numKKM);
 
-    // Clears this workstation's print marks that no journal keeps (never printed),
-    // then deletes the open receipts (state 1) of earlier connections that no longer
-    // exist, as the disconnect rule would have, except marked ones and those a journal of the
-    // database keeps (of any instance: another may be closing its own now).
+    // Deletes the open receipts (state 1) of earlier connections that no longer
+    // exist, as the disconnect rule would have, except those another workstation
+    // marked as printing and those a journal of the database keeps (of any instance: another may be closing its own now).
     // Answers how many were deleted; nothing is done when the monitoring tables do
     // not show every user's connections (a user other than SYSDBA, the owner or
     // an administrator).
