@@ -84,7 +84,7 @@ void setUpRashodDocs(fb::Dataset &docs)
     docs.select().addCondition(QStringLiteral("ByTypePay"), QStringLiteral("C.TYPE_PAY = :TYPE_PAY"));
     docs.setUpdateSql(QStringLiteral("update TBL_CHECK set STATE_CHECK = :STATE_CHECK where ID = :OLD_ID"));
     // Only a document still closed: one returned elsewhere since the list was read stays.
-    docs.setDeleteSql(QStringLiteral("delete from TBL_CHECK where ID = :OLD_ID and STATE_CHECK = 3"));
+    docs.setDeleteSql(QStringLiteral("delete from TBL_CHECK where ID = :OLD_ID and STATE_CHECK = 3 and PRINT_MARK is null"));
 }
 
 void setUpRashodTovars(fb::Dataset &lines)

@@ -16,9 +16,10 @@ const char *const kSetClient =
 // puts the document where closed documents are counted.
 const char *const kSave = R"(update TBL_CHECK set STATE_CHECK = 3, TYPE_PAY = :TYPE_PAY,
   DT_CHECK = coalesce(DT_CHECK, current_timestamp)
-where ID = :ID and STATE_CHECK in (1, 2))";
+where ID = :ID and STATE_CHECK in (1, 2) and PRINT_MARK is null)";
 
-const char *const kReserve = "update TBL_CHECK set STATE_CHECK = 2 where ID = :ID and STATE_CHECK in (1, 2)";
+const char *const kReserve =
+    "update TBL_CHECK set STATE_CHECK = 2 where ID = :ID and STATE_CHECK in (1, 2) and PRINT_MARK is null";
 
 // The totals as the receipt writes them: each line's sums rounded to kopecks,
 // read from the stored lines, never from a screen's copy.

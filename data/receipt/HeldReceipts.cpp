@@ -17,6 +17,7 @@ from TBL_CHECK C
   left join TBL_USERS U on U.ID = C.USER_ID
   left join TBL_TYPES_PAY P on P.ID = C.TYPE_PAY
 where C.STATE_CHECK <= 2 and C.ID <> :CUR_CHECK and C.POSITIONS_IN_CHECK > 0
+  and (C.PRINT_MARK is null or C.PRINT_INSTANCE = :OWN_INSTANCE)
 order by C.ID)";
 
 const char *const kReservedTovars = R"(select L.ID, L.CHECK_ID, L.PRIHOD_DOC_TOVAR, T.TRADE_NAME, F.FABR_NAME,
@@ -65,7 +66,10 @@ bool recallReceipt(fb::Attachment &db, int checkId)
 {
     if (checkId <= 0)
         return false;
-    return executeOnce(db, "update TBL_CHECK set STATE_CHECK = 1 where ID = :ID and STATE_CHECK in (1, 2)", checkId) > 0;
+    return executeOnce(db, "update TBL_CHECK set STATE_CHECK = 1 where ID = :ID and STATE_CHECK in (1, 2) "
+                           "and PRINT_MARK is null",
+                       checkId)
+           > 0;
 }
 
 QString holdFailedText(int checkId)

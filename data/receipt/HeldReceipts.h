@@ -10,7 +10,8 @@ class Attachment;
 namespace heldreceipts {
 
 // The list of held and open receipts with positions, without the caller's own
-// (:CUR_CHECK), with the cashier's name, the sum after discount and the payment
+// (:CUR_CHECK) and those another workstation is printing (marked by an instance
+// other than :OWN_INSTANCE, receipt::PrintMark), with the cashier's name, the sum after discount and the payment
 // type's USE_KKM.
 extern const char *const kReservedDocs;
 // The lines of one receipt (:ID) in database order.
@@ -21,7 +22,8 @@ extern const char *const kReservedTovars;
 bool holdReceipt(fb::Attachment &db, int checkId);
 
 // Makes a held or open receipt this connection's open receipt. False when it is
-// neither any more (sold, deleted meanwhile) or another workstation holds its row.
+// neither any more (sold, deleted meanwhile), a workstation is printing it, or another
+// workstation holds its row.
 bool recallReceipt(fb::Attachment &db, int checkId);
 
 // Why a hold changed nothing, and why a recall was refused (for the message box).

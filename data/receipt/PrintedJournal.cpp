@@ -191,6 +191,11 @@ QString PrintedJournal::returnPathFor(const QString &databaseName)
     return stem.isEmpty() ? QString() : stem + QStringLiteral(".return");
 }
 
+QString PrintedJournal::instanceStemFor(const QString &databaseName)
+{
+    return instanceJournalStem(databaseName);
+}
+
 QString PrintedJournal::legacyPathFor(const QString &databaseName)
 {
     if (databaseName.isEmpty())

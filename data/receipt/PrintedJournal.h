@@ -32,6 +32,8 @@ public:
     static QString pathFor(const QString &databaseName);
     // The same for returns.
     static QString returnPathFor(const QString &databaseName);
+    // The stem both journals of this instance share; empty when every slot is taken.
+    static QString instanceStemFor(const QString &databaseName);
     // The one sale journal of a database the earlier version kept for all its
     // instances: "<file>.receipt", for a server database "server-receipt.journal".
     static QString legacyPathFor(const QString &databaseName);

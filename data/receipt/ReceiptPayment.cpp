@@ -89,7 +89,31 @@ PaymentResult ReceiptPayment::pay(const ReceiptToPay &receipt, const ReceiptSett
     receipt::RegisterSession session(settings, registers);
     if (!session.hasRegister())
         return refused(PaymentRefusal::NotConnected);
-    return printAndClose(receipt, settings, session);
+    workstation_ = receipt::thisWorkstation(db_.options().database);
+    if (const auto notMarked = markForPrint(receipt))
+        return *notMarked;
+    // The mark's commit let go of the locks: taken again for the close.
+    std::optional<PaymentResult> result = lockForPayment(receipt);
+    if (!result)
+        result = printAndClose(receipt, settings, session);
+    if (!result->printed) // nothing printed: the mark goes
+        receipt::clearPrintMark(db_, transaction_, receipt.checkId, receipt::MarkKind::Sale, workstation_);
+    return *result;
+}
+
+std::optional<PaymentResult> ReceiptPayment::markForPrint(const ReceiptToPay &receipt)
+{
+    try {
+        if (!receipt::setPrintMark(db_, transaction_, receipt.checkId, receipt::MarkKind::Sale, workstation_)) {
+            quietly([this] { transaction_.rollbackRetaining(); });
+            return refused(PaymentRefusal::ReceiptTaken);
+        }
+        transaction_.commitRetaining(); // other workstations see it before the register is asked
+    } catch (const fb::Error &) {
+        quietly([this] { transaction_.rollbackRetaining(); });
+        throw;
+    }
+    return std::nullopt;
 }
 
 std::optional<PaymentResult> ReceiptPayment::lockForPayment(const ReceiptToPay &receipt)

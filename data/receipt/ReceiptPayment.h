@@ -1,5 +1,6 @@
 #pragma once
 #include "FiscalRegister.h"
+#include "PrintMark.h"
 #include "PrintedJournal.h"
 #include "PrintedReceipt.h"
 #include "ReceiptClose.h"
@@ -100,6 +101,9 @@ public:
 private:
     // Locks the receipt row and its stock lines; the result when the payment cannot go on.
     std::optional<PaymentResult> lockForPayment(const ReceiptToPay &receipt);
+    // Marks the receipt row as printed by this workstation and commits the mark; the
+    // result when it could not be marked.
+    std::optional<PaymentResult> markForPrint(const ReceiptToPay &receipt);
     PaymentResult printAndClose(const ReceiptToPay &receipt, const ReceiptSettings &settings,
                                 receipt::RegisterSession &session);
     PaymentResult close(const ReceiptToPay &receipt, const QString &numKKM, bool printed);
@@ -117,6 +121,7 @@ private:
     receipt::ReceiptLocker &locks_;
     std::unique_ptr<SnapshotReader> ownSnapshots_;
     SnapshotReader &snapshots_;
+    receipt::Workstation workstation_;
 };
 
 namespace receipt {

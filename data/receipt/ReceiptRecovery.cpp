@@ -1,4 +1,5 @@
 #include "ReceiptRecovery.h"
+#include "PrintMark.h"
 #include "PrintedReceipt.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
@@ -11,6 +12,7 @@ namespace {
 
 const char *const kOrphanedReceipts = R"(delete from TBL_CHECK C
 where C.STATE_CHECK = 1 and C.ID not in (%1) and C.CONNECTION_ID < current_connection
+  and (C.PRINT_MARK is null or C.PRINT_INSTANCE = :OWN_INSTANCE)
   and not exists (select 1 from MON$ATTACHMENTS A where A.MON$ATTACHMENT_ID = C.CONNECTION_ID))";
 
 // The monitoring tables show every user's connections only to these.
@@ -72,6 +74,8 @@ ReceiptRecovery::Report ReceiptRecovery::closeWith(const CloseValues &values, co
         const std::optional<int> state = receipt::checkState(db_, values.checkId);
         if (state && *state >= 3) {
             journal_.clear();
+            if (*state == 3)
+                return receipt::closedReport(db_, values);
             report.kind = Report::AlreadyClosed;
             return report;
         }
@@ -96,8 +100,7 @@ ReceiptRecovery::Report ReceiptRecovery::closeRecordedReceipt()
     const bool restorable = !state && !entry->receipt.lines.isEmpty();
     if (!restorable && (!state || (*state != 1 && *state != 2))) {
         journal_.clear();
-        report.kind = state && *state == 3 ? Report::AlreadyClosed : Report::Nothing;
-        return report;
+        return state && *state == 3 ? receipt::closedReport(db_, entry->close) : report;
     }
     if (entry->state == PrintedJournal::State::Started) {
         report.kind = Report::Unconfirmed;
@@ -144,12 +147,15 @@ QList<int> ReceiptRecovery::journaledReceipts() const
 int ReceiptRecovery::deleteOrphanedReceipts()
 {
     const QList<int> keep = journaledReceipts();
+    const receipt::Workstation own = receipt::thisWorkstation(db_.options().database);
     fb::Transaction tr(db_);
     fb::Statement sees(db_, tr, QString::fromUtf8(kSeesAllConnections));
     const bool allVisible = sees.executeScalar().toInt() == 1;
     sees.close();
     if (!allVisible) {
         tr.commit();
+        // Its own marks go at least: the receipts are then this connection's open ones.
+        receipt::releaseOwnMarks(db_, receipt::MarkKind::Sale, own, keep);
         return 0;
     }
     QStringList names;
@@ -158,6 +164,7 @@ int ReceiptRecovery::deleteOrphanedReceipts()
     fb::Statement orphaned(db_, tr, QString::fromUtf8(kOrphanedReceipts).arg(names.join(QStringLiteral(", "))));
     for (qsizetype i = 0; i < keep.size(); ++i)
         orphaned.setParam(QStringLiteral("KEEP%1").arg(i), keep[i]);
+    orphaned.setParam(QStringLiteral("OWN_INSTANCE"), own.instance);
     orphaned.execute();
     const int deleted = int(orphaned.rowsAffected());
     orphaned.close();
@@ -185,6 +192,27 @@ QString receipt::recoveryClosedText(const CloseValues &receipt)
                           "Чек закрыт с номером ККМ %2.")
         .arg(receipt.checkId)
         .arg(receipt.numKKM.isEmpty() ? QStringLiteral("(не прочитан)") : receipt.numKKM);
+}
+
+ReceiptRecovery::Report receipt::closedReport(fb::Attachment &db, const CloseValues &receipt)
+{
+    ReceiptRecovery::Report report;
+    report.receipt = receipt;
+    report.kind = ReceiptRecovery::Report::AlreadyClosed;
+    const std::optional<PrintMark> mark = printMarkOf(db, receipt.checkId);
+    if (mark && !mark->isOf(thisWorkstation(db.options().database))) {
+        report.kind = ReceiptRecovery::Report::ClosedElsewhere;
+        report.elsewhere = workstationName(*mark);
+    }
+    return report;
+}
+
+QString receipt::recoveryClosedElsewhereText(const CloseValues &receipt, const QString &workstation)
+{
+    return QStringLiteral("Печать чека № %1 на этом рабочем месте прервалась, а чек уже закрыт на %2. "
+                          "Проверьте документы ККМ: чек мог быть пробит дважды.")
+        .arg(receipt.checkId)
+        .arg(workstation);
 }
 
 QString receipt::unconfirmedPrintText(const QString &print, const CloseValues &receipt, int lastDocument,

@@ -23,10 +23,12 @@ public:
                     ClosedPrinted,
                     AlreadyClosed,
                     Unconfirmed,
-                    Failed };
+                    Failed,
+                    ClosedElsewhere };
         Kind kind = Nothing;
         CloseValues receipt; // the journal's receipt
         QString error;
+        QString elsewhere; // ClosedElsewhere: the workstation that closed it, as receipt::workstationName
     };
 
     // A receipt recorded as printed is closed with its register number (the journal
@@ -44,8 +46,8 @@ public:
     Report decideUnconfirmed(std::optional<bool> printed, const QString &numKKM);
 
     // Deletes the open receipts (state 1) of earlier connections that no longer
-    // exist, as the disconnect rule would have, except those a journal of the
-    // database keeps (of any instance: another may be closing its own now).
+    // exist, as the disconnect rule would have, except those another workstation
+    // marked as printing and those a journal of the database keeps (of any instance: another may be closing its own now).
     // Answers how many were deleted; nothing is done when the monitoring tables do
     // not show every user's connections (a user other than SYSDBA, the owner or
     // an administrator).
@@ -75,6 +77,11 @@ bool holdsAnother(const PrintedJournal &journal, const QString &database, int ch
 
 // The texts the start shows for a report (the information or the question).
 QString recoveryClosedText(const CloseValues &receipt);
+// A receipt whose print this workstation started and that another one closed.
+QString recoveryClosedElsewhereText(const CloseValues &receipt, const QString &workstation);
+// AlreadyClosed when this workstation closed the receipt, else ClosedElsewhere
+// with the workstation that did.
+ReceiptRecovery::Report closedReport(fb::Attachment &db, const CloseValues &receipt);
 QString recoveryQuestionText(const CloseValues &receipt, int lastDocument);
 // The question on a print that was started and never confirmed: "<print> № <id> на
 // сумму <sum> была начата…", the register's last document when known, then `question`.

@@ -38,19 +38,26 @@ struct ReceiptReturn::LockedReceipt
     Kopecks sum = 0;
     int payType = 0;
     QString numKKM;
+    receipt::PrintMark mark;
 };
 
 std::optional<ReceiptReturn::LockedReceipt> ReceiptReturn::lockReceipt(fb::Transaction &tr, int checkId)
 {
     fb::Statement select(db_, tr,
-                         QStringLiteral("select STATE_CHECK, SUM_CHECK, TYPE_PAY, NUM_KKM from TBL_CHECK "
-                                        "where ID = :ID with lock"));
+                         QStringLiteral("select STATE_CHECK, SUM_CHECK, TYPE_PAY, NUM_KKM, PRINT_MARK, PRINT_COMPUTER, "
+                                        "PRINT_INSTANCE from TBL_CHECK where ID = :ID with lock"));
     select.setParam(QStringLiteral("ID"), checkId);
     select.execute();
     std::optional<LockedReceipt> row;
-    if (select.next())
+    if (select.next()) {
+        const int mark = select.value(4).isNull() ? 0 : select.value(4).toInt();
         row = LockedReceipt{select.value(0).toInt(), kopecksOf(select.value(1)), select.value(2).toInt(),
-                            select.value(3).toString().trimmed()};
+                            select.value(3).toString().trimmed(),
+                            receipt::PrintMark{mark == 1   ? receipt::MarkKind::Sale
+                                               : mark == 2 ? receipt::MarkKind::Return
+                                                           : receipt::MarkKind::None,
+                                               select.value(5).toString().trimmed(), select.value(6).toString().trimmed()}};
+    }
     select.close();
     return row;
 }
@@ -58,7 +65,7 @@ std::optional<ReceiptReturn::LockedReceipt> ReceiptReturn::lockReceipt(fb::Trans
 bool receipt::storeReturned(fb::Attachment &db, fb::Transaction &transaction, int checkId)
 {
     fb::Statement update(db, transaction,
-                         QStringLiteral("update TBL_CHECK set STATE_CHECK = 4 where ID = :ID and STATE_CHECK = 3"));
+                         QStringLiteral("update TBL_CHECK set STATE_CHECK = 4, PRINT_MARK = null where ID = :ID and STATE_CHECK = 3"));
     update.setParam(QStringLiteral("ID"), checkId);
     update.execute();
     const bool changed = update.rowsAffected() > 0;
@@ -112,13 +119,20 @@ ReturnResult ReceiptReturn::run(int checkId, const ReceiptSettings &settings, co
     }
     if (receipt->numKKM.isEmpty())
         return resultOf(ReturnResult::NoRegisterNumber);
+    workstation_ = receipt::thisWorkstation(db_.options().database);
+    if (receipt->mark.marked() && !receipt->mark.isOf(workstation_))
+        return resultOf(ReturnResult::MarkedElsewhere, receipt::markedReceiptText(checkId, receipt->mark));
 
     // Disconnected after the state is stored, or when the return ends before.
     std::optional<receipt::RegisterSession> session;
     if (!refunded_.printedNumber(checkId)) {
+        if (const std::optional<ReturnResult> notMarked = markForReturn(tr, checkId))
+            return *notMarked;
         session.emplace(settings, registers);
-        if (const std::optional<ReturnResult> failed = print(*session, checkId, *receipt, settings.kkmPassword))
+        if (const std::optional<ReturnResult> failed = print(*session, checkId, *receipt, settings.kkmPassword)) {
+            unmark(tr, checkId);
             return *failed;
+        }
     }
 
     ReturnResult result = resultOf(ReturnResult::Returned);
@@ -140,6 +154,33 @@ ReturnResult ReceiptReturn::run(int checkId, const ReceiptSettings &settings, co
             quietly([&] { session->device().endWork(); });
     }
     return result;
+}
+
+std::optional<ReturnResult> ReceiptReturn::markForReturn(fb::Transaction &tr, int checkId)
+{
+    try {
+        if (!receipt::setPrintMark(db_, tr, checkId, receipt::MarkKind::Return, workstation_)) {
+            tr.rollbackRetaining();
+            const QString marked = receipt::markedElsewhereText(db_, checkId);
+            return marked.isEmpty() ? resultOf(ReturnResult::NotClosed) : resultOf(ReturnResult::MarkedElsewhere, marked);
+        }
+        tr.commitRetaining(); // other workstations see it before the register is asked
+        const std::optional<LockedReceipt> again = lockReceipt(tr, checkId);
+        if (!again || again->state != 3) {
+            unmark(tr, checkId);
+            return resultOf(ReturnResult::NotClosed);
+        }
+    } catch (const fb::Error &error) {
+        quietly([&] { tr.rollbackRetaining(); });
+        unmark(tr, checkId);
+        return resultOf(ReturnResult::ReadFailed, error.message());
+    }
+    return std::nullopt;
+}
+
+void ReceiptReturn::unmark(fb::Transaction &tr, int checkId)
+{
+    receipt::clearPrintMark(db_, tr, checkId, receipt::MarkKind::Return, workstation_);
 }
 
 std::optional<ReturnResult> ReceiptReturn::print(receipt::RegisterSession &session, int checkId,
@@ -194,6 +235,8 @@ QString returnResultText(const ReturnResult &result, int checkId)
         return QStringLiteral("Не удалось прочитать чек №%1: %2").arg(checkId).arg(result.error);
     case ReturnResult::DeviceThrew:
         return QStringLiteral("Возврат не напечатан. Ошибка драйвера ККМ: %1").arg(result.error);
+    case ReturnResult::MarkedElsewhere:
+        return result.error;
     case ReturnResult::Returned:
     case ReturnResult::NotConnected:
     case ReturnResult::Busy:

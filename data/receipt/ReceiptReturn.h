@@ -1,5 +1,6 @@
 #pragma once
 #include "FiscalRegister.h"
+#include "PrintMark.h"
 #include "PrintedJournal.h"
 #include "PrintedReceipt.h"
 #include "ReceiptNumbers.h"
@@ -30,6 +31,7 @@ struct ReturnResult
         DeviceThrew,      // the driver raised an error: error
         StateNotStored,   // printed, but the state change failed: error
         ReadFailed,       // the receipt row could not be read or locked: error
+        MarkedElsewhere,  // another workstation prints its sale or return: error names it
     };
     Kind kind = ReadFailed;
     int deviceCode = 0;
@@ -55,6 +57,11 @@ private:
     struct LockedReceipt;
     // The receipt row, locked for the transaction; none when there is no such row.
     std::optional<LockedReceipt> lockReceipt(fb::Transaction &tr, int checkId);
+    // Marks the locked receipt as returned by this workstation, commits the mark and
+    // locks the row again; the result when the return cannot go on.
+    std::optional<ReturnResult> markForReturn(fb::Transaction &tr, int checkId);
+    // Clears the mark of a return that was not printed.
+    void unmark(fb::Transaction &tr, int checkId);
     // The return receipt through the session, journalled before and after the
     // print; the result when it was not printed.
     std::optional<ReturnResult> print(receipt::RegisterSession &session, int checkId, const LockedReceipt &receipt,
@@ -65,6 +72,7 @@ private:
     fb::Attachment &db_;
     PrintedReceiptMemo &refunded_;
     PrintedJournal journal_;
+    receipt::Workstation workstation_;
 };
 
 namespace receipt {

@@ -133,7 +133,7 @@ const char *const kGetCheckParams = "select PROC_DISCOUNT_CHECK from TBL_CHECK w
 const char *const kUpdateCheckData = R"(update TBL_CHECK set DT_CHECK = current_timestamp,
   SUM_CHECK = :SUM_CHECK, POSITIONS_IN_CHECK = :POSITIONS_IN_CHECK,
   PROC_DISCOUNT_CHECK = :PROC_DISCOUNT_CHECK, SUM_DISCOUNT_CHECK = :SUM_DISCOUNT_CHECK,
-  USER_ID = :USER_ID, STATE_CHECK = 3, TYPE_PAY = :TYPE_PAY, NUM_KKM = :NUM_KKM
+  USER_ID = :USER_ID, STATE_CHECK = 3, TYPE_PAY = :TYPE_PAY, NUM_KKM = :NUM_KKM, PRINT_MARK = null
 where ID = :ID and STATE_CHECK in (1, 2))";
 
 const char *const kListDiscounts = R"(select ID, VALUE_DISCOUNT from TBL_DISCOUNT_LIST

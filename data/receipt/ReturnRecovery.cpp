@@ -1,4 +1,5 @@
 #include "ReturnRecovery.h"
+#include "PrintMark.h"
 #include "ReceiptReturn.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
@@ -8,14 +9,19 @@ ReturnRecovery::Report ReturnRecovery::complete(const CloseValues &receipt)
 {
     Report report;
     report.receipt = receipt;
+    bool stored = false;
     try {
         fb::Transaction tr(db_);
-        report.kind = receipt::storeReturned(db_, tr, receipt.checkId) ? Report::ClosedPrinted : Report::AlreadyClosed;
+        stored = receipt::storeReturned(db_, tr, receipt.checkId);
+        if (!stored)
+            report = receipt::closedReport(db_, receipt);
     } catch (const fb::Error &error) {
         report.kind = Report::Failed;
         report.error = error.message();
         return report; // the journal stays for the next start
     }
+    if (stored)
+        report.kind = Report::ClosedPrinted;
     journal_.clear();
     return report;
 }
@@ -24,14 +30,16 @@ ReturnRecovery::Report ReturnRecovery::completeRecordedReturn()
 {
     Report report;
     const std::optional<PrintedJournal::Entry> entry = journal_.read();
-    if (!entry || !PrintedJournal::sameDatabase(entry->database, db_.options().database))
+    const bool ours = entry && PrintedJournal::sameDatabase(entry->database, db_.options().database);
+    receipt::releaseOwnMarks(db_, receipt::MarkKind::Return, receipt::thisWorkstation(db_.options().database),
+                             ours ? QList<int>{entry->close.checkId} : QList<int>{});
+    if (!ours)
         return report;
     report.receipt = entry->close;
     const std::optional<int> state = receipt::checkState(db_, entry->close.checkId);
     if (state != 3) {
         journal_.clear();
-        report.kind = state == 4 ? Report::AlreadyClosed : Report::Nothing;
-        return report;
+        return state == 4 ? receipt::closedReport(db_, entry->close) : report;
     }
     if (entry->state == PrintedJournal::State::Started) {
         report.kind = Report::Unconfirmed;
@@ -49,6 +57,8 @@ ReturnRecovery::Report ReturnRecovery::decideUnconfirmed(std::optional<bool> pri
         return receipt::undecided(entry->close);
     if (*printed)
         return complete(entry->close);
+    receipt::clearPrintMark(db_, entry->close.checkId, receipt::MarkKind::Return,
+                            receipt::thisWorkstation(db_.options().database));
     journal_.clear();
     Report report;
     report.receipt = entry->close;
@@ -61,6 +71,14 @@ QString receipt::returnRecoveredText(const CloseValues &receipt)
                "Возврат по чеку № %1 был напечатан на ККМ, но программа завершилась до его сохранения. "
                "Чек отмечен как возвращенный.")
         .arg(receipt.checkId);
+}
+
+QString receipt::returnClosedElsewhereText(const CloseValues &receipt, const QString &workstation)
+{
+    return QStringLiteral("Печать возврата по чеку № %1 на этом рабочем месте прервалась, а возврат уже выполнен на %2. "
+                          "Проверьте документы ККМ: возврат мог быть пробит дважды.")
+        .arg(receipt.checkId)
+        .arg(workstation);
 }
 
 QString receipt::returnQuestionText(const CloseValues &receipt, int lastDocument)

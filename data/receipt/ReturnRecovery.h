@@ -15,7 +15,9 @@ public:
     // A return recorded as printed is completed (state 4 and its held copy) and
     // reported as ClosedPrinted; one whose print was started but never confirmed
     // is Unconfirmed and left for the user. A receipt returned already is
-    // AlreadyClosed; the journal is then cleared, as for one of another state.
+    // AlreadyClosed, or ClosedElsewhere when another workstation returned it; the
+    // journal is then cleared, as for one of another state. This workstation's
+    // return marks that the journal does not keep are cleared first.
     Report completeRecordedReturn();
 
     // The user's decision on an unconfirmed return: printed (completed) or not
@@ -33,6 +35,8 @@ private:
 namespace receipt {
 
 QString returnRecoveredText(const CloseValues &receipt);
+// A return this workstation started that another one completed.
+QString returnClosedElsewhereText(const CloseValues &receipt, const QString &workstation);
 QString returnQuestionText(const CloseValues &receipt, int lastDocument);
 
 }

@@ -3,6 +3,7 @@
 #include "workplace/docs/LinesPanel.h"
 #include "workplace/docs/ManualInvoiceLoad.h"
 #include "workplace/docs/UFormSelPosToChange.h"
+#include "data/receipt/PrintMark.h"
 #include "data/receipt/ReceiptReturn.h"
 #include "data/receipt/RegisterState.h"
 #include "data/receipt/ReturnRecovery.h"
@@ -713,6 +714,9 @@ void TfrmDocs::RecoverReturns()
                         ui::Icon::Information);
     else if (report.kind == ReturnRecovery::Report::Failed)
         ui::showMessage(QStringLiteral("Ошибка"), report.error, ui::Icon::Error);
+    else if (report.kind == ReturnRecovery::Report::ClosedElsewhere)
+        ui::showMessage(QStringLiteral("Внимание"), receipt::returnClosedElsewhereText(report.receipt, report.elsewhere),
+                        ui::Icon::Warning);
 }
 
 void TfrmDocs::MenuItem1Click()
@@ -722,9 +726,13 @@ void TfrmDocs::MenuItem1Click()
     const int row = currentRow(DBGridEhRashodDocs);
     if (row < 0 || row >= SQLRashodDocs.rowCount() || !confirmDeletion())
         return;
+    const int id = SQLRashodDocs.value(row, QStringLiteral("ID")).toInt();
     if (!SQLRashodDocs.deleteRow(row)) {
+        const QString marked = receipt::markedElsewhereText(db_, id);
         ui::showMessage(QStringLiteral("Ошибка"),
-                        QStringLiteral("Документ не удален: он уже изменен или удален на другом рабочем месте."),
+                        marked.isEmpty()
+                            ? QStringLiteral("Документ не удален: он уже изменен или удален на другом рабочем месте.")
+                            : marked,
                         ui::Icon::Warning);
         SQLRashodDocs.reopen();
         rashodScrolled();

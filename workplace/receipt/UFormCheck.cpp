@@ -1561,6 +1561,10 @@ void TfrmCheck::RecoverReceipts()
         case ReceiptRecovery::Report::Failed:
             showError(report.error);
             break;
+        case ReceiptRecovery::Report::ClosedElsewhere:
+            ui::showMessage(QStringLiteral("Внимание"), receipt::recoveryClosedElsewhereText(report.receipt, report.elsewhere),
+                            ui::Icon::Warning);
+            break;
         default:
             break;
         }

@@ -3,8 +3,10 @@
 #include "workplace/shared/IInvoiceHandOff.h"
 #include "workplace/shared/IReceiptRecall.h"
 #include "data/receipt/HeldReceipts.h"
+#include "data/receipt/PrintMark.h"
 #include "data/settings/SettingsStore.h"
 #include "data/ui/grid/GridLayouts.h"
+#include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridView.h"
@@ -132,6 +134,7 @@ void TfrmReserved::openList()
     const int keep = CurrentId();
     TrReservedDocs.ensureStarted();
     SQLReservedDocs.setParam(QStringLiteral("CUR_CHECK"), links_.receipt ? links_.receipt->openReceiptId() : 0);
+    SQLReservedDocs.setParam(QStringLiteral("OWN_INSTANCE"), receipt::thisWorkstation(db_.options().database).instance);
     SQLReservedDocs.open();
     if (links_.showCount)
         links_.showCount(SQLReservedDocs.rowCount());
@@ -173,14 +176,16 @@ void TfrmReserved::DBGridEh1DblClick()
 void TfrmReserved::btnToCheckClick()
 {
     const int id = CurrentId();
-    if (id <= 0 || !btnToCheck->isEnabled() || !links_.receipt)
+    if (id <= 0 || !btnToCheck->isEnabled() || !links_.receipt || refusedAsMarked(id))
         return;
     // The cashier's own receipt is held first; one that cannot be held stays there.
     if (!links_.receipt->btnReservedClick())
         return;
     if (!heldreceipts::recallReceipt(db_, id)) {
-        ui::showMessage(QStringLiteral("Внимание"), heldreceipts::recallRefusedText(id), ui::Icon::Warning);
-        openList();
+        if (!refusedAsMarked(id)) {
+            ui::showMessage(QStringLiteral("Внимание"), heldreceipts::recallRefusedText(id), ui::Icon::Warning);
+            openList();
+        }
         return;
     }
     TrReservedDocs.commitRetaining();
@@ -192,10 +197,20 @@ void TfrmReserved::btnToCheckClick()
     openList();
 }
 
+bool TfrmReserved::refusedAsMarked(int id)
+{
+    const QString marked = receipt::markedElsewhereText(db_, id);
+    if (marked.isEmpty())
+        return false;
+    ui::showMessage(QStringLiteral("Внимание"), marked, ui::Icon::Warning);
+    openList();
+    return true;
+}
+
 void TfrmReserved::btnToNakladClick()
 {
     const int id = CurrentId();
-    if (id <= 0 || !btnToNaklad->isEnabled())
+    if (id <= 0 || !btnToNaklad->isEnabled() || refusedAsMarked(id))
         return;
     if (links_.invoiceHandOff)
         links_.invoiceHandOff->ReceiveDocument(id);

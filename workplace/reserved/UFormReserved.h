@@ -78,6 +78,8 @@ protected:
 
 private:
     void openList();
+    // A receipt another workstation is printing: told so with its name, the list read again.
+    bool refusedAsMarked(int id);
     int collapsedHeight() const;
     void storeLinesHeight(int height);
     QString settingsSection() const;

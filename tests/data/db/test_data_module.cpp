@@ -29,7 +29,7 @@
 #include <iostream>
 #include <string>
 
-TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion48)
+TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtTheCurrentVersion)
 {
     {
         TmdData data(settings);
@@ -37,7 +37,7 @@ TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion48)
         data.DataModuleCreate();
         EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Zizudivezur.fdb"))));
         EXPECT_TRUE(data.isConnected());
-        EXPECT_EQ(data.SQLGetDBVersionTag, 48);
+        EXPECT_EQ(data.SQLGetDBVersionTag, dbscripts::kCurrentVersion);
         // Step 36's index, which step 32 made already, is passed over without a box.
         expectNoMessage();
         // Built without waiting for the disk, the new database then keeps every write safe.
@@ -48,7 +48,7 @@ TEST_F(DataModule, NewWorkstationGetsAFreshDatabaseAtVersion48)
     messages.shown.clear();
     TmdData again(settings);
     again.DataModuleCreate();
-    EXPECT_EQ(again.SQLGetDBVersionTag, 48);
+    EXPECT_EQ(again.SQLGetDBVersionTag, dbscripts::kCurrentVersion);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -67,7 +67,7 @@ struct InterruptedStart
 TEST_F(DataModule, InterruptedFirstStartGetsForcedWritesAtTheNextOpen)
 {
     const InterruptedStart cases[] = {
-        {"after the creation script", 5}, {"during the upgrade", 20}, {"after the upgrade", 48}};
+        {"after the creation script", 5}, {"during the upgrade", 20}, {"after the upgrade", dbscripts::kCurrentVersion}};
     for (const InterruptedStart &c : cases) {
         SCOPED_TRACE(c.name);
         messages.shown.clear();
@@ -84,7 +84,7 @@ TEST_F(DataModule, InterruptedFirstStartGetsForcedWritesAtTheNextOpen)
         {
             TmdData data(settings);
             data.DataModuleCreate();
-            EXPECT_EQ(data.SQLGetDBVersionTag, 48);
+            EXPECT_EQ(data.SQLGetDBVersionTag, dbscripts::kCurrentVersion);
             fb::Statement forced(data.DB, data.Tr, QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE"));
             EXPECT_EQ(forced.executeScalar().toInt(), 1);
         }
@@ -111,7 +111,7 @@ TEST_F(DataModule, CreationCopesWithQuotesInUserAndPassword)
     settings.params.password = QStringLiteral("pa'ss");
     TmdData data(settings);
     data.DataModuleCreate();
-    EXPECT_EQ(data.SQLGetDBVersionTag, 48);
+    EXPECT_EQ(data.SQLGetDBVersionTag, dbscripts::kCurrentVersion);
 }
 
 TEST_F(DataModule, OlderDatabaseIsUpgradedOnce)
@@ -120,13 +120,13 @@ TEST_F(DataModule, OlderDatabaseIsUpgradedOnce)
     {
         TmdData data(settings);
         data.DataModuleCreate();
-        EXPECT_EQ(data.SQLGetDBVersionTag, 48);
+        EXPECT_EQ(data.SQLGetDBVersionTag, dbscripts::kCurrentVersion);
         expectNoMessage();
     }
     messages.shown.clear();
     TmdData again(settings);
     again.DataModuleCreate();
-    EXPECT_EQ(again.SQLGetDBVersionTag, 48);
+    EXPECT_EQ(again.SQLGetDBVersionTag, dbscripts::kCurrentVersion);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -143,19 +143,19 @@ TEST_F(DataModule, OtherStatementErrorsStillShowTheBox)
     }
     TmdData data(settings);
     data.DataModuleCreate();
-    EXPECT_EQ(data.SQLGetDBVersionTag, 48);
+    EXPECT_EQ(data.SQLGetDBVersionTag, dbscripts::kCurrentVersion);
     expectOneStatementErrorBox(QStringLiteral("TBL_CLIENTS_IDX2"), QStringLiteral("CREATE INDEX TBL_CLIENTS_IDX2 ON TBL_CLIENTS"));
 }
 
 TEST_F(DataModule, UpToDateDatabaseOpensWithoutWalkingTheScript)
 {
-    placeDatabaseAt(48);
+    placeDatabaseAt(dbscripts::kCurrentVersion);
     auto *window = new TfrmDBOpening;
     int steps = 0;
     QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, [&](int value) { steps = std::max(steps, value); });
     TmdData data(settings);
     data.DataModuleCreate();
-    EXPECT_EQ(data.SQLGetDBVersionTag, 48);
+    EXPECT_EQ(data.SQLGetDBVersionTag, dbscripts::kCurrentVersion);
     expectNoMessage();
     EXPECT_EQ(steps, 0);
     EXPECT_EQ(window->lblInfo->text(), "Идет открытие БД");
@@ -164,8 +164,8 @@ TEST_F(DataModule, UpToDateDatabaseOpensWithoutWalkingTheScript)
 
 TEST_F(DataModule, NewerDatabaseIsLeftAloneAfterTheBarWentThroughTheScript)
 {
-    placeDatabaseAt(48);
-    setSequenceOf(settings.params.dbName, QStringLiteral("BASE_VERSION"), 49);
+    placeDatabaseAt(dbscripts::kCurrentVersion);
+    setSequenceOf(settings.params.dbName, QStringLiteral("BASE_VERSION"), dbscripts::kCurrentVersion + 1);
     auto *window = new TfrmDBOpening;
     int maximum = 0;
     int steps = 0;
@@ -175,7 +175,7 @@ TEST_F(DataModule, NewerDatabaseIsLeftAloneAfterTheBarWentThroughTheScript)
     });
     TmdData data(settings);
     data.DataModuleCreate();
-    EXPECT_EQ(data.SQLGetDBVersionTag, 49);
+    EXPECT_EQ(data.SQLGetDBVersionTag, dbscripts::kCurrentVersion + 1);
     EXPECT_TRUE(messages.shown.isEmpty());
     const int lines = int(dbscripts::upgradeScript().split(QLatin1Char('\n')).size());
     EXPECT_EQ(maximum, lines);
@@ -304,7 +304,7 @@ TEST_F(DataModule, FailingServicesStepSkipsTheDatabase)
 
 TEST_F(DataModule, SharedStatements)
 {
-    placeDatabaseAt(48);
+    placeDatabaseAt(dbscripts::kCurrentVersion);
     TmdData data(settings);
     data.openDB();
     const struct
@@ -388,7 +388,7 @@ TEST_F(DataModule, SharedStatementsArePreparedOnFirstUseAndAgainAfterAReconnect)
 // Hashes of the former, costlier parameters still log in and are replaced at that login.
 TEST_F(DataModule, LoginReplacesAnOlderCostHashAndRefusesAWrongPassword)
 {
-    placeDatabaseAt(48);
+    placeDatabaseAt(dbscripts::kCurrentVersion);
     TmdData data(settings);
     data.openDB();
     char older[crypto_pwhash_STRBYTES];
@@ -449,7 +449,7 @@ TEST(DataModuleChild, HoldsAConnection)
 
 TEST_F(DataModule, AfterConnectResetsTheLockOnlyForTheSoleAttachment)
 {
-    placeDatabaseAt(48);
+    placeDatabaseAt(dbscripts::kCurrentVersion);
     const QString path = settings.params.dbName;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -495,15 +495,15 @@ TEST(UpgradeScript, HasTheStepsInOrder)
     const QStringList lines = dbscripts::upgradeScript().split(QLatin1Char('\n'));
     EXPECT_TRUE(lines.first().isEmpty());
     int previous = -1;
-    for (int version = 1; version <= 47; ++version) {
+    for (int version = 1; version < dbscripts::kCurrentVersion; ++version) {
         const int at = int(lines.indexOf(dbscripts::upgradeMarker(version)));
         ASSERT_GT(at, previous) << version;
         previous = at;
     }
     EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(1)), 1);
     EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(5)), 5);
-    EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(48)), -1);
-    EXPECT_EQ(dbscripts::upgradeScript().count(QStringLiteral("ALTER SEQUENCE BASE_VERSION RESTART WITH ")), 43);
+    EXPECT_EQ(lines.indexOf(dbscripts::upgradeMarker(dbscripts::kCurrentVersion)), -1);
+    EXPECT_EQ(dbscripts::upgradeScript().count(QStringLiteral("ALTER SEQUENCE BASE_VERSION RESTART WITH ")), 44);
 }
 
 namespace {

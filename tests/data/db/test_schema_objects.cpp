@@ -14,11 +14,11 @@ struct ObjectCount
 
 }
 
-TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion48)
+TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion49)
 {
     dbtest::TestDatabase db = schematest::templateCopy();
     const ObjectCount counts[] = {
-        {"version", "select gen_id(BASE_VERSION, 0) from RDB$DATABASE", 48},
+        {"version", "select gen_id(BASE_VERSION, 0) from RDB$DATABASE", 49},
         {"tables", "select count(*) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null", 25},
         {"sequences", "select count(*) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0", 27},
         {"triggers", "select count(*) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0", 41},

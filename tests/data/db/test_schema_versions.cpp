@@ -1,3 +1,4 @@
+#include "data/db/DbScripts.h"
 #include "tests/support/dbtest/TestDatabase.h"
 #include "tests/support/schema/SchemaDatabase.h"
 #include "platform/db/Statement.h"
@@ -37,7 +38,7 @@ TEST_P(SchemaVersions, UpgradedDatabaseEqualsAFreshOne)
     schematest::buildAtVersion(old.attachment(), version, record);
     EXPECT_EQ(storedVersion(old.attachment()), version);
     schematest::upgradeToCurrent(old.attachment(), record);
-    EXPECT_EQ(storedVersion(old.attachment()), 48);
+    EXPECT_EQ(storedVersion(old.attachment()), dbscripts::kCurrentVersion);
 
     // Step 36's index, which step 32 already made, is passed over without an error.
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();

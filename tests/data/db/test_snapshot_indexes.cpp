@@ -1,3 +1,4 @@
+#include "data/db/DbScripts.h"
 #include "tests/support/dbtest/TestDatabase.h"
 #include "tests/support/schema/SchemaDatabase.h"
 #include "data/db/SchemaBuilder.h"
@@ -92,7 +93,7 @@ QStringList upgradeAndAgain(dbtest::TestDatabase &db, int version, const QString
     schematest::buildAtVersion(db.attachment(), version, record);
     db.execute(rows);
     schematest::upgradeToCurrent(db.attachment(), record);
-    EXPECT_EQ(db.scalar(QStringLiteral("select gen_id(BASE_VERSION, 0) from RDB$DATABASE")).toInt(), 48);
+    EXPECT_EQ(db.scalar(QStringLiteral("select gen_id(BASE_VERSION, 0) from RDB$DATABASE")).toInt(), dbscripts::kCurrentVersion);
     expectAfter();
 
     {

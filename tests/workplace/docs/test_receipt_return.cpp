@@ -1,18 +1,24 @@
 // The return of a paid receipt through the register, against a real database and
 // the test register or the emulated Shtrih-M.
+#include "data/docs/DocsSql.h"
 #include "data/receipt/PaymentSteps.h"
+#include "data/receipt/PrintMark.h"
 #include "data/receipt/ReceiptReturn.h"
 #include "data/receipt/ReturnRecovery.h"
 #include "drivers/UDeviceWait.h"
 #include "platform/automation/emulators/Emulators.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
+#include "tests/support/dbtest/LoopbackServer.h"
 #include "tests/support/schema/SchemaDatabase.h"
+#include "tests/support/schema/ServerTemplate.h"
 #include "tests/workplace/support/ForwardingRegister.h"
 #include "workplace/payment/KKMFiscalRegister.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <functional>
@@ -42,20 +48,25 @@ private:
 };
 
 // A receipt of two packs sold through the register, and cash in the drawer to refund from.
-void seedSoldReceipt(dbtest::TestDatabase &db)
+void seedSoldReceipt(fb::Attachment &db)
 {
     automation::emulators::shtrihDevice().registers[ShtrihDevice::CashRegister] = 50000;
-    db.execute({QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (9001, '1', current_date)"),
-                QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9001, 9001, 'Анальгин')"),
-                QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, "
-                               "PRICE_ROZN, FASOVKA) values (9001, 9001, 9001, 10, 10, 100, 1)"),
-                QStringLiteral("insert into TBL_CHECK (ID, USER_ID, TYPE_PAY) values (%1, 1, 1)").arg(kCheckId),
-                QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
-                               "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)")
-                    .arg(kCheckId),
-                QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, SUM_CHECK = 200, POSITIONS_IN_CHECK = 1, "
-                               "NUM_KKM = '0012345678', DT_CLOSED = current_timestamp where ID = %1")
-                    .arg(kCheckId)});
+    dbtest::execute(db, {QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (9001, '1', current_date)"),
+                         QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9001, 9001, 'Анальгин')"),
+                         QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, "
+                                        "PRICE_ROZN, FASOVKA) values (9001, 9001, 9001, 10, 10, 100, 1)"),
+                         QStringLiteral("insert into TBL_CHECK (ID, USER_ID, TYPE_PAY) values (%1, 1, 1)").arg(kCheckId),
+                         QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
+                                        "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0)")
+                             .arg(kCheckId),
+                         QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, SUM_CHECK = 200, POSITIONS_IN_CHECK = 1, "
+                                        "NUM_KKM = '0012345678', DT_CLOSED = current_timestamp where ID = %1")
+                             .arg(kCheckId)});
+}
+
+void seedSoldReceipt(dbtest::TestDatabase &db)
+{
+    seedSoldReceipt(db.attachment());
 }
 
 ReceiptSettings registerSettings(int type)
@@ -281,26 +292,62 @@ TEST(ReturnChild, ReturnsOnItsOwnConnection)
     fb::Attachment db(dbtest::client());
     fb::ConnectOptions options;
     options.database = path;
-    options.password = QStringLiteral("zolvquent");
+    options.password = qEnvironmentVariable("KV_RETURN_CHILD_PASSWORD", QStringLiteral("zolvquent"));
     db.connect(options);
+    if (qEnvironmentVariable("KV_RETURN_CHILD_MODE") == QLatin1String("recover")) { // the next start
+        PrintedJournal journal(PrintedJournal::returnPathFor(path));
+        ReturnRecovery recovery(db, journal);
+        const ReturnRecovery::Report found = recovery.completeRecordedReturn();
+        ReturnRecovery::Report::Kind decided = ReturnRecovery::Report::Nothing;
+        if (found.kind == ReturnRecovery::Report::Unconfirmed)
+            decided = recovery.decideUnconfirmed(true).kind;
+        db.disconnect();
+        ::_exit(20 + 5 * int(found.kind) + int(decided));
+    }
     PrintedReceiptMemo refunded;
     ReceiptReturn doReturn(db, refunded, PrintedJournal(PrintedJournal::returnPathFor(path)));
     const ReturnResult result = doReturn.run(kCheckId, registerSettings(1), &KKMFiscalRegister::create);
     ::_exit(result.kind == ReturnResult::Returned ? 0 : 1);
 }
 
-int runReturnChild(const QString &path, PaymentStep step)
+// The child on a database: a return killed at `step`, or the next start ("recover").
+struct ReturnRun
+{
+    QString database;
+    PaymentStep step = PaymentStep::ReturnPrinted;
+    QString mode;
+    QString password;   // empty: the embedded default
+    QString programDir; // where a server database's journal lives
+    QString computer;   // KVIRON_COMPUTER_NAME; empty: this computer's
+};
+
+int runReturnChild(const ReturnRun &run)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KV_RETURN_CHILD_DB"), path);
-    env.insert(QStringLiteral("KVIRON_ABORT_AT_PAYMENT_STEP"), QString::number(int(step)));
+    env.insert(QStringLiteral("KV_RETURN_CHILD_DB"), run.database);
+    env.insert(QStringLiteral("KV_RETURN_CHILD_MODE"), run.mode);
+    env.insert(QStringLiteral("KVIRON_ABORT_AT_PAYMENT_STEP"), run.mode.isEmpty() ? QString::number(int(run.step)) : QStringLiteral("0"));
+    const std::pair<const char *, QString> extra[] = {{"KV_RETURN_CHILD_PASSWORD", run.password},
+                                                      {"KVIRON_PROGRAM_DIR", run.programDir},
+                                                      {"KVIRON_COMPUTER_NAME", run.computer}};
+    for (const auto &[name, value] : extra)
+        if (!value.isEmpty())
+            env.insert(QString::fromLatin1(name), value);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ReturnChild.ReturnsOnItsOwnConnection")});
     if (!child.waitForStarted() || !child.waitForFinished(120000))
         return -1;
     return child.exitCode();
+}
+
+int runReturnChild(const QString &path, PaymentStep step)
+{
+    ReturnRun run;
+    run.database = path;
+    run.step = step;
+    return runReturnChild(run);
 }
 
 // A return killed at each step after its print: the next start completes it once
@@ -379,6 +426,160 @@ TEST(ReturnCrash, UnconfirmedReturnNotPrintedLeavesTheReceiptSold)
     EXPECT_EQ(db.scalar(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(kCheckId)).toInt(), 3);
     EXPECT_EQ(db.scalar("select count(*) from TBL_CHECK where STATE_CHECK = 2").toInt(), 0);
     later.disconnect();
+}
+
+} // namespace
+
+namespace {
+
+using Kind = ReturnRecovery::Report::Kind;
+
+int recoveryCode(Kind found, Kind decided = Kind::Nothing)
+{
+    return 20 + 5 * int(found) + int(decided);
+}
+
+// A return a killed workstation printed, and another workstation on the same
+// database (its own attachment and computer) before or after the killed one's
+// restart: never refunded or deleted elsewhere, completed once by the owner.
+class MarkedReturn
+{
+public:
+    MarkedReturn(fb::ConnectOptions options, QString programDir)
+        : options_(std::move(options)), programDir_(std::move(programDir))
+    {
+        other_.connect(options_);
+        seedSoldReceipt(other_);
+    }
+    ~MarkedReturn() { other_.disconnect(); }
+
+    ReturnRun tillA(const QString &mode, PaymentStep step = PaymentStep::ReturnPrinted) const
+    {
+        return ReturnRun{options_.database, step, mode, options_.password, programDir_, QStringLiteral("TILL-A")};
+    }
+    QString value(const QString &sql) { return dbtest::scalar(other_, sql).toString(); }
+
+    void run(PaymentStep step, bool restartFirst)
+    {
+        ASSERT_EQ(runReturnChild(tillA({}, step)), 86);
+        EXPECT_EQ(value(QStringLiteral("select STATE_CHECK || '/' || PRINT_MARK || '/' || PRINT_COMPUTER from TBL_CHECK "
+                                       "where ID = %1")
+                            .arg(kCheckId)),
+                  "3/2/TILL-A");
+        const int restarted = step == PaymentStep::ReturnPrinted ? recoveryCode(Kind::Unconfirmed, Kind::ClosedPrinted)
+                                                                 : recoveryCode(Kind::ClosedPrinted);
+        if (restartFirst) {
+            EXPECT_EQ(runReturnChild(tillA(QStringLiteral("recover"))), restarted);
+        }
+
+        // The other workstation's return, and its deletion from the journal.
+        int prints = 0;
+        PrintedReceiptMemo refunded;
+        ReceiptReturn elsewhere(other_, refunded);
+        const ReturnResult result = elsewhere.run(kCheckId, registerSettings(1), [&prints](int type, const QString &password) {
+            return std::unique_ptr<FiscalRegister>(
+                std::make_unique<CountingRegister>(KKMFiscalRegister::create(type, password), prints));
+        });
+        EXPECT_EQ(prints, 0);
+        fb::Transaction tr(other_);
+        fb::Dataset docs(other_, tr);
+        docssql::setUpRashodDocs(docs);
+        docs.open();
+        const int row = docs.find(QStringLiteral("ID"), kCheckId);
+        if (restartFirst) {
+            EXPECT_EQ(result.kind, ReturnResult::NotClosed);
+            EXPECT_EQ(row, -1);
+        } else {
+            EXPECT_EQ(result.kind, ReturnResult::MarkedElsewhere);
+            const QString text = receipt::markedReceiptText(kCheckId, {receipt::MarkKind::Return, QStringLiteral("TILL-A"), {}});
+            EXPECT_EQ(returnResultText(result, kCheckId), text);
+            EXPECT_TRUE(text.contains(QStringLiteral("«TILL-A»")));
+            ASSERT_GE(row, 0);
+            EXPECT_FALSE(docs.deleteRow(row));
+            EXPECT_EQ(receipt::markedElsewhereText(other_, kCheckId), text);
+        }
+        tr.commit();
+        if (!restartFirst) {
+            EXPECT_EQ(runReturnChild(tillA(QStringLiteral("recover"))), restarted);
+        }
+
+        EXPECT_EQ(value(QStringLiteral("select STATE_CHECK || '/' || coalesce(PRINT_MARK, 0) from TBL_CHECK where ID = %1")
+                            .arg(kCheckId)),
+                  "4/0");
+        EXPECT_EQ(value(QStringLiteral("select list(SUM_CHECK || '/' || (select count(*) from TBL_CHECK_LINES L "
+                                       "where L.CHECK_ID = C.ID)) from TBL_CHECK C where STATE_CHECK = 2")),
+                  "200.00/1");
+        EXPECT_EQ(value("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001"),
+                  "8.0000/2.0000");
+        EXPECT_EQ(runReturnChild(tillA(QStringLiteral("recover"))), recoveryCode(Kind::Nothing));
+    }
+
+    // Till A's return is killed after its print; a workstation that ignores marks
+    // completes it anyway; A's restart says where it was completed.
+    void completedElsewhere()
+    {
+        ASSERT_EQ(runReturnChild(tillA({}, PaymentStep::ReturnPrinted)), 86);
+        dbtest::execute(other_, {QStringLiteral("update TBL_CHECK set STATE_CHECK = 4, PRINT_MARK = null, PRINT_COMPUTER = "
+                                                "'TILL-B', PRINT_INSTANCE = 'another' where ID = %1")
+                                     .arg(kCheckId)});
+        EXPECT_EQ(runReturnChild(tillA(QStringLiteral("recover"))), recoveryCode(Kind::ClosedElsewhere));
+        const ReturnRecovery::Report report = receipt::closedReport(other_, CloseValues{kCheckId, 20000, 1, 0, 0, 1, 1, QString()});
+        EXPECT_EQ(report.kind, Kind::ClosedElsewhere);
+        EXPECT_EQ(receipt::returnClosedElsewhereText(report.receipt, report.elsewhere),
+                  QStringLiteral("Печать возврата по чеку № %1 на этом рабочем месте прервалась, а возврат уже выполнен на "
+                                 "рабочем месте «TILL-B». Проверьте документы ККМ: возврат мог быть пробит дважды.")
+                      .arg(kCheckId));
+        EXPECT_EQ(runReturnChild(tillA(QStringLiteral("recover"))), recoveryCode(Kind::Nothing));
+    }
+
+private:
+    fb::ConnectOptions options_;
+    QString programDir_;
+    fb::Attachment other_{dbtest::client()};
+};
+
+struct MarkedCase
+{
+    PaymentStep step;
+    bool restartFirst;
+};
+const MarkedCase kMarkedCases[] = {{PaymentStep::ReturnPrinted, false},
+                                   {PaymentStep::ReturnPrinted, true},
+                                   {PaymentStep::ReturnJournalPrinted, false},
+                                   {PaymentStep::ReturnJournalPrinted, true}};
+
+TEST(MarkedReturnOnTheFile, NeverRefundedElsewhereAndCompletedOnceByItsOwner)
+{
+    ScopedDeviceTimeFake deviceTime;
+    for (const MarkedCase &c : kMarkedCases) {
+        SCOPED_TRACE(int(c.step) * 10 + int(c.restartFirst));
+        automation::emulators::resetAll();
+        dbtest::TestDatabase db = schematest::templateCopy();
+        MarkedReturn(db.options(), {}).run(c.step, c.restartFirst);
+    }
+}
+
+TEST(MarkedReturnOnTheFile, CompletedElsewhereIsReportedAtTheRestart)
+{
+    automation::emulators::resetAll();
+    dbtest::TestDatabase db = schematest::templateCopy();
+    MarkedReturn(db.options(), {}).completedElsewhere();
+}
+
+TEST(MarkedReturnOnTheServer, NeverRefundedElsewhereAndCompletedOnceByItsOwner)
+{
+    const dbtest::LoopbackServer server = dbtest::LoopbackServer::probe();
+    DBTEST_REQUIRE_SERVER(server);
+    ScopedDeviceTimeFake deviceTime;
+    QTemporaryDir programDir;
+    for (const MarkedCase &c : kMarkedCases) {
+        SCOPED_TRACE(int(c.step) * 10 + int(c.restartFirst));
+        automation::emulators::resetAll();
+        const schematest::ServerTemplate database(server);
+        MarkedReturn(database.options(), programDir.path()).run(c.step, c.restartFirst);
+    }
+    const schematest::ServerTemplate database(server);
+    MarkedReturn(database.options(), programDir.path()).completedElsewhere();
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 // A payment killed between the confirmed print and the commit, and the start after it.
+#include "data/naklad/NakladSql.h"
+#include "data/receipt/HeldReceipts.h"
 #include "data/receipt/PaymentSteps.h"
+#include "data/receipt/PrintMark.h"
 #include "data/receipt/PrintedJournal.h"
 #include "data/receipt/ReceiptPayment.h"
 #include "data/receipt/ReceiptRecovery.h"
@@ -11,6 +14,7 @@
 #include "tests/support/dbtest/LoopbackServer.h"
 #include "tests/support/dbtest/TestDatabase.h"
 #include "tests/support/schema/SchemaDatabase.h"
+#include "tests/support/schema/ServerTemplate.h"
 #include "workplace/payment/KKMFiscalRegister.h"
 
 #include <QCoreApplication>
@@ -21,6 +25,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <csignal>
 #include <memory>
 #include <unistd.h>
@@ -56,6 +61,7 @@ struct ChildRun
     int stockLine = 9001;
     QString password;    // empty: the embedded default
     QString programDir;  // where a server database's journal lives
+    QString computer;    // KVIRON_COMPUTER_NAME; empty: this computer's
     bool printed = true; // the answer to the unconfirmed print
 };
 
@@ -72,6 +78,8 @@ std::unique_ptr<QProcess> startChild(const ChildRun &run)
         env.insert(QStringLiteral("KV_PAY_CHILD_PASSWORD"), run.password);
     if (!run.programDir.isEmpty())
         env.insert(QStringLiteral("KVIRON_PROGRAM_DIR"), run.programDir);
+    if (!run.computer.isEmpty())
+        env.insert(QStringLiteral("KVIRON_COMPUTER_NAME"), run.computer);
     env.insert(QStringLiteral("KVIRON_ABORT_AT_PAYMENT_STEP"), QString::number(run.abortAt));
     env.insert(QStringLiteral("KVIRON_HOLD_AT_PAYMENT_STEP"), QString::number(run.holdAt));
     child->setProcessEnvironment(env);
@@ -523,6 +531,247 @@ TEST_F(ServerPaymentCrash, UnconfirmedPrintNotPrintedLeavesNoReceipt)
     EXPECT_EQ(value("select count(*) from TBL_CHECK").toInt(), 0);
     EXPECT_EQ(stock(), "10.0000/0.0000");
     EXPECT_EQ(runChild(recover), recoveryCode(ReceiptRecovery::Report::Nothing));
+}
+
+} // namespace
+
+namespace {
+
+using Kind = ReceiptRecovery::Report::Kind;
+
+// A sale a killed workstation printed, and another workstation on the same database
+// (its own attachment and computer) meeting it before or after the killed one's
+// restart: never listed, taken into a receipt or closed as an invoice elsewhere, kept
+// by the other's start, closed once by the owner's restart with its number.
+class MarkedSale
+{
+public:
+    MarkedSale(fb::ConnectOptions options, std::function<ChildRun(const QString &mode, int checkId)> child,
+               std::function<bool()> childGone)
+        : options_(std::move(options)), child_(std::move(child)), childGone_(std::move(childGone))
+    {
+        other_.connect(options_);
+    }
+    ~MarkedSale() { other_.disconnect(); }
+
+    // What the other workstation may do with the receipt now.
+    struct Elsewhere
+    {
+        bool listed = false;
+        bool invoiced = false;
+        bool recalled = false;
+        QString refusal;
+        int orphansDeleted = 0;
+    };
+    Elsewhere tryElsewhere(int id)
+    {
+        Elsewhere seen;
+        fb::Transaction tr(other_);
+        fb::Statement list(other_, tr, QString::fromUtf8(heldreceipts::kReservedDocs));
+        list.setParam(QStringLiteral("CUR_CHECK"), 0);
+        list.setParam(QStringLiteral("OWN_INSTANCE"), receipt::thisWorkstation(options_.database).instance);
+        list.execute();
+        while (list.next())
+            seen.listed = seen.listed || list.value(0).toInt() == id;
+        list.close();
+        fb::Statement invoice(other_, tr, QString::fromUtf8(nakladsql::kSave));
+        invoice.setParam(QStringLiteral("TYPE_PAY"), 3);
+        invoice.setParam(QStringLiteral("ID"), id);
+        invoice.execute();
+        seen.invoiced = invoice.rowsAffected() > 0;
+        invoice.close();
+        tr.commit();
+        seen.recalled = heldreceipts::recallReceipt(other_, id);
+        seen.refusal = receipt::markedElsewhereText(other_, id);
+        PrintedJournal none;
+        seen.orphansDeleted = ReceiptRecovery(other_, none).deleteOrphanedReceipts();
+        return seen;
+    }
+
+    // Till A prints receipt `id`, is killed at `step`; the other tries it and A's
+    // restart closes it, in the order asked.
+    void run(int id, PaymentStep step, bool restartFirst)
+    {
+        ChildRun pay = child_(QStringLiteral("pay"), id);
+        pay.abortAt = int(step);
+        ASSERT_EQ(runChild(pay), 86);
+        ASSERT_TRUE(childGone_());
+        EXPECT_EQ(value(QStringLiteral("select STATE_CHECK || '/' || PRINT_MARK || '/' || PRINT_COMPUTER from TBL_CHECK "
+                                       "where ID = %1")
+                            .arg(id))
+                      .toString(),
+                  QStringLiteral("1/1/TILL-A"));
+        const int restarted = step == PaymentStep::PrintConfirmed ? recoveryCode(Kind::Unconfirmed, Kind::ClosedPrinted)
+                                                                  : recoveryCode(Kind::ClosedPrinted);
+        if (restartFirst) {
+            EXPECT_EQ(runChild(child_(QStringLiteral("recover"), id)), restarted);
+        }
+        const Elsewhere seen = tryElsewhere(id);
+        EXPECT_FALSE(seen.listed);
+        EXPECT_FALSE(seen.invoiced);
+        EXPECT_FALSE(seen.recalled);
+        EXPECT_EQ(seen.orphansDeleted, 0);
+        if (restartFirst) {
+            EXPECT_TRUE(seen.refusal.isEmpty()) << seen.refusal.toStdString();
+        } else {
+            EXPECT_EQ(seen.refusal, receipt::markedReceiptText(id, {receipt::MarkKind::Sale, QStringLiteral("TILL-A"), {}}));
+            EXPECT_TRUE(seen.refusal.contains(QStringLiteral("«TILL-A»")));
+            EXPECT_EQ(runChild(child_(QStringLiteral("recover"), id)), restarted);
+        }
+        EXPECT_EQ(value(QStringLiteral("select STATE_CHECK || '/' || NUM_KKM || '/' || coalesce(PRINT_MARK, 0) || '/' || "
+                                       "(select count(*) from TBL_CHECK_LINES where CHECK_ID = C.ID) from TBL_CHECK C "
+                                       "where ID = %1")
+                            .arg(id))
+                      .toString(),
+                  QStringLiteral("3/%1/0/1").arg(kSerial));
+        EXPECT_EQ(runChild(child_(QStringLiteral("recover"), id)), recoveryCode(Kind::Nothing));
+    }
+
+    // Till A prints and is killed; a workstation that ignores marks closes the
+    // receipt anyway; A's restart says where it was closed.
+    void closedElsewhere(int id)
+    {
+        ChildRun pay = child_(QStringLiteral("pay"), id);
+        pay.abortAt = int(PaymentStep::JournalPrinted);
+        ASSERT_EQ(runChild(pay), 86);
+        ASSERT_TRUE(childGone_());
+        fb::Transaction tr(other_);
+        fb::Statement close(other_, tr,
+                            QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, NUM_KKM = '0099', PRINT_MARK = null, "
+                                           "PRINT_COMPUTER = 'TILL-B', PRINT_INSTANCE = 'another' where ID = %1")
+                                .arg(id));
+        close.execute();
+        close.close();
+        tr.commit();
+        EXPECT_EQ(runChild(child_(QStringLiteral("recover"), id)), recoveryCode(Kind::ClosedElsewhere));
+        const ReceiptRecovery::Report report = receipt::closedReport(other_, CloseValues{id, 20000, 1, 0, 0, 1, 1, kSerial});
+        EXPECT_EQ(report.kind, Kind::ClosedElsewhere);
+        EXPECT_EQ(receipt::recoveryClosedElsewhereText(report.receipt, report.elsewhere),
+                  QStringLiteral("Печать чека № %1 на этом рабочем месте прервалась, а чек уже закрыт на рабочем месте "
+                                 "«TILL-B». Проверьте документы ККМ: чек мог быть пробит дважды.")
+                      .arg(id));
+        EXPECT_EQ(value(QStringLiteral("select NUM_KKM from TBL_CHECK where ID = %1").arg(id)).toString(), "0099");
+        EXPECT_EQ(runChild(child_(QStringLiteral("recover"), id)), recoveryCode(Kind::Nothing));
+    }
+
+    QVariant value(const QString &sql) { return dbtest::scalar(other_, sql); }
+
+private:
+    fb::ConnectOptions options_;
+    std::function<ChildRun(const QString &, int)> child_;
+    std::function<bool()> childGone_;
+    fb::Attachment other_{dbtest::client()};
+};
+
+struct MarkedCase
+{
+    PaymentStep step;
+    bool restartFirst;
+};
+const MarkedCase kMarkedCases[] = {{PaymentStep::PrintConfirmed, false},
+                                   {PaymentStep::PrintConfirmed, true},
+                                   {PaymentStep::JournalPrinted, false},
+                                   {PaymentStep::JournalPrinted, true}};
+
+ChildRun tillA(const fb::ConnectOptions &options, const QString &programDir, const QString &mode, int checkId)
+{
+    ChildRun run;
+    run.database = options.database;
+    run.password = options.password;
+    run.programDir = programDir;
+    run.mode = mode;
+    run.checkId = checkId;
+    run.computer = QStringLiteral("TILL-A");
+    return run;
+}
+
+TEST(MarkedSaleOnTheFile, NeverTakenElsewhereAndClosedOnceByItsOwner)
+{
+    for (const MarkedCase &c : kMarkedCases) {
+        SCOPED_TRACE(int(c.step) * 10 + int(c.restartFirst));
+        dbtest::TestDatabase db = schematest::templateCopy();
+        seed(db);
+        MarkedSale sale(
+            db.options(), [&](const QString &mode, int id) { return tillA(db.options(), {}, mode, id); },
+            [] { return true; });
+        sale.run(kCheckId, c.step, c.restartFirst);
+        EXPECT_EQ(db.scalar("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toString(),
+                  "8.0000/0.0000");
+    }
+}
+
+TEST(MarkedSaleOnTheFile, ClosedElsewhereIsReportedAtTheRestart)
+{
+    dbtest::TestDatabase db = schematest::templateCopy();
+    seed(db);
+    MarkedSale sale(
+        db.options(), [&](const QString &mode, int id) { return tillA(db.options(), {}, mode, id); },
+        [] { return true; });
+    sale.closedElsewhere(kCheckId);
+}
+
+class MarkedSaleOnTheServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        server = dbtest::LoopbackServer::probe();
+        DBTEST_REQUIRE_SERVER(server);
+        ASSERT_TRUE(programDir.isValid());
+        database = std::make_unique<schematest::ServerTemplate>(server);
+        watcher.connect(database->options());
+        dbtest::execute(watcher, {QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (9001, '1', current_date)"),
+                                  QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9001, 9001, 'Анальгин')"),
+                                  QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, "
+                                                 "PRICE_DISTR, PRICE_ROZN, FASOVKA) values (9001, 9001, 9001, 10, 10, 100, 1)")});
+    }
+    void TearDown() override
+    {
+        if (watcher.isConnected())
+            watcher.disconnect();
+    }
+    MarkedSale sale()
+    {
+        return MarkedSale(
+            database->options(), [this](const QString &mode, int id) { return tillA(database->options(), programDir.path(), mode, id); },
+            [this] { return childGone(); });
+    }
+    // The server has dropped the killed workstation (and run its disconnect rule).
+    bool childGone()
+    {
+        for (int i = 0; i < 300; ++i) {
+            if (dbtest::scalar(watcher, QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0 "
+                                                       "and MON$REMOTE_PID <> %1")
+                                            .arg(QCoreApplication::applicationPid()))
+                    .toInt()
+                == 0)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    dbtest::LoopbackServer server;
+    QTemporaryDir programDir;
+    std::unique_ptr<schematest::ServerTemplate> database;
+    fb::Attachment watcher{dbtest::client()};
+};
+
+TEST_F(MarkedSaleOnTheServer, KeptByTheDisconnectRuleNeverTakenElsewhereClosedOnce)
+{
+    int id = 620;
+    for (const MarkedCase &c : kMarkedCases) {
+        SCOPED_TRACE(int(c.step) * 10 + int(c.restartFirst));
+        sale().run(++id, c.step, c.restartFirst);
+    }
+    EXPECT_EQ(dbtest::scalar(watcher, "select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001")
+                  .toString(),
+              "2.0000/0.0000");
+}
+
+TEST_F(MarkedSaleOnTheServer, ClosedElsewhereIsReportedAtTheRestart)
+{
+    sale().closedElsewhere(630);
 }
 
 } // namespace

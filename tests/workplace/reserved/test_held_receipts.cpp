@@ -2,6 +2,7 @@
 // attachments of one database.
 #include "tests/workplace/receipt/ReceiptFixture.h"
 #include "data/receipt/HeldReceipts.h"
+#include "data/receipt/PrintMark.h"
 #include "data/receipt/ReceiptLocks.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -395,6 +396,41 @@ TEST_F(HeldReceipts, AHoldDuringThePaymentElsewhereChangesNothing)
     EXPECT_EQ(watch.prints, 1);
     EXPECT_DOUBLE_EQ(reserved(1001), 0);
     expectStockInvariant(1001, 10);
+}
+
+// A receipt another workstation is printing (its program killed after the print):
+// "В накладную" and "В чек" on a row read before its mark name that workstation and
+// change nothing, the cashier's own receipt stays, and the list no longer offers it.
+TEST_F(HeldReceipts, AReceiptPrintedElsewhereIsRefusedNamingTheWorkstation)
+{
+    Workstation second(db, settings, user, payTypeIds);
+    second.nakladView = true;
+    check->AddStockLine(1001, 2);
+    const int id = check->Tag;
+    second.check->AddStockLine(1002, 1);
+    const int own = second.check->Tag;
+    const QString refusal = receipt::markedReceiptText(id, {receipt::MarkKind::Sale, QStringLiteral("TILL-A"), {}});
+    for (QPushButton *button : {second.reserved->btnToNaklad, second.reserved->btnToCheck}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        db.execute(QStringLiteral("update TBL_CHECK set PRINT_MARK = null where ID = %1").arg(id));
+        second.reserved->FormShow();
+        const int row = second.reserved->SQLReservedDocs.find(QStringLiteral("ID"), id);
+        ASSERT_GE(row, 0);
+        second.reserved->DBGridEh1->setCurrentRow(row);
+        db.execute(QStringLiteral("update TBL_CHECK set PRINT_MARK = 1, PRINT_COMPUTER = 'TILL-A', "
+                                  "PRINT_INSTANCE = 'another' where ID = %1")
+                       .arg(id));
+        const qsizetype shown = warnings().size();
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+        EXPECT_EQ(warnings().mid(shown), QStringList{refusal});
+        EXPECT_TRUE(second.invoice.received.isEmpty());
+        EXPECT_EQ(second.check->Tag, own);
+        EXPECT_EQ(checkField("STATE_CHECK", own).toInt(), 1);
+        EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 1);
+        EXPECT_EQ(second.reserved->SQLReservedDocs.find(QStringLiteral("ID"), id), -1);
+    }
+    EXPECT_TRUE(refusal.contains(QStringLiteral("«TILL-A»")));
 }
 
 TEST(HeldCountPicture, ByCount)

@@ -1,0 +1,77 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace fb {
+class Attachment;
+class Transaction;
+}
+
+// The mark a workstation puts in a receipt row before it asks the register to print
+// the sale or the return of it: committed before the print and cleared by the
+// close's own commit, it keeps every other workstation off the row, and the server's
+// disconnect rule keeps a marked open receipt. The workstation's name and instance
+// stay in the row after the close, so a start can tell its own close from another's.
+namespace receipt {
+
+// This program instance: the computer's name and a digest of the instance slot of
+// its journals on the database (so two instances on one computer differ and a
+// restarted one finds its own marks).
+struct Workstation
+{
+    QString computer; // PRINT_COMPUTER
+    QString instance; // PRINT_INSTANCE
+};
+Workstation thisWorkstation(const QString &databaseName);
+
+enum class MarkKind { None = 0,
+                      Sale = 1,
+                      Return = 2 };
+
+// The mark columns of a row: the kind (None when not marked) and who marked or
+// closed it last.
+struct PrintMark
+{
+    MarkKind kind = MarkKind::None;
+    QString computer;
+    QString instance;
+
+    bool marked() const { return kind != MarkKind::None; }
+    bool isOf(const Workstation &workstation) const { return !instance.isEmpty() && instance == workstation.instance; }
+};
+
+// The row's mark; none when there is no such row.
+std::optional<PrintMark> printMarkOf(fb::Attachment &db, fb::Transaction &transaction, int checkId);
+// The same in a transaction of its own.
+std::optional<PrintMark> printMarkOf(fb::Attachment &db, int checkId);
+
+// Marks the receipt for `kind` by `workstation` in `transaction` (not committed): a
+// sale only on this connection's open receipt, a return only on a closed one, and
+// neither when another workstation's mark is there. False when no row was marked.
+bool setPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind,
+                  const Workstation &workstation);
+// Clears the workstation's own mark of `kind` on the receipt and commits `transaction`
+// retaining; when that fails, rolls it back retaining and clears in a transaction of
+// its own. A mark still left is cleared by the workstation's next start.
+void clearPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind,
+                    const Workstation &workstation);
+// The same committed in a transaction of its own; false when it failed.
+bool clearPrintMark(fb::Attachment &db, int checkId, MarkKind kind, const Workstation &workstation);
+
+// Clears the workstation's marks of `kind` on receipts other than `keep` and commits:
+// those a start finds without a journal record were never printed. Answers how many.
+int releaseOwnMarks(fb::Attachment &db, MarkKind kind, const Workstation &workstation, const QList<int> &keep);
+
+// What a workstation is told when it may not take, hand off, delete or return a
+// marked receipt; empty when the row is not marked.
+QString markedReceiptText(int checkId, const PrintMark &mark);
+// The same read from the row when another workstation marked it; empty when the
+// row is not marked, gone, or marked by this workstation.
+QString markedElsewhereText(fb::Attachment &db, int checkId);
+
+// The workstation as a text names it after "на": "рабочем месте «<computer>»", or
+// "другом рабочем месте" when not known.
+QString workstationName(const PrintMark &mark);
+
+}
