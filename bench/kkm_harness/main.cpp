@@ -23,7 +23,7 @@ QTextStream out(stdout);
 class ConsoleMessages final : public ui::MessageService
 {
 public:
-    ui::Button show(const ui::Message &message) override
+    std::optional<ui::Button> ask(const ui::Message &message) override
     {
         out << "[" << message.caption << "] " << message.text << Qt::endl;
         if (message.defaultButton != ui::Button::NoButton)
