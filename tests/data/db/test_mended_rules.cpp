@@ -145,7 +145,7 @@ TEST_P(EarlierInstallationAt, GetsTheMendedRules)
     TmdData data(settings);
     data.DataModuleCreate();
     ASSERT_TRUE(data.isConnected());
-    EXPECT_EQ(data.SQLGetDBVersionTag, 48);
+    EXPECT_EQ(data.SQLGetDBVersionTag, dbscripts::kCurrentVersion);
     expectNoMessage();
 
     const QStringList actual = schematest::metadata(data.DB);
@@ -212,7 +212,7 @@ TEST_P(EarlierInstallationAt, GetsTheMendedRules)
     data.closeDB();
     TmdData again(settings);
     again.DataModuleCreate();
-    EXPECT_EQ(again.SQLGetDBVersionTag, 48);
+    EXPECT_EQ(again.SQLGetDBVersionTag, dbscripts::kCurrentVersion);
     expectNoMessage();
 }
 
