@@ -1,3 +1,4 @@
+#include "data/db/DbScripts.h"
 #include "DeskStart.h"
 #include "tests/workplace/support/TestFiles.h"
 
@@ -103,7 +104,7 @@ TEST_P(LostSettings, AskForTheDatabaseAndCreateNone)
     ASSERT_TRUE(mdData->isConnected());
     EXPECT_EQ(window->model()->currentUser().name, QStringLiteral("Проверка"));
     EXPECT_EQ(visibleTabs(), (QStringList{"Выход", "Чек кассы", "Остатки", "Резерв", "Отчеты"}));
-    EXPECT_EQ(frmConfig->lblVerBase->text(), QStringLiteral("Версия - 48"));
+    EXPECT_EQ(frmConfig->lblVerBase->text(), QStringLiteral("Версия - %1").arg(dbscripts::kCurrentVersion));
     EXPECT_FALSE(frmConfig->connectionSettingsOffered());
     EXPECT_TRUE(frmConfig->edtDBFileName->lineEdit()->isReadOnly()) << "a user without the right to edit";
     EXPECT_EQ(missingMessages(), 0);

@@ -1,3 +1,4 @@
+#include "data/db/DbScripts.h"
 #include "DeskStart.h"
 
 #include "workplace/config/UFormConfig.h"
@@ -35,7 +36,7 @@ TEST_F(MainWindow, StartAsksForThePasswordWithOnlyTheExitTab)
     EXPECT_EQ(visibleTabs(), QStringList{"Выход"});
     EXPECT_EQ(w.ComputerName, QStringLiteral("KASSA1"));
     ASSERT_NE(frmConfig, nullptr);
-    EXPECT_EQ(frmConfig->findChild<QLabel *>("lblVerBase")->text(), QStringLiteral("Версия - 48"));
+    EXPECT_EQ(frmConfig->findChild<QLabel *>("lblVerBase")->text(), QStringLiteral("Версия - %1").arg(dbscripts::kCurrentVersion));
     EXPECT_EQ(frmConfig->parentWidget(), w.panel(tabs::Tab::Config));
     EXPECT_TRUE(QFile::exists(folder.filePath("regparams.xml")));
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join("\n").toStdString();
