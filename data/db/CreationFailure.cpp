@@ -1,5 +1,7 @@
 #include "data/db/CreationFailure.h"
 
+#include "data/db/EngineErrorCodes.h"
+
 #include "data/db/OpenFailure.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
@@ -10,10 +12,8 @@
 namespace creationfailure {
 namespace {
 
-constexpr std::intptr_t kIoError = 335544344;         // isc_io_error
-constexpr std::intptr_t kLogin = 335544472;           // isc_login
-constexpr std::intptr_t kNetworkError = 335544721;    // isc_network_error
-constexpr std::intptr_t kCharsetNotFound = 335544509; // isc_charset_not_found
+using namespace enginecodes;
+
 
 bool says(const fb::Error &error, const char *text)
 {

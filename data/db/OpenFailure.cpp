@@ -1,5 +1,7 @@
 #include "data/db/OpenFailure.h"
 
+#include "data/db/EngineErrorCodes.h"
+
 #include "platform/db/Error.h"
 
 #include <QDir>
@@ -8,12 +10,8 @@
 namespace openfailure {
 namespace {
 
-constexpr std::intptr_t kIoError = 335544344;      // isc_io_error
-constexpr std::intptr_t kBadDbFormat = 335544323;  // isc_bad_db_format
-constexpr std::intptr_t kBadOds = 335544379;       // isc_wrong_ods
-constexpr std::intptr_t kCorrupt = 335544335;      // isc_db_corrupt
-constexpr std::intptr_t kLogin = 335544472;        // isc_login
-constexpr std::intptr_t kNetworkError = 335544721; // isc_network_error
+using namespace enginecodes;
+
 
 bool saysNoSuchFile(const QString &message)
 {
