@@ -69,13 +69,17 @@ QVariant scalarOn(fb::Attachment &db, const QString &sql)
 }
 
 // Another attachment of `db` runs the closing procedure now.
-bool closeRunsElsewhere(fb::Attachment &db)
+int closesRunningElsewhere(fb::Attachment &db)
 {
     return scalarOn(db, QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE > 0"
                                        " and MON$ATTACHMENT_ID <> current_connection"
                                        " and MON$SQL_TEXT containing 'END_INVENTARIZATION'"))
-               .toInt()
-           > 0;
+        .toInt();
+}
+
+bool closeRunsElsewhere(fb::Attachment &db)
+{
+    return closesRunningElsewhere(db) > 0;
 }
 
 // Waits up to a minute for `done`.
@@ -96,7 +100,7 @@ bool waitFor(const std::function<bool()> &done)
 // Another workstation on its own connection, as KV_CLOSE_CHILD_MODE says:
 // "close" closes count 5 and exits 0 when closed, 2 when the count changed, 1 when failed;
 // "close-after-other" does the same once another attachment's close runs;
-// "hold" locks stock line 2, says so on stdout and rolls back after a second.
+// "hold" locks stock line 2, says so on stdout and rolls back once both closes run.
 TEST(StockCountCloseChild, WorksOnItsOwnConnection)
 {
     const QString name = qEnvironmentVariable("KV_CLOSE_CHILD_DB");
@@ -113,7 +117,12 @@ TEST(StockCountCloseChild, WorksOnItsOwnConnection)
         fb::Statement lock(db, tr, QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_INV = QNT_INV where ID = 2"));
         lock.execute();
         std::cout << kLockHeld << std::endl;
-        QThread::msleep(1000);
+        // Held until both closes run (one waits on this lock, the other on the first),
+        // however slowly they start; at most half a minute.
+        QElapsedTimer held;
+        held.start();
+        while (closesRunningElsewhere(db) < 2 && held.elapsed() < 30000)
+            QThread::msleep(20);
         tr.rollback();
         ::_exit(0);
     }
