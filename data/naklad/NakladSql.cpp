@@ -30,7 +30,7 @@ const char *const kWriteTotals = R"(update TBL_CHECK C set
   C.SUM_DISCOUNT_CHECK = coalesce((select sum(cast(L.QNT_SALE * L.PRICE_SALE as numeric(15,2))
     - cast(L.QNT_SALE * L.PRICE_WITH_DISCOUNT as numeric(15,2)))
     from TBL_CHECK_LINES L where L.CHECK_ID = C.ID), 0)
-where C.ID = :ID and C.STATE_CHECK in (1, 2))";
+where C.ID = :ID and C.STATE_CHECK in (1, 2) and C.PRINT_MARK is null)";
 
 const char *const kLineQuantity = R"(select L.QNT_SALE, L.FASOVKA, L.QNT_FASOVKA, P.QNT_BALANCE
 from TBL_CHECK_LINES L

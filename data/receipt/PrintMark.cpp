@@ -1,5 +1,6 @@
 #include "PrintMark.h"
 #include "PrintedJournal.h"
+#include "PrintedReceipt.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
@@ -174,6 +175,12 @@ QString markedElsewhereText(fb::Attachment &db, int checkId)
     if (!mark || mark->isOf(thisWorkstation(db.options().database)))
         return {};
     return markedReceiptText(checkId, *mark);
+}
+
+QString rowNotChangedText(fb::Attachment &db, int checkId)
+{
+    const QString marked = markedElsewhereText(db, checkId);
+    return marked.isEmpty() ? noRowChangedText(checkId) : marked;
 }
 
 }

@@ -70,6 +70,10 @@ QString markedReceiptText(int checkId, const PrintMark &mark);
 // row is not marked, gone, or marked by this workstation.
 QString markedElsewhereText(fb::Attachment &db, int checkId);
 
+// Why a statement on the receipt changed no row: another workstation's mark (as
+// markedElsewhereText), else receipt::noRowChangedText.
+QString rowNotChangedText(fb::Attachment &db, int checkId);
+
 // The workstation as a text names it after "на": "рабочем месте «<computer>»", or
 // "другом рабочем месте" when not known.
 QString workstationName(const PrintMark &mark);

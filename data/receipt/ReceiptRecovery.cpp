@@ -81,7 +81,7 @@ ReceiptRecovery::Report ReceiptRecovery::closeWith(const CloseValues &values, co
         }
     }
     report.kind = Report::Failed;
-    report.error = receipt::noRowChangedText(values.checkId);
+    report.error = receipt::rowNotChangedText(db_, values.checkId);
     return report;
 }
 

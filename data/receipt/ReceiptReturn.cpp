@@ -65,8 +65,10 @@ std::optional<ReceiptReturn::LockedReceipt> ReceiptReturn::lockReceipt(fb::Trans
 bool receipt::storeReturned(fb::Attachment &db, fb::Transaction &transaction, int checkId)
 {
     fb::Statement update(db, transaction,
-                         QStringLiteral("update TBL_CHECK set STATE_CHECK = 4, PRINT_MARK = null where ID = :ID and STATE_CHECK = 3"));
+                         QStringLiteral("update TBL_CHECK set STATE_CHECK = 4, PRINT_MARK = null where ID = :ID and STATE_CHECK = 3 "
+                                        "and (PRINT_MARK is null or PRINT_INSTANCE = :OWN)"));
     update.setParam(QStringLiteral("ID"), checkId);
+    update.setParam(QStringLiteral("OWN"), receipt::thisWorkstation(db.options().database).instance);
     update.execute();
     const bool changed = update.rowsAffected() > 0;
     update.close();
@@ -136,17 +138,20 @@ ReturnResult ReceiptReturn::run(int checkId, const ReceiptSettings &settings, co
     }
 
     ReturnResult result = resultOf(ReturnResult::Returned);
+    bool stored = false;
     try {
-        receipt::storeReturned(db_, tr, checkId);
+        stored = receipt::storeReturned(db_, tr, checkId);
     } catch (const fb::Error &first) {
         quietly([&] { tr.rollback(); }); // its lock would hold the second try
         try {
             fb::Transaction again(db_);
-            receipt::storeReturned(db_, again, checkId);
+            stored = receipt::storeReturned(db_, again, checkId);
         } catch (const fb::Error &error) {
             result = resultOf(ReturnResult::StateNotStored, error.message());
         }
     }
+    if (!stored && result.kind == ReturnResult::Returned) // the row changed elsewhere meanwhile
+        result = resultOf(ReturnResult::StateNotStored, receipt::rowNotChangedText(db_, checkId));
     if (result.kind == ReturnResult::Returned) {
         refunded_.forget();
         journal_.clear();

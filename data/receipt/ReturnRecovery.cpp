@@ -13,6 +13,11 @@ ReturnRecovery::Report ReturnRecovery::complete(const CloseValues &receipt)
     try {
         fb::Transaction tr(db_);
         stored = receipt::storeReturned(db_, tr, receipt.checkId);
+        if (!stored && receipt::checkState(db_, receipt.checkId) == 3) {
+            report.kind = Report::Failed; // another workstation returns it now
+            report.error = receipt::rowNotChangedText(db_, receipt.checkId);
+            return report; // the journal stays for the next start
+        }
         if (!stored)
             report = receipt::closedReport(db_, receipt);
     } catch (const fb::Error &error) {

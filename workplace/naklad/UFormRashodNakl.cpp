@@ -3,6 +3,7 @@
 #include "workplace/client/UFormSelClient.h"
 #include "workplace/naklad/UNakladQuestion.h"
 #include "data/naklad/NakladSql.h"
+#include "data/receipt/PrintMark.h"
 #include "data/receipt/QuantityRule.h"
 #include "data/receipt/ReceiptDbErrors.h"
 #include "data/receipt/ReceiptLocks.h"
@@ -375,7 +376,9 @@ void TfrmRashodNaklad::SelectTypePay(QAction *item)
 
 void TfrmRashodNaklad::changedElsewhere()
 {
-    ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Накладная уже проведена или удалена на другом рабочем месте."),
+    const QString marked = Tag > 0 ? receipt::markedElsewhereText(db_, Tag) : QString();
+    ui::showMessage(QStringLiteral("Ошибка"),
+                    marked.isEmpty() ? QStringLiteral("Накладная уже проведена или удалена на другом рабочем месте.") : marked,
                     ui::Icon::Warning);
     if (Tag > 0)
         openDocument();

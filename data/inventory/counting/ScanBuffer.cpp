@@ -28,12 +28,15 @@ bool isSearchKeyChar(QChar c)
     }
 }
 
+qint64 SteadyKeyTime::nowMs() const
+{
+    using namespace std::chrono;
+    return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 KeyClock steadyKeyClock()
 {
-    return [] {
-        using namespace std::chrono;
-        return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    };
+    return [] { return KeyTimeSlot::get().nowMs(); };
 }
 
 ScanBuffer::ScanBuffer(KeyClock clock) : clock_(clock ? std::move(clock) : steadyKeyClock()) {}

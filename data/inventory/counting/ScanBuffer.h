@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/sys/ServiceSlot.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -12,6 +14,33 @@ bool isSearchKeyChar(QChar c);
 
 // Milliseconds of a clock that never goes back; tests give their own.
 using KeyClock = std::function<qint64()>;
+
+// The time keys are stamped with by default: the steady clock, or a test's.
+class KeyTime
+{
+public:
+    virtual ~KeyTime() = default;
+    virtual qint64 nowMs() const = 0;
+};
+
+class SteadyKeyTime final : public KeyTime
+{
+public:
+    qint64 nowMs() const override;
+};
+
+// Stands still until a test moves it (tests).
+class FakeKeyTime : public KeyTime
+{
+public:
+    qint64 nowMs() const override { return now; }
+    qint64 now = 0;
+};
+
+using KeyTimeSlot = sys::ServiceSlot<KeyTime, SteadyKeyTime>;
+using ScopedKeyTimeFake = sys::ScopedFake<KeyTimeSlot, FakeKeyTime>;
+
+// The process's key time (KeyTimeSlot), read at each key.
 KeyClock steadyKeyClock();
 
 // A scanner sends its characters a few milliseconds apart; a person's keys come 80 ms

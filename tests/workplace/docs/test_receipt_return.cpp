@@ -582,4 +582,97 @@ TEST(MarkedReturnOnTheServer, NeverRefundedElsewhereAndCompletedOnceByItsOwner)
     MarkedReturn(database.options(), programDir.path()).completedElsewhere();
 }
 
+// This workstation's start completes a return its journal records as printed, while
+// another workstation (its own attachment) prints a return of the same receipt, in both
+// orders: the row marked by the other is left alone, the start says who holds it and
+// keeps its journal; once the other has completed it, the start says where. Completed
+// here first, the other's mark is refused.
+class ReturnBesideAMark
+{
+public:
+    explicit ReturnBesideAMark(fb::ConnectOptions options) : options_(std::move(options))
+    {
+        here_.connect(options_);
+        other_.connect(options_);
+        seedSoldReceipt(other_);
+        journal_.write({PrintedJournal::State::Printed, options_.database, CloseValues{kCheckId, 20000, 1, 0, 0, 1, 1, QStringLiteral("0012345678")}, {}});
+    }
+    ~ReturnBesideAMark()
+    {
+        here_.disconnect();
+        other_.disconnect();
+    }
+
+    void markedElsewhereFirst()
+    {
+        dbtest::execute(other_, {QStringLiteral("update TBL_CHECK set PRINT_MARK = 2, PRINT_COMPUTER = 'TILL-B', "
+                                                "PRINT_INSTANCE = 'another' where ID = %1")
+                                     .arg(kCheckId)});
+        ReturnRecovery::Report report = ReturnRecovery(here_, journal_).completeRecordedReturn();
+        EXPECT_EQ(report.kind, Kind::Failed);
+        EXPECT_EQ(report.error, receipt::markedReceiptText(kCheckId, {receipt::MarkKind::Return, QStringLiteral("TILL-B"), {}}));
+        EXPECT_EQ(row(), QStringLiteral("3/2/TILL-B/0"));
+        ASSERT_TRUE(journal_.read().has_value());
+
+        dbtest::execute(other_, {QStringLiteral("update TBL_CHECK set STATE_CHECK = 4, PRINT_MARK = null where ID = %1")
+                                     .arg(kCheckId)});
+        report = ReturnRecovery(here_, journal_).completeRecordedReturn();
+        EXPECT_EQ(report.kind, Kind::ClosedElsewhere);
+        EXPECT_EQ(report.elsewhere, QStringLiteral("рабочем месте «TILL-B»"));
+        EXPECT_FALSE(journal_.read().has_value());
+        EXPECT_EQ(row(), QStringLiteral("4/0/TILL-B/1"));
+    }
+
+    void returnedHereFirst()
+    {
+        EXPECT_EQ(ReturnRecovery(here_, journal_).completeRecordedReturn().kind, Kind::ClosedPrinted);
+        fb::Transaction tr(other_);
+        EXPECT_FALSE(receipt::setPrintMark(other_, tr, kCheckId, receipt::MarkKind::Return,
+                                           {QStringLiteral("TILL-B"), QStringLiteral("another")}));
+        tr.commit();
+        EXPECT_EQ(row(), QStringLiteral("4/0/-/1"));
+    }
+
+private:
+    // State, mark, marking workstation and the held copies of the return.
+    QString row()
+    {
+        return dbtest::scalar(other_, QStringLiteral("select STATE_CHECK || '/' || coalesce(PRINT_MARK, 0) || '/' || "
+                                                     "coalesce(PRINT_COMPUTER, '-') || '/' || (select count(*) from "
+                                                     "TBL_CHECK H where H.STATE_CHECK = 2) from TBL_CHECK where ID = %1")
+                                          .arg(kCheckId))
+            .toString();
+    }
+
+    fb::ConnectOptions options_;
+    QTemporaryDir folder_;
+    PrintedJournal journal_{folder_.filePath(QStringLiteral("return.journal"))};
+    fb::Attachment here_{dbtest::client()};
+    fb::Attachment other_{dbtest::client()};
+};
+
+TEST(ReturnBesideAMark, OnTheFileInBothOrders)
+{
+    automation::emulators::resetAll();
+    {
+        dbtest::TestDatabase db = schematest::templateCopy();
+        ReturnBesideAMark(db.options()).markedElsewhereFirst();
+    }
+    dbtest::TestDatabase db = schematest::templateCopy();
+    ReturnBesideAMark(db.options()).returnedHereFirst();
+}
+
+TEST(ReturnBesideAMark, OnTheServerInBothOrders)
+{
+    const dbtest::LoopbackServer server = dbtest::LoopbackServer::probe();
+    DBTEST_REQUIRE_SERVER(server);
+    automation::emulators::resetAll();
+    {
+        const schematest::ServerTemplate database(server);
+        ReturnBesideAMark(database.options()).markedElsewhereFirst();
+    }
+    const schematest::ServerTemplate database(server);
+    ReturnBesideAMark(database.options()).returnedHereFirst();
+}
+
 } // namespace

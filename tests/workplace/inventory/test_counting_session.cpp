@@ -13,6 +13,8 @@
 #include "workplace/inventory/UFormInventarization.h"
 #include "workplace/inventory/UFormStartInventarization.h"
 #include "workplace/inventory/counting/SheetFilterBar.h"
+#include "workplace/inventory/counting/UFormFoundToVarToInv.h"
+#include "data/inventory/counting/ScanBuffer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,8 +89,47 @@ protected:
         return scalarOf(QStringLiteral("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = %1").arg(line)).toDouble();
     }
 
+    // The count started from stock through its dialog, scans of listed goods
+    // counted at once or asked about in "Поиск товара".
+    void startCount(bool addIfFind)
+    {
+        clickTab(Tab::Inventarization);
+        ASSERT_EQ(window->activeTab(), Tab::Inventarization);
+        dialogs.accept([addIfFind](QDialog &d) {
+            auto &start = static_cast<TfrmStartInventarization &>(d);
+            start.rbFromBase->click();
+            start.cbAddFoundedTovar->setChecked(addIfFind);
+        });
+        count().btnStartInv->click();
+        ASSERT_GT(count().Tag, 0);
+    }
+    // Keys to the focused widget, `gapMs` apart on the keys' clock: a scanner's few
+    // milliseconds, a person's tenth of a second.
+    void keysAt(const QString &text, int gapMs)
+    {
+        for (QChar c : text) {
+            keyTime.now += gapMs;
+            type(QString(c));
+        }
+    }
+    void scanned(const QString &code)
+    {
+        keysAt(code, 5);
+        keyTime.now += 5;
+        press(Qt::Key_Return);
+    }
+    void typed(const QString &text) { keysAt(text, 120); }
+    QString sheetValue(int line, const char *field)
+    {
+        return scalarOf(QStringLiteral("select %1 from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = %2")
+                            .arg(QString::fromLatin1(field))
+                            .arg(line))
+            .toString();
+    }
+
     DeskScreens screens;
     ui::ScopedBeeperFake beeper;
+    counting::ScopedKeyTimeFake keyTime;
 };
 
 }
@@ -200,4 +241,71 @@ TEST_F(CountingSession, CountedByKeysAndClosedWithWriteOffsAndSurpluses)
               QStringLiteral("1/Оприходование"));
     EXPECT_DOUBLE_EQ(scalarOf("select sum(QNT) from TBL_PRIHOD_DOC_LINES where ID < 0").toDouble(), 2);
     EXPECT_DOUBLE_EQ(scalarOf("select sum(QNT_BALANCE) from TBL_PRIHOD_DOC_LINES where TRADE_NAME_ID = 9002").toDouble(), 5);
+}
+
+// Digits typed into "Серия" are the series, whatever their length; the same digits
+// at a scanner's pace are a scan and count their goods, the cell left as it was.
+TEST_F(CountingSession, ATypedSeriesStaysTypedAndAScanInItCounts)
+{
+    startDesk();
+    startCount(true);
+    for (const char *series : {"12345678", "4600000000015"}) {
+        select(9004, "SERIES_TOVAR");
+        typed(QString::fromLatin1(series));
+        press(Qt::Key_Return);
+        EXPECT_EQ(sheetValue(9004, "SERIES_TOVAR"), QString::fromLatin1(series));
+        EXPECT_DOUBLE_EQ(counted(9001), 0) << series;
+        EXPECT_TRUE(count().scanBuffer().isEmpty());
+    }
+    EXPECT_EQ(beeper.beeps, 0);
+    select(9004, "SERIES_TOVAR");
+    scanned(QStringLiteral("4600000000015"));
+    EXPECT_DOUBLE_EQ(counted(9001), 1);
+    EXPECT_EQ(sheetValue(9004, "SERIES_TOVAR"), QStringLiteral("4600000000015"));
+    EXPECT_TRUE(dialogs.dialogs.endsWith(QStringLiteral("frmStartInventarization")));
+}
+
+// "Поиск товара" for a listed scan: a scan is no price or pack count, a typed count
+// above 10,000,000 is refused with the beep, a typed count and price are stored.
+TEST_F(CountingSession, FoundGoodsTakeOnlyATypedPackCount)
+{
+    startDesk();
+    startCount(false);
+    select(9001, "TRADE_NAME");
+    dialogs.script({[this](QDialog &d) {
+                        auto &found = static_cast<TfrmFoundTovarToInv &>(d);
+                        d.show();
+                        QApplication::setActiveWindow(&d);
+                        ASSERT_EQ(focused(), found.edtPriceRozn);
+                        scanned(QStringLiteral("4600000000046"));
+                        EXPECT_EQ(beeper.beeps, 1);
+                        EXPECT_EQ(found.edtPriceRozn->text(), QStringLiteral("0,00"));
+                        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+                        typed(QStringLiteral("55"));
+                        press(Qt::Key_Return);
+                        ASSERT_EQ(focused(), found.edtQnt);
+                        QApplication::processEvents();
+                        scanned(QStringLiteral("00012344"));
+                        EXPECT_EQ(beeper.beeps, 2);
+                        EXPECT_EQ(found.edtQnt->text(), QStringLiteral("1"));
+                        typed(QStringLiteral("123456789"));
+                        EXPECT_FALSE(found.btnOk->isEnabled());
+                        press(Qt::Key_Return);
+                        EXPECT_EQ(beeper.beeps, 3);
+                        EXPECT_EQ(found.edtQnt->text(), QStringLiteral("1"));
+                        EXPECT_TRUE(found.isVisible());
+                        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+                        typed(QStringLiteral("3"));
+                        press(Qt::Key_Return);
+                        EXPECT_FALSE(found.isVisible());
+                    },
+                    std::nullopt});
+    scanned(QStringLiteral("4600000000015"));
+    EXPECT_EQ(dialogs.dialogs.last(), QStringLiteral("frmFoundTovarToInv"));
+    EXPECT_EQ(scalarOf("select list(REAL_BALANCE || '/' || PRICE_ROZN) from TBL_INVENTARIZATION"
+                       " where PRIHOD_DOC_TOVAR = 0 and EAN13 = '4600000000015'")
+                  .toString(),
+              QStringLiteral("3.0000/55.00"));
+    EXPECT_DOUBLE_EQ(counted(9001), 0);
+    EXPECT_EQ(beeper.beeps, 3);
 }

@@ -2,6 +2,7 @@
 // receipt screen, let go as its hand-off does, received by the invoice screen.
 #include "tests/workplace/main/DeskStart.h"
 #include "data/db/UData.h"
+#include "data/receipt/PrintMark.h"
 #include "data/receipt/ReceiptLocks.h"
 #include "data/ui/grid/UEditTableProperties.h"
 #include "platform/grid/DataGrid.h"
@@ -236,6 +237,45 @@ TEST_F(NakladDesk, NothingChangesOnceTheDocumentIsClosed)
     EXPECT_EQ(screens.rashodNaklad->edtClientName->text(), "");
     ASSERT_EQ(int(messages.shown.size()), shown + 2);
     EXPECT_EQ(messages.shown.back().text, "Накладная уже проведена или удалена на другом рабочем месте.");
+}
+
+// A document another workstation has taken and prints as a sale (its mark in the row)
+// is neither saved, held nor given totals here: the message names that workstation.
+// Saved here first, the other workstation's mark is refused.
+TEST_F(NakladDesk, ADocumentPrintedElsewhereIsLeftAloneAndNamesTheWorkstation)
+{
+    const int id = handOffReceipt();
+    ASSERT_GT(id, 0);
+    chooseType("Списание");
+    execute(QStringLiteral("update TBL_CHECK set PRINT_MARK = 1, PRINT_COMPUTER = 'TILL-B', PRINT_INSTANCE = 'another', "
+                           "SUM_CHECK = 1 where ID = %1")
+                .arg(id));
+    const QString named = receipt::markedReceiptText(id, {receipt::MarkKind::Sale, QStringLiteral("TILL-B"), {}});
+    for (QToolButton *button : {screens.rashodNaklad->btnSaveNaklad, screens.rashodNaklad->btnReserved}) {
+        const int before = int(messages.shown.size());
+        button->click();
+        ASSERT_EQ(int(messages.shown.size()), before + 1) << button->objectName().toStdString();
+        EXPECT_EQ(messages.shown.back().text, named);
+        EXPECT_EQ(scalarOf(QStringLiteral("select STATE_CHECK || '/' || PRINT_MARK || '/' || SUM_CHECK from TBL_CHECK "
+                                          "where ID = %1")
+                               .arg(id))
+                      .toString(),
+                  "1/1/1.00");
+        EXPECT_EQ(activeTab(), "Накладная");
+    }
+
+    // Let go there: held, so that the end of that connection keeps it.
+    execute(QStringLiteral("update TBL_CHECK set PRINT_MARK = null, STATE_CHECK = 2 where ID = %1").arg(id));
+    screens.rashodNaklad->btnSaveNaklad->click();
+    EXPECT_EQ(field("STATE_CHECK", id).toInt(), 3);
+    fb::Attachment other(dbtest::client());
+    other.connect(window->data()->DB.options());
+    fb::Transaction tr(other);
+    EXPECT_FALSE(receipt::setPrintMark(other, tr, id, receipt::MarkKind::Sale,
+                                       {QStringLiteral("TILL-B"), QStringLiteral("another")}));
+    tr.commit();
+    other.disconnect();
+    EXPECT_EQ(field("coalesce(PRINT_MARK, 0)", id).toInt(), 0);
 }
 
 // Saving without a type asks first; No keeps the document open.
