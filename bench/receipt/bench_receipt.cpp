@@ -1,9 +1,9 @@
 // Sells receipts of five lines end to end through the receipt screen with the test
-// register (its message boxes answered at once), and makes the same writes directly
-// through the access layer with the same sale journal; prints receipts per second of
-// each. For information, a third path runs the screen's own statements directly (the
-// writes and the reads the screen makes of them: the key hints, each line read back as
-// it is added, the balances and the receipt for the journal before the payment). The paths run in alternating rounds,
+// register (its message boxes answered at once), and runs the screen's own statements
+// directly (the writes and the reads the screen makes of them: the key hints, each line
+// read back as it is added, the balances and the receipt for the journal before the
+// payment); the screen against them is the figure of record. For information, the same
+// writes alone through the access layer with the same sale journal. The paths run in alternating rounds,
 // each on a database of its own, so a change of the machine's load or of the disk's
 // flush time reaches all alike.
 // Usage: bench_receipt [receipts]
@@ -260,9 +260,11 @@ int main(int argc, char **argv)
     const double layer = receipts * 1e9 / double(layerTime);
     const double withReads = receipts * 1e9 / double(readsTime);
     const int closed = closedReceipts(screenDb) + closedReceipts(layerDb) + closedReceipts(readsDb);
-    std::printf("receipts of %d lines: screen %.1f receipts/s   access layer %.1f receipts/s   screen/layer %.2f   closed %d\n",
-                kLines, screen, layer, screen / layer, closed);
-    std::printf("the screen's statements made directly %.1f receipts/s: /layer %.2f   screen/them %.2f (information)\n",
-                withReads, withReads / layer, screen / withReads);
+    std::printf("receipts of %d lines: screen %.1f receipts/s   the screen's statements made directly %.1f receipts/s"
+                "   screen/statements %.2f   (goal >= 0.8)   closed %d\n",
+                kLines, screen, withReads, screen / withReads, closed);
+    std::printf("bare writes through the access layer %.1f receipts/s: screen/layer %.2f   statements/layer %.2f"
+                " (information)\n",
+                layer, screen / layer, withReads / layer);
     return closed == 3 * receipts ? 0 : 1;
 }

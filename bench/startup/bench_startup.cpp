@@ -1,10 +1,14 @@
-// Times KvironDesk's start on a database already up to date, as main() runs it after
-// its single-instance lock (settings, data module, settings' load, main window), up to
-// the first paint of the password edit, next to a bare attach of the same database and
-// the first paint of the database-opening window. For information: the data module's
-// start alone with that window shown, and the whole start with the other windows (the
-// settings form among them) made after the prompt (the KvironSync refresh runs beside
-// the start on a thread of its own).
+// Times KvironDesk's start on a database already up to date as a user meets it: the
+// wall clock from a process's start to the first paint of its password prompt, the
+// process running main()'s steps, next to a bare process (bench_bare_prompt) that
+// attaches the same database and paints a window with a password edit. For
+// information, inside this process: the start as main() runs it after its
+// single-instance lock (settings, data module, settings' load, main window) up to the
+// prompt's paint, next to a bare attach and the first paint of the database-opening
+// window; the data module's start alone with that window shown; and the whole start
+// with the other windows (the settings form among them) made after the prompt (the
+// KvironSync refresh runs beside the start on a thread of its own).
+// Usage: bench_startup
 #include "workplace/main/DeskStartUp.h"
 #include "workplace/main/UMainForm.h"
 
@@ -13,13 +17,17 @@
 #include "data/ui/grid/UEditTableProperties.h"
 #include "platform/db/Attachment.h"
 #include "platform/sys/InstanceLock.h"
+#include "platform/sys/TerminationSignals.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/RecordingMessageService.h"
+#include "platform/ui/StartRefusal.h"
 #include "tests/support/schema/SchemaDatabase.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QProcess>
 #include <QPushButton>
 
 #include <algorithm>
@@ -28,6 +36,8 @@
 #include <vector>
 
 namespace {
+
+const char *const kDeskOption = "--desk";
 
 class FixedSettings final : public IConnectionSettings
 {
@@ -84,6 +94,62 @@ private:
     const QElapsedTimer &clock_;
 };
 
+// Says "painted" on the standard output at the password edit's first paint.
+class PromptSaid final : public QObject
+{
+public:
+    PromptSaid() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!said_ && event->type() == QEvent::Paint && watched->objectName() == QLatin1String("edtPassword")) {
+            said_ = true;
+            std::printf("painted\n");
+            std::fflush(stdout);
+        }
+        return false;
+    }
+
+private:
+    bool said_ = false;
+};
+
+// The process of one start: main()'s steps up to the prompt's paint.
+int deskProcess(int argc, char **argv)
+{
+    const auto lock = sys::InstanceLock::tryAcquire(QStringLiteral("KvironDeskMutexFlag"));
+    if (!lock)
+        return 2;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    ui::GuardedApplication app(argc, argv);
+    sys::TerminationSignals::install();
+    desk::setUpApplication();
+    ui::ScopedMessageFake messages; // a box would wait for no one
+    if (ui::startRefused(*lock))
+        return 1;
+    const PromptSaid said;
+    const std::unique_ptr<TfrmMain> window = desk::openMainWindow();
+    return 0;
+}
+
+// Milliseconds from a process's start until it says "painted", -1 when it never does.
+double msToPainted(const QString &program, const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, arguments);
+    double painted = -1;
+    QByteArray said;
+    while (painted < 0 && child.waitForReadyRead(30000)) {
+        said += child.readAllStandardOutput();
+        if (said.contains("painted"))
+            painted = double(clock.nsecsElapsed()) / 1e6;
+    }
+    child.waitForFinished(30000);
+    return painted;
+}
+
 // One start as main() makes it after its lock, with the same calls; the window stays until the next start.
 class DeskStarts
 {
@@ -126,6 +192,8 @@ private:
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && QByteArray(argv[1]) == kDeskOption)
+        return deskProcess(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     ui::GuardedApplication app(argc, argv);
     desk::setUpApplication();
@@ -169,13 +237,36 @@ int main(int argc, char **argv)
         floors.push_back(shownWindowSeconds(bare));
         modules.push_back(shownWindowSeconds(dataModule));
     }
+    // As a user meets it: the processes take turns with the bare one.
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString bareProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_bare_prompt"));
+    std::vector<double> processStarts;
+    std::vector<double> bareStarts;
+    for (int run = 0; run < 5; ++run) {
+        const double start = msToPainted(self, {QString::fromLatin1(kDeskOption)});
+        const double bareStart = msToPainted(bareProgram, {database.path()});
+        if (start < 0 || bareStart < 0) {
+            std::fprintf(stderr, "a process did not paint its prompt\n");
+            continue;
+        }
+        processStarts.push_back(start);
+        bareStarts.push_back(bareStart);
+    }
     for (const ui::Message &message : messages.shown)
         std::fprintf(stderr, "box: %s\n", qPrintable(message.text));
+    if (!processStarts.empty()) {
+        const double processStart = median(processStarts);
+        const double bareStart = median(bareStarts);
+        std::printf("process start to painted prompt %8.1f ms   bare process attach and paint %8.1f ms   wall ratio %6.2f"
+                    "   (goal <= 1.3)\n",
+                    processStart, bareStart, bareStart > 0 ? processStart / bareStart : 0.0);
+    }
     const double work = median(starts);
     const double whole = median(wholes);
     const double floor = median(floors);
     const double module = median(modules);
-    std::printf("start to password prompt %8.3f s   bare attach and first paint %8.3f s   ratio %6.2f   (goal <= 1.3)\n",
+    std::printf("in process: start to password prompt %8.3f s   bare attach and first paint %8.3f s   ratio %6.2f"
+                "   (information)\n",
                 work, floor, floor > 0 ? work / floor : 0.0);
     std::printf("data module start alone  %8.3f s   bare attach and first paint %8.3f s   module/floor %6.2f\n",
                 module, floor, floor > 0 ? module / floor : 0.0);

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/db/AssortimentFill.h"
 #include "data/db/IConnectionSettings.h"
 #include "data/db/UserPasswords.h"
 #include "platform/db/Attachment.h"
@@ -83,6 +84,8 @@ public:
     fb::Statement SQLFillAssortiment;
     fb::Statement SQLGetShortKey;
     fb::Statement SQLCountReserved;
+    // SQLFillAssortiment as the login leaves it: run before the snapshot's first read.
+    AssortimentFill assortimentFill{SQLFillAssortiment};
 
 private:
     ConnectionParams DBBeforeConnect();

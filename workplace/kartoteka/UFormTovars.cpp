@@ -207,6 +207,9 @@ void TfrmTovars::openScreen()
     BuildPrintMenu(this, mnuPrintKartoteka, QStringLiteral("_Картотека"));
     BuildPrintMenu(this, mnuPrintSales, QStringLiteral("_Продажи"));
     TrKartoteka.ensureStarted();
+    // Prepared hidden at the login, the screen reads its lists when its tab is shown.
+    if (isHidden())
+        return;
     RefreshSales();
     RefreshKartoteka();
 }

@@ -88,7 +88,8 @@ void linkStock(TfrmMain &main, const DeskScreens &screens)
     links.receipt = screens.check;
     links.invoice = screens.rashodNaklad;
     links.picker = screens.findTovar;
-    links.fillAssortiment = [data] { data->executeAndCommit(data->SQLFillAssortiment); };
+    links.fillAssortiment = [data] { data->assortimentFill.fill(); };
+    links.snapshotFill = data ? &data->assortimentFill : nullptr;
     links.progressBar = main.ProgressBar;
     links.mainWindow = &main;
     links.expiryPeriodIndex = expiryPeriodIndex(*main.model());
@@ -300,7 +301,7 @@ DeskScreens desk::createScreens(TfrmMain &main)
     bindHotKeys(main, screens);
 
     TfrmMain::ScreenHooks hooks;
-    hooks.afterSnapshotFill = [screens] {
+    hooks.afterSnapshotRequest = [screens] {
         screens.check->Tag = 0;
         try {
             screens.assortiment->AssortimentEvents.start();

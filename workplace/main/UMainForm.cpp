@@ -608,9 +608,12 @@ void TfrmMain::btnEnterClick()
     model_->importTimer().TimerImportExportTimer();
     setStatusPanelText(2, model_->currentUser().name);
     applyRightsToTabs();
-    data_->executeAndCommit(data_->SQLFillAssortiment);
-    if (hooks_.afterSnapshotFill)
-        hooks_.afterSnapshotFill();
+    // The stock snapshot is filled by its first reader, not here; what the login
+    // wrote so far is committed, as the fill committed it.
+    data_->assortimentFill.requestFill();
+    data_->Tr.commitRetaining();
+    if (hooks_.afterSnapshotRequest)
+        hooks_.afterSnapshotRequest();
     prepareVisibleWorkForms();
     form->openDatasets();
     edtPassword->clear();

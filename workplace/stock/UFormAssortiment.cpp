@@ -5,6 +5,7 @@
 #include "workplace/hotkeys/ScreenActions.h"
 #include "platform/sys/LongTaskGuard.h"
 #include "data/ui/grid/GridLayouts.h"
+#include "data/db/AssortimentFill.h"
 #include "data/net/TransferGuard.h"
 #include "data/ui/PrintMenu.h"
 #include "data/stock/BalanceRecount.h"
@@ -253,7 +254,15 @@ void TfrmAssortiment::openScreen()
     if (gridLayoutsAvailable())
         grid::showLayout(this, DBGridEh1, mnuConfig);
     BuildPrintMenu(this, mnuPrint, QString());
-    // Every show opens the list afresh and starts with an empty search.
+    // Every show opens the list afresh and starts with an empty search. Prepared
+    // hidden at the login, the screen reads nothing: its tab's show opens the list,
+    // and a search reads what it finds.
+    if (isHidden()) {
+        rows_.clear();
+        const QSignalBlocker quiet(edtFindByName);
+        edtFindByName->clear();
+        return;
+    }
     ApplyAssortimentFilter();
     TimerSumTimer();
     edtFindByName->clear();
@@ -298,6 +307,7 @@ void TfrmAssortiment::applyFilter(const QString &text)
 {
     const int bookmark = currentId();
     UpdatesSuspended suspended(DBGridEh1);
+    snapshotBeforeRead();
     TrAssortiment.ensureStarted();
     TrAssortiment.commitRetaining();
     search_ = StockSearch::parse(text);
@@ -305,6 +315,12 @@ void TfrmAssortiment::applyFilter(const QString &text)
     rows_.load(SQLAssortiment);
     SQLAssortiment.close();
     restoreCurrent(bookmark);
+}
+
+void TfrmAssortiment::snapshotBeforeRead()
+{
+    if (links_.snapshotFill)
+        links_.snapshotFill->ensureFilled();
 }
 
 void TfrmAssortiment::reopenList()
@@ -660,8 +676,8 @@ void TfrmAssortiment::AssortimentEventsEventAlert(const QString &eventName)
 
 void TfrmAssortiment::refreshChangedRows()
 {
-    // A recount's rebuild takes the changes itself.
-    if (recountBusy_)
+    // A recount's rebuild takes the changes itself, as the fill of a snapshot not yet filled does.
+    if (recountBusy_ || (links_.snapshotFill && links_.snapshotFill->due()))
         return;
     const int bookmark = currentId();
     UpdatesSuspended suspended(DBGridEh1);
@@ -696,6 +712,7 @@ void TfrmAssortiment::TimerSumTimer()
     TimerSum->stop();
     // A failing query leaves the timer stopped until the screen is shown again; the
     // error goes to the caller's error box.
+    snapshotBeforeRead();
     TrAssortiment.ensureStarted();
     SQLSumOstatka.execute();
     if (SQLSumOstatka.next()) {

@@ -196,6 +196,37 @@ TEST_F(DeskRoad, ReceiptRowCarriesItsTotalsFromTheScansToTheClose)
     EXPECT_EQ(totals(), "200.00 1");
 }
 
+// ---- the login reads no stock ----
+
+// The stock screen hidden behind the receipt reads nothing at the login, nor is the
+// connection's snapshot filled then: the first scan fills it, with a line another
+// workstation added after the login, and the stock tab's first show lists both.
+TEST_F(DeskRoad, LoginReadsNoStockAndTheFirstReadFillsTheSnapshot)
+{
+    startDesk();
+    const auto snapshotRows = [this] {
+        fb::Transaction tr(window->data()->DB);
+        fb::Statement count(window->data()->DB, tr, "select count(*) from TBL_ASSORTIMENT");
+        const int rows = count.executeScalar().toInt();
+        count.close();
+        tr.commit();
+        return rows;
+    };
+    EXPECT_EQ(snapshotRows(), 0);
+    EXPECT_EQ(screens.assortiment->list().rowCount(), 0);
+    execute("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, "
+            "PRICE_ROZN, FASOVKA, EAN13) values (9002, 9001, 9001, 9001, 5, 10, 120, 1, '4600000000022')");
+
+    ASSERT_TRUE(scanSeededBarcode());
+    EXPECT_EQ(screens.check->SQLCheckLines.rowCount(), 1);
+    EXPECT_EQ(snapshotRows(), 2);
+
+    clickTab(Tab::Assortiment);
+    EXPECT_EQ(screens.assortiment->list().rowCount(), 2);
+    EXPECT_GE(screens.assortiment->list().rowOfId(9002), 0);
+    EXPECT_EQ(screens.assortiment->edtFindByName->text(), QString());
+}
+
 // ---- tab changes show and hide the screens ----
 
 TEST_F(DeskRoad, EveryTabChangeShowsAndHidesItsScreen)
