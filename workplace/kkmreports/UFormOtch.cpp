@@ -20,14 +20,6 @@
 #include <QVBoxLayout>
 #include <exception>
 
-namespace {
-
-RegisterSettings registerSettingsOf(const DeskSettings &s)
-{
-    return {.useKKM = s.useKKM, .typeKKM = s.typeKKM, .kkmPassword = s.kkmPassword, .portKKM = s.portKKM, .baudRate = s.baudRate, .timeoutKKM = s.timeoutKKM, .nameOrg = s.nameOrg, .pointAddress = s.pointAddress, .inn = s.inn};
-}
-
-} // namespace
 
 TfrmKKMOtch::TfrmKKMOtch(fb::Attachment &db, fb::Transaction &tr, QWidget *parent)
     : QDialog(parent), db_(db), tr_(tr)
@@ -95,7 +87,7 @@ void TfrmKKMOtch::FormShow()
     if (settings.useKKM) {
         LongTaskGuard guard;
         if (guard.acquired()) {
-            receipt::RegisterSession session(registerSettingsOf(settings), registers());
+            receipt::RegisterSession session(settings, registers());
             if (session.open()) {
                 const double sum = session->sumRegistration();
                 lblKKMSumm->setText(QStringLiteral("Сумма в ККМ - ")
@@ -120,7 +112,7 @@ void TfrmKKMOtch::sBitBtn1Click(int tag)
     std::exception_ptr failure;
     bool connected = false;
     {
-        receipt::RegisterSession session(registerSettingsOf(settings), registers());
+        receipt::RegisterSession session(settings, registers());
         connected = session.open();
         if (connected) {
             lastReportKind_ = tag;

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/receipt/ReceiptSettings.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -38,8 +40,17 @@ struct CurrentUser
     bool has(Right right) const { return hasRight(rights, right); }
 };
 
-struct DeskSettings
+// The register's and the receipt's settings are the ReceiptSettings it derives from
+// (handed to the receipt as they are): "Devices_", the organisation of "Params", the
+// templates folder and printer of "Obmen_", the itemised receipt and "Check".
+struct DeskSettings : ReceiptSettings
 {
+    DeskSettings()
+    {
+        useKKM = true;
+        timeoutKKM = 50;
+    }
+
     // "DBParams_" + computer name
     QString dbName, dbUser, dbPassword, dbClientLibrary, dbCharset;
     bool backupWithZOtch = true, extendedZOtch = true, printInfoAfterZOtch = true,
@@ -48,28 +59,18 @@ struct DeskSettings
     bool useProxy = false;
     QString proxyAddress, proxyPort, proxyUser, proxyPassword;
     // "Obmen_" + computer name
-    QString dirImport, dirForms, printerName;
+    QString dirImport;
     bool startObmen = false;
     // "Discounts"
     bool gnvlpDiscountEnabled = true;
     int minNacenka = 5;
-    // "Devices_" + computer name
-    bool useKKM = true;
-    int typeKKM = 0;
-    QString portKKM;  // "COM1".."COM32": the text the driver gets
-    QString baudRate; // "115200" and the like
-    int timeoutKKM = 50;
-    QString kkmPassword;
     // "Params"
-    QString nameOrg, pointCode, pointAddress, phoneOrg, inn;
+    QString pointCode;
     QDate startDataWork;
     int gDateSrokIndex = 5;  // 0: 1 month .. 11: 1 year
     int gDateSelColor = 255; // Windows colour value
-    QString formCennik, formEtiketka, formStelag, formTorgCheck;
-    bool previewCenniki = false, previewEtiketki = false, previewStelag = false,
-         previewTovCheck = false;
-    // "Check": payment-type names of the four pay buttons (empty: none)
-    std::array<QString, 4> payTypes;
+    QString formCennik, formEtiketka, formStelag;
+    bool previewCenniki = false, previewEtiketki = false, previewStelag = false;
 };
 
 class ISettingsView

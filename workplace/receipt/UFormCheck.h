@@ -3,21 +3,10 @@
 #include "workplace/shared/IReceiptRecall.h"
 #include "workplace/shared/IReceiptSink.h"
 #include "workplace/shared/WorkForm.h"
-#include "data/receipt/CheckLinesModel.h"
-#include "data/receipt/DiscountButtons.h"
 #include "data/receipt/FiscalRegister.h"
 #include "data/receipt/ItemisedReceipt.h"
-#include "data/receipt/PrintedJournal.h"
-#include "data/receipt/PrintedReceipt.h"
-#include "data/receipt/QuantityRule.h"
-#include "data/receipt/ReceiptPayment.h"
-#include "data/receipt/ReceiptRecovery.h"
+#include "data/receipt/OpenReceipt.h"
 #include "data/receipt/ReceiptSettings.h"
-#include "data/receipt/ReceiptSql.h"
-#include "data/receipt/ReceiptTotals.h"
-#include "platform/db/Dataset.h"
-#include "platform/db/Statement.h"
-#include "platform/db/Transaction.h"
 #include "platform/report/Report.h"
 
 #include <QPointer>
@@ -81,24 +70,27 @@ struct CheckLinks
     GridSettings *gridSettings = nullptr;
 };
 
-// The cashier's receipt "Чек": the lines of the one open receipt, its discounts,
-// client and payment type, and payment through the register.
-class TfrmCheck final : public TWorkForm, public IReceiptSink, public IReceiptRecall
+// The cashier's receipt "Чек": a view of the open receipt (receipt::OpenReceipt):
+// its lines, discounts, client and payment type, and payment through the register.
+class TfrmCheck final : public TWorkForm, public IReceiptSink, public IReceiptRecall, private receipt::LineCursor
 {
     Q_OBJECT
+    receipt::OpenReceipt receipt_; // first: the names below refer into it
+
 public:
     explicit TfrmCheck(fb::Attachment &db, QWidget *parent = nullptr);
     ~TfrmCheck() override;
 
-    void setLinks(CheckLinks links) { links_ = std::move(links); }
+    void setLinks(CheckLinks links);
+    receipt::OpenReceipt &openReceipt() { return receipt_; }
 
     // IReceiptSink
     void AddStockLine(int StockLineId, double Quantity) override;
     bool IsTabShown() const override;
-    std::optional<double> ReceiptLineQuantity(int stockLineId) override;
-    void DeleteReceiptLine(int stockLineId) override;
+    std::optional<double> ReceiptLineQuantity(int stockLineId) override { return receipt_.ReceiptLineQuantity(stockLineId); }
+    void DeleteReceiptLine(int stockLineId) override { receipt_.DeleteReceiptLine(stockLineId); }
 
-    void NewReceipt();
+    void NewReceipt() { receipt_.NewReceipt(); }
     void FormShow() override;
     void FormHide() override;
     // Logout: false when the cashier keeps working because a printed receipt is not
@@ -106,22 +98,20 @@ public:
     bool ConfirmLogout();
     // A receipt printed on the register and not closed yet: it takes no change
     // until it is closed, and logout, exit and update ask first.
-    bool HasPrintedUnclosedReceipt() const { return printed_.hasEntry(); }
-    bool ReceiptFrozen() const;
+    bool HasPrintedUnclosedReceipt() const { return receipt_.PrintedReceipt().hasEntry(); }
+    bool ReceiptFrozen() const { return receipt_.ReceiptFrozen(); }
     // At login: a payment a crash interrupted is finished (or put to the cashier)
     // and receipts left open by connections that no longer exist are deleted.
-    void RecoverReceipts();
+    void RecoverReceipts() { receipt_.RecoverReceipts(); }
 
     // Part of the screen's life the neighbours drive.
-    void BuildDiscountButtons();
-    void ResetDiscounts();
+    void BuildDiscountButtons() { receipt_.BuildDiscountButtons(); }
     void SetDiscount(QToolButton *Sender);
     void SelectTypePay(QObject *Sender);
     void SetupPayTypes();
     void edtNalChange();
     void edtClientNameButtonClick();
     void sSpeedButton2Click();
-    void SQLSetClientAfterExecute();
     void btnPayClick();
     void N1Click();
     void btnDelLinesCheckClick();
@@ -148,12 +138,12 @@ public:
     void DBGridEh1KeyPress(QKeyEvent *event);
 
     // The open receipt's id; 0 when none is open.
-    int Tag = 0;
+    int &Tag = receipt_.Tag;
     int openReceiptId() const override { return Tag; }
-    double DiscountPercent = 0;
-    int PayTypeId() const { return payTypeId_; }
-    const ReceiptTotals &Totals() const { return totals_; }
-    const PrintedReceiptMemo &PrintedReceipt() const { return printed_; }
+    double &DiscountPercent = receipt_.DiscountPercent;
+    int PayTypeId() const { return receipt_.PayTypeId(); }
+    const ReceiptTotals &Totals() const { return receipt_.Totals(); }
+    const PrintedReceiptMemo &PrintedReceipt() const { return receipt_.PrintedReceipt(); }
 
     // Controls.
     grid::DataGrid *DBGridEh1;
@@ -201,21 +191,9 @@ public:
     QLabel *lblSummCheck;
     desk::FloatingSearchEdit *FloatingEdit = nullptr; // while a typed search is open
 
-    // Data.
-    fb::Transaction TrCheck;
-    fb::Dataset SQLCheckLines;
-    fb::Statement SQLNewCheck;
-    fb::Statement SQLAddLine;
-    fb::Statement SQLCapLine;
-    fb::Statement SQLSetCheckParams;
-    fb::Statement SQLCheckData;
-    fb::Statement SQLGetCheckParams;
-    fb::Statement SQLUpdateCheckData;
-    fb::Statement SQLListDiscounts;
-    fb::Statement SQLSetClient;
-    fb::Statement SQLFindClient;
-    fb::Statement SQLGetClientData;
-    fb::Statement SQLHotKeyHints;
+    // Data: the open receipt's.
+    fb::Transaction &TrCheck = receipt_.TrCheck;
+    fb::Dataset &SQLCheckLines = receipt_.SQLCheckLines;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -224,115 +202,28 @@ private:
     void buildControls();
     void buildGridColumns();
     QHBoxLayout *buildButtonBand();
-    // The screen lets go of its receipt (hold, hand-off): no receipt, no discounts.
-    void letGoOfReceipt();
-    // No receipt on the screen: no id, no current line, no cash typed.
-    void forgetReceipt();
-    // The fields as a receipt starts (a new one or one recalled): no lines on the
-    // tab, the first payment type, no discount, no cash typed.
-    void resetForNewReceipt();
-    void openLines();
-    void reopenLines();
-    // The current line is remembered by its id, to return to it after the lines change.
-    void rememberCurrentLine();
-    // After writes that read their rows back: the totals of the rows held, no read.
-    void showHeldLines();
-    // The lines of a receipt that has none (a new one, or no receipt): emptied
-    // without a read.
-    void showNoLines();
-    // The totals on the open receipt's row (SQLSetCheckParams), unless written so already.
-    void writeCheckParams();
-    void SQLCheckLinesAfterOpen();
+    void connectReceipt();
+    // receipt::LineCursor: the grid's current row.
+    int currentLine() const override;
+    void setCurrentLine(int row) override;
+    void showLines();
     void SQLCheckLinesAfterScroll();
-    bool SQLCheckLinesQNT_SALEChange(int row, const QVariant &value);
-    bool postLine(int row, const QVariantMap &changes);
-    // Runs writes of the receipt's lines in TrCheck with the receipt row locked (it
-    // must still be this connection's open receipt, else receipt::ReceiptTaken),
-    // all committed together or, on an error, none. Called within such a step, it
-    // runs them as part of it.
-    // With ReceiptLock::ByWrite the writes lock the row themselves.
-    enum class ReceiptLock { First,
-                             ByWrite };
-    void writeLines(const std::function<void()> &write, ReceiptLock lock = ReceiptLock::First);
-    void afterPost();
-    void lockOwnReceipt();
-    // Adds a stock line not in the receipt yet, with the receipt's discount, in one
-    // step with the row's totals.
-    void addLine(int stockLineId, double quantity);
-    // The discount buttons of the open receipt; its row's percent, none without a row.
-    void showDiscountButtons(std::optional<double> receiptPercent);
-    // Locks the receipt row, writes the line and appends its row as written (`row` < 0),
-    // with the row `currentRow` read again in the same statement (none when < 0), or
-    // reads again the row an attempt before wrote; caps it at its free balance in the
-    // step that reserves it (receipt::NoFreeStock when none is free). Returns the row.
-    int insertLine(int row, int stockLineId, double quantity, int currentRow);
-    // SQLAddLine: the line's row appended as read back, the current row's taken from the
-    // same read; receipt::ReceiptTaken when the receipt is not this connection's open one.
-    int appendAddedLine(int stockLineId, Qty quantity, int currentRow);
-    static QVariantMap quantityChanges(const LineQuantity &quantity);
-    bool lineEdited(int row, const QString &field, const QVariant &value);
-    int currentLine() const;
-    void setCurrentLine(int row);
-    int lineOfStock(int stockLineId) const;
-    void focusNameColumn();
-    void applyDiscountToLines(double percent);
-    // The lines whose own percent is not `percent`.
-    QList<int> linesOffPercent(double percent) const;
+    void showTotals();
+    void showDiscountButtons(int pressedTag);
     void pressDiscountTag(int tag);
+    void showClient();
+    void showPayType();
+    void focusNameColumn();
     QList<QToolButton *> discountButtons() const;
-    void setClient(int clientId, const QString &name);
-    void storeClient();
     void removeFloatingEdit();
     // The typed text: a client's card number sets the client, anything else goes to
     // the stock search.
     void floatingEditEnter(const QString &text);
-    // The lines as held, each with the free balance its stock line has now: a line
-    // held since an earlier scan may have been sold below zero elsewhere.
-    ReceiptToPay receiptToPay();
-    void showPaymentResult(const PaymentResult &result);
-    void afterClosed();
-    PrintedJournal journal() const;
-    FiscalRegisterFactory registers() const;
-    // A database error of a handler: the connection's loss goes to the main window,
-    // anything else to the error box, and the lines are read again.
-    void failed(const fb::Error &error);
-    // The connection is gone: the screen lets go of the receipt and the main window
-    // is told (false without one to tell).
-    bool lostConnection();
-    bool refuseFrozen();
-    // The receipt is no longer this workstation's: the cashier is told (unless told
-    // already) and the screen lets go of it and reads its lines again.
-    void receiptTaken(bool tell = true);
-    // Why a hold changed nothing: the row gone, held elsewhere a moment, or taken.
-    void holdRefused();
-    void askUnconfirmedPrint(ReceiptRecovery &recovery, const CloseValues &receipt);
-    // False while a sale an earlier start left undecided still holds the journal (its
-    // question asked once more first).
-    bool settleRecordedReceipt();
     ReceiptSettings settings() const;
     ReceiptUser user() const;
 
-    fb::Attachment &db_;
     CheckLinks links_;
-    CheckLinesModel linesModel_;
     QButtonGroup *discountGroup_;
     QButtonGroup *typeGroup_;
-    QList<DiscountButtonSpec> discountSpecs_;
-    ReceiptTotals totals_;
-    std::optional<CheckParams> written_; // what SQLSetCheckParams last wrote
-    int writeDepth_ = 0;                 // writeLines steps under way
-    PrintedReceiptMemo printed_;
-    ReceiptCloser closer_{db_, TrCheck};
-    receipt::ReceiptLocker locks_{db_, TrCheck};
-    SnapshotReader snapshots_{db_, TrCheck};
-    fb::Statement lineBalances_{db_, TrCheck, QString::fromUtf8(receiptsql::kLineBalances)};
-    int payTypeId_ = 0;
-    int clientId_ = 0; // edtClientName's Tag: TBL_CLIENTS.ID
-    int CurrentLinePos = -1;
     bool shown_ = false;
 };
-
-namespace desk {
-
-
-}
