@@ -1,5 +1,4 @@
 #pragma once
-#include "data/db/AssortimentFill.h"
 #include "data/db/IConnectionSettings.h"
 #include "data/db/UserPasswords.h"
 #include "platform/db/Attachment.h"
@@ -84,8 +83,6 @@ public:
     fb::Statement SQLFillAssortiment;
     fb::Statement SQLGetShortKey;
     fb::Statement SQLCountReserved;
-    // SQLFillAssortiment as the login leaves it: run before the snapshot's first read.
-    AssortimentFill assortimentFill{SQLFillAssortiment};
 
 private:
     ConnectionParams DBBeforeConnect();

@@ -88,8 +88,7 @@ void linkStock(TfrmMain &main, const DeskScreens &screens)
     links.receipt = screens.check;
     links.invoice = screens.rashodNaklad;
     links.picker = screens.findTovar;
-    links.fillAssortiment = [data] { data->assortimentFill.fill(); };
-    links.snapshotFill = data ? &data->assortimentFill : nullptr;
+    links.fillAssortiment = [data] { data->executeAndCommit(data->SQLFillAssortiment); };
     links.progressBar = main.ProgressBar;
     links.mainWindow = &main;
     links.expiryPeriodIndex = expiryPeriodIndex(*main.model());
@@ -301,7 +300,7 @@ DeskScreens desk::createScreens(TfrmMain &main)
     bindHotKeys(main, screens);
 
     TfrmMain::ScreenHooks hooks;
-    hooks.afterSnapshotRequest = [screens] {
+    hooks.afterSnapshotFill = [screens] {
         screens.check->Tag = 0;
         try {
             screens.assortiment->AssortimentEvents.start();

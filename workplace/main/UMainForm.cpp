@@ -608,12 +608,9 @@ void TfrmMain::btnEnterClick()
     model_->importTimer().TimerImportExportTimer();
     setStatusPanelText(2, model_->currentUser().name);
     applyRightsToTabs();
-    // The stock snapshot is filled by its first reader, not here; what the login
-    // wrote so far is committed, as the fill committed it.
-    data_->assortimentFill.requestFill();
-    data_->Tr.commitRetaining();
-    if (hooks_.afterSnapshotRequest)
-        hooks_.afterSnapshotRequest();
+    data_->executeAndCommit(data_->SQLFillAssortiment);
+    if (hooks_.afterSnapshotFill)
+        hooks_.afterSnapshotFill();
     prepareVisibleWorkForms();
     form->openDatasets();
     edtPassword->clear();

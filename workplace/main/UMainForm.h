@@ -77,9 +77,9 @@ public:
     // What the work screens add to the login, the logout and the opening of a tab.
     struct ScreenHooks
     {
-        std::function<void()> afterSnapshotRequest; // login, once the stock snapshot is asked for
-        std::function<bool()> confirmLogout;        // false keeps the user working
-        std::function<void()> beforeLogout;         // before the connection closes
+        std::function<void()> afterSnapshotFill; // login, after the stock snapshot
+        std::function<bool()> confirmLogout;     // false keeps the user working
+        std::function<void()> beforeLogout;      // before the connection closes
         std::function<void(tabs::Tab)> afterTabOpened;
         // The answer of the question on leaving the invoice tab (TfrmNakladQuestion).
         std::function<void(int answer)> invoiceQuestionAnswered;

@@ -5,7 +5,6 @@
 #include "workplace/hotkeys/ScreenActions.h"
 #include "platform/sys/LongTaskGuard.h"
 #include "data/ui/grid/GridLayouts.h"
-#include "data/db/AssortimentFill.h"
 #include "data/net/TransferGuard.h"
 #include "data/ui/PrintMenu.h"
 #include "data/stock/BalanceRecount.h"
@@ -307,7 +306,6 @@ void TfrmAssortiment::applyFilter(const QString &text)
 {
     const int bookmark = currentId();
     UpdatesSuspended suspended(DBGridEh1);
-    snapshotBeforeRead();
     TrAssortiment.ensureStarted();
     TrAssortiment.commitRetaining();
     search_ = StockSearch::parse(text);
@@ -315,12 +313,6 @@ void TfrmAssortiment::applyFilter(const QString &text)
     rows_.load(SQLAssortiment);
     SQLAssortiment.close();
     restoreCurrent(bookmark);
-}
-
-void TfrmAssortiment::snapshotBeforeRead()
-{
-    if (links_.snapshotFill)
-        links_.snapshotFill->ensureFilled();
 }
 
 void TfrmAssortiment::reopenList()
@@ -676,8 +668,8 @@ void TfrmAssortiment::AssortimentEventsEventAlert(const QString &eventName)
 
 void TfrmAssortiment::refreshChangedRows()
 {
-    // A recount's rebuild takes the changes itself, as the fill of a snapshot not yet filled does.
-    if (recountBusy_ || (links_.snapshotFill && links_.snapshotFill->due()))
+    // A recount's rebuild takes the changes itself.
+    if (recountBusy_)
         return;
     const int bookmark = currentId();
     UpdatesSuspended suspended(DBGridEh1);
@@ -712,7 +704,6 @@ void TfrmAssortiment::TimerSumTimer()
     TimerSum->stop();
     // A failing query leaves the timer stopped until the screen is shown again; the
     // error goes to the caller's error box.
-    snapshotBeforeRead();
     TrAssortiment.ensureStarted();
     SQLSumOstatka.execute();
     if (SQLSumOstatka.next()) {

@@ -21,7 +21,6 @@ class QTimer;
 class QToolButton;
 class IReceiptSink;
 class IStockLineSink;
-class AssortimentFill;
 class TfrmFindTovar;
 namespace hotkeys {
 class ScreenActions;
@@ -45,9 +44,6 @@ struct AssortimentLinks
     // The snapshot rebuild (the data module's SQLFillAssortiment on its transaction,
     // committed retaining before and after).
     std::function<void()> fillAssortiment;
-    // The snapshot as the login leaves it, filled before the screen's first read of it;
-    // without it the screen reads the snapshot as it is.
-    AssortimentFill *snapshotFill = nullptr;
     QPointer<QProgressBar> progressBar;  // the main window's
     QPointer<QWidget> mainWindow;        // repainted while the recount runs
     std::function<void()> showPrintList; // the print list window, modal
@@ -146,8 +142,6 @@ private:
     // The search edit's Enter for a text: the search run, the grid focused when shown.
     void searchEnter(const QString &text);
     void applyFilter(const QString &text);
-    // Before a read of the snapshot: the fill the login left for its first read.
-    void snapshotBeforeRead();
     // DeskServices::searchStock and DeskServices::pickStockLine.
     const StockRowsModel *searchFor(const QString &text);
     void pickFor(const QString &text);

@@ -198,10 +198,10 @@ TEST_F(DeskRoad, ReceiptRowCarriesItsTotalsFromTheScansToTheClose)
 
 // ---- the login reads no stock ----
 
-// The stock screen hidden behind the receipt reads nothing at the login, nor is the
-// connection's snapshot filled then: the first scan fills it, with a line another
-// workstation added after the login, and the stock tab's first show lists both.
-TEST_F(DeskRoad, LoginReadsNoStockAndTheFirstReadFillsTheSnapshot)
+// The stock screen hidden behind the receipt reads nothing at the login; the
+// connection's snapshot is filled then, so the first scan finds the line at once, and
+// the stock tab's first show lists it with an empty search.
+TEST_F(DeskRoad, LoginReadsNoStockListAndTheTabsShowListsIt)
 {
     startDesk();
     const auto snapshotRows = [this] {
@@ -212,18 +212,15 @@ TEST_F(DeskRoad, LoginReadsNoStockAndTheFirstReadFillsTheSnapshot)
         tr.commit();
         return rows;
     };
-    EXPECT_EQ(snapshotRows(), 0);
+    EXPECT_EQ(snapshotRows(), 1);
     EXPECT_EQ(screens.assortiment->list().rowCount(), 0);
-    execute("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, "
-            "PRICE_ROZN, FASOVKA, EAN13) values (9002, 9001, 9001, 9001, 5, 10, 120, 1, '4600000000022')");
 
     ASSERT_TRUE(scanSeededBarcode());
     EXPECT_EQ(screens.check->SQLCheckLines.rowCount(), 1);
-    EXPECT_EQ(snapshotRows(), 2);
 
     clickTab(Tab::Assortiment);
-    EXPECT_EQ(screens.assortiment->list().rowCount(), 2);
-    EXPECT_GE(screens.assortiment->list().rowOfId(9002), 0);
+    EXPECT_EQ(screens.assortiment->list().rowCount(), 1);
+    EXPECT_GE(screens.assortiment->list().rowOfId(9001), 0);
     EXPECT_EQ(screens.assortiment->edtFindByName->text(), QString());
 }
 
