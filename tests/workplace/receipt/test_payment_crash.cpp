@@ -811,7 +811,7 @@ public:
         ReceiptRecovery::Report report = ReceiptRecovery(here_, journal_).closeRecordedReceipt();
         EXPECT_EQ(report.kind, ReceiptRecovery::Report::Failed);
         EXPECT_EQ(report.error, receipt::markedReceiptText(kCheckId, {receipt::MarkKind::Sale, QStringLiteral("TILL-B"), {}}));
-        EXPECT_EQ(row(), QStringLiteral("1/1/TILL-B/-"));
+        EXPECT_EQ(row(), QStringLiteral("1/1/TILL-B/"));
         ASSERT_TRUE(journal_.read().has_value()); // asked again at the next start
 
         dbtest::execute(other_, {QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, NUM_KKM = '0099', PRINT_MARK = null "
