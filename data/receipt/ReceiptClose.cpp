@@ -1,9 +1,7 @@
 #include "ReceiptClose.h"
 #include "PaymentSteps.h"
-#include "PrintMark.h"
 #include "ReceiptDbErrors.h"
 #include "ReceiptSql.h"
-#include "platform/db/Attachment.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
@@ -13,9 +11,8 @@
 
 namespace {
 
-bool runClose(fb::Statement &close, fb::Transaction &transaction, const CloseValues &values, const QString &instance)
+bool runClose(fb::Statement &close, fb::Transaction &transaction, const CloseValues &values)
 {
-    close.setParam(QStringLiteral("PRINT_INSTANCE"), instance);
     close.setParam(QStringLiteral("SUM_CHECK"), moneyParam(values.sum));
     close.setParam(QStringLiteral("POSITIONS_IN_CHECK"), values.positions);
     close.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"),
@@ -52,13 +49,11 @@ CloseResult ReceiptCloser::close(const CloseValues &values)
 {
     if (!statement_)
         statement_ = std::make_unique<fb::Statement>(db_, transaction_, QString::fromUtf8(receiptsql::kUpdateCheckData));
-    if (instance_.isEmpty())
-        instance_ = receipt::thisWorkstation(db_.options().database).instance;
     fb::Statement &statement = *statement_;
     statement.setTransaction(transaction_);
     bool changed = false;
     try {
-        changed = runClose(statement, transaction_, values, instance_);
+        changed = runClose(statement, transaction_, values);
     } catch (const fb::Error &) {
         // Once more in a transaction of its own, so a printed receipt is not lost.
         try {
@@ -70,7 +65,7 @@ CloseResult ReceiptCloser::close(const CloseValues &values)
             fb::Transaction fresh(db_);
             statement.setTransaction(fresh);
             const auto back = qScopeGuard([&] { statement.setTransaction(transaction_); });
-            changed = runClose(statement, fresh, values, instance_);
+            changed = runClose(statement, fresh, values);
             fresh.commit();
         } catch (const fb::Error &error) {
             return {CloseResult::Failed, error.message(), receipterrors::isConnectionLost(error)};

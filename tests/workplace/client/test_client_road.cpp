@@ -64,6 +64,7 @@ TEST_F(ClientRoad, ANewClientByKeysIsChosenForTheReceipt)
                         QApplication::setActiveWindow(&dialog);
                         EXPECT_EQ(QApplication::focusWidget(), picker->edtFilter);
                         QTest::mouseClick(picker->sBitBtn3, Qt::LeftButton);
+                        QApplication::setActiveWindow(&dialog); // back from the card
                         QWidget *focus = QApplication::focusWidget();
                         EXPECT_EQ(focus, picker->DBGridEh1->view());
                         EXPECT_EQ(picker->SQLSelClient.value(picker->DBGridEh1->currentSourceRow(), "NAME_CLIENT").toString(),
