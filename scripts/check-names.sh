@@ -245,7 +245,8 @@ awk -v names="$names" -v methods="$methods" -v fileList="$files" -f "$here/lib/i
                 forget()
             }
         }
-        statement = statement " " rest
+        if (!skipping)
+            statement = statement " " rest
     }
     function forget() {
         statement = ""
