@@ -30,16 +30,16 @@ TAtolFR::TAtolFR(int Password, const QString &Name, int Reserved, bool TestMode)
     : TVendorDriver(Password, Name, Reserved, TestMode, QStringLiteral("ResultDescription"))
 {
     FPassword = Password;
-    CreateServer(QStringLiteral("AddIn.FprnM45"), QStringLiteral("Не удалось создать объект общего драйвера ККМ!"));
-    if (HasServer())
-        Set(QStringLiteral("ApplicationHandle"), 0); // no window handle to give on this platform
+    createServer(QStringLiteral("AddIn.FprnM45"), QStringLiteral("Не удалось создать объект общего драйвера ККМ!"));
+    if (hasServer())
+        set(QStringLiteral("ApplicationHandle"), 0); // no window handle to give on this platform
 }
 
-int TAtolFR::FindDevice(const QString &Port, int BaudRate)
+int TAtolFR::findDevice(const QString &Port, int BaudRate)
 {
     QString alternative = Port;
     alternative.replace(QStringLiteral("COM"), QStringLiteral("COM100"), Qt::CaseSensitive);
-    const auto values = settingsValues(Get(QStringLiteral("DevicesSettings")).toString());
+    const auto values = settingsValues(get(QStringLiteral("DevicesSettings")).toString());
     const int count = values.value(QStringLiteral("Count")).toInt();
     const int speedCode = atolBaudRateCode(BaudRate);
     for (int i = count - 1; i >= 0; --i) {
@@ -54,21 +54,21 @@ int TAtolFR::FindDevice(const QString &Port, int BaudRate)
 
 bool TAtolFR::DriverConnect(const QString &Port, int BaudRate, int Timeout)
 {
-    if (!HasServer())
+    if (!hasServer())
         return false;
     FTimeout = Timeout;
-    Set(QStringLiteral("DeviceEnabled"), false);
-    const int index = Port.isEmpty() ? FDeviceIndex : FindDevice(Port, BaudRate);
+    set(QStringLiteral("DeviceEnabled"), false);
+    const int index = Port.isEmpty() ? FDeviceIndex : findDevice(Port, BaudRate);
     if (index < 0)
         return false;
-    Set(QStringLiteral("CurrentDeviceIndex"), index);
-    Set(QStringLiteral("DeviceEnabled"), true);
+    set(QStringLiteral("CurrentDeviceIndex"), index);
+    set(QStringLiteral("DeviceEnabled"), true);
     SetMode(1);
     if (ResultCode() == CheckOpenCode)
         CancelCheck();
     SetMode(1);
-    Set(QStringLiteral("RegisterNumber"), 24);
-    Call(QStringLiteral("GetRegister"));
+    set(QStringLiteral("RegisterNumber"), 24);
+    call(QStringLiteral("GetRegister"));
     if (ResultCode() != 0)
         return false;
     FDeviceIndex = index;
@@ -77,35 +77,35 @@ bool TAtolFR::DriverConnect(const QString &Port, int BaudRate, int Timeout)
 
 bool TAtolFR::DriverDisconnect()
 {
-    if (!HasServer())
+    if (!hasServer())
         return false;
-    CleanupSet(QStringLiteral("DeviceEnabled"), false);
+    cleanupSet(QStringLiteral("DeviceEnabled"), false);
     return true;
 }
 
 int TAtolFR::SetMode(int mode)
 {
-    SetPassword();
-    Set(QStringLiteral("Mode"), mode);
-    return Call(QStringLiteral("SetMode"));
+    setPassword();
+    set(QStringLiteral("Mode"), mode);
+    return call(QStringLiteral("SetMode"));
 }
 
 bool TAtolFR::CancelCheck()
 {
-    if (!HasServer())
+    if (!hasServer())
         return false;
-    Call(QStringLiteral("CancelCheck"));
+    call(QStringLiteral("CancelCheck"));
     return true;
 }
 
 void TAtolFR::Beep()
 {
-    if (!HasServer())
+    if (!hasServer())
         return;
     for (int frequency : {500, 1500, 2500}) {
-        Set(QStringLiteral("Frequency"), frequency);
-        Set(QStringLiteral("Duration"), 200);
-        Call(QStringLiteral("Sound"));
+        set(QStringLiteral("Frequency"), frequency);
+        set(QStringLiteral("Duration"), 200);
+        call(QStringLiteral("Sound"));
     }
 }
 
@@ -113,58 +113,58 @@ void TAtolFR::EndWork() { Beep(); }
 
 // The sub-mode is what the register reported at its last GetStatus, so every
 // poll asks for the status again.
-bool TAtolFR::WaitReady()
+bool TAtolFR::waitReady()
 {
     DeviceWait wait;
-    Call(QStringLiteral("GetStatus"));
-    while (Get(QStringLiteral("AdvancedMode")).toInt() != 0) {
+    call(QStringLiteral("GetStatus"));
+    while (get(QStringLiteral("AdvancedMode")).toInt() != 0) {
         if (!wait.step(WaitStepMs))
             return false;
-        Call(QStringLiteral("GetStatus"));
+        call(QStringLiteral("GetStatus"));
     }
     return true;
 }
 
 void TAtolFR::WaitKKM()
 {
-    if (HasServer() && !WaitReady())
-        ReportWaitLimit();
+    if (hasServer() && !waitReady())
+        reportWaitLimit();
 }
 
 int TAtolFR::PrintLine(const QString &Text, qint16, bool)
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0;
-    Set(QStringLiteral("TextWrap"), 1);
-    Set(QStringLiteral("Caption"), Text);
-    return Call(QStringLiteral("PrintString"));
+    set(QStringLiteral("TextWrap"), 1);
+    set(QStringLiteral("Caption"), Text);
+    return call(QStringLiteral("PrintString"));
 }
 
 void TAtolFR::FeedLines(int)
 {
-    if (!HasServer())
+    if (!hasServer())
         return;
-    SetPassword();
-    Call(QStringLiteral("PrintHeader"));
+    setPassword();
+    call(QStringLiteral("PrintHeader"));
 }
 
-void TAtolFR::SetTypeClose(int PayType)
+void TAtolFR::setTypeClose(int PayType)
 {
-    Set(QStringLiteral("TypeClose"), PayType >= 1 && PayType <= 4 ? PayType - 1 : 0);
+    set(QStringLiteral("TypeClose"), PayType >= 1 && PayType <= 4 ? PayType - 1 : 0);
 }
 
 // Closes the open receipt (with change when the paid amount differs) and
 // cancels it on failure; waits after a close that succeeded.
-int TAtolFR::Finish(bool differs, double paid)
+int TAtolFR::finish(bool differs, double paid)
 {
     if (differs)
-        Set(QStringLiteral("Summ"), paid);
+        set(QStringLiteral("Summ"), paid);
     if (FTestMode) {
-        Call(QStringLiteral("CancelCheck"));
-        return ServerFailed() ? ReceiptFailed(ServerErrorResult) : 0;
+        call(QStringLiteral("CancelCheck"));
+        return serverFailed() ? receiptFailed(ServerErrorResult) : 0;
     }
-    if (const int code = Call(differs ? QStringLiteral("Delivery") : QStringLiteral("CloseCheck")))
-        return CancelAfter(code);
+    if (const int code = call(differs ? QStringLiteral("Delivery") : QStringLiteral("CloseCheck")))
+        return cancelAfter(code);
     WaitKKM();
     return 0;
 }
@@ -173,108 +173,108 @@ int TAtolFR::PrintCheck(const QString &, const QStringList &Names, const QList<d
                         const QList<double> &Quantities, const QList<int> &, const QStringList &Footer,
                         double Sum, double Paid, int PayType)
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0;
-    BeginReceipt();
+    beginReceipt();
     if (Names.isEmpty())
         return EmptyReceiptResult; // nothing opened: an empty sale is never registered
-    Set(QStringLiteral("DeviceEnabled"), true);
+    set(QStringLiteral("DeviceEnabled"), true);
     if (const int code = SetMode(1))
-        return ReceiptFailed(code);
+        return receiptFailed(code);
     PrintLine(QStringLiteral(" "), 0, false);
     for (int i = 0; i < Names.size(); ++i) {
         PrintLine(Names[i], 0, false);
         PrintLine(kkm::amountLine(Quantities.value(i), Prices.value(i)), 1, false);
     }
-    Set(QStringLiteral("TextWrap"), 2);
-    Set(QStringLiteral("AdvancedRegistration"), false);
-    Set(QStringLiteral("Name"), QString());
-    Set(QStringLiteral("Quantity"), 1.0);
-    Set(QStringLiteral("Price"), Sum);
-    Set(QStringLiteral("Department"), 1);
-    Set(QStringLiteral("BufferingMode"), true);
-    if (const int code = Call(QStringLiteral("Registration")))
-        return CancelAfter(code);
+    set(QStringLiteral("TextWrap"), 2);
+    set(QStringLiteral("AdvancedRegistration"), false);
+    set(QStringLiteral("Name"), QString());
+    set(QStringLiteral("Quantity"), 1.0);
+    set(QStringLiteral("Price"), Sum);
+    set(QStringLiteral("Department"), 1);
+    set(QStringLiteral("BufferingMode"), true);
+    if (const int code = call(QStringLiteral("Registration")))
+        return cancelAfter(code);
     for (const QString &line : Footer)
         PrintLine(line, 0, false);
-    SetTypeClose(PayType);
-    return Finish(money::toKopecks(Paid) != money::toKopecks(Sum), Paid);
+    setTypeClose(PayType);
+    return finish(money::toKopecks(Paid) != money::toKopecks(Sum), Paid);
 }
 
 int TAtolFR::PrintReturnCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
                               const QList<double> &Quantities, const QList<int> &Departments, double Sum,
                               int PayType)
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0;
-    BeginReceipt();
+    beginReceipt();
     if (Names.isEmpty())
         return EmptyReceiptResult;
     if (const int code = SetMode(1))
-        return ReceiptFailed(code);
+        return receiptFailed(code);
     money::Kopecks total = 0;
     for (int i = 0; i < Names.size(); ++i) {
-        Set(QStringLiteral("Name"), Names[i]);
-        Set(QStringLiteral("Price"), Prices.value(i));
-        Set(QStringLiteral("Quantity"), Quantities.value(i));
-        Set(QStringLiteral("Department"), Departments.value(i));
-        if (const int code = Call(QStringLiteral("Return")))
-            return CancelAfter(code);
+        set(QStringLiteral("Name"), Names[i]);
+        set(QStringLiteral("Price"), Prices.value(i));
+        set(QStringLiteral("Quantity"), Quantities.value(i));
+        set(QStringLiteral("Department"), Departments.value(i));
+        if (const int code = call(QStringLiteral("Return")))
+            return cancelAfter(code);
         total += money::lineAmount(Prices.value(i), Quantities.value(i));
     }
-    SetTypeClose(PayType);
-    return Finish(total != money::toKopecks(Sum), Sum);
+    setTypeClose(PayType);
+    return finish(total != money::toKopecks(Sum), Sum);
 }
 
-void TAtolFR::ModeReport(int reportType)
+void TAtolFR::modeReport(int reportType)
 {
-    if (!HasServer() || SetMode(2) != 0)
+    if (!hasServer() || SetMode(2) != 0)
         return;
-    Set(QStringLiteral("ReportType"), reportType);
-    if (Call(QStringLiteral("Report")) == 0)
+    set(QStringLiteral("ReportType"), reportType);
+    if (call(QStringLiteral("Report")) == 0)
         WaitKKM();
 }
 
-void TAtolFR::XOtchet() { ModeReport(2); }
+void TAtolFR::XOtchet() { modeReport(2); }
 
-void TAtolFR::SectionOtchet() { ModeReport(7); }
+void TAtolFR::SectionOtchet() { modeReport(7); }
 
 void TAtolFR::ZOtchet()
 {
-    if (!HasServer() || FTestMode)
+    if (!hasServer() || FTestMode)
         return;
-    Call(QStringLiteral("GetStatus"));
-    if (Get(QStringLiteral("CheckState")).toInt() != 0 && Call(QStringLiteral("CancelCheck")) != 0)
+    call(QStringLiteral("GetStatus"));
+    if (get(QStringLiteral("CheckState")).toInt() != 0 && call(QStringLiteral("CancelCheck")) != 0)
         return;
-    if (!Get(QStringLiteral("SessionOpened")).toBool())
+    if (!get(QStringLiteral("SessionOpened")).toBool())
         return;
     if (SetMode(3) != 0)
         return;
-    Set(QStringLiteral("ReportType"), 1);
-    if (Call(QStringLiteral("Report")) == 0)
+    set(QStringLiteral("ReportType"), 1);
+    if (call(QStringLiteral("Report")) == 0)
         WaitKKM();
 }
 
-bool TAtolFR::MoveCash(const QString &method, double Sum)
+bool TAtolFR::moveCash(const QString &method, double Sum)
 {
-    if (!HasServer() || SetMode(1) != 0)
+    if (!hasServer() || SetMode(1) != 0)
         return false;
-    Set(QStringLiteral("Summ"), Sum);
-    return Call(method) == 0;
+    set(QStringLiteral("Summ"), Sum);
+    return call(method) == 0;
 }
 
-bool TAtolFR::CachIncome(double Sum) { return MoveCash(QStringLiteral("CashIncome"), Sum); }
+bool TAtolFR::CachIncome(double Sum) { return moveCash(QStringLiteral("CashIncome"), Sum); }
 
-bool TAtolFR::CachOutcome(double Sum) { return MoveCash(QStringLiteral("CashOutcome"), Sum); }
+bool TAtolFR::CachOutcome(double Sum) { return moveCash(QStringLiteral("CashOutcome"), Sum); }
 
 void TAtolFR::OpenDrawer()
 {
-    if (HasServer())
-        Call(QStringLiteral("OPenDrawer"));
+    if (hasServer())
+        call(QStringLiteral("OPenDrawer"));
 }
 
 void TAtolFR::ShowProperties()
 {
-    if (HasServer())
-        Call(QStringLiteral("ShowProperties"));
+    if (hasServer())
+        call(QStringLiteral("ShowProperties"));
 }

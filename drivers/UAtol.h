@@ -58,25 +58,25 @@ public:
     static constexpr int ShiftExpiredCode = -3822;
 
 protected:
-    void SetPassword() { Set(QStringLiteral("Password"), FPassword); }
+    void setPassword() { set(QStringLiteral("Password"), FPassword); }
     // Password, Mode and SetMode; the answer of SetMode.
     int SetMode(int mode);
     // Waits until the register's sub-mode is 0; false when the time limit ended the wait.
-    bool WaitReady();
+    bool waitReady();
 
     int FDeviceIndex = 0;
 
 private:
-    int FindDevice(const QString &Port, int BaudRate);
-    void ModeReport(int reportType);
-    bool MoveCash(const QString &method, double Sum);
-    int Finish(bool differs, double paid);
-    void SetTypeClose(int PayType);
+    int findDevice(const QString &Port, int BaudRate);
+    void modeReport(int reportType);
+    bool moveCash(const QString &method, double Sum);
+    int finish(bool differs, double paid);
+    void setTypeClose(int PayType);
     // GetRegister of that register; its answer.
-    int ReadRegister(int number, std::optional<int> checkType = std::nullopt);
+    int readRegister(int number, std::optional<int> checkType = std::nullopt);
     // Summ of a register read, -1 when the read failed.
-    double RegisterSum(int number, std::optional<int> checkType = std::nullopt);
+    double registerSum(int number, std::optional<int> checkType = std::nullopt);
     // Password, GetStatus, a 100 ms pause, then the value; empty when GetStatus failed.
-    QVariant StatusValue(const QString &name);
-    QString ReadCaption(int purpose);
+    QVariant statusValue(const QString &name);
+    QString readCaption(int purpose);
 };

@@ -5,11 +5,11 @@ int TAtolFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const Q
                               const QList<double> &Quantities, const QList<int> &, const QStringList &Footer,
                               double, double, int)
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0;
-    BeginReceipt();
-    Set(QStringLiteral("DeviceEnabled"), true);
-    SetPassword();
+    beginReceipt();
+    set(QStringLiteral("DeviceEnabled"), true);
+    setPassword();
     const TextReceiptItems items{Names, Prices, Quantities};
     QList<TextLine> lines = kkm::saleHeaderLines(OrgName, INN, PointAddress, CheckNumber);
     lines += kkm::itemLines(items);
@@ -17,7 +17,7 @@ int TAtolFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const Q
         lines.append({text, 0, false});
     lines.append({QString(), 0, false});
     lines.append(kkm::totalLine(items));
-    const int code = kkm::printTextLines(*this, lines, [this](int failed) { ReceiptFailed(failed); });
+    const int code = kkm::printTextLines(*this, lines, [this](int failed) { receiptFailed(failed); });
     FeedLines(4);
     return code;
 }
@@ -25,18 +25,18 @@ int TAtolFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const Q
 int TAtolFRNoEKLZ::PrintReturnCheck(const QString &, const QStringList &Names, const QList<double> &,
                                     const QList<double> &, const QList<int> &, double, int)
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0;
-    BeginReceipt();
+    beginReceipt();
     QList<TextLine> lines = {{QStringLiteral("Возвратный чек"), 2, true}};
     for (const QString &name : Names)
         lines.append({name, 0, false});
-    const int code = kkm::printTextLines(*this, lines, [this](int failed) { ReceiptFailed(failed); });
+    const int code = kkm::printTextLines(*this, lines, [this](int failed) { receiptFailed(failed); });
     FeedLines(3);
     return code;
 }
 
-void TAtolFRNoEKLZ::TitleReport(const QString &title)
+void TAtolFRNoEKLZ::titleReport(const QString &title)
 {
     PrintLine(title, 2, true);
     FeedLines(3);
@@ -44,25 +44,25 @@ void TAtolFRNoEKLZ::TitleReport(const QString &title)
 
 void TAtolFRNoEKLZ::XOtchet()
 {
-    if (!HasServer())
+    if (!hasServer())
         return;
-    SetPassword();
+    setPassword();
     if (!FTestMode)
-        TitleReport(QStringLiteral("X-отчет"));
+        titleReport(QStringLiteral("X-отчет"));
 }
 
 void TAtolFRNoEKLZ::ZOtchet()
 {
-    if (!HasServer() || FTestMode)
+    if (!hasServer() || FTestMode)
         return;
-    SetPassword();
-    TitleReport(QStringLiteral("Z-отчет"));
+    setPassword();
+    titleReport(QStringLiteral("Z-отчет"));
 }
 
 void TAtolFRNoEKLZ::SectionOtchet()
 {
-    if (!HasServer())
+    if (!hasServer())
         return;
-    SetPassword();
-    TitleReport(QStringLiteral("Отчет по секциям"));
+    setPassword();
+    titleReport(QStringLiteral("Отчет по секциям"));
 }

@@ -22,5 +22,5 @@ public:
     QString GetEKLZNumber() override { return {}; }
 
 private:
-    void TitleReport(const QString &title);
+    void titleReport(const QString &title);
 };

@@ -32,15 +32,15 @@ void reportFileError(const QString &path, const QString &reason)
 
 }
 
-void TFilePrint::SetOutputFolder(const QString &folder) { configuredFolder() = folder; }
+void TFilePrint::setOutputFolder(const QString &folder) { configuredFolder() = folder; }
 
-QString TFilePrint::OutputFolder()
+QString TFilePrint::outputFolder()
 {
     return withSeparator(configuredFolder().isEmpty() ? defaultFolder() : configuredFolder());
 }
 
 TFilePrint::TFilePrint(int Password, const QString &Name, int Reserved, bool TestMode)
-    : TKPObject(Password, Name, Reserved, TestMode), FFolder(OutputFolder())
+    : TKPObject(Password, Name, Reserved, TestMode), FFolder(outputFolder())
 {
     FName = QStringLiteral("FilePrinter");
 }
@@ -104,5 +104,5 @@ void TFilePrint::ZOtchet() { writeReport('Z'); }
 
 void TFilePrint::WaitKKM()
 {
-    Pause(FTimeout);
+    pause(FTimeout);
 }

@@ -11,8 +11,8 @@ public:
 
     // The output folder for new file printers; default: folder "prn" in the
     // program folder. Set by whoever reads the setting; empty restores the default.
-    static void SetOutputFolder(const QString &folder);
-    static QString OutputFolder();
+    static void setOutputFolder(const QString &folder);
+    static QString outputFolder();
 
     bool DriverConnect(const QString &Port, int BaudRate, int Timeout) override;
     bool DriverDisconnect() override;

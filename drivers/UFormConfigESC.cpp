@@ -95,16 +95,16 @@ TfrmConfigESC::TfrmConfigESC(QWidget *parent)
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TfrmConfigESC::CommandFile() const
+QString TfrmConfigESC::commandFile() const
 {
     return esc::EscCommandFile(lblNamePrinter->text());
 }
 
 void TfrmConfigESC::FormShow()
 {
-    if (esc::loadCommandFile(CommandFile(), FCommands) == esc::LoadResult::Unreadable)
+    if (esc::loadCommandFile(commandFile(), FCommands) == esc::LoadResult::Unreadable)
         ui::showUnderTitle(QStringLiteral("Не удалось прочитать файл команд принтера \"%1\".")
-                               .arg(CommandFile()),
+                               .arg(commandFile()),
                            ui::Icon::Error);
     for (const Field &field : fields())
         (this->*field.edit)->setText(FCommands.value(field.key));
@@ -141,9 +141,9 @@ void TfrmConfigESC::BitBtn2Click()
             list.setValue(esc::KeyCodePage, esc::CodePageDos);
     }
     QString error;
-    if (!esc::saveCommandFile(CommandFile(), list, &error)) {
+    if (!esc::saveCommandFile(commandFile(), list, &error)) {
         ui::showUnderTitle(QStringLiteral("Не удалось сохранить файл команд принтера \"%1\": %2")
-                               .arg(CommandFile(), error),
+                               .arg(commandFile(), error),
                            ui::Icon::Error);
         return;
     }

@@ -22,7 +22,7 @@ public:
     // called right before the dialog is shown.
     void FormShow();
     // The command file: program folder + trimmed printer name + ".esc".
-    QString CommandFile() const;
+    QString commandFile() const;
 
     QLabel *lblNamePrinter;
     QRadioButton *rbCodeWin;

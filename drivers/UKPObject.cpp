@@ -6,7 +6,7 @@ TKPObject::TKPObject(int, const QString &, int, bool) {}
 
 TKPObject::~TKPObject() = default;
 
-void TKPObject::StoreConnection(const QString &Port, int BaudRate, int Timeout)
+void TKPObject::storeConnection(const QString &Port, int BaudRate, int Timeout)
 {
     if (!Port.isEmpty())
         FPort = Port;
@@ -16,7 +16,7 @@ void TKPObject::StoreConnection(const QString &Port, int BaudRate, int Timeout)
         FTimeout = Timeout;
 }
 
-void TKPObject::Pause(int milliseconds)
+void TKPObject::pause(int milliseconds)
 {
     if (milliseconds > 0)
         QThread::msleep(ulong(milliseconds));

@@ -87,9 +87,9 @@ public:
 
 protected:
     // Sleeps that many milliseconds without processing events; nothing when 0 or less.
-    static void Pause(int milliseconds);
+    static void pause(int milliseconds);
     // Keeps a port that is not empty and a speed and time-out above 0.
-    void StoreConnection(const QString &Port, int BaudRate, int Timeout);
+    void storeConnection(const QString &Port, int BaudRate, int Timeout);
 
     std::shared_ptr<automation::Object> FDriver; // vendor automation server; empty elsewhere
     bool FTestMode = false;

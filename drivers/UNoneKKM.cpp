@@ -75,7 +75,7 @@ double TNoneKKM::GetSumRegistration() { return double(state().totalKopecks) / 10
 double TNoneKKM::GetNalInKKM() { return GetSumRegistration(); }
 QString TNoneKKM::GetINNKKM() { return QStringLiteral("000000000000"); }
 
-QString TNoneKKM::ReceiptText(const QStringList &Names, const QList<double> &Prices,
+QString TNoneKKM::receiptText(const QStringList &Names, const QList<double> &Prices,
                               const QList<double> &Quantities, const QStringList &Footer,
                               double Sum)
 {
@@ -102,7 +102,7 @@ int TNoneKKM::PrintCheck(const QString &, const QStringList &Names, const QList<
     state().totalKopecks += linesKopecks(Names.size(), Prices, Quantities);
     ++state().receipts;
     ++state().documents;
-    ui::showPlain(ReceiptText(Names, Prices, Quantities, Footer, Sum));
+    ui::showPlain(receiptText(Names, Prices, Quantities, Footer, Sum));
     return 0;
 }
 
@@ -129,7 +129,7 @@ bool TNoneKKM::CachOutcome(double Sum)
 
 void TNoneKKM::WaitKKM()
 {
-    Pause(FTimeout);
+    pause(FTimeout);
 }
 
 bool TNoneKKM::CheckNoFiscalWork() { return true; }

@@ -42,7 +42,7 @@ public:
     bool ControlPaperIsPresent() override;
 
 private:
-    static QString ReceiptText(const QStringList &Names, const QList<double> &Prices,
+    static QString receiptText(const QStringList &Names, const QList<double> &Prices,
                                const QList<double> &Quantities, const QStringList &Footer,
                                double Sum);
 

@@ -5,50 +5,50 @@
 TShtrih500::TShtrih500(int Password, const QString &Name, int Reserved, bool TestMode)
     : TVendorDriver(Password, Name, Reserved, TestMode, QStringLiteral("ResultCodeDescription"))
 {
-    CreateServer(QStringLiteral("AddIn.S500Drv"), QStringLiteral("Не удалось создать объект для работы с принтером!"));
+    createServer(QStringLiteral("AddIn.S500Drv"), QStringLiteral("Не удалось создать объект для работы с принтером!"));
 }
 
 bool TShtrih500::DriverConnect(const QString &Port, int BaudRate, int Timeout)
 {
-    if (!HasServer())
+    if (!hasServer())
         return false;
-    StoreConnection(Port, BaudRate, Timeout);
-    if (!ConnectShtrihPort())
+    storeConnection(Port, BaudRate, Timeout);
+    if (!connectShtrihPort())
         return false;
     return ResultCode() == 0;
 }
 
 bool TShtrih500::DriverDisconnect()
 {
-    if (!HasServer())
+    if (!hasServer())
         return false;
-    CleanupCall(QStringLiteral("Disconnect"));
+    cleanupCall(QStringLiteral("Disconnect"));
     return true;
 }
 
 int TShtrih500::PrintLine(const QString &Text, qint16 Align, bool Wide)
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0;
     for (const QString &chunk : kkm::deviceLines(Text, Wide ? 16 : 26, Align, true)) {
-        Set(QStringLiteral("StringForPrinting"), chunk);
-        Call(Wide ? QStringLiteral("PrintWideString") : QStringLiteral("PrintString"));
+        set(QStringLiteral("StringForPrinting"), chunk);
+        call(Wide ? QStringLiteral("PrintWideString") : QStringLiteral("PrintString"));
     }
     return ErrorCode();
 }
 
 void TShtrih500::FeedLines(int Count)
 {
-    if (!HasServer())
+    if (!hasServer())
         return;
-    Set(QStringLiteral("StringQuantity"), Count);
-    Call(QStringLiteral("FeedDocument"));
+    set(QStringLiteral("StringQuantity"), Count);
+    call(QStringLiteral("FeedDocument"));
 }
 
 void TShtrih500::Beep()
 {
-    if (HasServer())
-        Call(QStringLiteral("Beep"));
+    if (hasServer())
+        call(QStringLiteral("Beep"));
 }
 
 void TShtrih500::EndWork()
@@ -60,11 +60,11 @@ void TShtrih500::EndWork()
 
 void TShtrih500::ShowProperties()
 {
-    if (HasServer())
-        Call(QStringLiteral("ShowProperties"));
+    if (hasServer())
+        call(QStringLiteral("ShowProperties"));
 }
 
-int TShtrih500::RefuseReceipt()
+int TShtrih500::refuseReceipt()
 {
     ui::showUnderTitle(QStringLiteral("Принтер Штрих-500 не печатает кассовые чеки. Чек не напечатан."),
                        ui::Icon::Warning);
@@ -74,11 +74,11 @@ int TShtrih500::RefuseReceipt()
 int TShtrih500::PrintCheck(const QString &, const QStringList &, const QList<double> &, const QList<double> &,
                            const QList<int> &, const QStringList &, double, double, int)
 {
-    return RefuseReceipt();
+    return refuseReceipt();
 }
 
 int TShtrih500::PrintReturnCheck(const QString &, const QStringList &, const QList<double> &,
                                  const QList<double> &, const QList<int> &, double, int)
 {
-    return RefuseReceipt();
+    return refuseReceipt();
 }

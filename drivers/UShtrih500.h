@@ -28,5 +28,5 @@ public:
     static constexpr int NotPrinted = -1;
 
 private:
-    int RefuseReceipt();
+    int refuseReceipt();
 };

@@ -22,18 +22,18 @@ TShtrihFR::TShtrihFR(int Password, const QString &Name, int Reserved, bool TestM
     : TVendorDriver(Password, Name, Reserved, TestMode, QStringLiteral("ResultCodeDescription"))
 {
     FPassword = Password;
-    CreateServer(QStringLiteral("Addin.DrvFR"), QStringLiteral("Не удалось создать объект общего драйвера ККМ!"));
+    createServer(QStringLiteral("Addin.DrvFR"), QStringLiteral("Не удалось создать объект общего драйвера ККМ!"));
 }
 
-void TShtrihFR::SetPassword() { Set(QStringLiteral("Password"), FPassword); }
+void TShtrihFR::setPassword() { set(QStringLiteral("Password"), FPassword); }
 
 bool TShtrihFR::DriverConnect(const QString &Port, int BaudRate, int Timeout)
 {
-    if (!HasServer())
+    if (!hasServer())
         return false;
-    StoreConnection(Port, BaudRate, Timeout);
-    SetPassword();
-    if (!ConnectShtrihPort())
+    storeConnection(Port, BaudRate, Timeout);
+    setPassword();
+    if (!connectShtrihPort())
         return false;
     if (ResultCode() != 0)
         return false;
@@ -46,83 +46,83 @@ bool TShtrihFR::DriverConnect(const QString &Port, int BaudRate, int Timeout)
     case 6:
         return false;
     case DocumentOpenMode:
-        Call(QStringLiteral("CancelCheck"));
+        call(QStringLiteral("CancelCheck"));
         break;
     }
-    return !ServerFailed();
+    return !serverFailed();
 }
 
 bool TShtrihFR::DriverDisconnect()
 {
-    if (!HasServer())
+    if (!hasServer())
         return false;
-    CleanupCall(QStringLiteral("Disconnect"));
+    cleanupCall(QStringLiteral("Disconnect"));
     return true;
 }
 
-int TShtrihFR::ReadStatus()
+int TShtrihFR::readStatus()
 {
-    SetPassword();
-    return Call(QStringLiteral("GetECRStatus"));
+    setPassword();
+    return call(QStringLiteral("GetECRStatus"));
 }
 
 int TShtrihFR::GetStatus()
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0;
-    ReadStatus();
-    return Get(QStringLiteral("ECRMode")).toInt();
+    readStatus();
+    return get(QStringLiteral("ECRMode")).toInt();
 }
 
 QString TShtrihFR::GetStatusStr()
 {
-    if (!HasServer())
+    if (!hasServer())
         return {};
-    ReadStatus();
-    return Get(QStringLiteral("ECRModeDescription")).toString();
+    readStatus();
+    return get(QStringLiteral("ECRModeDescription")).toString();
 }
 
 int TShtrihFR::GetLastDoc()
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0;
-    if (ReadStatus() != 0)
+    if (readStatus() != 0)
         return -1;
-    return Get(QStringLiteral("OPenDocumentNumber")).toInt();
+    return get(QStringLiteral("OPenDocumentNumber")).toInt();
 }
 
 int TShtrihFR::GetLastCheck() { return GetLastDoc(); }
 
 QString TShtrihFR::GetKKMNumber()
 {
-    if (!HasServer() || ReadStatus() != 0)
+    if (!hasServer() || readStatus() != 0)
         return {};
-    return Get(QStringLiteral("SerialNumber")).toString();
+    return get(QStringLiteral("SerialNumber")).toString();
 }
 
 double TShtrihFR::GetNalInKKM()
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0.0;
-    SetPassword();
-    Set(QStringLiteral("RegisterNumber"), 241);
-    if (Call(QStringLiteral("GetCashReg")) != 0)
+    setPassword();
+    set(QStringLiteral("RegisterNumber"), 241);
+    if (call(QStringLiteral("GetCashReg")) != 0)
         return -1;
-    return Get(QStringLiteral("ContentsOfCashRegister")).toDouble();
+    return get(QStringLiteral("ContentsOfCashRegister")).toDouble();
 }
 
 double TShtrihFR::GetSumRegistration()
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0.0;
     static const int signs[4] = {1, -1, -1, 1};
     qint64 kopecks = 0;
     for (int reg = 193; reg <= 208; ++reg) {
-        SetPassword();
-        Set(QStringLiteral("RegisterNumber"), reg);
-        if (Call(QStringLiteral("GetCashReg")) != 0)
+        setPassword();
+        set(QStringLiteral("RegisterNumber"), reg);
+        if (call(QStringLiteral("GetCashReg")) != 0)
             return -1; // a sum with a part missing would be wrong
-        const double contents = Get(QStringLiteral("ContentsOfCashRegister")).toDouble();
+        const double contents = get(QStringLiteral("ContentsOfCashRegister")).toDouble();
         kopecks += signs[(reg - 193) % 4] * money::toKopecks(contents);
     }
     return double(kopecks) / 100.0;
@@ -130,67 +130,67 @@ double TShtrihFR::GetSumRegistration()
 
 bool TShtrihFR::CheckEKLZ()
 {
-    if (!HasServer())
+    if (!hasServer())
         return false;
-    SetPassword();
-    Call(QStringLiteral("GetShortECRStatus"));
-    return Get(QStringLiteral("ECRMode")).toInt() == 3;
+    setPassword();
+    call(QStringLiteral("GetShortECRStatus"));
+    return get(QStringLiteral("ECRMode")).toInt() == 3;
 }
 
-bool TShtrihFR::CancelCheck() { return HasServer() && Call(QStringLiteral("CancelCheck")) == 0; }
+bool TShtrihFR::CancelCheck() { return hasServer() && call(QStringLiteral("CancelCheck")) == 0; }
 
-bool TShtrihFR::MoveCash(const QString &method, double Sum)
+bool TShtrihFR::moveCash(const QString &method, double Sum)
 {
-    if (!HasServer())
+    if (!hasServer())
         return false;
-    SetPassword();
-    Set(QStringLiteral("Summ1"), Sum);
-    const int code = Call(method);
+    setPassword();
+    set(QStringLiteral("Summ1"), Sum);
+    const int code = call(method);
     WaitKKM();
     return code == 0;
 }
 
-bool TShtrihFR::CachIncome(double Sum) { return MoveCash(QStringLiteral("CashIncome"), Sum); }
+bool TShtrihFR::CachIncome(double Sum) { return moveCash(QStringLiteral("CashIncome"), Sum); }
 
-bool TShtrihFR::CachOutcome(double Sum) { return MoveCash(QStringLiteral("CashOutcome"), Sum); }
+bool TShtrihFR::CachOutcome(double Sum) { return moveCash(QStringLiteral("CashOutcome"), Sum); }
 
 void TShtrihFR::Beep()
 {
-    if (HasServer())
-        Call(QStringLiteral("Beep"));
+    if (hasServer())
+        call(QStringLiteral("Beep"));
 }
 
 void TShtrihFR::FeedLines(int Count)
 {
-    if (!HasServer())
+    if (!hasServer())
         return;
-    Set(QStringLiteral("StringQuantity"), Count);
-    SetPassword();
-    Call(QStringLiteral("FeedDocument"));
+    set(QStringLiteral("StringQuantity"), Count);
+    setPassword();
+    call(QStringLiteral("FeedDocument"));
 }
 
 void TShtrihFR::PrintTitle(const QString &DocName, const QString &DocNumber)
 {
-    if (!HasServer())
+    if (!hasServer())
         return;
-    SetPassword();
-    Set(QStringLiteral("DocumentName"), DocName);
-    Set(QStringLiteral("DocumentNumber"), DocNumber);
-    Call(QStringLiteral("PrintDocumentTitle"));
+    setPassword();
+    set(QStringLiteral("DocumentName"), DocName);
+    set(QStringLiteral("DocumentNumber"), DocNumber);
+    call(QStringLiteral("PrintDocumentTitle"));
     WaitKKM();
 }
 
 int TShtrihFR::PrintLine(const QString &Text, qint16 Align, bool Wide)
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0;
     int code = 0;
     for (const QString &chunk : kkm::deviceLines(Text, Wide ? 18 : 36, Align, false)) {
-        SetPassword();
-        Set(QStringLiteral("UseReceiptRibbon"), true);
-        Set(QStringLiteral("UseJournalRibbon"), false);
-        Set(QStringLiteral("StringForPrinting"), chunk);
-        code = Call(Wide ? QStringLiteral("PrintWideString") : QStringLiteral("PrintString"));
+        setPassword();
+        set(QStringLiteral("UseReceiptRibbon"), true);
+        set(QStringLiteral("UseJournalRibbon"), false);
+        set(QStringLiteral("StringForPrinting"), chunk);
+        code = call(Wide ? QStringLiteral("PrintWideString") : QStringLiteral("PrintString"));
     }
     return code;
 }
@@ -199,43 +199,43 @@ int TShtrihFR::PrintCheck(const QString &, const QStringList &Names, const QList
                           const QList<double> &Quantities, const QList<int> &, const QStringList &Footer,
                           double Sum, double Paid, int PayType)
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0;
-    BeginReceipt();
+    beginReceipt();
     if (Names.isEmpty())
         return EmptyReceiptResult; // nothing opened: an empty sale is never registered
-    if (const int code = Call(QStringLiteral("OpenCheck")))
-        return ReceiptFailed(code);
+    if (const int code = call(QStringLiteral("OpenCheck")))
+        return receiptFailed(code);
     for (int i = 0; i < Names.size(); ++i) {
         if (const int code = PrintLine(Names[i], 0, false))
-            return CancelAfter(code);
+            return cancelAfter(code);
         if (const int code = PrintLine(kkm::amountLine(Quantities.value(i), Prices.value(i)), 1, false))
-            return CancelAfter(code);
+            return cancelAfter(code);
     }
-    SetPassword();
-    Set(QStringLiteral("Quantity"), 1.0);
-    Set(QStringLiteral("Price"), Sum);
-    Set(QStringLiteral("Department"), 1);
+    setPassword();
+    set(QStringLiteral("Quantity"), 1.0);
+    set(QStringLiteral("Price"), Sum);
+    set(QStringLiteral("Department"), 1);
     for (int t = 1; t <= 4; ++t)
-        Set(QStringLiteral("Tax%1").arg(t), 0);
-    Set(QStringLiteral("StringForPrinting"), QString());
-    if (const int code = Call(QStringLiteral("Sale")))
-        return CancelAfter(code);
+        set(QStringLiteral("Tax%1").arg(t), 0);
+    set(QStringLiteral("StringForPrinting"), QString());
+    if (const int code = call(QStringLiteral("Sale")))
+        return cancelAfter(code);
     for (const QString &line : Footer)
         if (const int code = PrintLine(line, 0, false))
-            return CancelAfter(code);
-    SetPassword();
+            return cancelAfter(code);
+    setPassword();
     for (int s = 1; s <= 4; ++s)
-        Set(QStringLiteral("Summ%1").arg(s), 0.0);
-    Set(summ(PayType), Paid);
-    Set(QStringLiteral("DiscountOnCheck"), 0.0);
+        set(QStringLiteral("Summ%1").arg(s), 0.0);
+    set(summ(PayType), Paid);
+    set(QStringLiteral("DiscountOnCheck"), 0.0);
     for (int t = 1; t <= 4; ++t)
-        Set(QStringLiteral("Tax%1").arg(t), 0);
-    Set(QStringLiteral("StringForPrinting"), QString());
+        set(QStringLiteral("Tax%1").arg(t), 0);
+    set(QStringLiteral("StringForPrinting"), QString());
     if (FTestMode) {
-        Call(QStringLiteral("CancelCheck"));
-    } else if (const int code = Call(QStringLiteral("CloseCheck"))) {
-        return CancelAfter(code);
+        call(QStringLiteral("CancelCheck"));
+    } else if (const int code = call(QStringLiteral("CloseCheck"))) {
+        return cancelAfter(code);
     }
     kkm::devicePause(FTimeout);
     WaitKKM();
@@ -247,46 +247,46 @@ int TShtrihFR::PrintReturnCheck(const QString &, const QStringList &Names, const
                                 const QList<double> &Quantities, const QList<int> &Departments,
                                 double Sum, int PayType)
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0;
-    BeginReceipt();
+    beginReceipt();
     if (Names.isEmpty())
         return EmptyReceiptResult;
     for (int i = 0; i < Names.size(); ++i) {
-        SetPassword();
-        Set(QStringLiteral("Quantity"), Quantities.value(i));
-        Set(QStringLiteral("Price"), Prices.value(i));
-        Set(QStringLiteral("Department"), Departments.value(i));
+        setPassword();
+        set(QStringLiteral("Quantity"), Quantities.value(i));
+        set(QStringLiteral("Price"), Prices.value(i));
+        set(QStringLiteral("Department"), Departments.value(i));
         for (int t = 1; t <= 4; ++t)
-            Set(QStringLiteral("Tax%1").arg(t), 0);
-        Set(QStringLiteral("StringForPrinting"), Names[i]);
-        if (Call(QStringLiteral("ReturnSale")) != 0)
-            return CancelAfter(ResultCode());
+            set(QStringLiteral("Tax%1").arg(t), 0);
+        set(QStringLiteral("StringForPrinting"), Names[i]);
+        if (call(QStringLiteral("ReturnSale")) != 0)
+            return cancelAfter(ResultCode());
     }
-    SetPassword();
-    Set(summ(PayType), Sum);
-    Set(QStringLiteral("DiscountOnCheck"), 0.0);
+    setPassword();
+    set(summ(PayType), Sum);
+    set(QStringLiteral("DiscountOnCheck"), 0.0);
     for (int t = 1; t <= 4; ++t)
-        Set(QStringLiteral("Tax%1").arg(t), 0);
-    Set(QStringLiteral("StringForPrinting"), QString());
+        set(QStringLiteral("Tax%1").arg(t), 0);
+    set(QStringLiteral("StringForPrinting"), QString());
     if (FTestMode)
-        Call(QStringLiteral("CancelCheck"));
-    else if (Call(QStringLiteral("CloseCheck")) != 0)
-        return CancelAfter(ResultCode());
+        call(QStringLiteral("CancelCheck"));
+    else if (call(QStringLiteral("CloseCheck")) != 0)
+        return cancelAfter(ResultCode());
     WaitKKM();
     return 0;
 }
 
 void TShtrihFR::Report(const QString &method)
 {
-    SetPassword();
-    Call(method);
+    setPassword();
+    call(method);
     WaitKKM();
 }
 
 void TShtrihFR::XOtchet()
 {
-    if (!HasServer())
+    if (!hasServer())
         return;
     Report(QStringLiteral("PrintReportWithoutCleaning"));
     CutCheck(1);
@@ -294,7 +294,7 @@ void TShtrihFR::XOtchet()
 
 void TShtrihFR::ZOtchet()
 {
-    if (!HasServer() || FTestMode)
+    if (!hasServer() || FTestMode)
         return;
     Report(QStringLiteral("PrintReportWithCleaning"));
     CutCheck(1);
@@ -302,50 +302,50 @@ void TShtrihFR::ZOtchet()
 
 void TShtrihFR::SectionOtchet()
 {
-    if (HasServer())
+    if (hasServer())
         Report(QStringLiteral("PrintDepartmentReport"));
 }
 
 void TShtrihFR::ShowProperties()
 {
-    if (HasServer())
-        Call(QStringLiteral("ShowProperties"));
+    if (hasServer())
+        call(QStringLiteral("ShowProperties"));
 }
 
 void TShtrihFR::EndWork() { Beep(); }
 
-void TShtrihFR::ReadShortStatus(int &mode, int &subMode)
+void TShtrihFR::readShortStatus(int &mode, int &subMode)
 {
-    Call(QStringLiteral("GetShortECRStatus"));
-    mode = Get(QStringLiteral("ECRMode")).toInt();
-    subMode = Get(QStringLiteral("ECRAdvancedMode")).toInt();
+    call(QStringLiteral("GetShortECRStatus"));
+    mode = get(QStringLiteral("ECRMode")).toInt();
+    subMode = get(QStringLiteral("ECRAdvancedMode")).toInt();
 }
 
-bool TShtrihFR::WaitReady()
+bool TShtrihFR::waitReady()
 {
     DeviceWait wait;
     int mode = 0;
     int subMode = 0;
-    ReadShortStatus(mode, subMode);
+    readShortStatus(mode, subMode);
     while (isBusy(mode, subMode)) {
         if (!wait.step(WaitStepMs))
             return false;
-        ReadShortStatus(mode, subMode);
+        readShortStatus(mode, subMode);
         while (mode == 14) {
             if (!wait.step(WaitStepMs))
                 return false;
-            ReadShortStatus(mode, subMode);
+            readShortStatus(mode, subMode);
         }
         if (subMode == 3) {
-            SetPassword();
-            Call(QStringLiteral("ContinuePrint"));
+            setPassword();
+            call(QStringLiteral("ContinuePrint"));
         }
         if (mode == 15) {
             ui::showMessage(QStringLiteral("Указание"), QStringLiteral("Вставьте подкладной документ в кассу!"));
-            SetPassword();
-            Set(QStringLiteral("IsClearUnfiscalInfo"), false);
-            Set(QStringLiteral("InfoType"), 2);
-            Call(QStringLiteral("PrintSlipDocument"));
+            setPassword();
+            set(QStringLiteral("IsClearUnfiscalInfo"), false);
+            set(QStringLiteral("InfoType"), 2);
+            call(QStringLiteral("PrintSlipDocument"));
         }
     }
     kkm::devicePause(FTimeout);
@@ -354,6 +354,6 @@ bool TShtrihFR::WaitReady()
 
 void TShtrihFR::WaitKKM()
 {
-    if (HasServer() && !WaitReady())
-        ReportWaitLimit();
+    if (hasServer() && !waitReady())
+        reportWaitLimit();
 }

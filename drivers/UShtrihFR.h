@@ -39,14 +39,14 @@ public:
     void EndWork() override;
 
 protected:
-    void SetPassword();
+    void setPassword();
     // GetECRStatus after the password; its answer.
-    int ReadStatus();
+    int readStatus();
     // Waits until the register is idle; false when the time limit ended the wait.
-    bool WaitReady();
+    bool waitReady();
 
 private:
-    bool MoveCash(const QString &method, double Sum);
+    bool moveCash(const QString &method, double Sum);
     void Report(const QString &method);
-    void ReadShortStatus(int &mode, int &subMode);
+    void readShortStatus(int &mode, int &subMode);
 };

@@ -5,16 +5,16 @@ int TShtrihFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const
                                 const QList<double> &Quantities, const QList<int> &,
                                 const QStringList &Footer, double, double, int)
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0;
-    BeginReceipt();
+    beginReceipt();
     const TextReceiptItems items{Names, Prices, Quantities};
     QList<TextLine> lines = kkm::saleHeaderLines(OrgName, INN, PointAddress, CheckNumber);
     lines += kkm::itemLines(items);
     for (const QString &text : Footer)
         lines.append({text, 0, false});
     lines.append(kkm::totalLine(items));
-    const int code = kkm::printTextLines(*this, lines, [this](int failed) { ReceiptFailed(failed); });
+    const int code = kkm::printTextLines(*this, lines, [this](int failed) { receiptFailed(failed); });
     FeedLines(4);
     return code;
 }

@@ -31,7 +31,7 @@ TStarESC::TStarESC(int Password, const QString &Name, int Reserved, bool TestMod
 
 TStarESC::~TStarESC() = default;
 
-QString TStarESC::SerialPortName(const QString &port)
+QString TStarESC::serialPortName(const QString &port)
 {
     static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]*)$"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -62,7 +62,7 @@ bool TStarESC::IsDosCodePage() const
     return FCommands.value(esc::KeyCodePage) == esc::CodePageDos;
 }
 
-int TStarESC::ChunkWidth(bool wide) const
+int TStarESC::chunkWidth(bool wide) const
 {
     return wide ? esc::lineWidth(FCommands.value(esc::KeyWideWidth), defaultWideWidth) - 1
                 : esc::lineWidth(FCommands.value(esc::KeyNormalWidth), defaultNormalWidth) - 1;
@@ -70,11 +70,11 @@ int TStarESC::ChunkWidth(bool wide) const
 
 bool TStarESC::DriverConnect(const QString &Port, int BaudRate, int Timeout)
 {
-    StoreConnection(Port, BaudRate, Timeout);
+    storeConnection(Port, BaudRate, Timeout);
     if (!FComm)
         return false;
     FComm->close();
-    const QString device = SerialPortName(FPort);
+    const QString device = serialPortName(FPort);
     if (device.isEmpty())
         return false;
     FComm->setPortName(device);
@@ -86,7 +86,7 @@ bool TStarESC::DriverConnect(const QString &Port, int BaudRate, int Timeout)
     FComm->setFlowControl(QSerialPort::NoFlowControl);
     if (!FComm->open(QIODevice::ReadWrite))
         return false;
-    Send(ParseByteCodes(esc::KeyInit));
+    send(ParseByteCodes(esc::KeyInit));
     return true;
 }
 
@@ -99,7 +99,7 @@ bool TStarESC::DriverDisconnect()
 
 int TStarESC::ErrorCode() { return -1; }
 
-void TStarESC::Send(const QByteArray &bytes)
+void TStarESC::send(const QByteArray &bytes)
 {
     if (!FComm || !FComm->isOpen() || bytes.isEmpty())
         return;
@@ -115,9 +115,9 @@ int TStarESC::PrintLine(const QString &Text, qint16 Align, bool Wide)
 {
     const QByteArray mode = ParseByteCodes(Wide ? esc::KeyWideText : esc::KeyNormalText);
     const QByteArray lineEnd = ParseByteCodes(esc::KeyCarriageReturn) + ParseByteCodes(esc::KeyLineFeed);
-    for (const QString &chunk : esc::lineChunks(Text, ChunkWidth(Wide), Align)) {
-        Send(mode + (IsDosCodePage() ? sys::toCp866(chunk) : sys::toWindows1251(chunk)) + lineEnd);
-        Pause(FTimeout);
+    for (const QString &chunk : esc::lineChunks(Text, chunkWidth(Wide), Align)) {
+        send(mode + (IsDosCodePage() ? sys::toCp866(chunk) : sys::toWindows1251(chunk)) + lineEnd);
+        pause(FTimeout);
     }
     return 0;
 }
@@ -126,7 +126,7 @@ void TStarESC::FeedLines(int Count)
 {
     const QByteArray lineEnd = ParseByteCodes(esc::KeyCarriageReturn) + ParseByteCodes(esc::KeyLineFeed);
     for (int i = 0; i < Count; ++i)
-        Send(lineEnd);
+        send(lineEnd);
 }
 
 int TStarESC::refuseReceipt()
@@ -149,9 +149,9 @@ int TStarESC::PrintReturnCheck(const QString &, const QStringList &, const QList
     return refuseReceipt();
 }
 
-void TStarESC::CutCheck(int) { Send(ParseByteCodes(esc::KeyCut)); }
+void TStarESC::CutCheck(int) { send(ParseByteCodes(esc::KeyCut)); }
 
-void TStarESC::EndWork() { Send(QByteArray(1, endOfJob)); }
+void TStarESC::EndWork() { send(QByteArray(1, endOfJob)); }
 
 void TStarESC::ShowProperties()
 {

@@ -34,15 +34,15 @@ public:
     static constexpr int NotPrinted = -1;
     // The serial device of a port text: "COMn" is /dev/ttyS(n-1); a path from
     // "/" or a device name under /dev is used as it is; anything else is none.
-    static QString SerialPortName(const QString &port);
+    static QString serialPortName(const QString &port);
 
 private:
     void LoadCommands();
     QByteArray ParseByteCodes(const QString &key) const;
     bool IsDosCodePage() const;
-    int ChunkWidth(bool wide) const;
+    int chunkWidth(bool wide) const;
     // One write to the port, given up when it makes no progress for the time-out.
-    void Send(const QByteArray &bytes);
+    void send(const QByteArray &bytes);
     int refuseReceipt();
 
     std::unique_ptr<QSerialPort> FComm;

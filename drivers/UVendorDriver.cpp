@@ -14,7 +14,7 @@ TVendorDriver::TVendorDriver(int Password, const QString &Name, int Reserved, bo
     FReserved = Reserved;
 }
 
-void TVendorDriver::CreateServer(const QString &progId, const QString &failureText)
+void TVendorDriver::createServer(const QString &progId, const QString &failureText)
 {
     try {
         FDriver = automation::createObject(progId);
@@ -25,87 +25,87 @@ void TVendorDriver::CreateServer(const QString &progId, const QString &failureTe
         ui::showUnderTitle(failureText, ui::Icon::Error);
 }
 
-bool TVendorDriver::ConnectShtrihPort()
+bool TVendorDriver::connectShtrihPort()
 {
-    Set(QStringLiteral("ComNumber"), kkm::portNumber(FPort));
+    set(QStringLiteral("ComNumber"), kkm::portNumber(FPort));
     const int speed = kkm::shtrihBaudRateCode(FBaudRate);
     if (speed < 0)
         return false;
-    Set(QStringLiteral("BaudRate"), speed);
-    Set(QStringLiteral("Timeout"), FTimeout);
-    Call(QStringLiteral("Connect"));
+    set(QStringLiteral("BaudRate"), speed);
+    set(QStringLiteral("Timeout"), FTimeout);
+    call(QStringLiteral("Connect"));
     return true;
 }
 
-void TVendorDriver::Keep(const std::exception &error)
+void TVendorDriver::keep(const std::exception &error)
 {
     if (!m_serverError)
         m_serverError = QString::fromStdString(error.what());
 }
 
-void TVendorDriver::Set(const QString &name, const QVariant &value)
+void TVendorDriver::set(const QString &name, const QVariant &value)
 {
     if (!m_serverError)
-        CleanupSet(name, value);
+        cleanupSet(name, value);
 }
 
-QVariant TVendorDriver::Get(const QString &name)
+QVariant TVendorDriver::get(const QString &name)
 {
     if (m_serverError)
         return {};
     try {
         return FDriver->property(name);
     } catch (const std::exception &error) {
-        Keep(error);
+        keep(error);
         return {};
     }
 }
 
-int TVendorDriver::Call(const QString &method)
+int TVendorDriver::call(const QString &method)
 {
-    return m_serverError ? ServerErrorResult : CleanupCall(method);
+    return m_serverError ? ServerErrorResult : cleanupCall(method);
 }
 
 int TVendorDriver::ResultCode()
 {
-    const int code = Get(QStringLiteral("ResultCode")).toInt();
+    const int code = get(QStringLiteral("ResultCode")).toInt();
     return m_serverError ? ServerErrorResult : code;
 }
 
-int TVendorDriver::CleanupCall(const QString &method)
+int TVendorDriver::cleanupCall(const QString &method)
 {
     try {
         return FDriver->call(method);
     } catch (const std::exception &error) {
-        Keep(error);
+        keep(error);
         return ServerErrorResult;
     }
 }
 
-void TVendorDriver::CleanupSet(const QString &name, const QVariant &value)
+void TVendorDriver::cleanupSet(const QString &name, const QVariant &value)
 {
     try {
         FDriver->setProperty(name, value);
     } catch (const std::exception &error) {
-        Keep(error);
+        keep(error);
     }
 }
 
-int TVendorDriver::ReceiptFailed(int code)
+int TVendorDriver::receiptFailed(int code)
 {
-    const QString text = Get(m_descriptionProperty).toString();
+    const QString text = get(m_descriptionProperty).toString();
     m_failure = Failure{code, m_serverError ? *m_serverError : text};
     return code;
 }
 
-int TVendorDriver::CancelAfter(int code)
+int TVendorDriver::cancelAfter(int code)
 {
-    ReceiptFailed(code);
-    CleanupCall(QStringLiteral("CancelCheck"));
+    receiptFailed(code);
+    cleanupCall(QStringLiteral("CancelCheck"));
     return code;
 }
 
-void TVendorDriver::ReportWaitLimit()
+void TVendorDriver::reportWaitLimit()
 {
     if (m_waitLimitReported)
         return;
@@ -118,17 +118,17 @@ void TVendorDriver::ReportWaitLimit()
 
 int TVendorDriver::ErrorCode()
 {
-    if (!HasServer())
+    if (!hasServer())
         return 0;
     return m_failure ? m_failure->code : ResultCode();
 }
 
 QString TVendorDriver::ErrorCodeStr()
 {
-    if (!HasServer())
+    if (!hasServer())
         return {};
     if (m_failure)
         return m_failure->text;
-    const QString text = Get(m_descriptionProperty).toString();
+    const QString text = get(m_descriptionProperty).toString();
     return m_serverError ? *m_serverError : text;
 }

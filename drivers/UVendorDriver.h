@@ -31,35 +31,35 @@ public:
 protected:
     // Creates the server into FDriver; when it cannot be created, shows
     // failureText under the application title with an error icon.
-    void CreateServer(const QString &progId, const QString &failureText);
-    bool HasServer() const { return FDriver != nullptr; }
+    void createServer(const QString &progId, const QString &failureText);
+    bool hasServer() const { return FDriver != nullptr; }
     // Shtrih-M style port set-up: ComNumber, BaudRate and Timeout written, then
     // Connect called; false when the speed has no device code (nothing called).
-    bool ConnectShtrihPort();
+    bool connectShtrihPort();
 
-    void Set(const QString &name, const QVariant &value);
-    QVariant Get(const QString &name);
-    int Call(const QString &method);
+    void set(const QString &name, const QVariant &value);
+    QVariant get(const QString &name);
+    int call(const QString &method);
     // ResultCode, or ServerErrorResult after a server error.
     int ResultCode();
-    bool ServerFailed() const { return m_serverError.has_value(); }
+    bool serverFailed() const { return m_serverError.has_value(); }
 
     // Clean-up steps: they reach the server even after a server error, and an
     // error they raise themselves is kept like any other.
-    int CleanupCall(const QString &method);
-    void CleanupSet(const QString &name, const QVariant &value);
+    int cleanupCall(const QString &method);
+    void cleanupSet(const QString &name, const QVariant &value);
 
     // Tells the cashier, once per driver, that the register did not become idle
     // within the wait's limit.
-    void ReportWaitLimit();
+    void reportWaitLimit();
 
     // A receipt starts: no failure of an earlier one is reported any more.
-    void BeginReceipt() { m_failure.reset(); }
+    void beginReceipt() { m_failure.reset(); }
     // Keeps code as the receipt's failure with the server's text for it (read
     // before anything else is sent) and answers code.
-    int ReceiptFailed(int code);
+    int receiptFailed(int code);
     // The same, then cancels the receipt the failed step may have left open.
-    int CancelAfter(int code);
+    int cancelAfter(int code);
 
 private:
     struct Failure
@@ -67,7 +67,7 @@ private:
         int code;
         QString text;
     };
-    void Keep(const std::exception &error);
+    void keep(const std::exception &error);
 
     QString m_descriptionProperty;
     std::optional<QString> m_serverError;

@@ -68,7 +68,7 @@ void TWindowsPrinter::StartWork()
         page.setWidth(FTimeout);
 }
 
-int TWindowsPrinter::LineExtent(int length, int fontSize)
+int TWindowsPrinter::lineExtent(int length, int fontSize)
 {
     const int steps = length * fontSize / 200;
     return int(std::lround(fontSize * 1.6 * (steps + 1)));
@@ -83,7 +83,7 @@ int TWindowsPrinter::PrintLine(const QString &Text, qint16 Align, bool Wide)
     box.text = Text;
     box.fontSize = FPassword + (Wide ? 2 : 0);
     box.bold = true;
-    const int extent = LineExtent(int(Text.size()), int(box.fontSize));
+    const int extent = lineExtent(int(Text.size()), int(box.fontSize));
     if (FRotated) {
         box.rotation = 90;
         box.left = FPosition;

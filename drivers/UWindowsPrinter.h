@@ -35,10 +35,10 @@ public:
 
     // The report being built; null before the first StartWork.
     report::Report *Report() const { return FReport.get(); }
-    bool Rotated() const { return FRotated; }
+    bool rotated() const { return FRotated; }
 
     // Extent of one line: S x 1.6 for every started 200 units of length x S.
-    static int LineExtent(int length, int fontSize);
+    static int lineExtent(int length, int fontSize);
 
 private:
     void printGoods(const QStringList &Names, const QList<double> &Prices,

@@ -84,7 +84,7 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         form.edtFindKartoteka->setText(QStringLiteral("таб"));
-        form.RefreshKartoteka();
+        form.refreshKartoteka();
         const double screenMs = double(timer.nsecsElapsed()) / 1e6;
         std::printf("round %d: bare grouped %d rows %.1f ms; card file \"таб\" in stock %d rows %.1f ms\n", round,
                     bareRows, bareMs, form.kartoteka.rowCount(), screenMs);

@@ -86,7 +86,7 @@ int main(int argc, char **argv)
     ConsoleMessages console;
     ui::MessageServiceSlot::replace(&console);
     if (parser.isSet("prn"))
-        TFilePrint::SetOutputFolder(parser.value("prn"));
+        TFilePrint::setOutputFolder(parser.value("prn"));
 
     const Connection c{parser.positionalArguments()[0].toInt(), parser.value("password"),
                        parser.value("port"), parser.value("baud").toInt(),

@@ -1,6 +1,6 @@
 // Times a stock upload of 100,000 lines (query, text, zip, post to the fake web
 // service) next to the bare query over the same rows.
-#include "FakeWebService.h"
+#include "tests/fakes/webservice/FakeWebService.h"
 #include "sync/ExchangeUploads.h"
 #include "sync/UploadFormat.h"
 #include "data/net/WebServiceAddress.h"

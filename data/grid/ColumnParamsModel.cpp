@@ -1,4 +1,4 @@
-#include "ColumnParamsModel.h"
+#include "data/grid/ColumnParamsModel.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "GridLayoutXML.h"
+#include "data/grid/GridLayoutXML.h"
 
 #include "platform/sys/XmlLimits.h"
 

@@ -1,5 +1,5 @@
-#include "InventoryHeader.h"
-#include "InventorySql.h"
+#include "data/inventory/InventoryHeader.h"
+#include "data/inventory/InventorySql.h"
 
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"

@@ -1,5 +1,5 @@
-#include "InventorySheet.h"
-#include "InventorySql.h"
+#include "data/inventory/InventorySheet.h"
+#include "data/inventory/InventorySql.h"
 #include "data/inventory/counting/SheetRows.h"
 
 #include "platform/db/Statement.h"

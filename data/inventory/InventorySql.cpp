@@ -1,4 +1,4 @@
-#include "InventorySql.h"
+#include "data/inventory/InventorySql.h"
 
 namespace inventorysql {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "InventorySheet.h"
+#include "data/inventory/InventorySheet.h"
 #include "platform/report/Dataset.h"
 
 // The shown sheet as a report dataset; follows the sheet as it changes.

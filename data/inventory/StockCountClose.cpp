@@ -1,6 +1,6 @@
-#include "StockCountClose.h"
-#include "InventoryHeader.h"
-#include "InventorySql.h"
+#include "data/inventory/StockCountClose.h"
+#include "data/inventory/InventoryHeader.h"
+#include "data/inventory/InventorySql.h"
 
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"

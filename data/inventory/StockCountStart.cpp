@@ -1,5 +1,5 @@
-#include "StockCountStart.h"
-#include "InventoryHeader.h"
+#include "data/inventory/StockCountStart.h"
+#include "data/inventory/InventoryHeader.h"
 
 #include "platform/db/Transaction.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "InventoryOptions.h"
+#include "data/inventory/InventoryOptions.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "KartotekaSql.h"
+#include "data/kartoteka/KartotekaSql.h"
 #include "platform/db/Statement.h"
 
 namespace kartotekasql {

@@ -1,5 +1,5 @@
-#include "MovementRows.h"
-#include "KartotekaSql.h"
+#include "data/kartoteka/MovementRows.h"
+#include "data/kartoteka/KartotekaSql.h"
 
 QVariant MovementRows::data(const QModelIndex &index, int role) const
 {

@@ -1,4 +1,4 @@
-#include "NakladSql.h"
+#include "data/naklad/NakladSql.h"
 
 namespace nakladsql {
 

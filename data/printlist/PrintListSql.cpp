@@ -1,4 +1,4 @@
-#include "PrintListSql.h"
+#include "data/printlist/PrintListSql.h"
 
 namespace printlistsql {
 

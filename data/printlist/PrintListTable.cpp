@@ -1,4 +1,4 @@
-#include "PrintListTable.h"
+#include "data/printlist/PrintListTable.h"
 #include "data/text/TextUtils.h"
 #include "platform/db/Statement.h"
 

@@ -1,4 +1,4 @@
-#include "PrintTemplatePath.h"
+#include "data/printlist/PrintTemplatePath.h"
 #include "data/reports/TemplatesFolder.h"
 
 QString printTemplatePath(const QString &setting, const QString &templatesFolder)

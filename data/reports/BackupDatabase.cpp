@@ -137,9 +137,9 @@ QString backup::prefixAfterStockCount(const QDateTime &at)
 
 void DBBackupTextNotify(IBackupView &View, const QString &Text)
 {
-    View.ShowStatus(Text);
-    View.StepProgress();
-    View.Refresh();
+    View.showStatus(Text);
+    View.stepProgress();
+    View.refresh();
 }
 
 void BackupDatabase(const QString &Prefix, const ConnectionParams &Connection, IBackupView &View)
@@ -157,8 +157,8 @@ void BackupDatabase(const QString &Prefix, const ConnectionParams &Connection, I
     options.nonTransportable = true;
     options.verbose = true;
 
-    View.SetProgress(0, BackupProgressMaximum);
-    View.Refresh();
+    View.setProgress(0, BackupProgressMaximum);
+    View.refresh();
     // A server writes the file as its own user, on its own machine, where it
     // cannot be renamed from here.
     std::optional<BackupFileAside> localFile;
@@ -171,15 +171,15 @@ void BackupDatabase(const QString &Prefix, const ConnectionParams &Connection, I
             .backup(options, [&View](const QString &line) { DBBackupTextNotify(View, backup::progressText(line)); });
     } catch (const fb::Error &error) {
         const QString text = backup::failureText(file, error.message());
-        View.SetProgress(0, BackupProgressMaximum);
-        View.ShowStatus(text);
+        View.setProgress(0, BackupProgressMaximum);
+        View.showStatus(text);
         throw fb::Error(text, error.gdsCodes(), error.sqlCode(), error.sqlState());
     } catch (...) {
-        View.SetProgress(0, BackupProgressMaximum);
+        View.setProgress(0, BackupProgressMaximum);
         throw;
     }
     if (localFile)
         localFile->done();
-    View.SetProgress(0, BackupProgressMaximum);
-    View.ShowStatus(BackupDoneText);
+    View.setProgress(0, BackupProgressMaximum);
+    View.showStatus(BackupDoneText);
 }

@@ -41,11 +41,11 @@ class IBackupView
 {
 public:
     virtual ~IBackupView() = default;
-    virtual void SetProgress(int position, int maximum) = 0;
-    virtual void StepProgress() = 0;
-    virtual void ShowStatus(const QString &text) = 0;
+    virtual void setProgress(int position, int maximum) = 0;
+    virtual void stepProgress() = 0;
+    virtual void showStatus(const QString &text) = 0;
     // Repaints the window and processes pending messages.
-    virtual void Refresh() = 0;
+    virtual void refresh() = 0;
 };
 
 inline const QString BackupDoneText = QStringLiteral("Резервная копия создана");

@@ -4,14 +4,14 @@
 
 #include <QRegularExpression>
 
-QString DefaultTemplatesFolderSetting::DirFormsText() const
+QString DefaultTemplatesFolderSetting::dirFormsText() const
 {
     return sys::programFile(QStringLiteral("Forms"));
 }
 
 QString reports::templatesFolder()
 {
-    QString folder = TemplatesFolderSlot::get().DirFormsText().trimmed();
+    QString folder = TemplatesFolderSlot::get().dirFormsText().trimmed();
     static const QRegularExpression driveRoot(QStringLiteral("^[A-Za-z]:[\\\\/]$"));
     while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
            && !driveRoot.match(folder).hasMatch())

@@ -11,13 +11,13 @@ class ITemplatesFolderSetting
 public:
     virtual ~ITemplatesFolderSetting() = default;
     // The text of edtDirForms as it stands.
-    virtual QString DirFormsText() const = 0;
+    virtual QString dirFormsText() const = 0;
 };
 
 class DefaultTemplatesFolderSetting final : public ITemplatesFolderSetting
 {
 public:
-    QString DirFormsText() const override;
+    QString dirFormsText() const override;
 };
 
 // The settings form puts itself here when it is created.

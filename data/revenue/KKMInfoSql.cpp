@@ -1,4 +1,4 @@
-#include "KKMInfoSql.h"
+#include "data/revenue/KKMInfoSql.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "RevenueSql.h"
+#include "data/revenue/RevenueSql.h"
 
 #include "platform/db/Dataset.h"
 

@@ -133,7 +133,7 @@ bool SettingsStore::SetParam(const QString &rawSection, const QString &rawKey, c
     return saveChange({section, key, stored});
 }
 
-bool SettingsStore::RemoveSection(const QString &rawSection)
+bool SettingsStore::removeSection(const QString &rawSection)
 {
     const QString section = storedName(rawSection);
     lastError_.clear();
@@ -142,7 +142,7 @@ bool SettingsStore::RemoveSection(const QString &rawSection)
     return saveChange({section, {}, {}, true});
 }
 
-bool SettingsStore::SetFileParam(const QString &rawSection, const QString &rawKey, const QString &value)
+bool SettingsStore::setFileParam(const QString &rawSection, const QString &rawKey, const QString &value)
 {
     const QString section = storedName(rawSection);
     const QString key = storedName(rawKey);

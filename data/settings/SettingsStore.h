@@ -58,11 +58,11 @@ public:
     // (blanks as "_") and saves the file; the table keeps its rows. False
     // (lastError()) when the file could not be saved; true otherwise, also
     // when there was no such section.
-    bool RemoveSection(const QString &section);
+    bool removeSection(const QString &section);
     // Writes the value into the settings document alone (what only this computer's
     // file keeps, never the database's table). False (lastError()) when the file
     // could not be saved.
-    bool SetFileParam(const QString &section, const QString &key, const QString &value);
+    bool setFileParam(const QString &section, const QString &key, const QString &value);
     // True when the settings document holds a value of its own for the key.
     bool hasFileValue(const QString &section, const QString &key) const;
 

@@ -41,7 +41,7 @@ QString StoreConnectionSettings::markedCreation() const
 
 void StoreConnectionSettings::markCreation(const QString &dbName)
 {
-    store_.SetFileParam(creationSection(), QStringLiteral("DBName"), dbName);
+    store_.setFileParam(creationSection(), QStringLiteral("DBName"), dbName);
 }
 
 void StoreConnectionSettings::databaseOpened(const QString &dbName)
@@ -49,7 +49,7 @@ void StoreConnectionSettings::databaseOpened(const QString &dbName)
     if (!store_.hasFileValue(creationSection(), QStringLiteral("DBName")))
         return;
     if (markedCreation() == dbName)
-        store_.RemoveSection(creationSection());
+        store_.removeSection(creationSection());
 }
 
 bool StoreConnectionSettings::allowsDatabaseCreation()

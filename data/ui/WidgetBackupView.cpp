@@ -11,7 +11,7 @@ WidgetBackupView::WidgetBackupView(QWidget *window, QProgressBar *bar, std::func
 {
 }
 
-void WidgetBackupView::SetProgress(int position, int maximum)
+void WidgetBackupView::setProgress(int position, int maximum)
 {
     if (!bar_)
         return;
@@ -19,19 +19,19 @@ void WidgetBackupView::SetProgress(int position, int maximum)
     bar_->setValue(position);
 }
 
-void WidgetBackupView::StepProgress()
+void WidgetBackupView::stepProgress()
 {
     if (bar_)
         bar_->setValue(std::min(bar_->value() + 1, bar_->maximum()));
 }
 
-void WidgetBackupView::ShowStatus(const QString &text)
+void WidgetBackupView::showStatus(const QString &text)
 {
     if (showStatus_)
         showStatus_(text);
 }
 
-void WidgetBackupView::Refresh()
+void WidgetBackupView::refresh()
 {
     if (window_)
         window_->repaint();

@@ -11,10 +11,10 @@ class WidgetBackupView final : public IBackupView
 {
 public:
     WidgetBackupView(QWidget *window, QProgressBar *bar, std::function<void(const QString &)> showStatus);
-    void SetProgress(int position, int maximum) override;
-    void StepProgress() override;
-    void ShowStatus(const QString &text) override;
-    void Refresh() override;
+    void setProgress(int position, int maximum) override;
+    void stepProgress() override;
+    void showStatus(const QString &text) override;
+    void refresh() override;
 
 private:
     QWidget *window_;

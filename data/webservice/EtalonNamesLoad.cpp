@@ -1,5 +1,5 @@
-#include "EtalonNamesLoad.h"
-#include "WebServiceRequests.h"
+#include "data/webservice/EtalonNamesLoad.h"
+#include "data/webservice/WebServiceRequests.h"
 
 #include "data/db/IOpeningProgress.h"
 #include "data/net/UnzipEntry.h"

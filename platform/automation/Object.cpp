@@ -1,4 +1,4 @@
-#include "Object.h"
+#include "platform/automation/Object.h"
 
 namespace automation {
 

@@ -1,5 +1,5 @@
-#include "Registry.h"
-#include "emulators/Emulators.h"
+#include "platform/automation/Registry.h"
+#include "platform/automation/emulators/Emulators.h"
 
 namespace automation {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "Object.h"
+#include "platform/automation/Object.h"
 #include <QHash>
 #include <functional>
 

@@ -1,11 +1,10 @@
-#include "Attachment.h"
-#include "AttachmentDependent.h"
-#include "EngineRoot.h"
-#include "OpenAttachments.h"
-#include "ParameterBlock.h"
-#include "SignalKeeper.h"
+#include "platform/db/Attachment.h"
+#include "platform/db/AttachmentDependent.h"
+#include "platform/db/EngineRoot.h"
+#include "platform/db/OpenAttachments.h"
+#include "platform/db/ParameterBlock.h"
+#include "platform/db/SignalKeeper.h"
 #include <QFile>
-#include <algorithm>
 
 namespace fb {
 
@@ -109,10 +108,11 @@ bool Attachment::forcedWrites()
 
 void Attachment::releaseDependents()
 {
-    // A dependent may unregister itself while releasing; walk a copy.
-    const auto dependents = dependents_;
-    for (AttachmentDependent *dependent : dependents)
+    // A dependent may leave the list while releasing: the next one is taken first.
+    for (AttachmentDependent *dependent = firstDependent_, *next = nullptr; dependent; dependent = next) {
+        next = dependent->next_;
         dependent->releaseBeforeDetach();
+    }
 }
 
 void Attachment::disconnect()
@@ -136,14 +136,19 @@ void Attachment::dropDatabase()
     guard_.release();
 }
 
-void Attachment::addDependent(AttachmentDependent *dependent)
+void Attachment::addDependent(AttachmentDependent *dependent) noexcept
 {
-    dependents_.push_back(dependent);
+    dependent->previous_ = lastDependent_;
+    dependent->next_ = nullptr;
+    (lastDependent_ ? lastDependent_->next_ : firstDependent_) = dependent;
+    lastDependent_ = dependent;
 }
 
-void Attachment::removeDependent(AttachmentDependent *dependent)
+void Attachment::removeDependent(AttachmentDependent *dependent) noexcept
 {
-    dependents_.erase(std::remove(dependents_.begin(), dependents_.end(), dependent), dependents_.end());
+    (dependent->previous_ ? dependent->previous_->next_ : firstDependent_) = dependent->next_;
+    (dependent->next_ ? dependent->next_->previous_ : lastDependent_) = dependent->previous_;
+    dependent->previous_ = dependent->next_ = nullptr;
 }
 
 } // namespace fb

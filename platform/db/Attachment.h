@@ -1,10 +1,10 @@
 #pragma once
-#include "Client.h"
-#include "ConnectOptions.h"
-#include "Handle.h"
-#include "LockFolderGuard.h"
-#include "Status.h"
-#include "TextCodec.h"
+#include "platform/db/Client.h"
+#include "platform/db/ConnectOptions.h"
+#include "platform/db/Handle.h"
+#include "platform/db/LockFolderGuard.h"
+#include "platform/db/Status.h"
+#include "platform/db/TextCodec.h"
 #include <firebird/Interface.h>
 #include <memory>
 #include <vector>
@@ -52,8 +52,9 @@ public:
     // A status for calls on this attachment (messages decoded with its charset).
     Status &status() { return status_; }
 
-    void addDependent(AttachmentDependent *dependent);
-    void removeDependent(AttachmentDependent *dependent);
+    // Appends to the list of dependents, or takes out of it; neither allocates.
+    void addDependent(AttachmentDependent *dependent) noexcept;
+    void removeDependent(AttachmentDependent *dependent) noexcept;
 
 private:
     ParameterBlock connectParameters(const ConnectOptions &options);
@@ -67,7 +68,8 @@ private:
     Handle<Firebird::IAttachment> handle_;
     LockFolderGuard guard_;
     unsigned generation_ = 0;
-    std::vector<AttachmentDependent *> dependents_;
+    AttachmentDependent *firstDependent_ = nullptr; // in the order they joined
+    AttachmentDependent *lastDependent_ = nullptr;
 };
 
 } // namespace fb

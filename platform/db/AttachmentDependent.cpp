@@ -1,18 +1,18 @@
-#include "AttachmentDependent.h"
-#include "Attachment.h"
+#include "platform/db/AttachmentDependent.h"
+#include "platform/db/Attachment.h"
 
 namespace fb {
 
-AttachmentDependent::AttachmentDependent(Attachment &attachment) : attachment_(&attachment)
+AttachmentDependent::AttachmentDependent(Attachment &attachment) noexcept : attachment_(&attachment)
 {
     attachment_->addDependent(this);
 }
 
-AttachmentDependent::AttachmentDependent(const AttachmentDependent &other) : AttachmentDependent(*other.attachment_)
+AttachmentDependent::AttachmentDependent(const AttachmentDependent &other) noexcept : AttachmentDependent(*other.attachment_)
 {
 }
 
-AttachmentDependent &AttachmentDependent::operator=(const AttachmentDependent &other)
+AttachmentDependent &AttachmentDependent::operator=(const AttachmentDependent &other) noexcept
 {
     if (attachment_ != other.attachment_) {
         attachment_->removeDependent(this);

@@ -1,11 +1,11 @@
-#include "BackupManager.h"
-#include "Client.h"
-#include "EngineRoot.h"
-#include "LockFolderGuard.h"
-#include "Handle.h"
-#include "ParameterBlock.h"
-#include "SignalKeeper.h"
-#include "Status.h"
+#include "platform/db/BackupManager.h"
+#include "platform/db/Client.h"
+#include "platform/db/EngineRoot.h"
+#include "platform/db/LockFolderGuard.h"
+#include "platform/db/Handle.h"
+#include "platform/db/ParameterBlock.h"
+#include "platform/db/SignalKeeper.h"
+#include "platform/db/Status.h"
 
 namespace fb {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "BackupOptions.h"
+#include "platform/db/BackupOptions.h"
 #include <functional>
 
 namespace fb {

@@ -1,7 +1,7 @@
-#include "Client.h"
-#include "Decimal.h"
-#include "EngineRoot.h"
-#include "TextCodec.h"
+#include "platform/db/Client.h"
+#include "platform/db/Decimal.h"
+#include "platform/db/EngineRoot.h"
+#include "platform/db/TextCodec.h"
 #include <QFile>
 #include <QStringDecoder>
 #include <dlfcn.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Error.h"
+#include "platform/db/Error.h"
 #include <QString>
 #include <firebird/Interface.h>
 

@@ -1,8 +1,8 @@
-#include "Dataset.h"
-#include "Attachment.h"
-#include "Statement.h"
-#include "Transaction.h"
-#include "ValueCodec.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Attachment.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/ValueCodec.h"
 
 namespace fb {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "SqlTemplate.h"
+#include "platform/db/SqlTemplate.h"
 #include <QHash>
 #include <QObject>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "DatasetModel.h"
-#include "Dataset.h"
-#include "Decimal.h"
-#include "Error.h"
-#include "FieldRoles.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Decimal.h"
+#include "platform/db/Error.h"
+#include "platform/db/FieldRoles.h"
 #include <QDateTime>
 #include <QLocale>
 

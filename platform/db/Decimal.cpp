@@ -1,5 +1,5 @@
-#include "Decimal.h"
-#include "Error.h"
+#include "platform/db/Decimal.h"
+#include "platform/db/Error.h"
 #include <cmath>
 #include <limits>
 

@@ -1,5 +1,5 @@
-#include "EngineRoot.h"
-#include "Error.h"
+#include "platform/db/EngineRoot.h"
+#include "platform/db/Error.h"
 #include "platform/sys/OwnFolder.h"
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "EventBuffer.h"
-#include "Error.h"
+#include "platform/db/EventBuffer.h"
+#include "platform/db/Error.h"
 
 namespace fb {
 namespace {

@@ -1,5 +1,5 @@
-#include "EventCallback.h"
-#include "EventListener.h"
+#include "platform/db/EventCallback.h"
+#include "platform/db/EventListener.h"
 #include <QByteArray>
 #include <QMetaObject>
 

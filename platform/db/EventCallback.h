@@ -1,5 +1,5 @@
 #pragma once
-#include "Status.h"
+#include "platform/db/Status.h"
 #include <atomic>
 #include <firebird/Interface.h>
 #include <mutex>

@@ -1,6 +1,6 @@
-#include "EventListener.h"
-#include "Attachment.h"
-#include "EventCallback.h"
+#include "platform/db/EventListener.h"
+#include "platform/db/Attachment.h"
+#include "platform/db/EventCallback.h"
 
 namespace fb {
 

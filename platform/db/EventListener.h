@@ -1,8 +1,8 @@
 #pragma once
-#include "AttachmentDependent.h"
-#include "EventBuffer.h"
-#include "EventCallback.h"
-#include "Handle.h"
+#include "platform/db/AttachmentDependent.h"
+#include "platform/db/EventBuffer.h"
+#include "platform/db/EventCallback.h"
+#include "platform/db/Handle.h"
 #include <QObject>
 #include <QStringList>
 #include <firebird/Interface.h>

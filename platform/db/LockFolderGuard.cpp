@@ -1,5 +1,5 @@
-#include "LockFolderGuard.h"
-#include "Error.h"
+#include "platform/db/LockFolderGuard.h"
+#include "platform/db/Error.h"
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "MessageLayout.h"
-#include "Status.h"
-#include "TextCodec.h"
+#include "platform/db/MessageLayout.h"
+#include "platform/db/Status.h"
+#include "platform/db/TextCodec.h"
 
 namespace fb {
 

@@ -1,5 +1,5 @@
-#include "NamedParameters.h"
-#include "SqlLexer.h"
+#include "platform/db/NamedParameters.h"
+#include "platform/db/SqlLexer.h"
 
 namespace fb {
 namespace {

@@ -1,5 +1,5 @@
-#include "OpenAttachments.h"
-#include "Attachment.h"
+#include "platform/db/OpenAttachments.h"
+#include "platform/db/Attachment.h"
 
 #include <QList>
 #include <chrono>

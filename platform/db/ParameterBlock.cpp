@@ -1,6 +1,6 @@
-#include "ParameterBlock.h"
-#include "Client.h"
-#include "Status.h"
+#include "platform/db/ParameterBlock.h"
+#include "platform/db/Client.h"
+#include "platform/db/Status.h"
 
 namespace fb {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "Handle.h"
+#include "platform/db/Handle.h"
 #include <QString>
 #include <firebird/Interface.h>
 

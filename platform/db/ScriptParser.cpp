@@ -1,6 +1,6 @@
-#include "ScriptParser.h"
-#include "Error.h"
-#include "SqlLexer.h"
+#include "platform/db/ScriptParser.h"
+#include "platform/db/Error.h"
+#include "platform/db/SqlLexer.h"
 
 namespace fb {
 namespace {

@@ -1,6 +1,6 @@
-#include "ScriptRunner.h"
-#include "Statement.h"
-#include "Transaction.h"
+#include "platform/db/ScriptRunner.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Transaction.h"
 
 namespace fb {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "Error.h"
-#include "ScriptParser.h"
+#include "platform/db/Error.h"
+#include "platform/db/ScriptParser.h"
 #include <QStringList>
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "SignalKeeper.h"
+#include "platform/db/SignalKeeper.h"
 
 namespace fb {
 

@@ -1,6 +1,6 @@
-#include "SqlTemplate.h"
-#include "Error.h"
-#include "SqlLexer.h"
+#include "platform/db/SqlTemplate.h"
+#include "platform/db/Error.h"
+#include "platform/db/SqlLexer.h"
 
 namespace fb {
 

@@ -1,9 +1,13 @@
-#include "Statement.h"
-#include "Attachment.h"
-#include "Transaction.h"
-#include "ValueCodec.h"
+#include "platform/db/Statement.h"
+#include "platform/db/Attachment.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/ValueCodec.h"
+#include <type_traits>
 
 namespace fb {
+
+// The moves of a statement move these as they are.
+static_assert(std::is_nothrow_move_constructible_v<StatementFields> && std::is_nothrow_move_assignable_v<StatementFields>);
 
 Statement::Statement(Attachment &attachment, Transaction &transaction, const QString &sql, Parameters parameters)
     : AttachmentDependent(attachment), StatementFields{&transaction, parameters == Parameters::Named}
@@ -16,13 +20,13 @@ Statement::~Statement()
     releaseHandles();
 }
 
-Statement::Statement(Statement &&other)
+Statement::Statement(Statement &&other) noexcept
     : AttachmentDependent(other), StatementFields(std::move(other))
 {
     other.pendingRow_ = other.rowReady_ = false;
 }
 
-Statement &Statement::operator=(Statement &&other)
+Statement &Statement::operator=(Statement &&other) noexcept
 {
     if (this == &other)
         return *this;
@@ -201,7 +205,7 @@ bool Statement::next()
     return false;
 }
 
-void Statement::close()
+void Statement::close() noexcept
 {
     pendingRow_ = false;
     rowReady_ = false;
@@ -270,7 +274,7 @@ QVariant Statement::executeScalar()
     return result;
 }
 
-void Statement::releaseHandles()
+void Statement::releaseHandles() noexcept
 {
     close();
     inMetadata_.reset();

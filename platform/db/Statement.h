@@ -1,8 +1,8 @@
 #pragma once
-#include "AttachmentDependent.h"
-#include "Handle.h"
-#include "MessageLayout.h"
-#include "NamedParameters.h"
+#include "platform/db/AttachmentDependent.h"
+#include "platform/db/Handle.h"
+#include "platform/db/MessageLayout.h"
+#include "platform/db/NamedParameters.h"
 #include <QHash>
 #include <QVariant>
 #include <firebird/Interface.h>
@@ -48,8 +48,8 @@ struct StatementFields
 //     select.setParam("ID", 1); select.execute();
 //     while (select.next()) use(select.value("NAME"));
 //
-// Movable: the new object carries on (prepared, with its open cursor); the moved-from
-// one has no text until setSql().
+// Movable without throwing: the new object carries on (prepared, with its open cursor);
+// the moved-from one has no text until setSql().
 class Statement final : public AttachmentDependent, private StatementFields
 {
 public:
@@ -66,8 +66,8 @@ public:
     Statement(Attachment &attachment, Transaction &transaction, const QString &sql = {},
               Parameters parameters = Parameters::Named);
     ~Statement();
-    Statement(Statement &&other);
-    Statement &operator=(Statement &&other); // frees this one's prepared statement first
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept; // frees this one's prepared statement first
 
     void setSql(const QString &sql); // parameters are cleared
     const QString &sql() const { return sql_; }
@@ -87,8 +87,8 @@ public:
     // Runs the statement in its transaction (started when needed). A select opens its
     // cursor; EXECUTE PROCEDURE and singleton EXECUTE BLOCK give their one row to next().
     void execute();
-    bool next();  // to the next row; false at the end
-    void close(); // closes the cursor
+    bool next();           // to the next row; false at the end
+    void close() noexcept; // closes the cursor
     bool hasRows() const { return cursor_ || pendingRow_; }
     qint64 rowsAffected();
 
@@ -106,7 +106,7 @@ public:
 private:
     void ensurePrepared();
     void bindParams();
-    void releaseHandles();
+    void releaseHandles() noexcept;
     int indexOfParam(const QString &name) const;
 };
 

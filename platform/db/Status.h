@@ -1,5 +1,5 @@
 #pragma once
-#include "Client.h"
+#include "platform/db/Client.h"
 #include <firebird/Interface.h>
 
 namespace fb {

@@ -1,5 +1,5 @@
-#include "TextCodec.h"
-#include "Error.h"
+#include "platform/db/TextCodec.h"
+#include "platform/db/Error.h"
 
 namespace fb {
 

@@ -1,6 +1,6 @@
-#include "Transaction.h"
-#include "Attachment.h"
-#include "ParameterBlock.h"
+#include "platform/db/Transaction.h"
+#include "platform/db/Attachment.h"
+#include "platform/db/ParameterBlock.h"
 #include <algorithm>
 
 namespace fb {
@@ -15,7 +15,7 @@ Transaction::~Transaction()
     releaseBeforeDetach();
 }
 
-Transaction::Transaction(Transaction &&other)
+Transaction::Transaction(Transaction &&other) noexcept
     : AttachmentDependent(other),
       options_(other.options_),
       handle_(std::move(other.handle_)),
@@ -25,7 +25,7 @@ Transaction::Transaction(Transaction &&other)
     other.ended(); // its statements' cursors are not its own any more
 }
 
-Transaction &Transaction::operator=(Transaction &&other)
+Transaction &Transaction::operator=(Transaction &&other) noexcept
 {
     if (this == &other)
         return *this;
@@ -100,7 +100,7 @@ void Transaction::rollbackRetaining()
     statementRun_ = false;
 }
 
-void Transaction::releaseBeforeDetach()
+void Transaction::releaseBeforeDetach() noexcept
 {
     if (!handle_)
         return;

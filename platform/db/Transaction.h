@@ -1,6 +1,6 @@
 #pragma once
-#include "AttachmentDependent.h"
-#include "Handle.h"
+#include "platform/db/AttachmentDependent.h"
+#include "platform/db/Handle.h"
 #include <firebird/Interface.h>
 
 namespace fb {
@@ -17,15 +17,15 @@ struct TransactionOptions
 // (a bounded time with a lock time-out, then the statement fails as an update conflict).
 // Starts on start() or on first use by a statement. Several may run on one attachment.
 // An active transaction is rolled back by the destructor and when the attachment
-// disconnects. Movable: the moved-from object is inactive and may start again; the
-// statements made on it stay with it.
+// disconnects. Movable without throwing: the moved-from object is inactive and may
+// start again; the statements made on it stay with it.
 class Transaction final : public AttachmentDependent
 {
 public:
     explicit Transaction(Attachment &attachment, TransactionOptions options = {});
     ~Transaction();
-    Transaction(Transaction &&other);
-    Transaction &operator=(Transaction &&other); // rolls back this one's active work first
+    Transaction(Transaction &&other) noexcept;
+    Transaction &operator=(Transaction &&other) noexcept; // rolls back this one's active work first
 
     void start(); // throws when already active
     void ensureStarted();
@@ -46,7 +46,8 @@ public:
     // Changes whenever the transaction ends; cursors opened before are gone then.
     unsigned generation() const { return generation_; }
 
-    void releaseBeforeDetach() override;
+    // Rolls back; a broken connection's transaction is only dropped. Never throws.
+    void releaseBeforeDetach() noexcept override;
 
 private:
     void ended()

@@ -1,7 +1,7 @@
-#include "ValueCodec.h"
-#include "Attachment.h"
-#include "Decimal.h"
-#include "Transaction.h"
+#include "platform/db/ValueCodec.h"
+#include "platform/db/Attachment.h"
+#include "platform/db/Decimal.h"
+#include "platform/db/Transaction.h"
 #include <QDateTime>
 #include <cstring>
 #include <limits>

@@ -1,5 +1,5 @@
 #pragma once
-#include "MessageLayout.h"
+#include "platform/db/MessageLayout.h"
 #include <QDate>
 #include <QVariant>
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "WinColor.h"
+#include "platform/grid/WinColor.h"
 
 namespace grid {
 

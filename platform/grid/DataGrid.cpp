@@ -1,13 +1,13 @@
-#include "DataGrid.h"
+#include "platform/grid/DataGrid.h"
 
 #include <QVBoxLayout>
 
-#include "GridDelegate.h"
-#include "GridFooter.h"
-#include "GridHeader.h"
-#include "GridModel.h"
-#include "GridView.h"
-#include "IndicatorColumn.h"
+#include "platform/grid/GridDelegate.h"
+#include "platform/grid/GridFooter.h"
+#include "platform/grid/GridHeader.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
+#include "platform/grid/IndicatorColumn.h"
 
 namespace grid {
 

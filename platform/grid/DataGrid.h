@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QWidget>
 
-#include "Column.h"
+#include "platform/grid/Column.h"
 
 namespace grid {
 

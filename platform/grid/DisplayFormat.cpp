@@ -1,5 +1,5 @@
-#include "DisplayFormat.h"
-#include "FieldInfo.h"
+#include "platform/grid/DisplayFormat.h"
+#include "platform/grid/FieldInfo.h"
 
 #include <QDateTime>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "FieldInfo.h"
+#include "platform/grid/FieldInfo.h"
 
 #include <QDateTime>
 

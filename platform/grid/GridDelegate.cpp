@@ -1,4 +1,4 @@
-#include "GridDelegate.h"
+#include "platform/grid/GridDelegate.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "GridModel.h"
+#include "platform/grid/GridModel.h"
 
 namespace grid {
 

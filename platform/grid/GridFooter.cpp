@@ -1,12 +1,12 @@
-#include "GridFooter.h"
+#include "platform/grid/GridFooter.h"
 
 #include <QPainter>
 #include <QScrollBar>
 
-#include "DisplayFormat.h"
-#include "GridHeader.h"
-#include "GridModel.h"
-#include "GridView.h"
+#include "platform/grid/DisplayFormat.h"
+#include "platform/grid/GridHeader.h"
+#include "platform/grid/GridModel.h"
+#include "platform/grid/GridView.h"
 
 namespace grid {
 

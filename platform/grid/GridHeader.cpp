@@ -1,10 +1,10 @@
-#include "GridHeader.h"
+#include "platform/grid/GridHeader.h"
 
 #include <QPainter>
 #include <QPaintEvent>
 #include <QStyleOptionHeader>
 
-#include "GridModel.h"
+#include "platform/grid/GridModel.h"
 
 namespace grid {
 

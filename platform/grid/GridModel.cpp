@@ -1,4 +1,4 @@
-#include "GridModel.h"
+#include "platform/grid/GridModel.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "DisplayFormat.h"
-#include "FieldInfo.h"
+#include "platform/grid/DisplayFormat.h"
+#include "platform/grid/FieldInfo.h"
 
 namespace grid {
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QVector>
 
-#include "Column.h"
+#include "platform/grid/Column.h"
 
 namespace grid {
 

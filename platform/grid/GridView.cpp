@@ -1,9 +1,9 @@
-#include "GridView.h"
+#include "platform/grid/GridView.h"
 
 #include <QMouseEvent>
 
-#include "GridHeader.h"
-#include "IndicatorColumn.h"
+#include "platform/grid/GridHeader.h"
+#include "platform/grid/IndicatorColumn.h"
 
 namespace grid {
 

@@ -1,4 +1,4 @@
-#include "IndicatorColumn.h"
+#include "platform/grid/IndicatorColumn.h"
 
 #include <QPainter>
 #include <QPolygon>

@@ -1,4 +1,4 @@
-#include "WinColor.h"
+#include "platform/grid/WinColor.h"
 
 namespace grid {
 

@@ -1,4 +1,4 @@
-#include "AsideFile.h"
+#include "platform/sys/AsideFile.h"
 #include <QFile>
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ComputerName.h"
+#include "platform/sys/ComputerName.h"
 #include <QSysInfo>
 
 namespace sys {

@@ -1,4 +1,4 @@
-#include "DiskId.h"
+#include "platform/sys/DiskId.h"
 #include <QDir>
 #include <QFile>
 #include <QHash>

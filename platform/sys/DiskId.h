@@ -1,5 +1,5 @@
 #pragma once
-#include "Environment.h"
+#include "platform/sys/Environment.h"
 #include <QByteArray>
 #include <QString>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "Environment.h"
+#include "platform/sys/Environment.h"
 
 namespace sys {
 

@@ -1,5 +1,5 @@
-#include "InstanceLock.h"
-#include "OwnFolder.h"
+#include "platform/sys/InstanceLock.h"
+#include "platform/sys/OwnFolder.h"
 #include <QDir>
 #include <QFile>
 #include <cerrno>

@@ -1,5 +1,5 @@
 #pragma once
-#include "Environment.h"
+#include "platform/sys/Environment.h"
 #include <QString>
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "Money.h"
+#include "platform/sys/Money.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "OwnFolder.h"
+#include "platform/sys/OwnFolder.h"
 #include <QFile>
 #include <fcntl.h>
 #include <sys/stat.h>

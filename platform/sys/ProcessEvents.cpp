@@ -1,4 +1,4 @@
-#include "ProcessEvents.h"
+#include "platform/sys/ProcessEvents.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "ProcessLauncher.h"
+#include "platform/sys/ProcessLauncher.h"
 #include <QProcess>
 
 namespace sys {

@@ -1,5 +1,5 @@
 #pragma once
-#include "ServiceSlot.h"
+#include "platform/sys/ServiceSlot.h"
 #include <QList>
 #include <QString>
 

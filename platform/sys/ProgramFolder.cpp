@@ -1,4 +1,4 @@
-#include "ProgramFolder.h"
+#include "platform/sys/ProgramFolder.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

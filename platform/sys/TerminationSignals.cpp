@@ -1,4 +1,4 @@
-#include "TerminationSignals.h"
+#include "platform/sys/TerminationSignals.h"
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>

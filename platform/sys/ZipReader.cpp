@@ -1,4 +1,4 @@
-#include "ZipReader.h"
+#include "platform/sys/ZipReader.h"
 #include <QBuffer>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>

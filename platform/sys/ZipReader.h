@@ -1,5 +1,5 @@
 #pragma once
-#include "ZipError.h"
+#include "platform/sys/ZipError.h"
 #include <QByteArray>
 #include <QString>
 

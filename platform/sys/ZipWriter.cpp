@@ -1,4 +1,4 @@
-#include "ZipWriter.h"
+#include "platform/sys/ZipWriter.h"
 #include <QBuffer>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>

@@ -1,4 +1,4 @@
-#include "Beeper.h"
+#include "platform/ui/Beeper.h"
 #include <QApplication>
 
 namespace ui {

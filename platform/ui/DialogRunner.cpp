@@ -1,4 +1,4 @@
-#include "DialogRunner.h"
+#include "platform/ui/DialogRunner.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
-#include "HandlerGuard.h"
-#include "MessageService.h"
-#include "QtMessageService.h"
-#include "QtTranslations.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/QtMessageService.h"
+#include "platform/ui/QtTranslations.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "Message.h"
+#include "platform/ui/Message.h"
 #include <QList>
 
 namespace ui {

@@ -1,5 +1,5 @@
 #pragma once
-#include "Message.h"
+#include "platform/ui/Message.h"
 #include "platform/sys/ServiceSlot.h"
 #include <QString>
 #include <optional>

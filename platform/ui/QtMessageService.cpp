@@ -1,4 +1,4 @@
-#include "QtMessageService.h"
+#include "platform/ui/QtMessageService.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>

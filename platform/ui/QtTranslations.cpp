@@ -1,4 +1,4 @@
-#include "QtTranslations.h"
+#include "platform/ui/QtTranslations.h"
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>

@@ -1,4 +1,4 @@
-#include "RecordingMessageService.h"
+#include "platform/ui/RecordingMessageService.h"
 
 namespace ui {
 

@@ -1,5 +1,5 @@
-#include "StartRefusal.h"
-#include "MessageService.h"
+#include "platform/ui/StartRefusal.h"
+#include "platform/ui/MessageService.h"
 #include <QtDebug>
 
 namespace ui {

@@ -1,4 +1,4 @@
-#include "FileTraps.h"
+#include "tests/common/FileTraps.h"
 #include <QFile>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "SyncFixture.h"
+#include "tests/sync/SyncFixture.h"
 
 namespace synctest {
 

@@ -1,4 +1,4 @@
-#include "SyncFixture.h"
+#include "tests/sync/SyncFixture.h"
 
 #include "sync/ExchangeCycle.h"
 #include "sync/MnnBatch.h"

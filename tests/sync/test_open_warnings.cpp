@@ -6,7 +6,7 @@
 #include "platform/db/Transaction.h"
 #include "platform/ui/RecordingMessageService.h"
 #include "tests/support/schema/SchemaDatabase.h"
-#include "SyncFixture.h"
+#include "tests/sync/SyncFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>

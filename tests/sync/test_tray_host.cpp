@@ -1,5 +1,5 @@
-#include "FakeWebService.h"
-#include "SyncFixture.h"
+#include "tests/fakes/webservice/FakeWebService.h"
+#include "tests/sync/SyncFixture.h"
 
 #include "data/settings/SettingsDocument.h"
 #include "data/settings/SettingsStore.h"

@@ -1,6 +1,6 @@
-#include "FakeWebService.h"
-#include "FakeZip.h"
-#include "SyncFixture.h"
+#include "tests/fakes/webservice/FakeWebService.h"
+#include "tests/fakes/webservice/FakeZip.h"
+#include "tests/sync/SyncFixture.h"
 
 #include "sync/ExchangeUploads.h"
 #include "data/net/Multipart.h"

@@ -151,7 +151,7 @@ TfrmConfig::TfrmConfig(desk::DeskModel &model, QWidget *parent) : QWidget(parent
     connect(&model_, &desk::DeskModel::userChanged, this, [this] { applyEditRight(); });
     connect(&model_, &desk::DeskModel::settingsSaved, this, &TfrmConfig::settingsSaved);
     connect(&model_, &desk::DeskModel::connectionSaved, this, [this](bool databaseChanged) {
-        ui::showUnderTitle(ConnectionSavedText(model_.settings().dbName, databaseChanged), ui::Icon::Information);
+        ui::showUnderTitle(connectionSavedText(model_.settings().dbName, databaseChanged), ui::Icon::Information);
     });
 
     // FormCreate: the connection settings the model loaded; a form made after the
@@ -515,7 +515,7 @@ void TfrmConfig::LoadSettings()
 
 bool TfrmConfig::SaveSettings() { return model_.save(); }
 
-QString TfrmConfig::ConnectionSavedText(const QString &dbName, bool databaseChanged)
+QString TfrmConfig::connectionSavedText(const QString &dbName, bool databaseChanged)
 {
     QString text = QStringLiteral("Настройки подключения к базе данных сохранены. Программа подключится к базе данных "
                                   "«%1» после перезапуска: закройте программу и запустите ее снова.")

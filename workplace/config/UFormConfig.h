@@ -86,7 +86,7 @@ public:
     bool SaveSettings();
     // Shown when a save wrote changed connection settings: they take effect at the
     // next start.
-    static QString ConnectionSavedText(const QString &dbName, bool databaseChanged);
+    static QString connectionSavedText(const QString &dbName, bool databaseChanged);
     // No database could be opened and nobody can log in: only the five connection
     // fields and the save button are usable, the database path starts empty when the
     // settings were lost, and a save writes those five alone, then calls

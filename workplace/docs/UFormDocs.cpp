@@ -191,7 +191,7 @@ TfrmDocs::TfrmDocs(fb::Attachment &db, QWidget *parent)
 
     connect(sPageControl1, &QTabWidget::currentChanged, this, [this] {
         reportingErrors([this] {
-            PostOrders();
+            postOrders();
             ApplyDocsFilters();
         });
     });
@@ -515,12 +515,12 @@ void TfrmDocs::FormHide()
         grid::hideLayout(this, DBGridEhRashodDocs);
         grid::hideLayout(this, DBGridEhRashodTovars);
     }
-    PostOrders();
+    postOrders();
     if (TrRashodDocs.isActive())
         TrRashodDocs.commitRetaining();
 }
 
-void TfrmDocs::PostOrders()
+void TfrmDocs::postOrders()
 {
     postPendingEdit(DBGridEh1);
     postPendingEdit(DBGridEh2);

@@ -67,7 +67,7 @@ public:
     void btnLoadPrihodNaklClick();
     void sSpeedButton1Click(); // "Печать товарного чека"
     // Pending edits of the two order lists are written.
-    void PostOrders();
+    void postOrders();
     // The value of a report variable of this screen's templates.
     bool frxCheckGetValue(const QString &name, QVariant &value) const;
 

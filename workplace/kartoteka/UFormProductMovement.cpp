@@ -52,12 +52,12 @@ void TfrmProductMovement::setPlacement(SettingsStore *settings, QString pickerSe
     pickerSection_ = std::move(pickerSection);
 }
 
-int TfrmProductMovement::ShowModal()
+int TfrmProductMovement::showModal()
 {
     return ui::runModal(*this);
 }
 
-void TfrmProductMovement::RestorePlacement()
+void TfrmProductMovement::restorePlacement()
 {
     if (!settings_)
         return;
@@ -70,7 +70,7 @@ void TfrmProductMovement::RestorePlacement()
     setGeometry(left, top, width, height);
 }
 
-void TfrmProductMovement::SavePlacement()
+void TfrmProductMovement::savePlacement()
 {
     if (!settings_)
         return;
@@ -89,7 +89,7 @@ void TfrmProductMovement::showEvent(QShowEvent *event)
     ui::guarded([this] {
         if (gridLayoutsAvailable())
             grid::showLayout(this, DBGridEh1, mnuConfig);
-        RestorePlacement();
+        restorePlacement();
     });
 }
 
@@ -99,7 +99,7 @@ void TfrmProductMovement::hideEvent(QHideEvent *event)
     if (event->spontaneous())
         return;
     ui::guarded([this] {
-        SavePlacement();
+        savePlacement();
         if (gridLayoutsAvailable())
             grid::hideLayout(this, DBGridEh1);
     });

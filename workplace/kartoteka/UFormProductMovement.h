@@ -18,10 +18,10 @@ public:
 
     // Placement keys are read and written here; the goods picker's section first.
     void setPlacement(SettingsStore *settings, QString pickerSection);
-    int ShowModal();
+    int showModal();
     // Placement from the picker's keys, then from its own, clamped.
-    void RestorePlacement();
-    void SavePlacement();
+    void restorePlacement();
+    void savePlacement();
 
     MovementRows rows;
     grid::DataGrid *DBGridEh1;

@@ -131,12 +131,12 @@ void TfrmTovars::buildSales()
         edit->installEventFilter(this);
         connect(edit, &QDateEdit::dateChanged, this, ui::guard([this] {
                     if (!loading_)
-                        RefreshSales();
+                        refreshSales();
                 }));
     }
     connect(cbEnded, &QCheckBox::toggled, this, ui::guard([this] {
                 if (!loading_)
-                    RefreshSales();
+                    refreshSales();
             }));
     edtFindSales->installEventFilter(this);
     connect(edtFindSales, &QLineEdit::textEdited, TimerFind, qOverload<>(&QTimer::start));
@@ -181,7 +181,7 @@ void TfrmTovars::buildKartoteka()
 
     edtFindKartoteka->installEventFilter(this);
     connect(edtFindKartoteka, &QLineEdit::textEdited, TimerFind, qOverload<>(&QTimer::start));
-    connect(cbInStock, &QCheckBox::clicked, this, ui::guard([this] { RefreshActive(); }));
+    connect(cbInStock, &QCheckBox::clicked, this, ui::guard([this] { refreshActive(); }));
     connect(btnMovement, &QPushButton::clicked, this, ui::guard([this] { btnMovementClick(); }));
 }
 
@@ -210,8 +210,8 @@ void TfrmTovars::openScreen()
     // Prepared hidden at the login, the screen reads its lists when its tab is shown.
     if (isHidden())
         return;
-    RefreshSales();
-    RefreshKartoteka();
+    refreshSales();
+    refreshKartoteka();
 }
 
 void TfrmTovars::FormHide()
@@ -239,10 +239,10 @@ void TfrmTovars::setSalesDates(const QDate &from, const QDate &to)
     dtFrom->setDate(from.isValid() ? from : kNoDate);
     dtTo->setDate(to.isValid() ? to : kNoDate);
     loading_ = false;
-    RefreshSales();
+    refreshSales();
 }
 
-void TfrmTovars::RefreshKartoteka()
+void TfrmTovars::refreshKartoteka()
 {
     TimerFind->stop();
     const int row = DBGridEhKartoteka->currentSourceRow();
@@ -261,7 +261,7 @@ void TfrmTovars::RefreshKartoteka()
     }
 }
 
-void TfrmTovars::RefreshSales()
+void TfrmTovars::refreshSales()
 {
     TimerFind->stop();
     kartotekasql::SalesFilter filter;
@@ -275,24 +275,24 @@ void TfrmTovars::RefreshSales()
     SQLSales.close();
 }
 
-void TfrmTovars::RefreshActive()
+void TfrmTovars::refreshActive()
 {
     if (pcTovars->currentWidget() == tsSales)
-        RefreshSales();
+        refreshSales();
     else if (pcTovars->currentWidget() == tsKartoteka)
-        RefreshKartoteka();
+        refreshKartoteka();
 }
 
 void TfrmTovars::TimerFindTimer()
 {
-    RefreshActive();
+    refreshActive();
 }
 
-void TfrmTovars::ResetKartotekaSearch()
+void TfrmTovars::resetKartotekaSearch()
 {
     edtFindKartoteka->clear();
     cbInStock->setChecked(true);
-    RefreshKartoteka();
+    refreshKartoteka();
 }
 
 void TfrmTovars::btnMovementClick()
@@ -304,7 +304,7 @@ void TfrmTovars::btnMovementClick()
     SQLMovements.execute();
     movement_->rows.load(SQLMovements);
     SQLMovements.close();
-    movement_->ShowModal();
+    movement_->showModal();
 }
 
 bool TfrmTovars::eventFilter(QObject *watched, QEvent *event)
@@ -313,11 +313,11 @@ bool TfrmTovars::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == edtFindSales || watched == edtFindKartoteka) {
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                ui::guarded([this] { RefreshActive(); });
+                ui::guarded([this] { refreshActive(); });
                 return true;
             }
             if (key->key() == Qt::Key_Escape) {
-                ui::guarded([this] { ResetKartotekaSearch(); });
+                ui::guarded([this] { resetKartotekaSearch(); });
                 return true;
             }
         }

@@ -30,13 +30,13 @@ public:
     void FormShow() override;
     void FormHide() override;
 
-    void RefreshKartoteka();
-    void RefreshSales();
-    void RefreshActive();
+    void refreshKartoteka();
+    void refreshSales();
+    void refreshActive();
     void TimerFindTimer();
     void btnMovementClick();
     // Esc in either search edit.
-    void ResetKartotekaSearch();
+    void resetKartotekaSearch();
     // The sales dates; a cleared one sets no bound.
     void setSalesDates(const QDate &from, const QDate &to);
 

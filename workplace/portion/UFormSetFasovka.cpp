@@ -92,7 +92,7 @@ TfrmSetFasovka::TfrmSetFasovka(QWidget *parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfrmSetFasovka::Fill(const QString &tradeName, const QString &fabrName, int units, int packSize)
+void TfrmSetFasovka::fill(const QString &tradeName, const QString &fabrName, int units, int packSize)
 {
     lblTradeName->setText(tradeName);
     lblFabrName->setText(fabrName);
@@ -119,7 +119,7 @@ void TfrmSetFasovka::edtFasovkaChange()
     lblTopPart->setText(QString::number(split.restUnits));
 }
 
-PortionSplit TfrmSetFasovka::Result() const
+PortionSplit TfrmSetFasovka::result() const
 {
     // What the labels show, an empty one counting as 0.
     PortionSplit split = splitPortion(units(), packSize());
@@ -161,8 +161,8 @@ std::optional<PortionSplit> askPortion(QWidget *parent, const QString &tradeName
     if (packSize <= 1)
         return std::nullopt;
     TfrmSetFasovka dialog(parent);
-    dialog.Fill(tradeName, fabrName, units, packSize);
+    dialog.fill(tradeName, fabrName, units, packSize);
     if (ui::runModal(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return dialog.Result();
+    return dialog.result();
 }

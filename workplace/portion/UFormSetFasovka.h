@@ -18,9 +18,9 @@ public:
 
     // The caller's part of the contract: the goods, the pack size (above 1) and the
     // unit count; the split labels follow the unit edit.
-    void Fill(const QString &tradeName, const QString &fabrName, int units, int packSize);
+    void fill(const QString &tradeName, const QString &fabrName, int units, int packSize);
     // The unit edit's number (0 when none) split by the pack size.
-    PortionSplit Result() const;
+    PortionSplit result() const;
 
     void edtFasovkaChange();
     // True when the key is dropped: only digits and Backspace reach the unit edit.

@@ -65,7 +65,7 @@ void TfrmListToPrint::buildControls()
     for (QToolButton *b : {btnEtiketki, btnCenniki, btnStelag}) {
         top->addWidget(b);
         b->installEventFilter(this);
-        connect(b, &QToolButton::clicked, this, ui::guard([this, b] { PrintBy(b); }));
+        connect(b, &QToolButton::clicked, this, ui::guard([this, b] { printBy(b); }));
     }
 
     DBGridEh1 = new grid::DataGrid(this);
@@ -178,7 +178,7 @@ bool TfrmListToPrint::loadTemplateOf(QToolButton *button, const QString &notDone
     return true;
 }
 
-void TfrmListToPrint::PrintBy(QToolButton *button)
+void TfrmListToPrint::printBy(QToolButton *button)
 {
     if (!loadTemplateOf(button, reports::PrintCancelledText))
         return;
@@ -186,7 +186,7 @@ void TfrmListToPrint::PrintBy(QToolButton *button)
     report::showPreview(*frxReport1, this);
 }
 
-void TfrmListToPrint::DesignBy(QToolButton *button)
+void TfrmListToPrint::designBy(QToolButton *button)
 {
     if (!loadTemplateOf(button, reports::DesignCancelledText))
         return;
@@ -200,7 +200,7 @@ bool TfrmListToPrint::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         auto *b = qobject_cast<QToolButton *>(watched);
         if (b && mouse->button() == Qt::RightButton && (mouse->modifiers() & Qt::ControlModifier)) {
-            ui::guarded([this, b] { DesignBy(b); });
+            ui::guarded([this, b] { designBy(b); });
             return true;
         }
     }

@@ -42,8 +42,8 @@ public:
     void FormShow();
     void btnClearClick();
     // Prints (preview) or designs through one of the three templates.
-    void PrintBy(QToolButton *button);
-    void DesignBy(QToolButton *button);
+    void printBy(QToolButton *button);
+    void designBy(QToolButton *button);
     void FillPrintTable();
 
     PrintListTable TblList;

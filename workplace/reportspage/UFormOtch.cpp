@@ -125,7 +125,7 @@ void TfrmOtch::btnPrintClick()
         ui::showMessage(QStringLiteral("Ошибка"), frxReport1->lastError(), ui::Icon::Error);
 }
 
-void TfrmOtch::Design()
+void TfrmOtch::design()
 {
     report::design(*frxReport1, this);
 }
@@ -135,7 +135,7 @@ bool TfrmOtch::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease && (watched == pnlRefresh || watched == btnRefresh)) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton && (mouse->modifiers() & Qt::ControlModifier)) {
-            ui::guarded([this] { Design(); });
+            ui::guarded([this] { design(); });
             return true;
         }
     }

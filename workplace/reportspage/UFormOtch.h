@@ -34,7 +34,7 @@ public:
     void btnRefreshClick();
     void lbOtchClick(const QString &title);
     void btnPrintClick();
-    void Design();
+    void design();
 
     QLabel *lblSelected;
     QWidget *pnlRefresh;

@@ -127,11 +127,11 @@ void TfrmReserved::FormHide()
         TrReservedDocs.commitRetaining();
 }
 
-void TfrmReserved::Refresh() { openList(); }
+void TfrmReserved::refresh() { openList(); }
 
 void TfrmReserved::openList()
 {
-    const int keep = CurrentId();
+    const int keep = currentId();
     TrReservedDocs.ensureStarted();
     SQLReservedDocs.setParam(QStringLiteral("CUR_CHECK"), links_.receipt ? links_.receipt->openReceiptId() : 0);
     SQLReservedDocs.setParam(QStringLiteral("OWN_INSTANCE"), receipt::thisWorkstation(db_.options().database).instance);
@@ -144,7 +144,7 @@ void TfrmReserved::openList()
     SQLReservedDocsAfterScroll();
 }
 
-int TfrmReserved::CurrentId() const
+int TfrmReserved::currentId() const
 {
     if (!SQLReservedDocs.isOpen())
         return 0;
@@ -154,10 +154,10 @@ int TfrmReserved::CurrentId() const
 
 void TfrmReserved::SQLReservedDocsAfterScroll()
 {
-    const bool any = CurrentId() > 0;
+    const bool any = currentId() > 0;
     btnToCheck->setEnabled(any && links_.receiptTabVisible && links_.receiptTabVisible());
     btnToNaklad->setEnabled(any && ((links_.invoiceTabVisible && links_.invoiceTabVisible()) || (links_.canViewInvoices && links_.canViewInvoices())));
-    const int id = CurrentId();
+    const int id = currentId();
     if (id == shownId_ || !SQLReservedDocs.isOpen())
         return;
     shownId_ = id;
@@ -175,7 +175,7 @@ void TfrmReserved::DBGridEh1DblClick()
 
 void TfrmReserved::btnToCheckClick()
 {
-    const int id = CurrentId();
+    const int id = currentId();
     if (id <= 0 || !btnToCheck->isEnabled() || !links_.receipt || refusedAsMarked(id))
         return;
     // The cashier's own receipt is held first; one that cannot be held stays there.
@@ -209,7 +209,7 @@ bool TfrmReserved::refusedAsMarked(int id)
 
 void TfrmReserved::btnToNakladClick()
 {
-    const int id = CurrentId();
+    const int id = currentId();
     if (id <= 0 || !btnToNaklad->isEnabled() || refusedAsMarked(id))
         return;
     if (links_.invoiceHandOff)

@@ -49,7 +49,7 @@ public:
     void FormShow() override;
     void FormHide() override;
     // Reads the list again (tab activation, after "В чек").
-    void Refresh();
+    void refresh();
     void SQLReservedDocsAfterScroll();
     void DBGridEh1DblClick();
     void btnToCheckClick();
@@ -57,7 +57,7 @@ public:
     // The lines panel: expanded to the remembered height, collapsed to its tab.
     void expandLines();
     void collapseLines();
-    int CurrentId() const;
+    int currentId() const;
     bool linesCollapsed() const;
 
     grid::DataGrid *DBGridEh1;

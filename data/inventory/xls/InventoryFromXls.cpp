@@ -1,5 +1,5 @@
-#include "InventoryFromXls.h"
-#include "XlsWorkbook.h"
+#include "data/inventory/xls/InventoryFromXls.h"
+#include "data/inventory/xls/XlsWorkbook.h"
 
 #include "data/db/IOpeningProgress.h"
 #include "data/db/UData.h"

@@ -1,4 +1,4 @@
-#include "XlsWorkbook.h"
+#include "data/inventory/xls/XlsWorkbook.h"
 
 #include <QFile>
 

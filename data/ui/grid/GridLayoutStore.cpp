@@ -18,7 +18,7 @@ GridLayoutStore::GridLayoutStore(fb::Attachment &db, fb::Transaction &tr, QStrin
 {
 }
 
-QString GridLayoutStore::GridName(const QObject *form, const grid::DataGrid *grid)
+QString GridLayoutStore::gridName(const QObject *form, const grid::DataGrid *grid)
 {
     return QString::fromLatin1(form->metaObject()->className()) + QLatin1Char('_') + grid->objectName();
 }
@@ -26,7 +26,7 @@ QString GridLayoutStore::GridName(const QObject *form, const grid::DataGrid *gri
 QString GridLayoutStore::LoadGridXML(const QObject *form, const grid::DataGrid *grid)
 {
     SQLLoadGridXML.setParam("COMP_NAME", computerName_);
-    SQLLoadGridXML.setParam("GRID_NAME", GridName(form, grid));
+    SQLLoadGridXML.setParam("GRID_NAME", gridName(form, grid));
     SQLLoadGridXML.execute();
     QString text;
     if (SQLLoadGridXML.next())
@@ -38,7 +38,7 @@ QString GridLayoutStore::LoadGridXML(const QObject *form, const grid::DataGrid *
 void GridLayoutStore::SaveGridXML(const QObject *form, grid::DataGrid *grid, GridSettings &settings)
 {
     SQLSaveGridXML.setParam("COMP_NAME", computerName_);
-    SQLSaveGridXML.setParam("GRID_NAME", GridName(form, grid));
+    SQLSaveGridXML.setParam("GRID_NAME", gridName(form, grid));
     SQLSaveGridXML.setParam("GRID_XML", settings.GridSettingsToXML(grid));
     SQLSaveGridXML.execute();
     tr_.commitRetaining();

@@ -29,7 +29,7 @@ public:
     void SaveGridXML(const QObject *form, grid::DataGrid *grid, GridSettings &settings);
 
     // "TfrmTovars" and "DBGridEhKartoteka" give "TfrmTovars_DBGridEhKartoteka".
-    static QString GridName(const QObject *form, const grid::DataGrid *grid);
+    static QString gridName(const QObject *form, const grid::DataGrid *grid);
 
     fb::Statement SQLLoadGridXML;
     fb::Statement SQLSaveGridXML;

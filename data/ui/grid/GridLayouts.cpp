@@ -22,7 +22,7 @@ QString LoadGridXML(const QObject *form, const grid::DataGrid *grid)
 void SaveGridXML(const QObject *form, grid::DataGrid *grid)
 {
     GridLayoutStore store = storeOfDataModule();
-    store.SaveGridXML(form, grid, frmEditTableProperties->Settings());
+    store.SaveGridXML(form, grid, frmEditTableProperties->settings());
 }
 
 void grid::showLayout(QWidget *form, grid::DataGrid *grid, QMenu *menu)

@@ -10,7 +10,7 @@ void SaveGridParams(const GridParamsWriter &writer, const QObject *form, const g
         return;
     if (writer.removeSection)
         writer.removeSection(QString::fromLatin1(form->metaObject()->className()));
-    const QString section = GridLayoutStore::GridName(form, grid);
+    const QString section = GridLayoutStore::gridName(form, grid);
     auto put = [&](const QString &key, const QString &value) { return writer.setParam(section, key, value); };
     auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     for (int i = 0; i < grid->columnCount(); ++i) {
@@ -28,7 +28,7 @@ void SaveGridParams(const GridParamsWriter &writer, const QObject *form, const g
 void SaveGridParams(SettingsStore &store, const QObject *form, const grid::DataGrid *grid)
 {
     GridParamsWriter writer;
-    writer.removeSection = [&store](const QString &section) { store.RemoveSection(section); };
+    writer.removeSection = [&store](const QString &section) { store.removeSection(section); };
     writer.setParam = [&store](const QString &section, const QString &key, const QString &value) {
         return store.SetParam(section, key, value);
     };

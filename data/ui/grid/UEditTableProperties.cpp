@@ -300,6 +300,6 @@ void TfrmEditTableProperties::editButtons()
     if (row < 0 || row >= columns_->rowCount())
         return;
     ColumnParamsRow &r = columns_->row(row);
-    if (listActions_->Execute(actionSource_, r.ADDITIONAL_BUTTONS, r.COUNT_EDIT_BUTTONS))
+    if (listActions_->execute(actionSource_, r.ADDITIONAL_BUTTONS, r.COUNT_EDIT_BUTTONS))
         columns_->rowChanged(row);
 }

@@ -24,7 +24,7 @@ public:
     explicit TfrmEditTableProperties(QWidget *parent = nullptr);
     ~TfrmEditTableProperties() override;
 
-    GridSettings &Settings() { return settings_; }
+    GridSettings &settings() { return settings_; }
     QString GridSettingsToXML(grid::DataGrid *grid = nullptr, QStringList *lines = nullptr)
     {
         return settings_.GridSettingsToXML(grid, lines);
@@ -42,7 +42,7 @@ public:
     void OpenGridEditor(QMenu *menu, grid::DataGrid *grid);
 
     ColumnParamsModel *TblMemColumnsParams() const { return columns_; }
-    TfrmListActions *ListActions() const { return listActions_; }
+    TfrmListActions *listActions() const { return listActions_; }
 
     QGroupBox *gbCommon;
     QCheckBox *cbDoubleHeight;

@@ -39,7 +39,7 @@ TfrmListActions::~TfrmListActions()
         frmListActions = nullptr;
 }
 
-QList<QAction *> TfrmListActions::ActionsOf(const QObject *form)
+QList<QAction *> TfrmListActions::actionsOf(const QObject *form)
 {
     QList<QAction *> actions;
     if (!form)
@@ -51,10 +51,10 @@ QList<QAction *> TfrmListActions::ActionsOf(const QObject *form)
     return actions;
 }
 
-bool TfrmListActions::Execute(const QObject *form, QString &commaList, int &count)
+bool TfrmListActions::execute(const QObject *form, QString &commaList, int &count)
 {
     clbActions->clear();
-    for (QAction *a : ActionsOf(form)) {
+    for (QAction *a : actionsOf(form)) {
         auto *item = new QListWidgetItem(a->text().remove('&'), clbActions);
         item->setData(Qt::UserRole, a->objectName());
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -17,10 +17,10 @@ public:
     // Lists the actions of `form`, checked where ",name," occurs in
     // `commaList`. On "Применить" the list becomes "," + each checked name
     // and ",", `count` the number checked, and the answer is true.
-    bool Execute(const QObject *form, QString &commaList, int &count);
+    bool execute(const QObject *form, QString &commaList, int &count);
 
     // The actions a form offers for buttons, in component order.
-    static QList<QAction *> ActionsOf(const QObject *form);
+    static QList<QAction *> actionsOf(const QObject *form);
 
     QListWidget *clbActions;
     QPushButton *btnApply;

@@ -1,4 +1,4 @@
-#include "AtolDevice.h"
+#include "platform/automation/emulators/AtolDevice.h"
 
 namespace automation::emulators {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "FiscalDevice.h"
+#include "platform/automation/emulators/FiscalDevice.h"
 #include <QMap>
 
 namespace automation::emulators {

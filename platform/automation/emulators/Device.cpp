@@ -1,4 +1,4 @@
-#include "Device.h"
+#include "platform/automation/emulators/Device.h"
 
 namespace automation::emulators {
 

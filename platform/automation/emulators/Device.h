@@ -1,5 +1,5 @@
 #pragma once
-#include "Journal.h"
+#include "platform/automation/emulators/Journal.h"
 #include "platform/sys/Money.h"
 #include <QDateTime>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "DrvFrEmulator.h"
+#include "platform/automation/emulators/DrvFrEmulator.h"
 
 namespace automation::emulators {
 

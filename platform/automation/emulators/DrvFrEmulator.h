@@ -1,6 +1,6 @@
 #pragma once
-#include "EmulatedObject.h"
-#include "ShtrihDevice.h"
+#include "platform/automation/emulators/EmulatedObject.h"
+#include "platform/automation/emulators/ShtrihDevice.h"
 
 namespace automation::emulators {
 

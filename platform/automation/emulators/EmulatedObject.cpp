@@ -1,4 +1,4 @@
-#include "EmulatedObject.h"
+#include "platform/automation/emulators/EmulatedObject.h"
 
 namespace automation::emulators {
 

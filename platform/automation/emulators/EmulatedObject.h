@@ -1,6 +1,6 @@
 #pragma once
-#include "../Object.h"
-#include "Device.h"
+#include "platform/automation/Object.h"
+#include "platform/automation/emulators/Device.h"
 #include <QHash>
 #include <functional>
 

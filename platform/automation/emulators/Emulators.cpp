@@ -1,8 +1,8 @@
-#include "Emulators.h"
-#include "../Registry.h"
-#include "DrvFrEmulator.h"
-#include "FprnM45Emulator.h"
-#include "S500Emulator.h"
+#include "platform/automation/emulators/Emulators.h"
+#include "platform/automation/Registry.h"
+#include "platform/automation/emulators/DrvFrEmulator.h"
+#include "platform/automation/emulators/FprnM45Emulator.h"
+#include "platform/automation/emulators/S500Emulator.h"
 
 namespace automation::emulators {
 

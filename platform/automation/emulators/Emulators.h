@@ -1,7 +1,7 @@
 #pragma once
-#include "AtolDevice.h"
-#include "S500Device.h"
-#include "ShtrihDevice.h"
+#include "platform/automation/emulators/AtolDevice.h"
+#include "platform/automation/emulators/S500Device.h"
+#include "platform/automation/emulators/ShtrihDevice.h"
 
 namespace automation {
 class Registry;

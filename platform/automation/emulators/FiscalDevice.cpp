@@ -1,4 +1,4 @@
-#include "FiscalDevice.h"
+#include "platform/automation/emulators/FiscalDevice.h"
 
 namespace automation::emulators {
 

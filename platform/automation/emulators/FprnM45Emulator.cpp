@@ -1,4 +1,4 @@
-#include "FprnM45Emulator.h"
+#include "platform/automation/emulators/FprnM45Emulator.h"
 
 namespace automation::emulators {
 

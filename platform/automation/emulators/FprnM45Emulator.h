@@ -1,6 +1,6 @@
 #pragma once
-#include "AtolDevice.h"
-#include "EmulatedObject.h"
+#include "platform/automation/emulators/AtolDevice.h"
+#include "platform/automation/emulators/EmulatedObject.h"
 
 namespace automation::emulators {
 

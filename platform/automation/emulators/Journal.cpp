@@ -1,4 +1,4 @@
-#include "Journal.h"
+#include "platform/automation/emulators/Journal.h"
 
 namespace automation::emulators {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "Device.h"
+#include "platform/automation/emulators/Device.h"
 #include <QStringList>
 
 namespace automation::emulators {

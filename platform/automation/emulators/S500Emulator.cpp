@@ -1,4 +1,4 @@
-#include "S500Emulator.h"
+#include "platform/automation/emulators/S500Emulator.h"
 
 namespace automation::emulators {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "EmulatedObject.h"
-#include "S500Device.h"
+#include "platform/automation/emulators/EmulatedObject.h"
+#include "platform/automation/emulators/S500Device.h"
 
 namespace automation::emulators {
 

@@ -1,4 +1,4 @@
-#include "ShtrihDevice.h"
+#include "platform/automation/emulators/ShtrihDevice.h"
 
 namespace automation::emulators {
 

@@ -1,4 +1,4 @@
-#include "RulesFixture.h"
+#include "tests/data/db/RulesFixture.h"
 
 #include "platform/db/Error.h"
 

@@ -1,4 +1,4 @@
-#include "DataModuleFixture.h"
+#include "tests/data/db/DataModuleFixture.h"
 
 #include "data/db/DbScripts.h"
 #include "data/db/OpenFailure.h"

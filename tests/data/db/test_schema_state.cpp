@@ -1,4 +1,4 @@
-#include "RulesFixture.h"
+#include "tests/data/db/RulesFixture.h"
 
 #include "data/db/DbScripts.h"
 #include "data/db/SchemaState.h"

@@ -1,4 +1,4 @@
-#include "RulesFixture.h"
+#include "tests/data/db/RulesFixture.h"
 
 #include "data/db/PasswordHash.h"
 #include "data/db/UData.h"

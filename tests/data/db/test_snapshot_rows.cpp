@@ -1,4 +1,4 @@
-#include "RulesFixture.h"
+#include "tests/data/db/RulesFixture.h"
 
 #include "data/db/UData.h"
 #include "platform/db/Statement.h"

@@ -5,7 +5,7 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
-#include "TestForm.h"
+#include "tests/data/grid/TestForm.h"
 #include "data/ui/grid/ColorSwatch.h"
 #include "data/ui/grid/GridLayoutApply.h"
 #include "data/ui/grid/UEditTableProperties.h"
@@ -209,7 +209,7 @@ TEST_F(GridEditorTest, MenuWithoutItsGridOpensNothing)
 {
     QMenu stray(&form);
     QAction *open = stray.addAction("Настройка таблицы");
-    editor.Settings().OpenGridEditor(open);
+    editor.settings().OpenGridEditor(open);
     EXPECT_TRUE(dialogs.dialogs.isEmpty());
 }
 

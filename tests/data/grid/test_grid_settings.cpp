@@ -2,7 +2,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "TestForm.h"
+#include "tests/data/grid/TestForm.h"
 #include "data/ui/grid/GridLayoutApply.h"
 #include "data/ui/grid/GridSettings.h"
 #include "platform/grid/GridFooter.h"

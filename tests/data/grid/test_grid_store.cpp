@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TestForm.h"
+#include "tests/data/grid/TestForm.h"
 #include "data/db/UData.h"
 #include "data/ui/grid/GridLayoutStore.h"
 #include "data/ui/grid/GridLayouts.h"
@@ -35,7 +35,7 @@ struct GridStoreTest : ::testing::Test
 
 TEST_F(GridStoreTest, GridNameJoinsFormClassAndGrid)
 {
-    EXPECT_EQ(GridLayoutStore::GridName(&form, g), "TfrmTestDocs_DBGridEh1");
+    EXPECT_EQ(GridLayoutStore::gridName(&form, g), "TfrmTestDocs_DBGridEh1");
 }
 
 TEST_F(GridStoreTest, FirstShowWithoutRowKeepsTheDesign)

@@ -1,5 +1,5 @@
 #include "tests/data/db/RulesFixture.h"
-#include "FakeWebService.h"
+#include "tests/fakes/webservice/FakeWebService.h"
 
 #include "data/net/WebServiceAddress.h"
 

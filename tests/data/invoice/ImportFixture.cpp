@@ -1,4 +1,4 @@
-#include "ImportFixture.h"
+#include "tests/data/invoice/ImportFixture.h"
 #include "platform/sys/CodePage.h"
 #include "tests/common/TestEnv.h"
 

@@ -1,5 +1,5 @@
-#include "InvoiceLines.h"
-#include "ImportFixture.h"
+#include "tests/data/invoice/InvoiceLines.h"
+#include "tests/data/invoice/ImportFixture.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // An import killed in a real child process at each step of a file, and the next run.
-#include "ImportFixture.h"
-#include "InvoiceLines.h"
+#include "tests/data/invoice/ImportFixture.h"
+#include "tests/data/invoice/InvoiceLines.h"
 #include "data/invoice/ImportSteps.h"
 #include "data/invoice/LineWriter.h"
 #include "data/invoice/ReadAhead.h"

@@ -1,5 +1,5 @@
 // Invoice files in the encodings suppliers write, through the import of a folder.
-#include "ImportFixture.h"
+#include "tests/data/invoice/ImportFixture.h"
 #include "platform/sys/CodePage.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "ImportFixture.h"
-#include "LockedPath.h"
+#include "tests/data/invoice/ImportFixture.h"
+#include "tests/workplace/support/LockedPath.h"
 #include "platform/sys/CodePage.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Files of lines around the count one call of the import writes: the rows, the
 // triggers they fire, a failing line anywhere in a file.
-#include "ImportFixture.h"
-#include "InvoiceLines.h"
+#include "tests/data/invoice/ImportFixture.h"
+#include "tests/data/invoice/InvoiceLines.h"
 #include "data/invoice/LineWriter.h"
 #include "tests/common/QStringPrinter.h"
 

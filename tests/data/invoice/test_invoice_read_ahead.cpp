@@ -1,7 +1,7 @@
 // Files read on their own thread while earlier ones are stored: the order, the bound on
 // what is read ahead, and failing files among good ones.
-#include "ImportFixture.h"
-#include "InvoiceLines.h"
+#include "tests/data/invoice/ImportFixture.h"
+#include "tests/data/invoice/InvoiceLines.h"
 #include "data/invoice/ImportSteps.h"
 #include "data/invoice/LineWriter.h"
 #include "data/invoice/ReadAhead.h"

@@ -1,6 +1,6 @@
 // Invoice files the import refuses with their names, and files that leave the folder
 // only as the files that were read.
-#include "ImportFixture.h"
+#include "tests/data/invoice/ImportFixture.h"
 #include "data/invoice/ImportSteps.h"
 #include "platform/sys/CodePage.h"
 

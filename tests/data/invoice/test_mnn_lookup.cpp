@@ -1,4 +1,4 @@
-#include "FakeWebService.h"
+#include "tests/fakes/webservice/FakeWebService.h"
 #include "data/net/NetTimeouts.h"
 #include "data/net/WebServiceAddress.h"
 #include "data/text/TextUtils.h"

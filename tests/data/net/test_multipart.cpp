@@ -1,4 +1,4 @@
-#include "FakeWebService.h"
+#include "tests/fakes/webservice/FakeWebService.h"
 #include "data/net/HttpHelpers.h"
 #include "data/net/Multipart.h"
 #include "data/net/WebServiceAddress.h"

@@ -1,5 +1,5 @@
-#include "FakeWebService.h"
-#include "FakeZip.h"
+#include "tests/fakes/webservice/FakeWebService.h"
+#include "tests/fakes/webservice/FakeZip.h"
 #include "data/net/NetTimeouts.h"
 #include "data/net/UnzipEntry.h"
 #include "data/net/WebServiceAddress.h"

@@ -1,4 +1,4 @@
-#include "FileTraps.h"
+#include "tests/common/FileTraps.h"
 #include "data/receipt/PrintedJournal.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -32,10 +32,10 @@ public:
     int position = -1, maximum = -1, steps = 0, refreshes = 0;
     QStringList statuses;
     std::function<void()> onRefresh;
-    void SetProgress(int p, int m) override { position = p, maximum = m; }
-    void StepProgress() override { ++steps; }
-    void ShowStatus(const QString &t) override { statuses << t; }
-    void Refresh() override
+    void setProgress(int p, int m) override { position = p, maximum = m; }
+    void stepProgress() override { ++steps; }
+    void showStatus(const QString &t) override { statuses << t; }
+    void refresh() override
     {
         ++refreshes;
         if (onRefresh)
@@ -399,7 +399,7 @@ TEST(BackupView, WidgetViewStaysFullPastTheMaximum)
     QProgressBar bar;
     QString status;
     WidgetBackupView view(nullptr, &bar, [&](const QString &t) { status = t; });
-    view.SetProgress(0, 30);
+    view.setProgress(0, 30);
     for (int i = 0; i < 40; ++i)
         DBBackupTextNotify(view, QStringLiteral("строка %1").arg(i));
     EXPECT_EQ(bar.value(), 30);

@@ -2,7 +2,7 @@
 #include "data/reports/TemplatesFolder.h"
 #include "platform/report/Report.h"
 #include "platform/report/UiHooks.h"
-#include "ReportFixtures.h"
+#include "tests/platform/report/ReportFixtures.h"
 
 #include <QAction>
 #include <QDialog>
@@ -18,7 +18,7 @@ class FolderSetting : public ITemplatesFolderSetting
 {
 public:
     QString text;
-    QString DirFormsText() const override { return text; }
+    QString dirFormsText() const override { return text; }
 };
 
 // Stands for the stock-balances screen: it has ShowPrintList.

@@ -1,5 +1,5 @@
 #include "data/reports/ReportDbSource.h"
-#include "ReportFixtures.h"
+#include "tests/platform/report/ReportFixtures.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 #include "platform/report/Report.h"

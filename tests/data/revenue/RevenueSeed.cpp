@@ -1,4 +1,4 @@
-#include "RevenueSeed.h"
+#include "tests/data/revenue/RevenueSeed.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "RevenueSeed.h"
+#include "tests/data/revenue/RevenueSeed.h"
 #include "data/revenue/RevenueSql.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Decimal.h"

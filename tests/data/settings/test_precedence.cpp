@@ -1,4 +1,4 @@
-#include "MemoryTable.h"
+#include "tests/data/settings/MemoryTable.h"
 #include "data/settings/SettingsStore.h"
 #include <QTemporaryDir>
 #include <functional>

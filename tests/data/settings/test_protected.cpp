@@ -1,4 +1,4 @@
-#include "MemoryTable.h"
+#include "tests/data/settings/MemoryTable.h"
 #include "data/settings/SettingsStore.h"
 #include "data/settings/StoreConnectionSettings.h"
 #include "platform/sys/CodePage.h"

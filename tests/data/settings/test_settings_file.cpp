@@ -1,5 +1,5 @@
-#include "FileTraps.h"
-#include "MemoryTable.h"
+#include "tests/common/FileTraps.h"
+#include "tests/data/settings/MemoryTable.h"
 #include "data/settings/SettingsStore.h"
 #include "platform/sys/CodePage.h"
 #include <QFile>
@@ -139,13 +139,13 @@ TEST(SettingsFile, RemoveSectionDropsOnlyTheFirstExactlyNamedOne)
                              "<TfrmDocs_DBGridEh1><A>grid</A></TfrmDocs_DBGridEh1><TfrmDocs><A>second</A></TfrmDocs>"
                              "</Davuvezaduz>");
     auto store = makeStore(dir.path());
-    ASSERT_TRUE(store.RemoveSection("TfrmDocs"));
+    ASSERT_TRUE(store.removeSection("TfrmDocs"));
     const QByteArray bytes = readFile(dir.path() + "/regparams.xml");
     EXPECT_FALSE(bytes.contains("first"));
     EXPECT_TRUE(bytes.contains("<tfrmDocs>\r\n    <A>lower</A>"));
     EXPECT_TRUE(bytes.contains("<TfrmDocs_DBGridEh1>\r\n    <A>grid</A>"));
     EXPECT_TRUE(bytes.contains("<TfrmDocs>\r\n    <A>second</A>"));
-    ASSERT_TRUE(store.RemoveSection("Missing"));
+    ASSERT_TRUE(store.removeSection("Missing"));
 
     auto reopened = makeStore(dir.path());
     EXPECT_EQ(reopened.GetParam("tfrmDocs", "A", "?"), "lower");
@@ -159,7 +159,7 @@ TEST(SettingsFile, RemoveSectionReachesTheFileOtherProgramsWrote)
     auto sync = makeStore(dir.path(), kSyncSettingsRoot);
     ASSERT_TRUE(desk.SetParam("TfrmRashodNaklad", "A", "1"));
     ASSERT_TRUE(sync.SetParam("Obmen_PC1", "B", "sync"));
-    ASSERT_TRUE(desk.RemoveSection("TfrmRashodNaklad"));
+    ASSERT_TRUE(desk.removeSection("TfrmRashodNaklad"));
     const auto doc = SettingsDocument::parse(readFile(dir.path() + "/regparams.xml"));
     ASSERT_TRUE(doc.has_value());
     EXPECT_FALSE(doc->value("TfrmRashodNaklad", "A").has_value());

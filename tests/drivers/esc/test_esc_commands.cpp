@@ -1,7 +1,7 @@
 #include "drivers/UEscCommands.h"
 #include "drivers/UEscLayout.h"
 
-#include "DriverTestSupport.h"
+#include "tests/drivers/support/DriverTestSupport.h"
 #include "platform/sys/CodePage.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 #include "drivers/UKKMDriverFactory.h"
 #include "drivers/UStarESC.h"
 
-#include "DriverTestSupport.h"
+#include "tests/drivers/support/DriverTestSupport.h"
 #include "platform/sys/CodePage.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/MessageService.h"

@@ -1,7 +1,7 @@
 #include "drivers/UDriverFiles.h"
 #include "drivers/UFormConfigESC.h"
 
-#include "DriverTestSupport.h"
+#include "tests/drivers/support/DriverTestSupport.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/RecordingMessageService.h"
 

@@ -2,7 +2,7 @@
 #include "drivers/UFilePrint.h"
 #include "drivers/UKKMDriverFactory.h"
 
-#include "DriverTestSupport.h"
+#include "tests/drivers/support/DriverTestSupport.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Clock.h"
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        TFilePrint::SetOutputFolder(folder.path());
+        TFilePrint::setOutputFolder(folder.path());
         printer = CreateKKMDriver(6, "30");
         ASSERT_NE(dynamic_cast<TFilePrint *>(printer.get()), nullptr);
         printer->OrgName = "ООО \"Аптека Здоровье\"";
@@ -40,7 +40,7 @@ protected:
         printer->PointAddress = "г. Тверь, ул. Советская, 5";
         printer->CheckNumber = "1234";
     }
-    void TearDown() override { TFilePrint::SetOutputFolder({}); }
+    void TearDown() override { TFilePrint::setOutputFolder({}); }
 
     QStringList files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
     QByteArray file(const QString &name) const { return drivertest::readFile(folder.filePath(name)); }
@@ -120,7 +120,7 @@ TEST_F(FilePrinter, RefusesReturnsWithAMessageAndWritesNothing)
 
 TEST_F(FilePrinter, AnUnreachableFolderFailsTheReceiptWithAMessage)
 {
-    TFilePrint::SetOutputFolder(folder.filePath("нет такой папки"));
+    TFilePrint::setOutputFolder(folder.filePath("нет такой папки"));
     const auto missing = CreateKKMDriver(6, "30");
     EXPECT_NE(missing->PrintCheck("30", {"Вата"}, {1}, {1}, {1}, {}, 1, 1, 1), 0);
     missing->XOtchet();
@@ -148,18 +148,18 @@ TEST(FilePrinterFolder, DefaultsToPrnInTheProgramFolderAndMakesIt)
 {
     ui::ScopedClockFake clock{QDateTime(QDate(2026, 11, 30), QTime(8, 5, 59, 999))};
     ui::ScopedMessageFake messages;
-    TFilePrint::SetOutputFolder({});
+    TFilePrint::setOutputFolder({});
     const QString prn = drivertest::programFolder() + "/prn";
-    EXPECT_EQ(TFilePrint::OutputFolder(), prn + "/");
+    EXPECT_EQ(TFilePrint::outputFolder(), prn + "/");
     QDir(prn).removeRecursively();
     EXPECT_EQ(CreateKKMDriver(6, "")->PrintCheck("", {"Вата"}, {1}, {1}, {1}, {}, 1, 1, 1), 0);
     EXPECT_TRUE(QFile::exists(prn + "/30112659999.prn"));
     EXPECT_TRUE(messages.shown.isEmpty());
     QDir(prn).removeRecursively();
 
-    TFilePrint::SetOutputFolder("/srv/obmen/prn");
-    EXPECT_EQ(TFilePrint::OutputFolder(), "/srv/obmen/prn/");
-    TFilePrint::SetOutputFolder({});
+    TFilePrint::setOutputFolder("/srv/obmen/prn");
+    EXPECT_EQ(TFilePrint::outputFolder(), "/srv/obmen/prn/");
+    TFilePrint::setOutputFolder({});
 }
 
 TEST_F(FilePrinter, LineAmountsRoundHalfAwayFromZero)

@@ -1,4 +1,4 @@
-#include "DriverTestSupport.h"
+#include "tests/drivers/support/DriverTestSupport.h"
 
 #include "platform/sys/ProgramFolder.h"
 

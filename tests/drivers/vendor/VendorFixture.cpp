@@ -1,4 +1,4 @@
-#include "VendorFixture.h"
+#include "tests/drivers/vendor/VendorFixture.h"
 #include "platform/ui/MessageService.h"
 
 namespace vendortest {
@@ -20,10 +20,10 @@ Receipt discountedSale(double paid, int payType)
 VendorTest::VendorTest()
 {
     ui::setApplicationTitle(QStringLiteral("Квирон-Учет"));
-    ResetDevices();
+    resetDevices();
 }
 
-void VendorTest::ResetDevices()
+void VendorTest::resetDevices()
 {
     automation::emulators::resetAll();
     const QDateTime start(QDate(2026, 12, 15), QTime(8, 0));
@@ -32,11 +32,11 @@ void VendorTest::ResetDevices()
         d->setClock([this, start] { return start.addSecs(m_clockSeconds); });
 }
 
-std::unique_ptr<TKPObject> VendorTest::Driver(int type) { return CreateKKMDriver(type, QStringLiteral("30")); }
+std::unique_ptr<TKPObject> VendorTest::makeDriver(int type) { return CreateKKMDriver(type, QStringLiteral("30")); }
 
-std::unique_ptr<TKPObject> VendorTest::Connected(int type)
+std::unique_ptr<TKPObject> VendorTest::connectedDriver(int type)
 {
-    auto driver = Driver(type);
+    auto driver = makeDriver(type);
     if (!driver || !driver->DriverConnect(QStringLiteral("COM1"), 115200, 50))
         return nullptr;
     return driver;
@@ -44,7 +44,7 @@ std::unique_ptr<TKPObject> VendorTest::Connected(int type)
 
 int VendorTest::Sale(int type, const Receipt &r)
 {
-    auto driver = Driver(type);
+    auto driver = makeDriver(type);
     driver->CheckNumber = QStringLiteral("1042");
     if (!driver->DriverConnect(QStringLiteral("COM1"), 115200, 50))
         return -100;
@@ -63,7 +63,7 @@ int VendorTest::Sale(int type, const Receipt &r)
 
 int VendorTest::Return(int type, const Receipt &r)
 {
-    auto driver = Driver(type);
+    auto driver = makeDriver(type);
     if (!driver->DriverConnect(QStringLiteral("COM1"), 115200, 50))
         return -100;
     driver->StartWork();
@@ -78,7 +78,7 @@ int VendorTest::Return(int type, const Receipt &r)
 
 void VendorTest::Report(int type, char kind)
 {
-    auto driver = Connected(type);
+    auto driver = connectedDriver(type);
     ASSERT_NE(driver, nullptr);
     driver->StartWork();
     if (kind == 'X')

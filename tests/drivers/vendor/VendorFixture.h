@@ -33,11 +33,11 @@ protected:
     VendorTest();
 
     // Every emulated device new, on the test's clock.
-    void ResetDevices();
+    void resetDevices();
 
-    std::unique_ptr<TKPObject> Driver(int type);
+    std::unique_ptr<TKPObject> makeDriver(int type);
     // CreateKKMDriver, then DriverConnect("COM1", 115200, 50).
-    std::unique_ptr<TKPObject> Connected(int type);
+    std::unique_ptr<TKPObject> connectedDriver(int type);
 
     // The sale screen's sequence; the result of PrintCheck (or -100 when not connected).
     // After a failed PrintCheck, lastError holds the driver's ErrorCode and ErrorCodeStr.
@@ -48,7 +48,7 @@ protected:
     void Report(int type, char kind);
 
     // Moves every device clock by hours.
-    void AdvanceHours(int hours) { m_clockSeconds += qint64(hours) * 3600; }
+    void advanceHours(int hours) { m_clockSeconds += qint64(hours) * 3600; }
 
     struct DriverError
     {

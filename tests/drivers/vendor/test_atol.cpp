@@ -1,4 +1,4 @@
-#include "VendorFixture.h"
+#include "tests/drivers/vendor/VendorFixture.h"
 #include "drivers/UAtol.h"
 
 using namespace vendortest;
@@ -16,11 +16,11 @@ QStringList saleCalls(const char *close)
 
 struct AtolDriverTest : VendorTest
 {
-    void Settings(const QString &text) { atol.devicesSettings = text; }
-    int ConnectIndex(const QString &port, int speed)
+    void setDevicesSettings(const QString &text) { atol.devicesSettings = text; }
+    int connectIndex(const QString &port, int speed)
     {
         atol.journal().clear();
-        if (!Driver(AtolType)->DriverConnect(port, speed, 50))
+        if (!makeDriver(AtolType)->DriverConnect(port, speed, 50))
             return -1;
         return atol.journal().lastWrite(QStringLiteral("CurrentDeviceIndex")).toInt();
     }
@@ -29,18 +29,18 @@ struct AtolDriverTest : VendorTest
 
 TEST_F(AtolDriverTest, DeviceEntryChosenByPortAndSpeed)
 {
-    Settings(QStringLiteral("Count=4\r\nPortNumber0=3\r\nBaudRate0=18\r\nPortNumber1=3\r\nBaudRate1=14\r\n"
-                            "PortNumber2=1003\r\nBaudRate2=18\r\nPortNumber3=5\r\nBaudRate3=8\r\n"));
-    EXPECT_EQ(ConnectIndex(QStringLiteral("COM3"), 115200), 2); // the highest match, by the alternative text
-    EXPECT_EQ(ConnectIndex(QStringLiteral("COM3"), 57600), 1);
-    EXPECT_EQ(ConnectIndex(QStringLiteral("COM3"), 9600), -1);
+    setDevicesSettings(QStringLiteral("Count=4\r\nPortNumber0=3\r\nBaudRate0=18\r\nPortNumber1=3\r\nBaudRate1=14\r\n"
+                                      "PortNumber2=1003\r\nBaudRate2=18\r\nPortNumber3=5\r\nBaudRate3=8\r\n"));
+    EXPECT_EQ(connectIndex(QStringLiteral("COM3"), 115200), 2); // the highest match, by the alternative text
+    EXPECT_EQ(connectIndex(QStringLiteral("COM3"), 57600), 1);
+    EXPECT_EQ(connectIndex(QStringLiteral("COM3"), 9600), -1);
     EXPECT_EQ(atol.journal().lastWrite(QStringLiteral("DeviceEnabled")), QVariant(false));
-    EXPECT_EQ(ConnectIndex(QStringLiteral("COM5"), 115200), -1); // code 8 matches no speed
-    Settings(QStringLiteral("PortNumber0=3\r\nBaudRate0=18\r\n"));
-    EXPECT_EQ(ConnectIndex(QStringLiteral("COM3"), 115200), -1); // no Count
-    EXPECT_EQ(ConnectIndex(QString(), 115200), -1);              // so no entry 0 either
-    Settings(QStringLiteral("Count=1\r\nPortNumber0=3\r\nBaudRate0=18\r\n"));
-    EXPECT_EQ(ConnectIndex(QString(), 115200), 0);
+    EXPECT_EQ(connectIndex(QStringLiteral("COM5"), 115200), -1); // code 8 matches no speed
+    setDevicesSettings(QStringLiteral("PortNumber0=3\r\nBaudRate0=18\r\n"));
+    EXPECT_EQ(connectIndex(QStringLiteral("COM3"), 115200), -1); // no Count
+    EXPECT_EQ(connectIndex(QString(), 115200), -1);              // so no entry 0 either
+    setDevicesSettings(QStringLiteral("Count=1\r\nPortNumber0=3\r\nBaudRate0=18\r\n"));
+    EXPECT_EQ(connectIndex(QString(), 115200), 0);
     for (const auto &entry : atol.journal().entries())
         EXPECT_NE(entry.member, QStringLiteral("DevicesSettings"));
 }
@@ -48,11 +48,11 @@ TEST_F(AtolDriverTest, DeviceEntryChosenByPortAndSpeed)
 TEST_F(AtolDriverTest, ConnectCancelsAnOpenReceiptAndCatchesServerErrors)
 {
     atol.receipt = AtolDevice::SaleReceipt;
-    ASSERT_NE(Connected(AtolType), nullptr);
+    ASSERT_NE(connectedDriver(AtolType), nullptr);
     EXPECT_EQ(atol.journal().calls(), QStringList({"SetMode", "CancelCheck", "SetMode", "GetRegister"}));
     EXPECT_EQ(atol.receipt, AtolDevice::NoReceipt);
     atol.injectFault({QStringLiteral("SetMode"), 1, -1, true});
-    EXPECT_EQ(Connected(AtolType), nullptr);
+    EXPECT_EQ(connectedDriver(AtolType), nullptr);
 }
 
 TEST_F(AtolDriverTest, SaleCallOrderCloseAndPaymentTypes)
@@ -159,7 +159,7 @@ TEST_F(AtolDriverTest, ReportsAndSums)
 {
     ASSERT_EQ(Sale(AtolType, discountedSale(25, 1)), 0);
     {
-        auto driver = Connected(AtolType);
+        auto driver = connectedDriver(AtolType);
         EXPECT_TRUE(driver->CachIncome(10.05));
         EXPECT_TRUE(driver->CachOutcome(2.55));
         EXPECT_FALSE(driver->CachOutcome(1000));
@@ -200,7 +200,7 @@ TEST_F(AtolDriverTest, ReportsAndSums)
 TEST_F(AtolDriverTest, ZWithAnOpenReceiptThatCannotBeCancelled)
 {
     ASSERT_EQ(Sale(AtolType, discountedSale(25, 1)), 0);
-    auto driver = Connected(AtolType);
+    auto driver = connectedDriver(AtolType);
     atol.receipt = AtolDevice::SaleReceipt;
     atol.injectFault({QStringLiteral("CancelCheck"), 1, AtolDevice::BadMode});
     driver->ZOtchet();
@@ -211,8 +211,8 @@ TEST_F(AtolDriverTest, ZWithAnOpenReceiptThatCannotBeCancelled)
 TEST_F(AtolDriverTest, ExpiredShiftPath)
 {
     ASSERT_EQ(Sale(AtolType, discountedSale(25, 1)), 0);
-    AdvanceHours(25);
-    auto driver = Connected(AtolType);
+    advanceHours(25);
+    auto driver = connectedDriver(AtolType);
     ASSERT_NE(driver, nullptr);
     EXPECT_TRUE(driver->Check24());
     driver.reset();
@@ -220,7 +220,7 @@ TEST_F(AtolDriverTest, ExpiredShiftPath)
     EXPECT_EQ(atol.shiftSales, 2250);
     Report(AtolType, 'Z');
     EXPECT_FALSE(atol.shiftOpened);
-    EXPECT_FALSE(Connected(AtolType)->Check24());
+    EXPECT_FALSE(connectedDriver(AtolType)->Check24());
     EXPECT_EQ(Sale(AtolType, discountedSale(25, 1)), 0);
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -228,7 +228,7 @@ TEST_F(AtolDriverTest, ExpiredShiftPath)
 TEST_F(AtolDriverTest, OperatorNameAndDepartments)
 {
     atol.captions = {{10, QStringLiteral("30")}, {93, QStringLiteral("Иванова")}, {36, QStringLiteral("Аптека")}};
-    auto driver = Connected(AtolType);
+    auto driver = connectedDriver(AtolType);
     EXPECT_EQ(driver->GetNameOp(), QStringLiteral("Иванова"));
     QString list = driver->GetListDepartments();
     EXPECT_TRUE(list.startsWith(QStringLiteral("1=Аптека\r\n2=\r\n")));
@@ -244,7 +244,7 @@ TEST_F(AtolDriverTest, OperatorNameAndDepartments)
 
 TEST_F(AtolDriverTest, StatusAndPaperQueries)
 {
-    auto driver = Connected(AtolType);
+    auto driver = connectedDriver(AtolType);
     EXPECT_EQ(driver->GetStatus(), 100);
     EXPECT_FALSE(driver->CheckIsOpen());
     EXPECT_EQ(driver->GetINNKKM(), QStringLiteral("7700000000"));
@@ -281,7 +281,7 @@ TEST_F(AtolDriverTest, FailureAtEachStepOfTheZReport)
         automation::emulators::resetAll();
         ASSERT_EQ(Sale(AtolType, discountedSale(25, 1)), 0);
         atol.injectFault(fault);
-        if (auto driver = Driver(AtolType); driver->DriverConnect(QStringLiteral("COM1"), 115200, 50)) {
+        if (auto driver = makeDriver(AtolType); driver->DriverConnect(QStringLiteral("COM1"), 115200, 50)) {
             driver->ZOtchet();
             driver->EndWork();
             driver->DriverDisconnect();

@@ -1,4 +1,4 @@
-#include "VendorFixture.h"
+#include "tests/drivers/vendor/VendorFixture.h"
 #include "drivers/UAtolNoEKLZ.h"
 
 using namespace vendortest;
@@ -9,9 +9,9 @@ const int AtolTextType = 7;
 
 struct AtolTextTest : VendorTest
 {
-    int PrintSale(const Receipt &r)
+    int printSale(const Receipt &r)
     {
-        auto driver = Connected(AtolTextType);
+        auto driver = connectedDriver(AtolTextType);
         driver->OrgName = QStringLiteral("ООО Аптека");
         driver->PointAddress = QStringLiteral("ул. Ленина, 1");
         driver->CheckNumber = QStringLiteral("55");
@@ -26,7 +26,7 @@ TEST_F(AtolTextTest, SaleIsPrintedAsTextWithTheSumOfItsLines)
     Receipt r = discountedSale(30, 2);
     r.quantities = {2, 1};
     r.sum = 99.99; // not what is printed
-    ASSERT_EQ(PrintSale(r), 0);
+    ASSERT_EQ(printSale(r), 0);
     EXPECT_EQ(atol.tape,
               QStringList({"ООО Аптека", "", "ул. Ленина, 1", "Чек продажи 55 от 15.12.26 09:05",
                            "Анальгин таб. 500мг №10", "2,000 x 10,50 = 21,00", "Бинт стерильный 5м х 10см",
@@ -40,10 +40,10 @@ TEST_F(AtolTextTest, FirstFailingLineIsTheResult)
 {
     atol.injectFault({QStringLiteral("PrintString"), 6, AtolDevice::NoPaper});
     atol.injectFault({QStringLiteral("PrintString"), 8, AtolDevice::BadMode});
-    EXPECT_EQ(PrintSale(discountedSale(25, 1)), AtolDevice::NoPaper);
+    EXPECT_EQ(printSale(discountedSale(25, 1)), AtolDevice::NoPaper);
     EXPECT_EQ(atol.tape.size(), 12);
 
-    auto driver = Connected(AtolTextType);
+    auto driver = connectedDriver(AtolTextType);
     atol.injectFault({QStringLiteral("PrintString"), 2, AtolDevice::NoPaper});
     const Receipt r = discountedSale(0, 1);
     EXPECT_EQ(driver->PrintReturnCheck({}, r.names, r.prices, r.quantities, r.departments, r.sum, 1),
@@ -52,7 +52,7 @@ TEST_F(AtolTextTest, FirstFailingLineIsTheResult)
 
 TEST_F(AtolTextTest, ReturnPrintsTitleAndNames)
 {
-    auto driver = Connected(AtolTextType);
+    auto driver = connectedDriver(AtolTextType);
     atol.journal().clear();
     const Receipt r = discountedSale(0, 1);
     EXPECT_EQ(driver->PrintReturnCheck({}, r.names, r.prices, r.quantities, r.departments, r.sum, 1), 0);

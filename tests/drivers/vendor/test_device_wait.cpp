@@ -1,4 +1,4 @@
-#include "VendorFixture.h"
+#include "tests/drivers/vendor/VendorFixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,7 +21,7 @@ struct DeviceWaitTest : VendorTest
         QString typedDuringWait;
     };
 
-    Observed SaleObserved(int type)
+    Observed saleObserved(int type)
     {
         Observed seen;
         QLineEdit edit;
@@ -45,7 +45,7 @@ struct DeviceWaitTest : VendorTest
 TEST_F(DeviceWaitTest, ShtrihWaitRunsTimersUnderTheGuardWithoutUserInput)
 {
     shtrih.busyAfterPrint = 3;
-    const Observed seen = SaleObserved(1);
+    const Observed seen = saleObserved(1);
     EXPECT_TRUE(seen.timerRan);
     EXPECT_TRUE(seen.guardActive);
     EXPECT_FALSE(seen.secondTaskStarted);
@@ -55,7 +55,7 @@ TEST_F(DeviceWaitTest, ShtrihWaitRunsTimersUnderTheGuardWithoutUserInput)
 TEST_F(DeviceWaitTest, AtolWaitRunsTimersUnderTheGuardWithoutUserInput)
 {
     atol.busyAfterPrint = 3;
-    const Observed seen = SaleObserved(2);
+    const Observed seen = saleObserved(2);
     EXPECT_TRUE(seen.timerRan);
     EXPECT_TRUE(seen.guardActive);
     EXPECT_FALSE(seen.secondTaskStarted);
@@ -64,7 +64,7 @@ TEST_F(DeviceWaitTest, AtolWaitRunsTimersUnderTheGuardWithoutUserInput)
 
 TEST_F(DeviceWaitTest, ShtrihStuckRegisterEndsTheWaitAtTheLimitAndTheSaleStands)
 {
-    auto driver = Connected(1);
+    auto driver = connectedDriver(1);
     shtrih.advancedMode = 2; // paper out, never cleared
     const Receipt r = discountedSale(22.50, 1);
     EXPECT_EQ(driver->PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, 1), 0);
@@ -76,7 +76,7 @@ TEST_F(DeviceWaitTest, ShtrihStuckRegisterEndsTheWaitAtTheLimitAndTheSaleStands)
 
 TEST_F(DeviceWaitTest, AtolStuckRegisterEndsTheWaitAtTheLimit)
 {
-    auto driver = Connected(2);
+    auto driver = connectedDriver(2);
     atol.advancedMode = 2;
     driver->XOtchet();
     EXPECT_GE(deviceTime.slept, DeviceWaitLimitMs);
@@ -85,7 +85,7 @@ TEST_F(DeviceWaitTest, AtolStuckRegisterEndsTheWaitAtTheLimit)
 
 TEST_F(DeviceWaitTest, ShtrihContinuesPrintAndAsksForTheSlip)
 {
-    auto driver = Connected(1);
+    auto driver = connectedDriver(1);
     shtrih.advancedMode = 3;
     driver->WaitKKM();
     EXPECT_EQ(shtrih.journal().calls().count(QStringLiteral("ContinuePrint")), 1);

@@ -1,7 +1,7 @@
 // What the registers refuse reaches the caller as the failed receipt's code and
 // the driver's text for it; reads that fail answer -1 or nothing; line amounts
 // are exact.
-#include "VendorFixture.h"
+#include "tests/drivers/vendor/VendorFixture.h"
 #include "drivers/UAtol.h"
 
 using namespace vendortest;
@@ -11,12 +11,12 @@ using automation::emulators::ShtrihDevice;
 namespace {
 struct RefusalTest : VendorTest
 {
-    bool ReceiptOpen(int type)
+    bool receiptOpen(int type)
     {
         return type == 1 ? shtrih.receipt != ShtrihDevice::NoReceipt : atol.receipt != AtolDevice::NoReceipt;
     }
     // Net sales of the shift in kopecks.
-    qint64 Registered(int type)
+    qint64 registered(int type)
     {
         return type == 1 ? shtrih.netShiftSales() : atol.shiftSales - atol.shiftReturns;
     }
@@ -39,7 +39,7 @@ TEST_F(RefusalTest, FailedReceiptGivesTheRegistersCodeAndText)
     const auto oldShift = [this] {
         ASSERT_EQ(Sale(1, discountedSale(22.50, 1)), 0);
         ASSERT_EQ(Sale(2, discountedSale(22.50, 1)), 0);
-        AdvanceHours(25);
+        advanceHours(25);
     };
     const auto nothing = [] {};
     const Case cases[] = {
@@ -53,14 +53,14 @@ TEST_F(RefusalTest, FailedReceiptGivesTheRegistersCodeAndText)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.type).arg(QLatin1String(c.what)).toStdString());
-        ResetDevices();
+        resetDevices();
         c.cause();
-        const qint64 before = Registered(c.type);
+        const qint64 before = registered(c.type);
         EXPECT_EQ(Sale(c.type, discountedSale(c.paid, 1)), c.code);
         EXPECT_EQ(lastError.code, c.code); // not the code of the cancel that followed
         EXPECT_EQ(lastError.text, QString::fromUtf8(c.text));
-        EXPECT_FALSE(ReceiptOpen(c.type));
-        EXPECT_EQ(Registered(c.type), before);
+        EXPECT_FALSE(receiptOpen(c.type));
+        EXPECT_EQ(registered(c.type), before);
     }
 }
 
@@ -68,19 +68,19 @@ TEST_F(RefusalTest, PaperOutStopsEveryFiscalOperation)
 {
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
-        ResetDevices();
+        resetDevices();
         ASSERT_EQ(Sale(type, discountedSale(25, 1)), 0);
         shtrih.paperPresent = atol.checkPaper = false;
         Receipt back = discountedSale(0, 1);
         back.sum = 22.50;
         EXPECT_NE(Return(type, back), 0);
-        auto driver = Connected(type);
+        auto driver = connectedDriver(type);
         ASSERT_NE(driver, nullptr);
         EXPECT_FALSE(driver->CachIncome(10));
         driver->XOtchet();
         driver->ZOtchet();
         EXPECT_EQ(type == 1 ? shtrih.shiftOpened : atol.shiftOpened, true); // no Z report without paper
-        EXPECT_EQ(Registered(type), 2250);
+        EXPECT_EQ(registered(type), 2250);
         EXPECT_FALSE((type == 1 ? shtrih.tape : atol.tape).contains(QStringLiteral("СУТОЧНЫЙ ОТЧЕТ БЕЗ ГАШЕНИЯ")));
         EXPECT_FALSE(atol.tape.contains(QStringLiteral("X-ОТЧЕТ")));
     }
@@ -96,24 +96,24 @@ TEST_F(RefusalTest, DepartmentOutsideTheRegistersRangeIsRefused)
     } cases[] = {{1, 17, ShtrihDevice::BadParameter}, {1, 0, ShtrihDevice::BadParameter}, {2, 31, AtolDevice::BadParameter}, {2, 0, AtolDevice::BadParameter}, {1, 16, 0}, {2, 30, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 department %2").arg(c.type).arg(c.department).toStdString());
-        ResetDevices();
+        resetDevices();
         ASSERT_EQ(Sale(c.type, discountedSale(22.50, 1)), 0);
         Receipt back = discountedSale(0, 1);
         back.sum = 22.50;
         back.departments = {1, c.department};
         EXPECT_EQ(Return(c.type, back), c.code);
         EXPECT_EQ(lastError.code, c.code);
-        EXPECT_FALSE(ReceiptOpen(c.type));
-        EXPECT_EQ(Registered(c.type), c.code == 0 ? 0 : 2250);
+        EXPECT_FALSE(receiptOpen(c.type));
+        EXPECT_EQ(registered(c.type), c.code == 0 ? 0 : 2250);
     }
 }
 
 TEST_F(RefusalTest, CancelWithNoOpenDocumentIsRefusedAndTheSaleGoesOn)
 {
-    auto shtrihDriver = Connected(1);
+    auto shtrihDriver = connectedDriver(1);
     EXPECT_FALSE(shtrihDriver->CancelCheck());
     EXPECT_EQ(shtrihDriver->ErrorCode(), ShtrihDevice::NoDocument);
-    auto atolDriver = Connected(2);
+    auto atolDriver = connectedDriver(2);
     atolDriver->CancelCheck();
     EXPECT_EQ(atolDriver->ErrorCode(), AtolDevice::CheckClosed);
     EXPECT_EQ(atolDriver->ErrorCodeStr(), QStringLiteral("Чек закрыт - операция невозможна"));
@@ -130,7 +130,7 @@ TEST_F(RefusalTest, AtolDeviceIndexOutsideItsSettingsDoesNotConnect)
     EXPECT_FALSE(driver.DriverConnect(QString(), 115200, 50)); // entry 2 no longer exists
     EXPECT_EQ(driver.ErrorCode(), AtolDevice::NoLink);
     atol.devicesSettings = QStringLiteral("PortNumber0=1\r\nBaudRate0=18\r\n"); // no Count: no entries
-    EXPECT_EQ(Connected(2), nullptr);
+    EXPECT_EQ(connectedDriver(2), nullptr);
 }
 
 TEST_F(RefusalTest, AtolWaitAsksForTheStatusAtEveryPoll)
@@ -153,9 +153,9 @@ TEST_F(RefusalTest, WaitLimitIsReportedOnceAndTheConfirmedReceiptStands)
                             ui::buttons::Ok, ui::Button::NoButton};
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
-        ResetDevices();
+        resetDevices();
         messages.shown.clear();
-        auto driver = Connected(type);
+        auto driver = connectedDriver(type);
         shtrih.advancedMode = atol.advancedMode = 2;
         const Receipt r = discountedSale(22.50, 1);
         EXPECT_EQ(driver->PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, 1),
@@ -163,14 +163,14 @@ TEST_F(RefusalTest, WaitLimitIsReportedOnceAndTheConfirmedReceiptStands)
         driver->WaitKKM();
         driver->XOtchet();
         EXPECT_EQ(messages.shown, QList<ui::Message>({stuck}));
-        EXPECT_EQ(Registered(type), 2250);
+        EXPECT_EQ(registered(type), 2250);
     }
 }
 
 TEST_F(RefusalTest, AtolReadsThatFailAnswerMinusOneOrNothing)
 {
     ASSERT_EQ(Sale(2, discountedSale(25, 1)), 0);
-    auto driver = Connected(2);
+    auto driver = connectedDriver(2);
     const struct
     {
         const char *what;
@@ -207,7 +207,7 @@ TEST_F(RefusalTest, AtolReadsThatFailAnswerMinusOneOrNothing)
 
 TEST_F(RefusalTest, ShtrihStatusReadsThatFailAnswerMinusOneOrNothing)
 {
-    auto driver = Connected(1);
+    auto driver = connectedDriver(1);
     shtrih.injectFault({QStringLiteral("GetECRStatus"), 1, ShtrihDevice::NoLink});
     EXPECT_EQ(driver->GetLastDoc(), -1);
     shtrih.injectFault({QStringLiteral("GetECRStatus"), 1, ShtrihDevice::NoLink});
@@ -227,7 +227,7 @@ TEST_F(RefusalTest, LineAmountsAreExact)
     const QString line = QStringLiteral("0,500 x 0,29 = 0,15");
     for (int type : {1, 2, 7, 8}) {
         SCOPED_TRACE(type);
-        ResetDevices();
+        resetDevices();
         ASSERT_EQ(Sale(type, r), 0);
         const QStringList tape = type == 1 || type == 8 ? shtrih.tape : atol.tape;
         EXPECT_TRUE(tape.contains(type == 1 || type == 8 ? line.rightJustified(36) : line)) << tape.join('|').toStdString();
@@ -237,14 +237,14 @@ TEST_F(RefusalTest, LineAmountsAreExact)
                 << tape.join('|').toStdString();
         }
     }
-    ResetDevices();
+    resetDevices();
     ASSERT_EQ(Sale(2, r), 0);
     Receipt back = r;
     ASSERT_EQ(Return(2, back), 0); // the lines add up to the sum exactly: closed without change
     EXPECT_TRUE(atol.journal().calls().contains(QStringLiteral("CloseCheck")));
     EXPECT_FALSE(callsFrom(atol.journal(), QStringLiteral("Return")).contains(QStringLiteral("Delivery")));
     EXPECT_EQ(atol.shiftReturns, 15);
-    ResetDevices();
+    resetDevices();
     ASSERT_EQ(Sale(1, r), 0);
     ASSERT_EQ(Return(1, back), 0);
     EXPECT_EQ(shtrih.reg(195), 15);

@@ -1,7 +1,7 @@
 // An error raised by the automation server at any member access of any driver
 // operation never leaves the driver: it becomes the failure result of the step
 // under way, and the register is left as its own state says.
-#include "VendorFixture.h"
+#include "tests/drivers/vendor/VendorFixture.h"
 #include "drivers/UVendorDriver.h"
 
 #include <functional>
@@ -15,7 +15,7 @@ namespace {
 
 struct ServerErrorTest : VendorTest
 {
-    Device &DeviceOf(int type)
+    Device &deviceOf(int type)
     {
         if (type == 1 || type == 8)
             return shtrih;
@@ -26,18 +26,18 @@ struct ServerErrorTest : VendorTest
 
     // Runs `steps` once without a fault, then once for every member access it
     // made, with the server raising at that access; `check` sees each outcome.
-    void AtEveryAccess(int type, const std::function<void()> &prepare, const std::function<int()> &steps,
+    void atEveryAccess(int type, const std::function<void()> &prepare, const std::function<int()> &steps,
                        const std::function<void(int access, int result)> &check)
     {
-        Device &device = DeviceOf(type);
-        ResetDevices();
+        Device &device = deviceOf(type);
+        resetDevices();
         prepare();
         device.journal().clear();
         steps();
         const qsizetype accesses = device.journal().entries().size();
         ASSERT_GT(accesses, 0);
         for (int n = 1; n <= accesses; ++n) {
-            ResetDevices();
+            resetDevices();
             prepare();
             device.injectFault({QString(), n, 0, true, true});
             SCOPED_TRACE(QStringLiteral("type %1, access %2 of %3").arg(type).arg(n).arg(accesses).toStdString());
@@ -48,11 +48,11 @@ struct ServerErrorTest : VendorTest
     }
 
     // Net sales of the shift in kopecks.
-    qint64 Registered(int type)
+    qint64 registered(int type)
     {
         return type == 1 ? shtrih.netShiftSales() : atol.shiftSales - atol.shiftReturns;
     }
-    bool ReceiptOpen(int type)
+    bool receiptOpen(int type)
     {
         return type == 1 ? shtrih.receipt != ShtrihDevice::NoReceipt : atol.receipt != AtolDevice::NoReceipt;
     }
@@ -64,16 +64,16 @@ TEST_F(ServerErrorTest, FiscalSaleEndsRegisteredAndDoneOrFailedAndNothingRegiste
 {
     for (int type : {1, 2}) {
         int failures = 0;
-        AtEveryAccess(
+        atEveryAccess(
             type, [] {}, [&] { return Sale(type, discountedSale(25, 1)); },
             [&](int, int result) {
-                EXPECT_FALSE(ReceiptOpen(type)); // nothing is left open in the register
+                EXPECT_FALSE(receiptOpen(type)); // nothing is left open in the register
                 if (result == 0) {
-                    EXPECT_EQ(Registered(type), 2250);
+                    EXPECT_EQ(registered(type), 2250);
                     return;
                 }
                 ++failures;
-                EXPECT_EQ(Registered(type), 0);
+                EXPECT_EQ(registered(type), 0);
                 if (result != -100) { // connected: the screen shows the driver's code and text
                     EXPECT_EQ(lastError.code, result);
                     EXPECT_FALSE(lastError.text.isEmpty());
@@ -92,15 +92,15 @@ TEST_F(ServerErrorTest, ServerErrorIsTheFailureResultWithTheServersText)
     } steps[] = {{1, "OpenCheck"}, {1, "Sale"}, {1, "CloseCheck"}, {1, "CancelCheck"}, {2, "SetMode"}, {2, "Registration"}, {2, "Delivery"}, {2, "CancelCheck"}, {7, "PrintString"}, {8, "PrintString"}};
     for (const auto &s : steps) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(s.type).arg(QLatin1String(s.method)).toStdString());
-        ResetDevices();
+        resetDevices();
         // CancelCheck: the caller's own, before the receipt; SetMode: the sale's, after the connect's two
         const int nth = QLatin1String(s.method) == QLatin1String("SetMode") ? 3 : 1;
-        DeviceOf(s.type).injectFault({QString::fromLatin1(s.method), nth, 0, true});
+        deviceOf(s.type).injectFault({QString::fromLatin1(s.method), nth, 0, true});
         EXPECT_EQ(Sale(s.type, discountedSale(25, 1)), ServerErrorResult);
         EXPECT_EQ(lastError.code, ServerErrorResult);
         EXPECT_EQ(lastError.text, QStringLiteral("Сбой сервера в ") + QLatin1String(s.method));
         if (s.type <= 2) {
-            EXPECT_FALSE(ReceiptOpen(s.type));
+            EXPECT_FALSE(receiptOpen(s.type));
         }
     }
 }
@@ -110,12 +110,12 @@ TEST_F(ServerErrorTest, FiscalReturnEndsDoneOrUnchanged)
     Receipt back = discountedSale(0, 1);
     back.sum = 22.50;
     for (int type : {1, 2}) {
-        AtEveryAccess(
+        atEveryAccess(
             type, [&] { ASSERT_EQ(Sale(type, discountedSale(22.50, 1)), 0); },
             [&] { return Return(type, back); },
             [&](int, int result) {
-                EXPECT_FALSE(ReceiptOpen(type));
-                EXPECT_EQ(Registered(type), result == 0 ? 0 : 2250);
+                EXPECT_FALSE(receiptOpen(type));
+                EXPECT_EQ(registered(type), result == 0 ? 0 : 2250);
                 if (result != 0 && result != -100) {
                     EXPECT_EQ(lastError.code, result);
                 }
@@ -126,10 +126,10 @@ TEST_F(ServerErrorTest, FiscalReturnEndsDoneOrUnchanged)
 TEST_F(ServerErrorTest, ReportsEndDoneOrNotStarted)
 {
     for (int type : {1, 2}) {
-        AtEveryAccess(
+        atEveryAccess(
             type, [&] { ASSERT_EQ(Sale(type, discountedSale(25, 1)), 0); },
             [&] {
-                auto driver = Driver(type);
+                auto driver = makeDriver(type);
                 if (driver->DriverConnect(QStringLiteral("COM1"), 115200, 50)) {
                     driver->StartWork();
                     driver->ZOtchet();
@@ -140,7 +140,7 @@ TEST_F(ServerErrorTest, ReportsEndDoneOrNotStarted)
             },
             [&](int, int) {
                 const bool closed = type == 1 ? !shtrih.shiftOpened : !atol.shiftOpened;
-                EXPECT_EQ(Registered(type), closed ? 0 : 2250);
+                EXPECT_EQ(registered(type), closed ? 0 : 2250);
             });
     }
 }
@@ -151,7 +151,7 @@ TEST_F(ServerErrorTest, NoOperationOfAnyVendorDriverThrows)
     const Receipt r = discountedSale(25, 1);
     for (int type : {1, 2, 5, 7, 8}) {
         const auto everything = [&] {
-            auto d = Driver(type);
+            auto d = makeDriver(type);
             d->DriverConnect(QStringLiteral("COM1"), 115200, 50);
             d->GetStatus();
             d->GetStatusStr();
@@ -200,14 +200,14 @@ TEST_F(ServerErrorTest, NoOperationOfAnyVendorDriverThrows)
             d->DriverDisconnect();
             return 0;
         };
-        AtEveryAccess(
+        atEveryAccess(
             type, [] {}, everything, [](int, int) {});
     }
 }
 
 TEST_F(ServerErrorTest, AfterAServerErrorTheDriverStopsReachingTheServerButCleansUp)
 {
-    auto driver = Connected(1);
+    auto driver = connectedDriver(1);
     ASSERT_NE(driver, nullptr);
     shtrih.injectFault({QString(), 1, 0, true, true});
     shtrih.journal().clear();

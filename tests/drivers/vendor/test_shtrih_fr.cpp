@@ -1,4 +1,4 @@
-#include "VendorFixture.h"
+#include "tests/drivers/vendor/VendorFixture.h"
 #include "drivers/UShtrihFR.h"
 
 using namespace vendortest;
@@ -14,7 +14,7 @@ const QStringList SaleCalls = {"Connect", "GetECRStatus", "CancelCheck", "OpenCh
 struct ShtrihDriverTest : VendorTest
 {
     // A clean sale registers 22.50; a cash sale leaves the receipt sum in the drawer.
-    void ExpectNothingRegistered()
+    void expectNothingRegistered()
     {
         EXPECT_EQ(shtrih.receipt, ShtrihDevice::NoReceipt);
         EXPECT_EQ(shtrih.netShiftSales(), 0);
@@ -70,7 +70,7 @@ TEST_F(ShtrihDriverTest, FailureAtEachStepOfTheSale)
             EXPECT_EQ(result, -100);
         } else if (step > 2 && step <= closeAt) {
             EXPECT_EQ(result, ShtrihDevice::NoPaper);
-            ExpectNothingRegistered();
+            expectNothingRegistered();
             if (step > 3) { // opened, so cancelled on the spot
                 EXPECT_EQ(shtrih.journal().calls().mid(step + 1, 1), QStringList({"CancelCheck"}));
             }
@@ -93,7 +93,7 @@ TEST_F(ShtrihDriverTest, EmptyReceiptOpensNothing)
     emptyReturn.sum = 10;
     EXPECT_EQ(Return(ShtrihType, emptyReturn), EmptyReceiptResult);
     EXPECT_FALSE(shtrih.journal().calls().contains(QStringLiteral("ReturnSale")));
-    ExpectNothingRegistered();
+    expectNothingRegistered();
 }
 
 TEST_F(ShtrihDriverTest, ReturnAndItsFailures)
@@ -136,7 +136,7 @@ TEST_F(ShtrihDriverTest, ReportsSumsAndRegisterNumber)
     back.sum = 21.00;
     ASSERT_EQ(Return(ShtrihType, back), 0);
     {
-        auto driver = Connected(ShtrihType);
+        auto driver = connectedDriver(ShtrihType);
         EXPECT_DOUBLE_EQ(driver->GetSumRegistration(), 24.00); // 22.50 + 22.50 - 21.00
         EXPECT_DOUBLE_EQ(driver->GetNalInKKM(), 1.50);
         EXPECT_EQ(driver->GetKKMNumber(), QStringLiteral("0012345678"));
@@ -154,7 +154,7 @@ TEST_F(ShtrihDriverTest, ReportsSumsAndRegisterNumber)
     Report(ShtrihType, 'Z');
     EXPECT_TRUE(shtrih.tape.contains(QStringLiteral("СУТОЧНЫЙ ОТЧЕТ С ГАШЕНИЕМ")));
     EXPECT_EQ(shtrih.mode(), ShtrihDevice::ShiftClosed);
-    auto driver = Connected(ShtrihType);
+    auto driver = connectedDriver(ShtrihType);
     EXPECT_DOUBLE_EQ(driver->GetSumRegistration(), 0.0);
     EXPECT_DOUBLE_EQ(driver->GetNalInKKM(), 101.51);
 }
@@ -163,7 +163,7 @@ TEST_F(ShtrihDriverTest, FailedRegisterReadGivesMinusOne)
 {
     ASSERT_EQ(Sale(ShtrihType, discountedSale(22.50, 1)), 0);
     for (int nth : {1, 5, 16}) {
-        auto driver = Connected(ShtrihType);
+        auto driver = connectedDriver(ShtrihType);
         shtrih.injectFault({QStringLiteral("GetCashReg"), nth, ShtrihDevice::BadParameter});
         EXPECT_DOUBLE_EQ(driver->GetSumRegistration(), -1) << nth;
         shtrih.injectFault({QStringLiteral("GetCashReg"), 1, ShtrihDevice::BadParameter});
@@ -175,7 +175,7 @@ TEST_F(ShtrihDriverTest, FailedRegisterReadGivesMinusOne)
 TEST_F(ShtrihDriverTest, ExpiredShiftPath)
 {
     ASSERT_EQ(Sale(ShtrihType, discountedSale(22.50, 1)), 0);
-    AdvanceHours(25);
+    advanceHours(25);
     const int result = Sale(ShtrihType, discountedSale(22.50, 1));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0], (ui::Message{QStringLiteral("Ошибка"), ui::Icon::None,
@@ -192,14 +192,14 @@ TEST_F(ShtrihDriverTest, ExpiredShiftPath)
 TEST_F(ShtrihDriverTest, ConnectionModesSpeedsAndPorts)
 {
     shtrih.forcedMode = 5;
-    EXPECT_EQ(Connected(ShtrihType), nullptr);
+    EXPECT_EQ(connectedDriver(ShtrihType), nullptr);
     shtrih.forcedMode.reset();
     shtrih.receipt = ShtrihDevice::SaleReceipt;
-    EXPECT_NE(Connected(ShtrihType), nullptr);
+    EXPECT_NE(connectedDriver(ShtrihType), nullptr);
     EXPECT_EQ(shtrih.receipt, ShtrihDevice::NoReceipt);
     for (int speed : {1200, 14400, 300}) {
         shtrih.journal().clear();
-        EXPECT_FALSE(Driver(ShtrihType)->DriverConnect(QStringLiteral("COM1"), speed, 50)) << speed;
+        EXPECT_FALSE(makeDriver(ShtrihType)->DriverConnect(QStringLiteral("COM1"), speed, 50)) << speed;
         EXPECT_FALSE(shtrih.journal().calls().contains(QStringLiteral("Connect")));
     }
     const struct
@@ -208,7 +208,7 @@ TEST_F(ShtrihDriverTest, ConnectionModesSpeedsAndPorts)
         int number;
     } ports[] = {{"COM10", 10}, {"COM3", 3}, {"COM", 0}, {"COMx", 0}};
     for (const auto &p : ports) {
-        Driver(ShtrihType)->DriverConnect(QString::fromLatin1(p.port), 9600, 50);
+        makeDriver(ShtrihType)->DriverConnect(QString::fromLatin1(p.port), 9600, 50);
         EXPECT_EQ(shtrih.journal().lastWrite(QStringLiteral("ComNumber")).toInt(), p.number) << p.port;
         EXPECT_EQ(shtrih.journal().lastWrite(QStringLiteral("BaudRate")).toInt(), 2);
     }
@@ -216,7 +216,7 @@ TEST_F(ShtrihDriverTest, ConnectionModesSpeedsAndPorts)
 
 TEST_F(ShtrihDriverTest, PrintLineCutsAndPads)
 {
-    auto driver = Connected(ShtrihType);
+    auto driver = connectedDriver(ShtrihType);
     const QString forty = QStringLiteral("А").repeated(36) + QStringLiteral("Б").repeated(4);
     EXPECT_EQ(driver->PrintLine(forty, 0, false), 0);
     EXPECT_EQ(driver->PrintLine(QStringLiteral("   \t "), 0, false), 0);
@@ -252,7 +252,7 @@ TEST_F(ShtrihDriverTest, FailureAtEachStepOfTheZReport)
         ASSERT_EQ(Sale(ShtrihType, discountedSale(25, 1)), 0);
         shtrih.journal().clear();
         shtrih.injectFault(fault);
-        if (auto driver = Driver(ShtrihType); driver->DriverConnect(QStringLiteral("COM1"), 115200, 50)) {
+        if (auto driver = makeDriver(ShtrihType); driver->DriverConnect(QStringLiteral("COM1"), 115200, 50)) {
             driver->ZOtchet();
             driver->EndWork();
             driver->DriverDisconnect();

@@ -1,4 +1,4 @@
-#include "VendorFixture.h"
+#include "tests/drivers/vendor/VendorFixture.h"
 
 using namespace vendortest;
 using automation::emulators::ShtrihDevice;
@@ -8,9 +8,9 @@ const int ShtrihTextType = 8;
 
 struct ShtrihTextTest : VendorTest
 {
-    int PrintSale(const QString &checkNumber)
+    int printSale(const QString &checkNumber)
     {
-        auto driver = Connected(ShtrihTextType);
+        auto driver = connectedDriver(ShtrihTextType);
         driver->OrgName = QStringLiteral("ООО Аптека");
         driver->INN = QStringLiteral("7701234567");
         driver->PointAddress = QStringLiteral("ул. Ленина, 1");
@@ -32,7 +32,7 @@ QString centred(const QString &text, int width)
 
 TEST_F(ShtrihTextTest, SaleIsPrintedAsTextAndRegistersNothing)
 {
-    ASSERT_EQ(PrintSale(QStringLiteral("1042")), 0);
+    ASSERT_EQ(printSale(QStringLiteral("1042")), 0);
     const QStringList expected = {
         QStringLiteral("@") + centred(QStringLiteral("ООО Аптека"), 18),
         centred(QStringLiteral("7701234567"), 36),
@@ -53,7 +53,7 @@ TEST_F(ShtrihTextTest, SaleIsPrintedAsTextAndRegistersNothing)
 
 TEST_F(ShtrihTextTest, EmptyCheckNumberLeavesTwoSpaces)
 {
-    ASSERT_EQ(PrintSale(QString()), 0);
+    ASSERT_EQ(printSale(QString()), 0);
     EXPECT_EQ(shtrih.tape[3].trimmed(), QStringLiteral("Чек продажи  от 15.12.26 09:05"));
 }
 
@@ -61,7 +61,7 @@ TEST_F(ShtrihTextTest, AnswersTheFirstFailingLineAndStillPrintsTheRest)
 {
     shtrih.injectFault({QStringLiteral("PrintString"), 3, ShtrihDevice::NoPaper});
     shtrih.injectFault({QStringLiteral("PrintString"), 5, ShtrihDevice::BadMode});
-    EXPECT_EQ(PrintSale(QStringLiteral("7")), ShtrihDevice::NoPaper);
+    EXPECT_EQ(printSale(QStringLiteral("7")), ShtrihDevice::NoPaper);
     EXPECT_EQ(shtrih.tape.size(), 12); // two lines lost, the rest printed
 }
 

@@ -6,7 +6,7 @@
 #include "platform/report/RuntimePage.h"
 #include "platform/report/UiHooks.h"
 #include "platform/ui/Clock.h"
-#include "ReportFixtures.h"
+#include "tests/platform/report/ReportFixtures.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -107,7 +107,7 @@ TEST(WindowsPrinter, LineExtentSteps)
         int length, size, extent;
     } cases[] = {{30, 10, 32}, {19, 10, 16}, {19, 12, 38}, {0, 10, 16}, {20, 10, 32}, {40, 10, 48}, {10, 11, 18}, {0, 0, 0}};
     for (const auto &c : cases)
-        EXPECT_EQ(TWindowsPrinter::LineExtent(c.length, c.size), c.extent) << c.length << " " << c.size;
+        EXPECT_EQ(TWindowsPrinter::lineExtent(c.length, c.size), c.extent) << c.length << " " << c.size;
 }
 
 TEST(WindowsPrinter, OnlyExactCom2TurnsTheLayout)
@@ -128,7 +128,7 @@ TEST(WindowsPrinter, OnlyExactCom2TurnsTheLayout)
         TWindowsPrinter printer(10, QStringLiteral("Касса"), 0, false);
         for (const char *port : c.ports)
             printer.DriverConnect(QString::fromUtf8(port), 0, 300);
-        EXPECT_EQ(printer.Rotated(), c.rotated) << c.ports.back();
+        EXPECT_EQ(printer.rotated(), c.rotated) << c.ports.back();
     }
 
     TWindowsPrinter printer(10, QStringLiteral("Касса"), 0, false);

@@ -1,6 +1,6 @@
-#include "FakeWebService.h"
-#include "FixtureReplies.h"
-#include "HttpWire.h"
+#include "tests/fakes/webservice/FakeWebService.h"
+#include "tests/fakes/webservice/FixtureReplies.h"
+#include "tests/fakes/webservice/HttpWire.h"
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "FakeZip.h"
+#include "tests/fakes/webservice/FakeZip.h"
 #include <QBuffer>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>

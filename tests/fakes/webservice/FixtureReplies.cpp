@@ -1,4 +1,4 @@
-#include "FixtureReplies.h"
+#include "tests/fakes/webservice/FixtureReplies.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/ZipWriter.h"
 #include <QFile>

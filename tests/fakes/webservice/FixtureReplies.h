@@ -1,5 +1,5 @@
 #pragma once
-#include "FakeWebService.h"
+#include "tests/fakes/webservice/FakeWebService.h"
 
 namespace fakews {
 

@@ -1,4 +1,4 @@
-#include "HttpWire.h"
+#include "tests/fakes/webservice/HttpWire.h"
 
 namespace fakews {
 namespace {

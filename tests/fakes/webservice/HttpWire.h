@@ -1,5 +1,5 @@
 #pragma once
-#include "RecordedRequest.h"
+#include "tests/fakes/webservice/RecordedRequest.h"
 #include <QByteArray>
 #include <optional>
 

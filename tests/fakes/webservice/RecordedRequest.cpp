@@ -1,4 +1,4 @@
-#include "RecordedRequest.h"
+#include "tests/fakes/webservice/RecordedRequest.h"
 
 namespace fakews {
 

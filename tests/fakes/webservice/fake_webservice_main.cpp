@@ -1,7 +1,7 @@
 // The fake web service as a program, for trying the system by hand:
 //   kv_fake_webservice [--port N] [--fixtures DIR]
 // Then start the programs with KVIRON_SERVER_ADDRESS=127.0.0.1:N.
-#include "FakeWebService.h"
+#include "tests/fakes/webservice/FakeWebService.h"
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,5 +1,5 @@
-#include "FileTraps.h"
-#include "PeerProcess.h"
+#include "tests/common/FileTraps.h"
+#include "tests/platform/db/PeerProcess.h"
 #include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/EngineRoot.h"
 #include "platform/db/LockFolderGuard.h"

@@ -1,4 +1,4 @@
-#include "PeerProcess.h"
+#include "tests/platform/db/PeerProcess.h"
 #include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"

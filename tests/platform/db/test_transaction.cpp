@@ -17,9 +17,10 @@ protected:
         st.setParam("ID", id);
         st.execute();
     }
-    int countSeenBy(Transaction &tr)
+    int countSeenBy(Transaction &tr) { return countSeenByOn(db.attachment(), tr); }
+    static int countSeenByOn(Attachment &attachment, Transaction &tr)
     {
-        Statement st(db.attachment(), tr, "select count(*) from T");
+        Statement st(attachment, tr, "select count(*) from T");
         return st.executeScalar().toInt();
     }
     dbtest::TestDatabase db;
@@ -184,6 +185,33 @@ TEST_F(Transactions, MovedTransactionsAreStillRolledBackOnDisconnect)
     db.attachment().disconnect();
     for (const Transaction &tr : all)
         EXPECT_FALSE(tr.isActive());
+    db.attachment().connect(db.options());
+    EXPECT_EQ(countSeenBy(reader), 0);
+}
+
+// The attachments' lists of what to release follow the moves: a transaction moved from
+// one attachment to another is rolled back with the second, no longer with the first,
+// and the ones around it in a list stay in it when it leaves.
+TEST_F(Transactions, MoveAssignedTransactionFollowsItsNewAttachment)
+{
+    Attachment other(dbtest::client());
+    other.connect(db.options());
+    Transaction before(other);
+    Transaction target(other);
+    Transaction after(other);
+    Transaction source(db.attachment());
+    insert(source, 1);
+    for (Transaction *tr : {&before, &after})
+        countSeenByOn(other, *tr);
+    target = std::move(source);
+    ASSERT_TRUE(target.isActive());
+
+    other.disconnect();
+    EXPECT_TRUE(target.isActive());
+    EXPECT_FALSE(before.isActive());
+    EXPECT_FALSE(after.isActive());
+    db.attachment().disconnect();
+    EXPECT_FALSE(target.isActive());
     db.attachment().connect(db.options());
     EXPECT_EQ(countSeenBy(reader), 0);
 }

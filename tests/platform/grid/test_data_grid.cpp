@@ -4,7 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "GridFixture.h"
+#include "tests/platform/grid/GridFixture.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridFooter.h"
 #include "platform/grid/GridHeader.h"

@@ -3,7 +3,7 @@
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
 
-#include "GridFixture.h"
+#include "tests/platform/grid/GridFixture.h"
 #include "platform/grid/GridModel.h"
 
 using namespace grid;

@@ -1,5 +1,5 @@
-#include "ReportFixtures.h"
-#include "TestEnv.h"
+#include "tests/platform/report/ReportFixtures.h"
+#include "tests/common/TestEnv.h"
 #include <QDate>
 #include <QProcess>
 #include <quazip.h>

@@ -1,4 +1,4 @@
-#include "ReportFixtures.h"
+#include "tests/platform/report/ReportFixtures.h"
 #include "platform/report/Error.h"
 #include "platform/report/Report.h"
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "ReportFixtures.h"
+#include "tests/platform/report/ReportFixtures.h"
 #include "platform/report/DesignerDialog.h"
 #include "platform/report/PreviewDialog.h"
 #include "platform/report/PreviewWidget.h"

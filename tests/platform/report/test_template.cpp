@@ -1,4 +1,4 @@
-#include "ReportFixtures.h"
+#include "tests/platform/report/ReportFixtures.h"
 #include "platform/report/Fr3Format.h"
 #include "platform/report/Template.h"
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "FileTraps.h"
+#include "tests/common/FileTraps.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/ZipReader.h"
 #include "platform/sys/ZipWriter.h"

@@ -1,5 +1,5 @@
-#include "LoopbackServer.h"
-#include "TestDatabase.h"
+#include "tests/support/dbtest/LoopbackServer.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "tests/common/TestEnv.h"
 #include <QFile>
 #include <QTcpSocket>

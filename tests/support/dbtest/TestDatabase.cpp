@@ -1,4 +1,4 @@
-#include "TestDatabase.h"
+#include "tests/support/dbtest/TestDatabase.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 

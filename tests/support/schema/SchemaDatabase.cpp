@@ -1,4 +1,4 @@
-#include "SchemaDatabase.h"
+#include "tests/support/schema/SchemaDatabase.h"
 
 #include "data/db/DbScripts.h"
 #include "data/db/SchemaCompletion.h"

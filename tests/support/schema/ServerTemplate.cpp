@@ -1,5 +1,5 @@
-#include "ServerTemplate.h"
-#include "SchemaDatabase.h"
+#include "tests/support/schema/ServerTemplate.h"
+#include "tests/support/schema/SchemaDatabase.h"
 
 #include <QFile>
 #include <stdexcept>

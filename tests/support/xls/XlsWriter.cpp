@@ -1,4 +1,4 @@
-#include "XlsWriter.h"
+#include "tests/support/xls/XlsWriter.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "DemoGoods.h"
+#include "tests/tools/grid_demo/DemoGoods.h"
 
 #include <QDate>
 

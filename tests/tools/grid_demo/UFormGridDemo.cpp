@@ -1,11 +1,11 @@
-#include "UFormGridDemo.h"
+#include "tests/tools/grid_demo/UFormGridDemo.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
 
-#include "DemoGoods.h"
+#include "tests/tools/grid_demo/DemoGoods.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetModel.h"
 #include "data/ui/grid/UEditTableProperties.h"
@@ -61,12 +61,12 @@ void TfrmGridDemo::designColumns()
 void TfrmGridDemo::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    grid::loadManagedGrid(store_, editor_.Settings(), this, DBGridEh1, mnuConfig);
+    grid::loadManagedGrid(store_, editor_.settings(), this, DBGridEh1, mnuConfig);
 }
 
 void TfrmGridDemo::hideEvent(QHideEvent *event)
 {
-    grid::saveManagedGrid(store_, editor_.Settings(), this, DBGridEh1);
+    grid::saveManagedGrid(store_, editor_.settings(), this, DBGridEh1);
     QWidget::hideEvent(event);
 }
 

@@ -6,8 +6,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include "DemoGoods.h"
-#include "UFormGridDemo.h"
+#include "tests/tools/grid_demo/DemoGoods.h"
+#include "tests/tools/grid_demo/UFormGridDemo.h"
 #include "data/ui/grid/UEditTableProperties.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Client.h"

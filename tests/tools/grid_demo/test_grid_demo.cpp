@@ -2,8 +2,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "DemoGoods.h"
-#include "UFormGridDemo.h"
+#include "tests/tools/grid_demo/DemoGoods.h"
+#include "tests/tools/grid_demo/UFormGridDemo.h"
 #include "data/ui/grid/UEditTableProperties.h"
 #include "platform/db/Transaction.h"
 #include "platform/grid/DataGrid.h"

@@ -5,11 +5,11 @@
 #include "workplace/model/DeskModel.h"
 #include "workplace/config/FileNameEdit.h"
 
-#include "FakeWebService.h"
+#include "tests/fakes/webservice/FakeWebService.h"
 #include "data/ui/grid/ColorSwatch.h"
 #include "data/net/WebServiceAddress.h"
 #include "data/settings/SettingsStore.h"
-#include "TestFiles.h"
+#include "tests/workplace/support/TestFiles.h"
 #include "platform/sys/CodePage.h"
 
 #include <QCheckBox>
@@ -141,11 +141,11 @@ TEST_F(ConfigForm, FilePrinterFolderComesFromItsSetting)
     put(QStringLiteral("Params/") + QString::fromUtf8(kFilePrinterFolderKey), folder);
     auto form = makeForm();
     form->LoadSettings();
-    EXPECT_EQ(TFilePrint::OutputFolder(), folder + QLatin1Char('/'));
+    EXPECT_EQ(TFilePrint::outputFolder(), folder + QLatin1Char('/'));
     // An emptied setting brings back the default folder "prn" of the program folder.
     put(QStringLiteral("Params/") + QString::fromUtf8(kFilePrinterFolderKey), QString());
     form->LoadSettings();
-    EXPECT_TRUE(TFilePrint::OutputFolder().endsWith(QStringLiteral("/prn/"))) << TFilePrint::OutputFolder().toStdString();
+    EXPECT_TRUE(TFilePrint::outputFolder().endsWith(QStringLiteral("/prn/"))) << TFilePrint::outputFolder().toStdString();
 }
 
 TEST_F(ConfigForm, UnknownPayTypeShowsNothingUntilChosen)

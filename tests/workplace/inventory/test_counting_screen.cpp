@@ -1,7 +1,7 @@
 // Counting on the stock-count screen: real key events into the sheet grid and its
 // cell editors, the filter row and its buttons, over a seeded database.
 #include "tests/workplace/support/FocusedKeys.h"
-#include "CountingScreen.h"
+#include "tests/workplace/inventory/CountingScreen.h"
 #include "tests/common/QStringPrinter.h"
 #include "tests/data/stock/fixture/StockFixture.h"
 #include "workplace/inventory/UFormInventarization.h"
@@ -10,7 +10,7 @@
 #include "workplace/inventory/counting/UFormFoundToVarToInv.h"
 #include "workplace/portion/UFormSetFasovka.h"
 
-#include "FakeWebService.h"
+#include "tests/fakes/webservice/FakeWebService.h"
 #include "data/net/NetTimeouts.h"
 #include "data/net/WebServiceAddress.h"
 #include "data/webservice/BarcodeVariants.h"

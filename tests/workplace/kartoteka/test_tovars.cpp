@@ -178,14 +178,14 @@ TEST(ProductMovementPlacement, PickerKeysThenOwnKeysClamped)
     store.SetParam(picker, QStringLiteral("Высота"), QStringLiteral("300"));
     TfrmProductMovement window;
     window.setPlacement(&store, picker);
-    window.RestorePlacement();
+    window.restorePlacement();
     EXPECT_EQ(window.geometry(), QRect(30, 40, 500, 300));
 
     store.SetParam(QStringLiteral("frmProductMovement"), QStringLiteral("Top"), QStringLiteral("-5"));
     store.SetParam(QStringLiteral("frmProductMovement"), QStringLiteral("Left"), QStringLiteral("abc"));
     store.SetParam(QStringLiteral("frmProductMovement"), QStringLiteral("Height"), QStringLiteral("3"));
     store.SetParam(QStringLiteral("frmProductMovement"), QStringLiteral("Width"), QStringLiteral("10"));
-    window.RestorePlacement();
+    window.restorePlacement();
     const QRect g = window.geometry();
     EXPECT_EQ(g.y(), 0);
     EXPECT_EQ(g.x(), 30); // not an integer: the picker's value stays
@@ -193,7 +193,7 @@ TEST(ProductMovementPlacement, PickerKeysThenOwnKeysClamped)
     EXPECT_GE(g.width(), 40);
 
     window.setGeometry(70, 80, 640, 360);
-    window.SavePlacement();
+    window.savePlacement();
     EXPECT_EQ(store.GetParam(QStringLiteral("frmProductMovement"), QStringLiteral("Left"), QString()), QStringLiteral("70"));
     EXPECT_EQ(store.GetParam(QStringLiteral("frmProductMovement"), QStringLiteral("Width"), QString()), QStringLiteral("640"));
 }

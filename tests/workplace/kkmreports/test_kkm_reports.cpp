@@ -115,7 +115,7 @@ protected:
         links.registers = [this](int type, const QString &password) -> std::unique_ptr<FiscalRegister> {
             if (type == 7)
                 return std::make_unique<KKMFiscalRegister>(std::make_unique<JournalDriver>(journal, connects));
-            std::unique_ptr<TKPObject> real = CreateKKMDriverFor(type, password);
+            std::unique_ptr<TKPObject> real = createKKMDriverFor(type, password);
             if (!real)
                 return nullptr;
             return std::make_unique<KKMFiscalRegister>(std::make_unique<Recorded>(std::move(real), journal));
@@ -127,7 +127,7 @@ protected:
         };
         window->setLinks(std::move(links));
     }
-    static std::unique_ptr<TKPObject> CreateKKMDriverFor(int type, const QString &password);
+    static std::unique_ptr<TKPObject> createKKMDriverFor(int type, const QString &password);
     // Today's receipts on register 0012345678 and elsewhere.
     void seedToday(const QString &registerNumber = QStringLiteral("0012345678"))
     {
@@ -176,7 +176,7 @@ protected:
     std::unique_ptr<TfrmKKMOtch> window;
 };
 
-std::unique_ptr<TKPObject> KKMReports::CreateKKMDriverFor(int type, const QString &password)
+std::unique_ptr<TKPObject> KKMReports::createKKMDriverFor(int type, const QString &password)
 {
     return CreateKKMDriver(type, password);
 }
@@ -349,7 +349,7 @@ TEST_F(KKMReports, TestRegisterGetsEachReportsCallsInOrder)
 TEST_F(KKMReports, FilePrinterFilesHoldTheReportBytesOnly)
 {
     QTemporaryDir folder;
-    TFilePrint::SetOutputFolder(folder.path());
+    TFilePrint::setOutputFolder(folder.path());
     ui::ScopedClockFake clock{QDateTime(QDate(2026, 3, 7), QTime(14, 25, 9))};
     seedToday(QStringLiteral("54321"));
     settings.typeKKM = 6;
@@ -384,7 +384,7 @@ TEST_F(KKMReports, FilePrinterFilesHoldTheReportBytesOnly)
         EXPECT_EQ(file.readAll(), bytes) << name;
     }
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('\n').toStdString();
-    TFilePrint::SetOutputFolder(QString());
+    TFilePrint::setOutputFolder(QString());
 }
 
 // The emulated ATOL register with an open shift: the window's calls, the device's

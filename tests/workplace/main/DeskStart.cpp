@@ -1,4 +1,4 @@
-#include "DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 
 #include "data/db/PasswordHash.h"
 #include "data/net/WebServiceAddress.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "FakeWebService.h"
+#include "tests/fakes/webservice/FakeWebService.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingMessageService.h"
 #include "workplace/model/DeskSettings.h"

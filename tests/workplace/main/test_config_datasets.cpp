@@ -1,4 +1,4 @@
-#include "DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 
 #include "workplace/config/UFormConfig.h"
 #include "workplace/main/UMainForm.h"

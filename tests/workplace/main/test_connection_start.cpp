@@ -1,4 +1,4 @@
-#include "DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 #include "tests/support/dbtest/LoopbackServer.h"
 #include "tests/support/dbtest/TestDatabase.h"
 #include "tests/workplace/support/TestFiles.h"
@@ -146,8 +146,8 @@ TEST_F(ConnectionStart, SavedConnectionIsToldAndTakesEffectAtTheNextStart)
     const QString fresh = folder.filePath("new/Apteka.fdb");
     retype(frmConfig->edtDBFileName->lineEdit(), fresh);
     save();
-    EXPECT_EQ(messages.texts(), QStringList{TfrmConfig::ConnectionSavedText(fresh, true)});
-    EXPECT_TRUE(TfrmConfig::ConnectionSavedText(fresh, true).contains("перезапуск"));
+    EXPECT_EQ(messages.texts(), QStringList{TfrmConfig::connectionSavedText(fresh, true)});
+    EXPECT_TRUE(TfrmConfig::connectionSavedText(fresh, true).contains("перезапуск"));
     EXPECT_EQ(messages.shown.first().icon, ui::Icon::Information);
     // Saving again changes nothing and says nothing.
     messages.shown.clear();
@@ -165,7 +165,7 @@ TEST_F(ConnectionStart, SavedConnectionIsToldAndTakesEffectAtTheNextStart)
     openSettingsTab();
     retype(frmConfig->edtUserPassword, QStringLiteral("zolvquent2"));
     save();
-    EXPECT_EQ(messages.texts(), QStringList{TfrmConfig::ConnectionSavedText(fresh, false)});
+    EXPECT_EQ(messages.texts(), QStringList{TfrmConfig::connectionSavedText(fresh, false)});
     retype(frmConfig->edtUserPassword, QStringLiteral("zolvquent"));
     save();
 
@@ -219,7 +219,7 @@ TEST_P(ServerRefusal, IsToldAndLeavesNoFile)
     if (*c.charset)
         retype(frmConfig->edtCharsetName, QString::fromUtf8(c.charset));
     save();
-    EXPECT_EQ(messages.texts(), QStringList{TfrmConfig::ConnectionSavedText(dbName, true)});
+    EXPECT_EQ(messages.texts(), QStringList{TfrmConfig::connectionSavedText(dbName, true)});
 
     restart();
     ASSERT_EQ(messages.shown.size(), 1) << allMessages().toStdString();

@@ -1,7 +1,7 @@
 // The cashier's road through the real main window and its linked screens:
 // real key events and clicks, the embedded database and the test register.
 #include "tests/workplace/support/CloseFailures.h"
-#include "DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 #include "data/db/UData.h"
 #include "data/ui/grid/UEditTableProperties.h"
 #include "data/net/TransferGuard.h"

@@ -1,6 +1,6 @@
 // The cashier's screens as the program's start links them: the receipt's barcode
 // search runs through the stock list, the stock list's events follow the login.
-#include "DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 #include "data/db/UData.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"

@@ -1,6 +1,6 @@
 // What the screens ask of each other, through the real main window and real key
 // events: the receipt's scan, the pick direction, the recount and the hot keys.
-#include "DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 #include "data/ui/grid/UEditTableProperties.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Statement.h"

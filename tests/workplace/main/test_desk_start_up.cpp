@@ -1,4 +1,4 @@
-#include "DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 #include "tests/workplace/support/ScopedUpdateKey.h"
 #include "tests/workplace/support/TestFiles.h"
 

@@ -1,6 +1,6 @@
 // Every hot-key action by its name, through the real main window and real key
 // events; the keys are stored as the key-capture dialog stores them.
-#include "DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 
 #include "workplace/main/DeskScreens.h"
 #include "workplace/stock/UFormAssortiment.h"

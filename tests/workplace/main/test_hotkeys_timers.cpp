@@ -1,5 +1,5 @@
 // The exchange timer's guards and the receipt's hot keys on the real main window.
-#include "DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 
 #include "workplace/main/DeskScreens.h"
 #include "workplace/receipt/UFormCheck.h"
@@ -158,7 +158,7 @@ namespace {
 TEST_F(ReceiptHotKeys, KeysInADialogAreNotHotKeys)
 {
     TfrmSetFasovka dialog(check);
-    dialog.Fill(QStringLiteral("Анальгин"), QStringLiteral("Завод"), 5, 10);
+    dialog.fill(QStringLiteral("Анальгин"), QStringLiteral("Завод"), 5, 10);
     dialog.show();
     QTest::keyClick(dialog.edtFasovka, Qt::Key_F2);
     EXPECT_FALSE(window->HotKeyHandled);

@@ -1,5 +1,5 @@
 #include "data/db/DbScripts.h"
-#include "DeskStart.h"
+#include "tests/workplace/main/DeskStart.h"
 
 #include "workplace/config/UFormConfig.h"
 #include "workplace/main/UMainForm.h"

@@ -1,8 +1,8 @@
 // The settings form edits the application model: what the user types reaches the
 // screens made with the model, and the store once saved; the hot keys follow the
 // form's hot-key list.
-#include "DeskStart.h"
-#include "ReportFixtures.h"
+#include "tests/workplace/main/DeskStart.h"
+#include "tests/platform/report/ReportFixtures.h"
 
 #include "workplace/config/UFormConfig.h"
 #include "workplace/hotkeys/HotKeyEdit.h"

@@ -33,12 +33,12 @@ TEST(PortionDialog, SplitsTheUnitsByThePackSize)
     };
     TfrmSetFasovka dialog;
     for (const Case &c : cases) {
-        dialog.Fill(QStringLiteral("Анальгин"), QStringLiteral("Завод"), c.units, c.pack);
+        dialog.fill(QStringLiteral("Анальгин"), QStringLiteral("Завод"), c.units, c.pack);
         EXPECT_EQ(dialog.lblIntegerPart->text(), c.whole) << c.units << "/" << c.pack;
         EXPECT_EQ(dialog.lblTopPart->text(), c.rest) << c.units << "/" << c.pack;
         EXPECT_EQ(dialog.lblDownPart->text(), QString::number(c.pack));
         EXPECT_EQ(dialog.lblFasovka->text(), QStringLiteral("/%1").arg(c.pack));
-        const PortionSplit split = dialog.Result();
+        const PortionSplit split = dialog.result();
         EXPECT_EQ(split.units, c.units);
         EXPECT_DOUBLE_EQ(split.packs(), c.packs) << c.units << "/" << c.pack;
     }
@@ -47,7 +47,7 @@ TEST(PortionDialog, SplitsTheUnitsByThePackSize)
 TEST(PortionDialog, TakesDigitsAndBackspaceOnly)
 {
     TfrmSetFasovka dialog;
-    dialog.Fill({}, {}, 12, 10);
+    dialog.fill({}, {}, 12, 10);
     dialog.show();
     dialog.edtFasovka->setFocus();
     dialog.edtFasovka->end(false);

@@ -1,6 +1,6 @@
 #include "workplace/printlist/UFormListToPrint.h"
-#include "ReportFixtures.h"
-#include "TestEnv.h"
+#include "tests/platform/report/ReportFixtures.h"
+#include "tests/common/TestEnv.h"
 #include "tests/data/kartoteka/fixture/KartotekaFixture.h"
 
 #include "data/printlist/PrintTemplatePath.h"
@@ -24,7 +24,7 @@ class FolderSetting : public ITemplatesFolderSetting
 {
 public:
     QString folder;
-    QString DirFormsText() const override { return folder; }
+    QString dirFormsText() const override { return folder; }
 };
 using ScopedFolder = sys::ScopedFake<TemplatesFolderSlot, FolderSetting>;
 
@@ -172,9 +172,9 @@ TEST_F(ListToPrintTest, MissingTemplateShowsTheMessageAndPrintsNothing)
     }
     // The designer gesture: Ctrl held, right button released.
     messages.shown.clear();
-    form->DesignBy(form->btnEtiketki);
+    form->designBy(form->btnEtiketki);
     EXPECT_EQ(messages.shown.size(), 1);
-    form->DesignBy(form->btnCenniki);
+    form->designBy(form->btnCenniki);
     EXPECT_TRUE(dialogs.dialogs.contains(QStringLiteral("frmDesigner")));
     EXPECT_TRUE(form->frxReport1->datasetNames().contains(PrintListDatasetName));
 }
@@ -192,7 +192,7 @@ TEST_F(ListToPrintTest, BrokenTemplateIsRefusedWithItsFileAndFault)
         QString notDone;
     } cases[] = {
         {[this] { form->btnCenniki->click(); }, reports::PrintCancelledText},
-        {[this] { form->DesignBy(form->btnCenniki); }, reports::DesignCancelledText},
+        {[this] { form->designBy(form->btnCenniki); }, reports::DesignCancelledText},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.notDone.toStdString());

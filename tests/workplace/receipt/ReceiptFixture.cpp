@@ -1,4 +1,4 @@
-#include "ReceiptFixture.h"
+#include "tests/workplace/receipt/ReceiptFixture.h"
 
 namespace receipttest {
 

@@ -1,7 +1,7 @@
 // Two cashiers on one batch: the reservation's update conflict is retried, then
 // reported in Russian; a row held longer is waited for a bounded time; the free
 // balance another till reserved meanwhile caps the quantity.
-#include "ReceiptFixture.h"
+#include "tests/workplace/receipt/ReceiptFixture.h"
 #include "data/receipt/HeldReceipts.h"
 #include "data/receipt/ReceiptDbErrors.h"
 #include "data/receipt/ReceiptLocks.h"

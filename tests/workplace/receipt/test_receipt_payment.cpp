@@ -1,5 +1,5 @@
 #include "tests/workplace/support/CloseFailures.h"
-#include "ReceiptFixture.h"
+#include "tests/workplace/receipt/ReceiptFixture.h"
 #include "drivers/UFilePrint.h"
 #include "platform/grid/DataGrid.h"
 
@@ -188,11 +188,11 @@ TEST_F(ReceiptPayment, NothingToPayDoesNothing)
 TEST_F(ReceiptPayment, FilePrinterWritesTheReceipt)
 {
     QTemporaryDir folder;
-    TFilePrint::SetOutputFolder(folder.path());
+    TFilePrint::setOutputFolder(folder.path());
     settings.typeKKM = 6;
     const int id = sellOne();
     check->btnPay->click();
-    TFilePrint::SetOutputFolder({});
+    TFilePrint::setOutputFolder({});
     EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 3);
     EXPECT_EQ(checkField("NUM_KKM", id).toString(), "54321");
     EXPECT_FALSE(QDir(folder.path()).entryList({"*.prn"}, QDir::Files).isEmpty());

@@ -1,6 +1,6 @@
 // The receipt screen's pay click against the emulated Shtrih-M register when the
 // device fails or its server raises errors.
-#include "ReceiptFixture.h"
+#include "tests/workplace/receipt/ReceiptFixture.h"
 #include "tests/workplace/support/CloseFailures.h"
 #include "drivers/UDeviceWait.h"
 #include "platform/automation/emulators/Emulators.h"

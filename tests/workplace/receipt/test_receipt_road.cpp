@@ -1,4 +1,4 @@
-#include "ReceiptFixture.h"
+#include "tests/workplace/receipt/ReceiptFixture.h"
 #include "data/db/UData.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"

@@ -1,6 +1,6 @@
 #include "workplace/reportspage/ReportsPageList.h"
 #include "workplace/reportspage/UFormOtch.h"
-#include "ReportFixtures.h"
+#include "tests/platform/report/ReportFixtures.h"
 #include "tests/support/dbtest/TestDatabase.h"
 
 #include "data/reports/TemplatesFolder.h"
@@ -25,7 +25,7 @@ class FolderSetting : public ITemplatesFolderSetting
 {
 public:
     QString folder;
-    QString DirFormsText() const override { return folder; }
+    QString dirFormsText() const override { return folder; }
 };
 using ScopedFolder = sys::ScopedFake<TemplatesFolderSlot, FolderSetting>;
 

@@ -1,4 +1,4 @@
-#include "FileTraps.h"
+#include "tests/common/FileTraps.h"
 #include "platform/sys/InstanceLock.h"
 #include "platform/ui/RecordingMessageService.h"
 #include "platform/ui/StartRefusal.h"

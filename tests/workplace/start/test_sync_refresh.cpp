@@ -1,5 +1,5 @@
-#include "LockedPath.h"
-#include "TestFiles.h"
+#include "tests/workplace/support/LockedPath.h"
+#include "tests/workplace/support/TestFiles.h"
 #include "workplace/start/SyncProgramRefresh.h"
 
 #include "platform/sys/ZipReader.h"

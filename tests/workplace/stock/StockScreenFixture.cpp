@@ -1,4 +1,4 @@
-#include "StockScreenFixture.h"
+#include "tests/workplace/stock/StockScreenFixture.h"
 #include "platform/db/Statement.h"
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "RecordingSinks.h"
+#include "tests/workplace/stock/RecordingSinks.h"
 #include "tests/data/stock/fixture/StockFixture.h"
 #include "workplace/stock/UFormAssortiment.h"
 #include "workplace/stock/UFormFindTovar.h"

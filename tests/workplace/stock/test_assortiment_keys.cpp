@@ -1,4 +1,4 @@
-#include "StockScreenFixture.h"
+#include "tests/workplace/stock/StockScreenFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>

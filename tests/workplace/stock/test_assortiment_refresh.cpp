@@ -1,4 +1,4 @@
-#include "StockScreenFixture.h"
+#include "tests/workplace/stock/StockScreenFixture.h"
 #include "platform/sys/LongTaskGuard.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"

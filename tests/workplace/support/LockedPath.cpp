@@ -1,4 +1,4 @@
-#include "LockedPath.h"
+#include "tests/workplace/support/LockedPath.h"
 
 #include <QFile>
 #include <QFileInfo>

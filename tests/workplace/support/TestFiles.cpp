@@ -1,4 +1,4 @@
-#include "TestFiles.h"
+#include "tests/workplace/support/TestFiles.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

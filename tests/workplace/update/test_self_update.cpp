@@ -1,9 +1,9 @@
-#include "FileTraps.h"
-#include "LockedPath.h"
-#include "TestFiles.h"
+#include "tests/common/FileTraps.h"
+#include "tests/workplace/support/LockedPath.h"
+#include "tests/workplace/support/TestFiles.h"
 #include "workplace/update/SelfUpdate.h"
 
-#include "FakeWebService.h"
+#include "tests/fakes/webservice/FakeWebService.h"
 #include "data/net/NetTimeouts.h"
 #include "data/net/WebServiceAddress.h"
 #include "platform/sys/ZipWriter.h"

@@ -1,4 +1,4 @@
-#include "CountingFixture.h"
+#include "tests/data/inventory/counting/CountingFixture.h"
 #include "platform/db/Statement.h"
 
 namespace countingtest {

@@ -1,5 +1,5 @@
-#include "CountingFixture.h"
-#include "FakeWebService.h"
+#include "tests/data/inventory/counting/CountingFixture.h"
+#include "tests/fakes/webservice/FakeWebService.h"
 #include "data/inventory/counting/FoundGoods.h"
 #include "data/net/NetTimeouts.h"
 #include "data/net/WebServiceAddress.h"

@@ -1,4 +1,4 @@
-#include "CountingFixture.h"
+#include "tests/data/inventory/counting/CountingFixture.h"
 #include "data/inventory/counting/SheetFilter.h"
 #include "data/inventory/counting/SheetRows.h"
 #include "platform/db/SqlTemplate.h"

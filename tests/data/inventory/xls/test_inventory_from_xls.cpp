@@ -1,4 +1,4 @@
-#include "ImportFixture.h"
+#include "tests/data/inventory/xls/ImportFixture.h"
 
 #include "data/inventory/xls/InventoryFromXls.h"
 #include "data/net/NetTimeouts.h"
