@@ -231,7 +231,7 @@ bool TmdData::openOrCreateAfter(const fb::Error &error, const ConnectionParams &
             return false;
         }
         ConnectionFailed = true;
-        ui::showMessage(QStringLiteral("Ошибка"), DatabaseMissingText(params.dbName), ui::Icon::Warning);
+        ui::showMessage(QStringLiteral("Ошибка"), databaseMissingText(params.dbName), ui::Icon::Warning);
         return false;
     }
     if (!missing || !openfailure::allowsCreation(error, params.dbName)) {
@@ -248,7 +248,7 @@ bool TmdData::openOrCreateAfter(const fb::Error &error, const ConnectionParams &
     return false;
 }
 
-QString TmdData::DatabaseMissingText(const QString &dbName)
+QString TmdData::databaseMissingText(const QString &dbName)
 {
     return QStringLiteral("Не найден файл базы данных «%1». Новая база данных не создана: проверьте, подключен ли "
                           "диск или сетевая папка с базой данных и не перемещен ли файл, и укажите его расположение в "

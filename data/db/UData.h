@@ -69,7 +69,7 @@ public:
     // the creation failed): the main window shows the connection fields.
     bool ConnectionFailed = false;
     // The message of a database of this computer that has gone.
-    static QString DatabaseMissingText(const QString &dbName);
+    static QString databaseMissingText(const QString &dbName);
     static inline const QString ConnectionSettingsMissingText = QStringLiteral(
         "Не удалось прочитать настройки подключения к базе данных этого компьютера (файлы regparams.xml и"
         " regparams.bak отсутствуют, повреждены или не содержат его раздела). Новая база данных не создана:"

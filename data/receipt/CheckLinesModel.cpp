@@ -1,5 +1,5 @@
-#include "CheckLinesModel.h"
-#include "QuantityRule.h"
+#include "data/receipt/CheckLinesModel.h"
+#include "data/receipt/QuantityRule.h"
 #include "platform/db/Dataset.h"
 #include "platform/grid/FieldInfo.h"
 

@@ -1,4 +1,4 @@
-#include "DiscountButtons.h"
+#include "data/receipt/DiscountButtons.h"
 #include <cmath>
 
 bool receipt::isActivePercentRule(const QVariant &procDiscount, const QVariant &isActive)

@@ -1,4 +1,4 @@
-#include "JournalSlot.h"
+#include "data/receipt/JournalSlot.h"
 #include "platform/sys/InstanceLock.h"
 
 #include <map>

@@ -1,9 +1,9 @@
-#include "OpenReceipt.h"
+#include "data/receipt/OpenReceipt.h"
 
-#include "HeldReceipts.h"
-#include "PaymentRules.h"
-#include "ReceiptDbErrors.h"
-#include "RegisterState.h"
+#include "data/receipt/HeldReceipts.h"
+#include "data/receipt/PaymentRules.h"
+#include "data/receipt/ReceiptDbErrors.h"
+#include "data/receipt/RegisterState.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Error.h"
@@ -248,7 +248,7 @@ report::DatasetPtr OpenReceipt::linesSnapshot() const
     return rows;
 }
 
-std::optional<double> OpenReceipt::ReceiptLineQuantity(int stockLineId) const
+std::optional<double> OpenReceipt::receiptLineQuantity(int stockLineId) const
 {
     const int row = lineOfStock(stockLineId);
     if (row < 0)
@@ -256,7 +256,7 @@ std::optional<double> OpenReceipt::ReceiptLineQuantity(int stockLineId) const
     return toPacks(qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE"))));
 }
 
-void OpenReceipt::DeleteReceiptLine(int stockLineId)
+void OpenReceipt::deleteReceiptLine(int stockLineId)
 {
     const int row = lineOfStock(stockLineId);
     if (row < 0 || refuseFrozen())
@@ -271,7 +271,7 @@ void OpenReceipt::DeleteReceiptLine(int stockLineId)
     }
 }
 
-void OpenReceipt::DeleteLine(int row)
+void OpenReceipt::deleteLine(int row)
 {
     if (row < 0 || refuseFrozen())
         return;
@@ -287,7 +287,7 @@ void OpenReceipt::DeleteLine(int row)
     }
 }
 
-void OpenReceipt::DeleteAllLines()
+void OpenReceipt::deleteAllLines()
 {
     if (refuseFrozen())
         return;
@@ -459,7 +459,7 @@ bool OpenReceipt::SQLCheckLinesQNT_SALEChange(int row, const QVariant &value)
     return true;
 }
 
-void OpenReceipt::SetPortion(int row, Qty packs)
+void OpenReceipt::setPortion(int row, Qty packs)
 {
     try {
         if (!SQLCheckLinesQNT_SALEChange(row, qtyParam(packs)))
@@ -632,7 +632,7 @@ void OpenReceipt::setClient(int clientId, const QString &name)
     emit clientChanged();
 }
 
-void OpenReceipt::SetClient(int clientId, const QString &name)
+void OpenReceipt::setClient(int clientId, const QString &name)
 {
     if (refuseFrozen())
         return;
@@ -646,7 +646,7 @@ void OpenReceipt::SetClient(int clientId, const QString &name)
     }
 }
 
-std::optional<bool> OpenReceipt::FindClient(const QString &text)
+std::optional<bool> OpenReceipt::findClient(const QString &text)
 {
     SQLFindClient.setParam(QStringLiteral("NUM_CARD"), text);
     SQLFindClient.execute();
@@ -695,7 +695,7 @@ void OpenReceipt::SQLSetClientAfterExecute()
 
 bool OpenReceipt::SelectTypePay(int payTypeId)
 {
-    if (ReceiptFrozen() && payTypeId != payTypeId_) {
+    if (receiptFrozen() && payTypeId != payTypeId_) {
         refuseFrozen();
         return false;
     }
@@ -732,7 +732,7 @@ ReceiptToPay OpenReceipt::receiptToPay(const QString &cashText)
     return receipt;
 }
 
-bool OpenReceipt::Pay(const QString &cashText)
+bool OpenReceipt::pay(const QString &cashText)
 {
     if (Tag == 0 || SQLCheckLines.rowCount() == 0 || LongTaskGuard::isRunning() || !settleRecordedReceipt())
         return false;
@@ -763,7 +763,7 @@ bool OpenReceipt::Pay(const QString &cashText)
     }
     if (result.outcome == PaymentOutcome::Refused && result.refusal != PaymentRefusal::NotConnected)
         return false; // the receipt stays as it was
-    if (!ReceiptFrozen())
+    if (!receiptFrozen())
         setClient(0, {});
     return true;
 }
@@ -783,14 +783,14 @@ void OpenReceipt::afterClosed()
     }
 }
 
-bool OpenReceipt::ReceiptFrozen() const
+bool OpenReceipt::receiptFrozen() const
 {
     return Tag != 0 && printed_.printedNumber(Tag).has_value();
 }
 
 bool OpenReceipt::refuseFrozen()
 {
-    if (!ReceiptFrozen())
+    if (!receiptFrozen())
         return false;
     emit refused(printedReceiptFrozenText(Tag));
     return true;
@@ -844,7 +844,7 @@ void OpenReceipt::failed(const fb::Error &error)
 
 // ---- hold, recall, hand-off ----
 
-bool OpenReceipt::Hold()
+bool OpenReceipt::hold()
 {
     if (refuseFrozen())
         return false;
@@ -881,7 +881,7 @@ void OpenReceipt::holdRefused()
     }
 }
 
-void OpenReceipt::TakeRecalledReceipt(int checkId)
+void OpenReceipt::takeRecalledReceipt(int checkId)
 {
     Tag = 0;
     CurrentLinePos = -1;
@@ -893,7 +893,7 @@ void OpenReceipt::TakeRecalledReceipt(int checkId)
     BuildDiscountButtons();
 }
 
-std::optional<int> OpenReceipt::HandOff()
+std::optional<int> OpenReceipt::handOff()
 {
     if (refuseFrozen())
         return std::nullopt;
@@ -926,7 +926,7 @@ void OpenReceipt::forgetPrintedReceipt()
     journal().clear(); // the receipt goes with the connection
 }
 
-void OpenReceipt::RecoverReceipts()
+void OpenReceipt::recoverReceipts()
 {
     PrintedJournal durable = journal();
     ::ReceiptRecovery recovery(db_, durable);
@@ -961,7 +961,7 @@ bool OpenReceipt::settleRecordedReceipt()
     // before another payment may take the journal's place.
     if (printed_.hasEntry() || !holdsAnother(journal(), db_.options().database, Tag))
         return true;
-    RecoverReceipts();
+    recoverReceipts();
     return !holdsAnother(journal(), db_.options().database, Tag);
 }
 

@@ -1,18 +1,18 @@
 #pragma once
-#include "CheckLinesModel.h"
-#include "DiscountButtons.h"
-#include "FiscalRegister.h"
-#include "PrintedJournal.h"
-#include "PrintedReceipt.h"
-#include "QuantityRule.h"
-#include "ReceiptClose.h"
-#include "ReceiptLocks.h"
-#include "ReceiptPayment.h"
-#include "ReceiptRecovery.h"
-#include "ReceiptSettings.h"
-#include "ReceiptSnapshot.h"
-#include "ReceiptSql.h"
-#include "ReceiptTotals.h"
+#include "data/receipt/CheckLinesModel.h"
+#include "data/receipt/DiscountButtons.h"
+#include "data/receipt/FiscalRegister.h"
+#include "data/receipt/PrintedJournal.h"
+#include "data/receipt/PrintedReceipt.h"
+#include "data/receipt/QuantityRule.h"
+#include "data/receipt/ReceiptClose.h"
+#include "data/receipt/ReceiptLocks.h"
+#include "data/receipt/ReceiptPayment.h"
+#include "data/receipt/ReceiptRecovery.h"
+#include "data/receipt/ReceiptSettings.h"
+#include "data/receipt/ReceiptSnapshot.h"
+#include "data/receipt/ReceiptSql.h"
+#include "data/receipt/ReceiptTotals.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
@@ -67,33 +67,33 @@ public:
     // added with the receipt's discount, capped by the free balance.
     void AddStockLine(int StockLineId, double Quantity);
     // A line split by the portion dialog: `packs` whole and parts.
-    void SetPortion(int row, Qty packs);
+    void setPortion(int row, Qty packs);
     // The current line deleted (N1), the line of a stock line, all lines.
-    void DeleteLine(int row);
-    void DeleteReceiptLine(int stockLineId);
-    void DeleteAllLines();
+    void deleteLine(int row);
+    void deleteReceiptLine(int stockLineId);
+    void deleteAllLines();
     // The receipt's discount: a button's tag (hundredths), or none for the percent
     // it has (a line added, a client set).
     void SetDiscount(std::optional<int> tag);
-    void SetClient(int clientId, const QString &name);
+    void setClient(int clientId, const QString &name);
     // A typed card number: true when a client's (then set), false when no client's,
     // none when refused (a printed receipt).
-    std::optional<bool> FindClient(const QString &text);
+    std::optional<bool> findClient(const QString &text);
     // False (refused, signalled) when the printed receipt keeps its payment type.
     bool SelectTypePay(int payTypeId);
     // Sets the receipt aside (state 2); false when it could not be held.
-    bool Hold();
+    bool hold();
     // Takes over a receipt recalled from the held list: the steps of a new receipt
     // without its new row, then the receipt's own discounts.
-    void TakeRecalledReceipt(int checkId);
+    void takeRecalledReceipt(int checkId);
     // The receipt goes to the outgoing invoice: its id, or none when it stays.
-    std::optional<int> HandOff();
+    std::optional<int> handOff();
     // Pays the receipt with the cash typed; true when the cashier goes on with the
     // next one (the grid takes the focus).
-    bool Pay(const QString &cashText);
+    bool pay(const QString &cashText);
     // At login: a payment a crash interrupted is finished (an unconfirmed print put to
     // askPrinted) and receipts left open by connections that no longer exist are deleted.
-    void RecoverReceipts();
+    void recoverReceipts();
     // Logout with the printed receipt given up: it goes with the connection.
     void forgetPrintedReceipt();
 
@@ -111,20 +111,20 @@ public:
     QList<QPair<QString, QString>> hotKeyHints();
     // The lines as they stand, every column, for a report to walk.
     report::DatasetPtr linesSnapshot() const;
-    std::optional<double> ReceiptLineQuantity(int stockLineId) const;
+    std::optional<double> receiptLineQuantity(int stockLineId) const;
     int lineOfStock(int stockLineId) const;
     int currentLine() const;
     void setCurrentLine(int row);
-    bool ReceiptFrozen() const;
+    bool receiptFrozen() const;
     // Refuses (signals) a change to a printed receipt.
     bool refuseFrozen();
     // A database error: the receipt taken elsewhere, the connection lost, or the
     // error box; then the lines are read again.
     void failed(const fb::Error &error);
 
-    const ReceiptTotals &Totals() const { return totals_; }
-    const PrintedReceiptMemo &PrintedReceipt() const { return printed_; }
-    int PayTypeId() const { return payTypeId_; }
+    const ReceiptTotals &totals() const { return totals_; }
+    const PrintedReceiptMemo &printedReceipt() const { return printed_; }
+    int payTypeId() const { return payTypeId_; }
     int clientId() const { return clientId_; }
     const QString &clientName() const { return clientName_; }
     const QList<DiscountButtonSpec> &discountSpecs() const { return discountSpecs_; }

@@ -1,4 +1,4 @@
-#include "PayTypeButtons.h"
+#include "data/receipt/PayTypeButtons.h"
 #include <algorithm>
 
 namespace {

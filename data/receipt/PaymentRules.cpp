@@ -1,5 +1,5 @@
-#include "PaymentRules.h"
-#include "PayTypeButtons.h"
+#include "data/receipt/PaymentRules.h"
+#include "data/receipt/PayTypeButtons.h"
 
 Kopecks receipt::amountPaid(int payTypeId, const QString &cashText, Kopecks sum)
 {

@@ -1,4 +1,4 @@
-#include "PaymentSteps.h"
+#include "data/receipt/PaymentSteps.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,5 +1,5 @@
-#include "PrintedJournal.h"
-#include "JournalSlot.h"
+#include "data/receipt/PrintedJournal.h"
+#include "data/receipt/JournalSlot.h"
 #include "data/db/OpenFailure.h"
 #include "platform/sys/AsideFile.h"
 #include "platform/sys/ComputerName.h"

@@ -1,6 +1,6 @@
 #pragma once
-#include "ReceiptClose.h"
-#include "ReceiptSnapshot.h"
+#include "data/receipt/ReceiptClose.h"
+#include "data/receipt/ReceiptSnapshot.h"
 #include <QString>
 #include <QStringList>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "PrintedReceipt.h"
+#include "data/receipt/PrintedReceipt.h"
 
 QString receipt::printedReceiptLogoutText(int checkId)
 {

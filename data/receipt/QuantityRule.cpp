@@ -1,4 +1,4 @@
-#include "QuantityRule.h"
+#include "data/receipt/QuantityRule.h"
 #include <algorithm>
 
 namespace {

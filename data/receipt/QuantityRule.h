@@ -1,5 +1,5 @@
 #pragma once
-#include "ReceiptNumbers.h"
+#include "data/receipt/ReceiptNumbers.h"
 #include <QList>
 #include <QString>
 #include <optional>

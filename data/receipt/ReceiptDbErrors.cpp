@@ -1,4 +1,4 @@
-#include "ReceiptDbErrors.h"
+#include "data/receipt/ReceiptDbErrors.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "ReceiptLocks.h"
+#include "data/receipt/ReceiptLocks.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 

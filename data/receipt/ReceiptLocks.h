@@ -1,6 +1,6 @@
 #pragma once
-#include "QuantityRule.h"
-#include "ReceiptNumbers.h"
+#include "data/receipt/QuantityRule.h"
+#include "data/receipt/ReceiptNumbers.h"
 #include "platform/db/Error.h"
 #include <QString>
 #include <memory>

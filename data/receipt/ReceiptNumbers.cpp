@@ -1,4 +1,4 @@
-#include "ReceiptNumbers.h"
+#include "data/receipt/ReceiptNumbers.h"
 #include "platform/db/Decimal.h"
 
 #include <QLocale>

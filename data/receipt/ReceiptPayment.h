@@ -1,14 +1,14 @@
 #pragma once
-#include "FiscalRegister.h"
-#include "PrintMark.h"
-#include "PrintedJournal.h"
-#include "PrintedReceipt.h"
-#include "ReceiptClose.h"
-#include "ReceiptLocks.h"
-#include "ReceiptNumbers.h"
-#include "ReceiptSettings.h"
-#include "ReceiptSnapshot.h"
-#include "ReceiptTotals.h"
+#include "data/receipt/FiscalRegister.h"
+#include "data/receipt/PrintMark.h"
+#include "data/receipt/PrintedJournal.h"
+#include "data/receipt/PrintedReceipt.h"
+#include "data/receipt/ReceiptClose.h"
+#include "data/receipt/ReceiptLocks.h"
+#include "data/receipt/ReceiptNumbers.h"
+#include "data/receipt/ReceiptSettings.h"
+#include "data/receipt/ReceiptSnapshot.h"
+#include "data/receipt/ReceiptTotals.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,5 @@
 #pragma once
-#include "PrintedJournal.h"
+#include "data/receipt/PrintedJournal.h"
 #include <QList>
 #include <QString>
 #include <functional>

@@ -1,10 +1,10 @@
 #pragma once
-#include "FiscalRegister.h"
-#include "PrintMark.h"
-#include "PrintedJournal.h"
-#include "PrintedReceipt.h"
-#include "ReceiptNumbers.h"
-#include "ReceiptSettings.h"
+#include "data/receipt/FiscalRegister.h"
+#include "data/receipt/PrintMark.h"
+#include "data/receipt/PrintedJournal.h"
+#include "data/receipt/PrintedReceipt.h"
+#include "data/receipt/ReceiptNumbers.h"
+#include "data/receipt/ReceiptSettings.h"
 
 #include <QString>
 #include <optional>

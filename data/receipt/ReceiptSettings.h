@@ -1,5 +1,5 @@
 #pragma once
-#include "RegisterSettings.h"
+#include "data/receipt/RegisterSettings.h"
 
 #include <QString>
 #include <QStringList>

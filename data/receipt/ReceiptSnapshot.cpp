@@ -1,4 +1,4 @@
-#include "ReceiptSnapshot.h"
+#include "data/receipt/ReceiptSnapshot.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"

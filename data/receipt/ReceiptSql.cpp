@@ -1,4 +1,4 @@
-#include "ReceiptSql.h"
+#include "data/receipt/ReceiptSql.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "ReceiptTotals.h"
+#include "data/receipt/ReceiptTotals.h"
 
 ReceiptTotals receipt::totalsOf(const QList<LineSums> &lines)
 {

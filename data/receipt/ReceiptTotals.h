@@ -1,5 +1,5 @@
 #pragma once
-#include "ReceiptNumbers.h"
+#include "data/receipt/ReceiptNumbers.h"
 #include <QList>
 
 // The sums of one receipt line as the lines dataset gives them.

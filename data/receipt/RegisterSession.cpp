@@ -1,4 +1,4 @@
-#include "RegisterSession.h"
+#include "data/receipt/RegisterSession.h"
 
 int receipt::baudRateOf(const QString &text)
 {

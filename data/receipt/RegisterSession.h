@@ -1,6 +1,6 @@
 #pragma once
-#include "FiscalRegister.h"
-#include "RegisterSettings.h"
+#include "data/receipt/FiscalRegister.h"
+#include "data/receipt/RegisterSettings.h"
 
 #include <exception>
 #include <memory>

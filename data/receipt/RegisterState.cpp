@@ -1,5 +1,5 @@
-#include "RegisterState.h"
-#include "RegisterSession.h"
+#include "data/receipt/RegisterState.h"
+#include "data/receipt/RegisterSession.h"
 
 RegisterState receipt::readRegisterState(const RegisterSettings &settings, const FiscalRegisterFactory &registers)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "ReceiptRecovery.h"
+#include "data/receipt/ReceiptRecovery.h"
 
 // What the start finds of a return that a crash interrupted (the return journal).
 class ReturnRecovery

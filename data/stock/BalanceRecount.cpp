@@ -1,4 +1,4 @@
-#include "BalanceRecount.h"
+#include "data/stock/BalanceRecount.h"
 #include "platform/db/Statement.h"
 
 int stock::runBalanceRecount(fb::Statement &recalc, const std::function<void(int, int)> &progress)

@@ -1,4 +1,4 @@
-#include "GoodsPickerRows.h"
+#include "data/stock/GoodsPickerRows.h"
 #include "data/text/TextUtils.h"
 
 #include <QFont>

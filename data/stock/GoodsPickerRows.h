@@ -1,5 +1,5 @@
 #pragma once
-#include "StockRowsModel.h"
+#include "data/stock/StockRowsModel.h"
 
 // The goods picker's copy of a stock search: only rows with a positive balance,
 // the fields it shows, and the editable quantity SELECTEDQNT. A quantity above

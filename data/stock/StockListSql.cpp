@@ -1,4 +1,4 @@
-#include "StockListSql.h"
+#include "data/stock/StockListSql.h"
 #include "platform/db/Statement.h"
 
 namespace stocklistsql {

@@ -1,5 +1,5 @@
 #pragma once
-#include "StockSearch.h"
+#include "data/stock/StockSearch.h"
 #include <QString>
 
 namespace fb {

@@ -1,5 +1,5 @@
 #pragma once
-#include "StockRowsModel.h"
+#include "data/stock/StockRowsModel.h"
 #include "platform/report/Dataset.h"
 
 // The rows of a stock list as a report dataset; follows the list as it changes.

@@ -1,4 +1,4 @@
-#include "StockRowsModel.h"
+#include "data/stock/StockRowsModel.h"
 #include "platform/db/Statement.h"
 
 #include <QColor>

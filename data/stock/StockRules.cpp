@@ -1,4 +1,4 @@
-#include "StockRules.h"
+#include "data/stock/StockRules.h"
 #include <QVariant>
 #include <cmath>
 

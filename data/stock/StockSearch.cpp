@@ -1,4 +1,4 @@
-#include "StockSearch.h"
+#include "data/stock/StockSearch.h"
 #include "data/text/TextUtils.h"
 
 #include <QRegularExpression>

@@ -98,7 +98,7 @@ TfrmSelClient::TfrmSelClient(fb::Attachment &db, QWidget *parent)
 
 TfrmSelClient::~TfrmSelClient() = default;
 
-int TfrmSelClient::Execute()
+int TfrmSelClient::execute()
 {
     FormShow();
     const int result = ui::runModal(*this);

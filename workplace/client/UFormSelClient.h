@@ -29,7 +29,7 @@ public:
     QString SelectedClientName;
 
     // Shows the picker modally (FormShow, run, FormHide); answers the dialog result.
-    int Execute();
+    int execute();
 
     void FormShow();
     void FormHide();

@@ -410,7 +410,7 @@ void TfrmDocs::buildColumns()
                                       grid::column("SUM_WITH_DISCOUNT", "Сумма со скидкой", 90).formatted(QStringLiteral("0.00"))});
 }
 
-void TfrmDocs::ApplyRights(bool prihodView, bool prihodEdit, bool rashodView, bool rashodEdit)
+void TfrmDocs::applyRights(bool prihodView, bool prihodEdit, bool rashodView, bool rashodEdit)
 {
     sPageControl1->setTabVisible(sPageControl1->indexOf(tsPrihodDocs), prihodView);
     sPageControl1->setTabVisible(sPageControl1->indexOf(tsRashodDocs), rashodView);
@@ -688,11 +688,11 @@ bool TfrmDocs::settleRecordedReturn()
     // before another return may take the journal's place.
     if (refunded_.hasEntry() || !receipt::holdsAnother(returnJournal(), db_.options().database))
         return true;
-    RecoverReturns();
+    recoverReturns();
     return !receipt::holdsAnother(returnJournal(), db_.options().database);
 }
 
-void TfrmDocs::RecoverReturns()
+void TfrmDocs::recoverReturns()
 {
     PrintedJournal journal = returnJournal();
     ReturnRecovery recovery(db_, journal);

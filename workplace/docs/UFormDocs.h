@@ -56,12 +56,12 @@ public:
     void FormShow() override;
     void FormHide() override;
     // The rights the main window passes when the tab opens.
-    void ApplyRights(bool prihodView, bool prihodEdit, bool rashodView, bool rashodEdit);
+    void applyRights(bool prihodView, bool prihodEdit, bool rashodView, bool rashodEdit);
 
     void ApplyDocsFilters();
     void btnReturnClick();
     // At login: a return a crash interrupted is completed or put to the user.
-    void RecoverReturns();
+    void recoverReturns();
     void MenuItem1Click(); // delete the current outgoing document
     void N1Click();        // delete the current incoming document
     void btnLoadPrihodNaklClick();

@@ -60,7 +60,7 @@ TfrmKKMOtch::TfrmKKMOtch(fb::Attachment &db, fb::Transaction &tr, QWidget *paren
 
 TfrmKKMOtch::~TfrmKKMOtch() = default;
 
-int TfrmKKMOtch::Execute()
+int TfrmKKMOtch::execute()
 {
     ui::guarded([this] { FormShow(); });
     ui::runModal(*this);

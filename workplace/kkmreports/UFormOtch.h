@@ -35,7 +35,7 @@ public:
     void setLinks(KKMOtchLinks links) { links_ = std::move(links); }
 
     // Shows the window modally; the report printed (1 X, 2 Z, 3 sections) or 0.
-    int Execute();
+    int execute();
     void FormShow();
     void sBitBtn1Click(int tag);
     int LastReportKind() const { return lastReportKind_; }

@@ -69,9 +69,9 @@ void linkReceipt(TfrmMain &main, const DeskScreens &screens)
     links.clientPicker = screens.selClient;
     links.buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
     links.afterHold = [&main] { main.TimerObmenTimer(); };
-    links.connectionLost = [&main] { main.ConnectionLost(); };
+    links.connectionLost = [&main] { main.connectionLost(); };
     links.invoiceHandOff = screens.rashodNaklad;
-    links.revenueWindow = [revenue = screens.paysSum] { revenue->Execute(); };
+    links.revenueWindow = [revenue = screens.paysSum] { revenue->execute(); };
     // The register reports window logs out itself after a Z report with backup.
     links.registerReports = [reports = screens.registerReports] {
         reports();
@@ -146,7 +146,7 @@ void linkDocs(TfrmMain &main, const DeskScreens &screens)
 void docsTabOpened(TfrmDocs &docs, const DeskModel &model)
 {
     const CurrentUser user = model.currentUser();
-    docs.ApplyRights(user.has(Right::EN_PRIHOD_VIEW), user.has(Right::EN_PRIHOD_EDIT), user.has(Right::EN_RASHOD_VIEW),
+    docs.applyRights(user.has(Right::EN_PRIHOD_VIEW), user.has(Right::EN_PRIHOD_EDIT), user.has(Right::EN_RASHOD_VIEW),
                      user.has(Right::EN_RASHOD_EDIT));
 }
 
@@ -179,7 +179,7 @@ void linkRegisterReports(TfrmMain &main, DeskScreens &screens)
     screens.kkmOtch->setLinks(std::move(links));
     TfrmKKMOtch *window = screens.kkmOtch;
     screens.registerReports = [&main, &model, window] {
-        if (window->Execute() == 2 && model.settings().backupWithZOtch) {
+        if (window->execute() == 2 && model.settings().backupWithZOtch) {
             main.sPageControl1->setCurrentIndex(int(tabs::Tab::Enter));
             main.sPageControl1Change(main.sPageControl1);
         }
@@ -219,7 +219,7 @@ void linkPrintCard(TfrmMain &main, DeskScreens &screens)
     print.stelagTemplate = [&model] { return model.settings().formStelag; };
     screens.listToPrint->setLinks(std::move(print));
     TfrmListToPrint *list = screens.listToPrint;
-    screens.assortiment->links().showPrintList = [list] { list->ShowModal(); };
+    screens.assortiment->links().showPrintList = [list] { list->showModal(); };
 
     screens.productMovement = new TfrmProductMovement(&main);
     screens.productMovement->setPlacement(main.settingsStore(), screens.findTovar->placementSection());
@@ -308,10 +308,10 @@ DeskScreens desk::createScreens(TfrmMain &main)
             // The list then refreshes with the next filter or recount only.
         }
     };
-    hooks.confirmLogout = [screens] { return screens.check->ConfirmLogout(); };
+    hooks.confirmLogout = [screens] { return screens.check->confirmLogout(); };
     hooks.beforeLogout = [screens] { screens.assortiment->AssortimentEvents.stop(); };
     hooks.afterTabOpened = [&main, screens](tabs::Tab tab) { tabOpened(main, screens, tab); };
-    hooks.invoiceQuestionAnswered = [invoice = screens.rashodNaklad](int answer) { invoice->LeaveAsAnswered(answer); };
+    hooks.invoiceQuestionAnswered = [invoice = screens.rashodNaklad](int answer) { invoice->leaveAsAnswered(answer); };
     main.setScreenHooks(std::move(hooks));
     return screens;
 }

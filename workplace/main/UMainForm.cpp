@@ -529,10 +529,10 @@ bool TfrmMain::longTaskRunning() { return LongTaskGuard::isRunning() || net::tra
 bool TfrmMain::confirmLeavingPrintedReceipt()
 {
     const auto *receipt = dynamic_cast<const TfrmCheck *>(workForm(Tab::Check));
-    if (!receipt || !receipt->PrintedReceipt().hasEntry())
+    if (!receipt || !receipt->printedReceipt().hasEntry())
         return true;
     const auto answer = ui::showMessage(QStringLiteral("Вопрос"),
-                                        receipt::printedReceiptLogoutText(receipt->PrintedReceipt().entry()->checkId),
+                                        receipt::printedReceiptLogoutText(receipt->printedReceipt().entry()->checkId),
                                         ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
     if (answer == ui::Button::Yes)
         return true;
@@ -602,9 +602,9 @@ void TfrmMain::btnEnterClick()
         form->LoadSettings();
     }
     if (auto *receipt = dynamic_cast<TfrmCheck *>(workForm(Tab::Check)))
-        receipt->RecoverReceipts();
+        receipt->recoverReceipts();
     if (auto *docs = dynamic_cast<TfrmDocs *>(workForm(Tab::Docs)))
-        docs->RecoverReturns();
+        docs->recoverReturns();
     model_->importTimer().TimerImportExportTimer();
     setStatusPanelText(2, model_->currentUser().name);
     applyRightsToTabs();
@@ -725,7 +725,7 @@ void TfrmMain::hideWorkScreens()
     }
 }
 
-void TfrmMain::ConnectionLost()
+void TfrmMain::connectionLost()
 {
     if (losingConnection_)
         return;

@@ -62,7 +62,7 @@ public:
 
     // The database connection is gone: one message, the work tabs closed, back to
     // the login; the next login connects again.
-    void ConnectionLost();
+    void connectionLost();
     // Closing the window, "Завершить работу" and installing an update: true when no
     // receipt waits printed but unclosed, or the cashier agrees to leave it. On No the
     // receipt tab comes back.

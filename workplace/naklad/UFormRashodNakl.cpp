@@ -157,7 +157,7 @@ void TfrmRashodNaklad::buildGridColumns()
 
 // ---- the document ----
 
-void TfrmRashodNaklad::ReceiveDocument(int documentId)
+void TfrmRashodNaklad::receiveDocument(int documentId)
 {
     Tag = documentId;
     if (links_.showTab)
@@ -405,7 +405,7 @@ bool TfrmRashodNaklad::changeState(fb::Statement &statement)
     return true;
 }
 
-void TfrmRashodNaklad::LeaveAsAnswered(int answer)
+void TfrmRashodNaklad::leaveAsAnswered(int answer)
 {
     if (answer == TfrmNakladQuestion::kSave)
         btnSaveNaklad->click();
@@ -451,7 +451,7 @@ void TfrmRashodNaklad::edtClientNameButtonClick()
         return;
     picker->SelectedClientId = clientId_;
     picker->SelectedClientName = edtClientName->text();
-    if (picker->Execute() != QDialog::Accepted || picker->SelectedClientId == clientId_)
+    if (picker->execute() != QDialog::Accepted || picker->SelectedClientId == clientId_)
         return;
     if (Tag > 0 && SQLHeader.rowCount() > 0) {
         SQLSetClient.setParam(QStringLiteral("CLIENT_ID"), picker->SelectedClientId);

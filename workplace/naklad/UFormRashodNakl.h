@@ -53,10 +53,10 @@ public:
     void setLinks(RashodNakladLinks links) { links_ = std::move(links); }
 
     // IInvoiceHandOff
-    void ReceiveDocument(int documentId) override;
+    void receiveDocument(int documentId) override;
     // IStockLineSink: the stock screen's picks while its direction is the invoice.
     void AddStockLine(int stockLineId, double quantity) override;
-    bool IsTabShown() const override { return isVisible(); }
+    bool isTabShown() const override { return isVisible(); }
 
     void FormShow() override;
     void FormHide() override;
@@ -64,7 +64,7 @@ public:
     void btnReservedClick();
     // The answer of the question on leaving the tab (TfrmNakladQuestion): saved or
     // held as by the click of its button.
-    void LeaveAsAnswered(int answer);
+    void leaveAsAnswered(int answer);
     void edtClientNameButtonClick();
     void SelectTypePay(QAction *item);
     void DBGridEh1KeyPress(QKeyEvent *event);

@@ -102,7 +102,7 @@ void TfrmListToPrint::buildControls()
     connect(btnClear, &QToolButton::clicked, this, ui::guard([this] { btnClearClick(); }));
 }
 
-int TfrmListToPrint::ShowModal()
+int TfrmListToPrint::showModal()
 {
     return ui::runModal(*this);
 }

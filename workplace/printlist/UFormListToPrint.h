@@ -36,7 +36,7 @@ public:
     TfrmListToPrint(fb::Attachment &db, fb::Transaction &Tr, QWidget *parent = nullptr);
 
     void setLinks(ListToPrintLinks links) { links_ = std::move(links); }
-    int ShowModal();
+    int showModal();
 
     // Reloads the list from the queue (run on every show).
     void FormShow();

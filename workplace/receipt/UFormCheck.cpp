@@ -278,7 +278,7 @@ void TfrmCheck::setLinks(CheckLinks links)
 ReceiptSettings TfrmCheck::settings() const { return links_.settings ? links_.settings() : ReceiptSettings{}; }
 ReceiptUser TfrmCheck::user() const { return links_.user ? links_.user() : ReceiptUser{}; }
 
-bool TfrmCheck::IsTabShown() const
+bool TfrmCheck::isTabShown() const
 {
     return links_.isTabActive ? links_.isTabActive() : isVisible();
 }
@@ -327,7 +327,7 @@ void TfrmCheck::setCurrentLine(int row) { DBGridEh1->setCurrentRow(DBGridEh1->gr
 
 void TfrmCheck::showLines()
 {
-    if (IsTabShown())
+    if (isTabShown())
         DBGridEh1->view()->setFocus();
     SQLCheckLinesAfterScroll();
 }
@@ -340,7 +340,7 @@ void TfrmCheck::SQLCheckLinesAfterScroll()
 
 void TfrmCheck::showTotals()
 {
-    const ReceiptTotals &totals = receipt_.Totals();
+    const ReceiptTotals &totals = receipt_.totals();
     lblSummCheck->setText(formatMoney(totals.afterDiscount));
     if (links_.showLineCount && isVisible())
         links_.showLineCount(totals.positions);
@@ -371,7 +371,7 @@ void TfrmCheck::FormShow()
     edtNal->clear();
     lblSdacha->clear();
     ShowHotKeyHints();
-    SetupPayTypes();
+    setupPayTypes();
     mnuPrint->clear();
     if (links_.buildPrintMenu)
         links_.buildPrintMenu(mnuPrint, this);
@@ -393,11 +393,11 @@ void TfrmCheck::FormHide()
     }
 }
 
-bool TfrmCheck::ConfirmLogout()
+bool TfrmCheck::confirmLogout()
 {
     if (!HasPrintedUnclosedReceipt())
         return true;
-    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), receipt::printedReceiptLogoutText(PrintedReceipt().entry()->checkId),
+    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), receipt::printedReceiptLogoutText(printedReceipt().entry()->checkId),
                                         ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
     if (answer != ui::Button::Yes)
         return false;
@@ -425,9 +425,9 @@ void TfrmCheck::focusNameColumn()
         DBGridEh1->view()->setCurrentIndex(DBGridEh1->gridModel()->index(row, column));
 }
 
-void TfrmCheck::N1Click() { receipt_.DeleteLine(receipt_.currentLine()); }
+void TfrmCheck::N1Click() { receipt_.deleteLine(receipt_.currentLine()); }
 
-void TfrmCheck::btnDelLinesCheckClick() { receipt_.DeleteAllLines(); }
+void TfrmCheck::btnDelLinesCheckClick() { receipt_.deleteAllLines(); }
 
 // ---- discounts ----
 
@@ -495,20 +495,20 @@ void TfrmCheck::edtClientNameButtonClick()
     picker->SelectedClientId = receipt_.clientId();
     picker->SelectedClientName = edtClientName->text();
     try {
-        if (picker->Execute() != QDialog::Accepted || picker->SelectedClientId == receipt_.clientId())
+        if (picker->execute() != QDialog::Accepted || picker->SelectedClientId == receipt_.clientId())
             return;
     } catch (const fb::Error &error) {
         receipt_.failed(error);
         return;
     }
-    receipt_.SetClient(picker->SelectedClientId, picker->SelectedClientName);
+    receipt_.setClient(picker->SelectedClientId, picker->SelectedClientName);
 }
 
-void TfrmCheck::sSpeedButton2Click() { receipt_.SetClient(0, {}); }
+void TfrmCheck::sSpeedButton2Click() { receipt_.setClient(0, {}); }
 
 // ---- payment types and cash ----
 
-void TfrmCheck::SetupPayTypes()
+void TfrmCheck::setupPayTypes()
 {
     const ReceiptUser current = user();
     const PayTypeBand band = receipt::buildPayTypeBand(settings().payTypes, current.withKKMPay, current.withoutKKMPay,
@@ -534,7 +534,7 @@ void TfrmCheck::SelectTypePay(QObject *Sender)
 {
     if (!receipt_.SelectTypePay(tagOf(Sender))) {
         for (QAbstractButton *button : typeGroup_->buttons())
-            if (tagOf(button) == PayTypeId())
+            if (tagOf(button) == payTypeId())
                 button->setChecked(true);
         return;
     }
@@ -549,15 +549,15 @@ void TfrmCheck::SelectTypePay(QObject *Sender)
 
 void TfrmCheck::showPayType()
 {
-    lblSummCheck->setProperty("Tag", PayTypeId());
-    const bool cash = PayTypeId() == kCashPayTypeId;
+    lblSummCheck->setProperty("Tag", payTypeId());
+    const bool cash = payTypeId() == kCashPayTypeId;
     for (QWidget *widget : std::initializer_list<QWidget *>{edtNal, lblNal, lblSdacha, lblSdachaTitle})
         widget->setVisible(cash);
 }
 
 void TfrmCheck::edtNalChange()
 {
-    lblSdacha->setText(receipt::changeText(edtNal->text(), Totals().afterDiscount));
+    lblSdacha->setText(receipt::changeText(edtNal->text(), totals().afterDiscount));
 }
 
 // ---- payment ----
@@ -568,7 +568,7 @@ void TfrmCheck::btnPayClick()
     {
         DBGridEh1->setUpdatesEnabled(false);
         const auto resume = qScopeGuard([this] { DBGridEh1->setUpdatesEnabled(true); });
-        goOn = receipt_.Pay(edtNal->text());
+        goOn = receipt_.pay(edtNal->text());
     }
     if (goOn)
         DBGridEh1->view()->setFocus();
@@ -578,28 +578,28 @@ void TfrmCheck::btnPayClick()
 
 bool TfrmCheck::btnReservedClick()
 {
-    if (!receipt_.Hold())
+    if (!receipt_.hold())
         return false;
     if (links_.afterHold)
         links_.afterHold();
     return true;
 }
 
-void TfrmCheck::TakeRecalledReceipt(int checkId)
+void TfrmCheck::takeRecalledReceipt(int checkId)
 {
     removeFloatingEdit();
-    receipt_.TakeRecalledReceipt(checkId);
+    receipt_.takeRecalledReceipt(checkId);
     FormShow();
 }
 
 void TfrmCheck::btnToNakladClick()
 {
-    const std::optional<int> documentId = receipt_.HandOff();
+    const std::optional<int> documentId = receipt_.handOff();
     if (documentId && links_.invoiceHandOff)
-        links_.invoiceHandOff->ReceiveDocument(*documentId);
+        links_.invoiceHandOff->receiveDocument(*documentId);
 }
 
-ItemisedReceiptValues TfrmCheck::ItemisedValues() const
+ItemisedReceiptValues TfrmCheck::itemisedValues() const
 {
     ItemisedReceiptValues receipt = itemisedReceiptHeader(settings());
     receipt.cash = edtNal->text();
@@ -613,7 +613,7 @@ ItemisedReceiptValues TfrmCheck::ItemisedValues() const
 
 void TfrmCheck::btnPrintCheckClick()
 {
-    desk::printItemisedReceipt(*frxCheck, settings(), receipt_.linesSnapshot(), ItemisedValues(), this);
+    desk::printItemisedReceipt(*frxCheck, settings(), receipt_.linesSnapshot(), itemisedValues(), this);
 }
 
 void TfrmCheck::btnPrintCheckMouseUp(Qt::MouseButton button)
@@ -670,7 +670,7 @@ void TfrmCheck::Action1Execute()
         return;
     // Whole packs + rest / pack size, in the quantity's own steps; the quantity
     // rule then caps it at the free balance and sets the units from it.
-    receipt_.SetPortion(now, Qty(split->wholePacks) * kQtyOne
+    receipt_.setPortion(now, Qty(split->wholePacks) * kQtyOne
                                  + receipt::divideRoundHalfEven(Qty(split->restUnits) * kQtyOne, split->packSize));
 }
 
@@ -784,7 +784,7 @@ void TfrmCheck::removeFloatingEdit()
 void TfrmCheck::floatingEditEnter(const QString &text)
 {
     try {
-        const std::optional<bool> client = receipt_.FindClient(text);
+        const std::optional<bool> client = receipt_.findClient(text);
         if (!client)
             return; // refused: the receipt is printed
         if (!*client && links_.searchStock)

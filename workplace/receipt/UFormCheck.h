@@ -86,29 +86,29 @@ public:
 
     // IReceiptSink
     void AddStockLine(int StockLineId, double Quantity) override;
-    bool IsTabShown() const override;
-    std::optional<double> ReceiptLineQuantity(int stockLineId) override { return receipt_.ReceiptLineQuantity(stockLineId); }
-    void DeleteReceiptLine(int stockLineId) override { receipt_.DeleteReceiptLine(stockLineId); }
+    bool isTabShown() const override;
+    std::optional<double> receiptLineQuantity(int stockLineId) override { return receipt_.receiptLineQuantity(stockLineId); }
+    void deleteReceiptLine(int stockLineId) override { receipt_.deleteReceiptLine(stockLineId); }
 
     void NewReceipt() { receipt_.NewReceipt(); }
     void FormShow() override;
     void FormHide() override;
     // Logout: false when the cashier keeps working because a printed receipt is not
     // closed yet (asked), true otherwise.
-    bool ConfirmLogout();
+    bool confirmLogout();
     // A receipt printed on the register and not closed yet: it takes no change
     // until it is closed, and logout, exit and update ask first.
-    bool HasPrintedUnclosedReceipt() const { return receipt_.PrintedReceipt().hasEntry(); }
-    bool ReceiptFrozen() const { return receipt_.ReceiptFrozen(); }
+    bool hasPrintedUnclosedReceipt() const { return receipt_.printedReceipt().hasEntry(); }
+    bool receiptFrozen() const { return receipt_.receiptFrozen(); }
     // At login: a payment a crash interrupted is finished (or put to the cashier)
     // and receipts left open by connections that no longer exist are deleted.
-    void RecoverReceipts() { receipt_.RecoverReceipts(); }
+    void recoverReceipts() { receipt_.recoverReceipts(); }
 
     // Part of the screen's life the neighbours drive.
     void BuildDiscountButtons() { receipt_.BuildDiscountButtons(); }
     void SetDiscount(QToolButton *Sender);
     void SelectTypePay(QObject *Sender);
-    void SetupPayTypes();
+    void setupPayTypes();
     void edtNalChange();
     void edtClientNameButtonClick();
     void sSpeedButton2Click();
@@ -132,18 +132,18 @@ public:
     void bindHotKeys(const hotkeys::ScreenActions &actions);
     // Takes over a receipt recalled from the held list: the steps of a new receipt
     // without its new row, then the receipt's own discounts and lines.
-    void TakeRecalledReceipt(int checkId) override;
+    void takeRecalledReceipt(int checkId) override;
     // The values of the itemised receipt's variables as the screen stands.
-    ItemisedReceiptValues ItemisedValues() const;
+    ItemisedReceiptValues itemisedValues() const;
     void DBGridEh1KeyPress(QKeyEvent *event);
 
     // The open receipt's id; 0 when none is open.
     int &Tag = receipt_.Tag;
     int openReceiptId() const override { return Tag; }
     double &DiscountPercent = receipt_.DiscountPercent;
-    int PayTypeId() const { return receipt_.PayTypeId(); }
-    const ReceiptTotals &Totals() const { return receipt_.Totals(); }
-    const PrintedReceiptMemo &PrintedReceipt() const { return receipt_.PrintedReceipt(); }
+    int payTypeId() const { return receipt_.payTypeId(); }
+    const ReceiptTotals &totals() const { return receipt_.totals(); }
+    const PrintedReceiptMemo &printedReceipt() const { return receipt_.printedReceipt(); }
 
     // Controls.
     grid::DataGrid *DBGridEh1;

@@ -191,7 +191,7 @@ void TfrmReserved::btnToCheckClick()
     TrReservedDocs.commitRetaining();
     if (links_.toReceiptTab)
         links_.toReceiptTab();
-    links_.receipt->TakeRecalledReceipt(id);
+    links_.receipt->takeRecalledReceipt(id);
     if (links_.runExchangeTimer)
         links_.runExchangeTimer();
     openList();
@@ -213,7 +213,7 @@ void TfrmReserved::btnToNakladClick()
     if (id <= 0 || !btnToNaklad->isEnabled() || refusedAsMarked(id))
         return;
     if (links_.invoiceHandOff)
-        links_.invoiceHandOff->ReceiveDocument(id);
+        links_.invoiceHandOff->receiveDocument(id);
 }
 
 int TfrmReserved::collapsedHeight() const { return sPageControl2->tabBar()->sizeHint().height(); }

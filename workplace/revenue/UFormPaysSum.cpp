@@ -94,7 +94,7 @@ TfrmPaysSum::TfrmPaysSum(fb::Attachment &db, QWidget *parent)
 
 TfrmPaysSum::~TfrmPaysSum() = default;
 
-void TfrmPaysSum::Execute()
+void TfrmPaysSum::execute()
 {
     ui::guarded([this] { FormShow(); });
     ui::runModal(*this);

@@ -31,7 +31,7 @@ public:
     std::function<void(QMenu *, QWidget *)> buildPrintMenu;
 
     // Shows the window modally.
-    void Execute();
+    void execute();
     void FormShow();
     void FormHide();
     void edtFromChange();

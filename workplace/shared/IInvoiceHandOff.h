@@ -10,5 +10,5 @@ public:
     // Shows the invoice tab (no tab-change question), sets the screen's Tag to
     // the document, points the stock screen's picks at the invoice and opens the
     // document's header and lines with the grid focused.
-    virtual void ReceiveDocument(int documentId) = 0;
+    virtual void receiveDocument(int documentId) = 0;
 };

@@ -11,5 +11,5 @@ public:
     // could not be held and stays there.
     virtual bool btnReservedClick() = 0;
     // Takes over a receipt recalled from the held list.
-    virtual void TakeRecalledReceipt(int checkId) = 0;
+    virtual void takeRecalledReceipt(int checkId) = 0;
 };

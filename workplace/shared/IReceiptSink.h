@@ -9,7 +9,7 @@ class IReceiptSink : public IStockLineSink
 {
 public:
     // The quantity of the open receipt's line of that stock line; none without one.
-    virtual std::optional<double> ReceiptLineQuantity(int stockLineId) = 0;
+    virtual std::optional<double> receiptLineQuantity(int stockLineId) = 0;
     // Deletes the open receipt's line of that stock line and commits retaining TrCheck.
-    virtual void DeleteReceiptLine(int stockLineId) = 0;
+    virtual void deleteReceiptLine(int stockLineId) = 0;
 };

@@ -9,5 +9,5 @@ public:
     // Adds `quantity` packs (a fraction for parts of a pack) of the stock line.
     virtual void AddStockLine(int stockLineId, double quantity) = 0;
     // True while the screen's tab is the main window's active tab.
-    virtual bool IsTabShown() const = 0;
+    virtual bool isTabShown() const = 0;
 };

@@ -514,7 +514,7 @@ void TfrmAssortiment::pick(const QString &searchText, bool fromGrid)
     auto pickQuantity = [&] {
         return stock::pickQuantity(rows_.value(row, QStringLiteral("QNT_BALANCE")).toDouble());
     };
-    if (!sink->IsTabShown()) {
+    if (!sink->isTabShown()) {
         if (row >= 0)
             addPick(*sink, row, pickQuantity());
         return;
@@ -528,8 +528,8 @@ void TfrmAssortiment::pick(const QString &searchText, bool fromGrid)
     TfrmFindTovar *picker = links_.picker;
     if (!picker)
         return;
-    picker->Prepare(searchText, rows_);
-    picker->ShowModal();
+    picker->prepare(searchText, rows_);
+    picker->showModal();
     if (picker->SelectedQuantity > 0)
         sink->AddStockLine(picker->SelectedStockLineId, picker->SelectedQuantity);
 }
@@ -592,8 +592,8 @@ void TfrmAssortiment::Action1Execute()
 
     // The receipt line follows the new pack size: it is added again with its own quantity.
     if (IReceiptSink *receipt = links_.receipt) {
-        if (const std::optional<double> quantity = receipt->ReceiptLineQuantity(id)) {
-            receipt->DeleteReceiptLine(id);
+        if (const std::optional<double> quantity = receipt->receiptLineQuantity(id)) {
+            receipt->deleteReceiptLine(id);
             receipt->AddStockLine(id, *quantity);
         }
     }

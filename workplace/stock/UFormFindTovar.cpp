@@ -83,7 +83,7 @@ QString TfrmFindTovar::placementSection() const
     return QStringLiteral("Окно_подбора_товара") + links_.computerName;
 }
 
-void TfrmFindTovar::Prepare(const QString &searchText, const StockRowsModel &rows)
+void TfrmFindTovar::prepare(const QString &searchText, const StockRowsModel &rows)
 {
     edtFind->setText(searchText);
     TblMemSelected.fillFrom(rows);
@@ -92,7 +92,7 @@ void TfrmFindTovar::Prepare(const QString &searchText, const StockRowsModel &row
     setResult(0);
 }
 
-int TfrmFindTovar::ShowModal()
+int TfrmFindTovar::showModal()
 {
     return ui::runModal(*this);
 }
@@ -102,8 +102,8 @@ int TfrmFindTovar::chooseFromSearch(const QString &text)
     const StockRowsModel *rows = links_.searchStock ? links_.searchStock(text) : nullptr;
     if (!rows)
         return 0;
-    Prepare(text, *rows);
-    ShowModal();
+    prepare(text, *rows);
+    showModal();
     return SelectedQuantity > 0 ? SelectedStockLineId : 0;
 }
 

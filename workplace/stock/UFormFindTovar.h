@@ -24,7 +24,7 @@ struct FindTovarLinks
 };
 
 // "Подбор товара": one stock line and a quantity chosen from a goods search.
-// Callers Prepare() it, run it modally and act when SelectedQuantity is above 0.
+// Callers prepare() it, run it modally and act when SelectedQuantity is above 0.
 class TfrmFindTovar final : public QDialog
 {
     Q_OBJECT
@@ -34,9 +34,9 @@ public:
     void setLinks(FindTovarLinks links) { links_ = std::move(links); }
 
     // The search text, a copy of the search result, both results cleared.
-    void Prepare(const QString &searchText, const StockRowsModel &rows);
+    void prepare(const QString &searchText, const StockRowsModel &rows);
     // Shows the window modally (through the dialog runner).
-    int ShowModal();
+    int showModal();
     // The stock screen's search for the text offered for a choice: the chosen
     // stock line, 0 when nothing was chosen.
     int chooseFromSearch(const QString &text);

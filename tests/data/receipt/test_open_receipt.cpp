@@ -116,10 +116,10 @@ TEST_F(OpenReceiptTest, EachActionCommitsItsLinesWithTheirTotals)
         {"a new line", [this] { here->AddStockLine(1001, 1); }},
         {"another line", [this] { here->AddStockLine(1002, 2); }},
         {"one more of a line", [this] { here->AddStockLine(1001, 1); }},
-        {"a typed quantity", [this] { here->SetPortion(here->lineOfStock(1002), 3 * kQtyOne); }},
+        {"a typed quantity", [this] { here->setPortion(here->lineOfStock(1002), 3 * kQtyOne); }},
         {"the receipt's discount", [this] { here->SetDiscount(1000); }},
-        {"a client with a discount", [this] { here->SetClient(clientId, QStringLiteral("Петров")); }},
-        {"a line deleted", [this] { here->DeleteReceiptLine(1001); }},
+        {"a client with a discount", [this] { here->setClient(clientId, QStringLiteral("Петров")); }},
+        {"a line deleted", [this] { here->deleteReceiptLine(1001); }},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.name);
@@ -134,8 +134,8 @@ TEST_F(OpenReceiptTest, EachActionCommitsItsLinesWithTheirTotals)
         EXPECT_DOUBLE_EQ(rowField("SUM_CHECK", id).toDouble(), linesField(kSumLines, id).toDouble());
         EXPECT_DOUBLE_EQ(rowField("SUM_DISCOUNT_CHECK", id).toDouble(),
                          linesField(kDiscountOfLines, id).toDouble());
-        EXPECT_EQ(here->Totals().positions, here->SQLCheckLines.rowCount());
-        EXPECT_EQ(here->Totals().beforeDiscount, kopecksOf(rowField("SUM_CHECK", id)));
+        EXPECT_EQ(here->totals().positions, here->SQLCheckLines.rowCount());
+        EXPECT_EQ(here->totals().beforeDiscount, kopecksOf(rowField("SUM_CHECK", id)));
     }
     EXPECT_EQ(rowField("CLIENT_ID", here->Tag).toInt(), clientId);
     EXPECT_DOUBLE_EQ(here->DiscountPercent, 5);
@@ -182,13 +182,13 @@ TEST_F(OpenReceiptTest, ReceiptTakenElsewhereTakesNoChangeFromHere)
     const Case cases[] = {
         {"a new line", [](OpenReceipt &r) { r.AddStockLine(1003, 1); }},
         {"one more of a line", [](OpenReceipt &r) { r.AddStockLine(1001, 1); }},
-        {"a typed quantity", [](OpenReceipt &r) { r.SetPortion(r.lineOfStock(1001), 2 * kQtyOne); }},
-        {"a line deleted", [](OpenReceipt &r) { r.DeleteLine(r.lineOfStock(1001)); }},
-        {"all lines deleted", [](OpenReceipt &r) { r.DeleteAllLines(); }},
+        {"a typed quantity", [](OpenReceipt &r) { r.setPortion(r.lineOfStock(1001), 2 * kQtyOne); }},
+        {"a line deleted", [](OpenReceipt &r) { r.deleteLine(r.lineOfStock(1001)); }},
+        {"all lines deleted", [](OpenReceipt &r) { r.deleteAllLines(); }},
         {"the receipt's discount", [](OpenReceipt &r) { r.SetDiscount(1000); }},
-        {"a client", [this](OpenReceipt &r) { r.SetClient(clientId, QStringLiteral("Петров")); }},
-        {"the hold", [](OpenReceipt &r) { EXPECT_FALSE(r.Hold()); }},
-        {"the hand-off", [](OpenReceipt &r) { EXPECT_FALSE(r.HandOff()); }},
+        {"a client", [this](OpenReceipt &r) { r.setClient(clientId, QStringLiteral("Петров")); }},
+        {"the hold", [](OpenReceipt &r) { EXPECT_FALSE(r.hold()); }},
+        {"the hand-off", [](OpenReceipt &r) { EXPECT_FALSE(r.handOff()); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +200,7 @@ TEST_F(OpenReceiptTest, ReceiptTakenElsewhereTakesNoChangeFromHere)
         auto second = connectOther();
         std::unique_ptr<OpenReceipt> there = makeReceipt(*second);
         ASSERT_TRUE(heldreceipts::recallReceipt(*second, id));
-        there->TakeRecalledReceipt(id);
+        there->takeRecalledReceipt(id);
         there->openForShow();
 
         Reports reports(*here);
@@ -222,7 +222,7 @@ TEST_F(OpenReceiptTest, ReceiptTakenElsewhereTakesNoChangeFromHere)
         EXPECT_TRUE(thereReports.refusals.isEmpty()) << thereReports.refusals.join("|").toStdString();
         EXPECT_EQ(linesField("count(*)", id).toInt(), 2);
         EXPECT_EQ(rowField("POSITIONS_IN_CHECK", id).toInt(), 2);
-        there->DeleteAllLines();
+        there->deleteAllLines();
         there.reset();
         second.reset();
     }
@@ -235,7 +235,7 @@ TEST_F(OpenReceiptTest, HeldReceiptIsRecalledElsewhereWithItsLines)
     here->AddStockLine(1001, 2);
     here->AddStockLine(1002, 1);
     const int id = here->Tag;
-    ASSERT_TRUE(here->Hold());
+    ASSERT_TRUE(here->hold());
     EXPECT_EQ(here->Tag, 0);
     EXPECT_EQ(here->SQLCheckLines.rowCount(), 0);
     EXPECT_EQ(rowField("STATE_CHECK", id).toInt(), 2);
@@ -243,7 +243,7 @@ TEST_F(OpenReceiptTest, HeldReceiptIsRecalledElsewhereWithItsLines)
     auto second = connectOther();
     std::unique_ptr<OpenReceipt> there = makeReceipt(*second);
     ASSERT_TRUE(heldreceipts::recallReceipt(*second, id));
-    there->TakeRecalledReceipt(id);
+    there->takeRecalledReceipt(id);
     there->openForShow();
     there->readReceiptRow();
     EXPECT_EQ(there->SQLCheckLines.rowCount(), 2);
@@ -257,7 +257,7 @@ TEST_F(OpenReceiptTest, HeldReceiptIsRecalledElsewhereWithItsLines)
 
     // The workstation that held it no longer changes it.
     Reports hereReports(*here);
-    here->TakeRecalledReceipt(id);
+    here->takeRecalledReceipt(id);
     here->openForShow();
     here->AddStockLine(1002, 1);
     EXPECT_EQ(hereReports.taken, QList<int>{id});

@@ -62,7 +62,7 @@ TEST_F(ClientPicker, EmptyListReturnsNobody)
 {
     picker->SelectedClientId = 5;
     dialogs.accept([&](QDialog &) { picker->btnOk->click(); });
-    EXPECT_EQ(picker->Execute(), QDialog::Accepted);
+    EXPECT_EQ(picker->execute(), QDialog::Accepted);
     EXPECT_EQ(picker->SelectedClientId, 0);
     EXPECT_EQ(picker->SelectedClientName, "");
 }
@@ -73,7 +73,7 @@ TEST_F(ClientPicker, CancelKeepsThePresetResult)
     picker->SelectedClientId = 5;
     picker->SelectedClientName = "Кто-то";
     dialogs.reject();
-    EXPECT_EQ(picker->Execute(), QDialog::Rejected);
+    EXPECT_EQ(picker->execute(), QDialog::Rejected);
     EXPECT_EQ(picker->SelectedClientId, 5);
     EXPECT_EQ(picker->SelectedClientName, "Кто-то");
 }

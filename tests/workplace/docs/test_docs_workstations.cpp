@@ -50,7 +50,7 @@ protected:
         docs->resize(1024, 700);
         docs->show();
         docs->FormShow();
-        docs->ApplyRights(true, true, true, true);
+        docs->applyRights(true, true, true, true);
         docs->prihodLines->expand();
         return docs;
     }

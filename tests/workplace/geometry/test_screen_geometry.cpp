@@ -143,7 +143,7 @@ TEST_P(ScreenGeometry, InvoiceAndReportWindowsFit)
     const DeskScreens screens = showAtSize();
     login("1");
     execute("insert into TBL_CHECK (ID, USER_ID) values (5001, 1)");
-    screens.rashodNaklad->ReceiveDocument(5001);
+    screens.rashodNaklad->receiveDocument(5001);
     QApplication::processEvents();
     ASSERT_EQ(window->activeTab(), Tab::Naklad);
     QStringList found = misfits(window.get(), QStringLiteral("Накладная"), window->tcShortKeys->parentWidget());

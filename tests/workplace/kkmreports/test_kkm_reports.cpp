@@ -160,7 +160,7 @@ protected:
     void run(const std::function<void()> &press)
     {
         dialogs.script({[&](QDialog &) { press(); }, std::nullopt});
-        kind = window->Execute();
+        kind = window->execute();
     }
 
     ui::ScopedMessageFake messages;

@@ -91,7 +91,7 @@ TEST_P(DatabaseGone, IsAskedForAndNotReplaced)
 
     start();
     EXPECT_FALSE(QFileInfo::exists(gone));
-    EXPECT_EQ(count(TmdData::DatabaseMissingText(gone)), 1) << allMessages().toStdString();
+    EXPECT_EQ(count(TmdData::databaseMissingText(gone)), 1) << allMessages().toStdString();
     EXPECT_EQ(messages.shown.size(), 1) << allMessages().toStdString();
     expectConnectionFieldsOffered(gone);
 
@@ -99,7 +99,7 @@ TEST_P(DatabaseGone, IsAskedForAndNotReplaced)
     messages.shown.clear();
     login("1");
     EXPECT_FALSE(QFileInfo::exists(gone));
-    EXPECT_EQ(count(TmdData::DatabaseMissingText(gone)), 1) << allMessages().toStdString();
+    EXPECT_EQ(count(TmdData::databaseMissingText(gone)), 1) << allMessages().toStdString();
     expectConnectionFieldsOffered(gone);
 
     // Named where it went, it opens at the login.
@@ -174,7 +174,7 @@ TEST_F(ConnectionStart, SavedConnectionIsToldAndTakesEffectAtTheNextStart)
     ASSERT_TRUE(QFile::remove(fresh));
     restart();
     EXPECT_FALSE(QFileInfo::exists(fresh));
-    EXPECT_EQ(count(TmdData::DatabaseMissingText(fresh)), 1) << allMessages().toStdString();
+    EXPECT_EQ(count(TmdData::databaseMissingText(fresh)), 1) << allMessages().toStdString();
     expectConnectionFieldsOffered(fresh);
 }
 

@@ -316,7 +316,7 @@ TEST_F(DeskRoad, ClosingAndUpdatingAskWhileAPrintedReceiptWaits)
     startDesk();
     const int id = openReceipt();
     press(Qt::Key_F12);
-    ASSERT_TRUE(screens.check->PrintedReceipt().hasEntry());
+    ASSERT_TRUE(screens.check->printedReceipt().hasEntry());
     ASSERT_EQ(stateOf(id), 1);
     clickTab(Tab::Assortiment);
     const qsizetype before = messages.shown.size();
@@ -335,7 +335,7 @@ TEST_F(DeskRoad, ClosingAndUpdatingAskWhileAPrintedReceiptWaits)
     frmConfig->btnUpdateClick();
     EXPECT_EQ(messages.shown.size(), before + 2);
     EXPECT_TRUE(service.requestsTo("/downloads/Zizudivezur/KvironDesk.zip").isEmpty());
-    EXPECT_TRUE(screens.check->PrintedReceipt().hasEntry()) << "the receipt is still known as printed";
+    EXPECT_TRUE(screens.check->printedReceipt().hasEntry()) << "the receipt is still known as printed";
 
     // Yes lets the window close.
     messages.answer(ui::Button::Yes);

@@ -88,7 +88,7 @@ protected:
         EXPECT_GT(id, 0);
         screens.check->Tag = 0;
         screens.check->TrCheck.commit();
-        screens.rashodNaklad->ReceiveDocument(id);
+        screens.rashodNaklad->receiveDocument(id);
         return id;
     }
     double reserved(int line)

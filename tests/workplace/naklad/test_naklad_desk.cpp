@@ -63,7 +63,7 @@ protected:
             return 0;
         screens.check->Tag = 0;
         screens.check->TrCheck.commit();
-        screens.rashodNaklad->ReceiveDocument(id);
+        screens.rashodNaklad->receiveDocument(id);
         return id;
     }
     // One pack scanned on the receipt screen by real keys.
@@ -201,7 +201,7 @@ TEST_F(NakladDesk, HeldThenRecalledAndAClientKeepsItHeld)
 
     // Recalled from the held list later: it opens again, still held.
     window->switchToTab(Tab::Check);
-    screens.rashodNaklad->ReceiveDocument(id);
+    screens.rashodNaklad->receiveDocument(id);
     EXPECT_EQ(activeTab(), "Накладная");
     EXPECT_EQ(screens.rashodNaklad->SQLNakladLines.rowCount(), 1);
     chooseType("Отгрузка");
@@ -492,7 +492,7 @@ TEST_F(NakladDesk, NewLinePickIsCutToWhatAnotherWorkstationLeft)
         } else {
             screens.rashodNaklad->AddStockLine(stockLineId, c.picked);
             TfrmRashodNaklad there(second);
-            there.ReceiveDocument(otherDocument);
+            there.receiveDocument(otherDocument);
             there.AddStockLine(stockLineId, c.takenThere);
             there.FormHide();
         }

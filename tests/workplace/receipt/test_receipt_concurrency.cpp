@@ -79,7 +79,7 @@ TEST_F(ReceiptConcurrency, RetriedLineIsShownOnceWithItsTotals)
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join("|").toStdString();
     EXPECT_EQ(check->SQLCheckLines.rowCount(), 2);
     EXPECT_EQ(lineCount(check->Tag), 2);
-    EXPECT_EQ(check->Totals().beforeDiscount, 25000);
+    EXPECT_EQ(check->totals().beforeDiscount, 25000);
     EXPECT_DOUBLE_EQ(checkField("SUM_CHECK", check->Tag).toDouble(), 250);
     EXPECT_EQ(checkField("POSITIONS_IN_CHECK", check->Tag).toInt(), 2);
 }

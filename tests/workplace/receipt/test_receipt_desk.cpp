@@ -52,7 +52,7 @@ protected:
                 check->AddStockLine(id.toInt(), 1);
         };
         links.isTabActive = [&main] { return main.activeTab() == tabs::Tab::Check; };
-        links.connectionLost = [&main] { main.ConnectionLost(); };
+        links.connectionLost = [&main] { main.connectionLost(); };
         check->setLinks(std::move(links));
         main.setWorkForm(tabs::Tab::Check, check);
     }
@@ -149,7 +149,7 @@ TEST_F(ReceiptDesk, LogoutDeletesTheOpenReceiptAndKeepsAHeldOne)
     const int id = check->Tag;
     ASSERT_GT(id, 0);
     EXPECT_DOUBLE_EQ(scalar("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 9001").toDouble(), 8);
-    EXPECT_TRUE(check->ConfirmLogout());
+    EXPECT_TRUE(check->confirmLogout());
     window->sPageControl1->setCurrentIndex(int(tabs::Tab::Enter)); // the cashier clicks "Выход"
 
     fb::Attachment other(dbtest::client());

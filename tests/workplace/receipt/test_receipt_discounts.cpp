@@ -157,7 +157,7 @@ TEST_F(ReceiptDiscounts, PaymentTypeBandAndChange)
     EXPECT_TRUE(check->btnType3->isHidden());
     EXPECT_TRUE(check->btnNoKKM->isHidden());
     EXPECT_EQ(check->btnType1->text(), "Наличными");
-    EXPECT_EQ(check->PayTypeId(), 1);
+    EXPECT_EQ(check->payTypeId(), 1);
 
     check->edtNal->setText("500");
     EXPECT_EQ(check->lblSdacha->text(), "376,60");
@@ -165,7 +165,7 @@ TEST_F(ReceiptDiscounts, PaymentTypeBandAndChange)
     EXPECT_EQ(check->lblSdacha->text(), "");
 
     check->btnType2->click();
-    EXPECT_EQ(check->PayTypeId(), 2);
+    EXPECT_EQ(check->payTypeId(), 2);
     EXPECT_EQ(check->lblSummCheck->property("Tag").toInt(), 2);
     EXPECT_TRUE(check->edtNal->isHidden());
     EXPECT_TRUE(check->lblSdacha->isHidden());
@@ -183,7 +183,7 @@ TEST_F(ReceiptDiscounts, NoKKMMenuListsTheOtherTypes)
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->text(), "Списание");
     items[1]->trigger();
-    EXPECT_EQ(check->PayTypeId(), 4);
+    EXPECT_EQ(check->payTypeId(), 4);
     EXPECT_EQ(check->btnNoKKM->text(), "Отгрузка");
     EXPECT_TRUE(check->btnNoKKM->isChecked());
     EXPECT_TRUE(check->edtNal->isHidden());

@@ -89,7 +89,7 @@ TEST_F(ReceiptLines, QuantityRuleInPacksAndUnits)
     EXPECT_EQ(lineValue(parts, "QNT_FASOVKA").toInt(), 20);
     EXPECT_DOUBLE_EQ(lineValue(parts, "SUM_LINE").toDouble(), 200);
     EXPECT_EQ(cellText(parts, "TextFasovka"), "2 ");
-    EXPECT_EQ(check->Totals().beforeDiscount, 40000);
+    EXPECT_EQ(check->totals().beforeDiscount, 40000);
 }
 
 TEST_F(ReceiptLines, ZeroOrBelowKeepsTheOldQuantity)
@@ -202,7 +202,7 @@ TEST_F(ReceiptLines, AddedLineShownAsWrittenWithoutReadingTheOthers)
     EXPECT_DOUBLE_EQ(lineValue(added, "SUM_LINE").toDouble(), 75.75);
     EXPECT_DOUBLE_EQ(lineValue(added, "QNT_BALANCE").toDouble(), 8.5);
     EXPECT_DOUBLE_EQ(lineValue(added, "QNT_RESERVED").toDouble(), 1.5);
-    EXPECT_EQ(check->Totals().beforeDiscount, 19575);
+    EXPECT_EQ(check->totals().beforeDiscount, 19575);
     EXPECT_EQ(check->lblSummCheck->text(), "195,75");
     EXPECT_EQ(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1001), check->DBGridEh1->currentSourceRow());
     EXPECT_DOUBLE_EQ(lineValue(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1001), "QNT_BALANCE").toDouble(), 4);
@@ -210,7 +210,7 @@ TEST_F(ReceiptLines, AddedLineShownAsWrittenWithoutReadingTheOthers)
 
     check->FormShow();
     EXPECT_DOUBLE_EQ(lineValue(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1003), "QNT_BALANCE").toDouble(), 4);
-    EXPECT_EQ(check->Totals().beforeDiscount, 19575);
+    EXPECT_EQ(check->totals().beforeDiscount, 19575);
 }
 
 // A line the receipt holds in the database but the screen did not show yet (written
@@ -231,7 +231,7 @@ TEST_F(ReceiptLines, LineInTheDatabaseNotOnTheScreenIsShownOnce)
     ASSERT_EQ(check->SQLCheckLines.rowCount(), 2);
     EXPECT_DOUBLE_EQ(lineValue(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1002), "QNT_SALE").toDouble(), 1);
     EXPECT_EQ(lineCount(check->Tag), 2);
-    EXPECT_EQ(check->Totals().beforeDiscount, 15000);
+    EXPECT_EQ(check->totals().beforeDiscount, 15000);
     EXPECT_DOUBLE_EQ(checkField("SUM_CHECK", check->Tag).toDouble(), 150);
 }
 
@@ -249,7 +249,7 @@ TEST_F(ReceiptLines, NothingFreeAddsNoLine)
     EXPECT_EQ(check->DBGridEh1->gridModel()->rowCount(), 1);
     EXPECT_EQ(lineCount(check->Tag), 1);
     EXPECT_DOUBLE_EQ(reserved(1002), 0);
-    EXPECT_EQ(check->Totals().beforeDiscount, 10000);
+    EXPECT_EQ(check->totals().beforeDiscount, 10000);
     EXPECT_DOUBLE_EQ(checkField("SUM_CHECK", check->Tag).toDouble(), 100);
 }
 
@@ -292,9 +292,9 @@ TEST_F(ReceiptLines, NewLineTakesThePriceTheStockLineHasWhenScanned)
                       .toInt(),
                   1);
         EXPECT_DOUBLE_EQ(lineValue(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1001), "PRICE_SALE").toDouble(), 100);
-        EXPECT_EQ(check->Totals().beforeDiscount, c.total);
+        EXPECT_EQ(check->totals().beforeDiscount, c.total);
         EXPECT_DOUBLE_EQ(checkField("SUM_CHECK", check->Tag).toDouble(), double(c.total) / 100);
-        check->DeleteReceiptLine(1002);
+        check->deleteReceiptLine(1002);
     }
 }
 

@@ -206,7 +206,7 @@ TEST_F(ReceiptPayment, FailedCloseRetriedInAFreshTransaction)
     EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 3);
     EXPECT_EQ(checkField("NUM_KKM", id).toString(), "54321");
     EXPECT_EQ(printedReceipts(), 1);
-    EXPECT_FALSE(check->PrintedReceipt().hasEntry());
+    EXPECT_FALSE(check->printedReceipt().hasEntry());
     EXPECT_EQ(check->Tag, 0);
 }
 
@@ -218,20 +218,20 @@ TEST_F(ReceiptPayment, PrintedReceiptIsOnlyClosedNextTime)
     EXPECT_EQ(printedReceipts(), 1);
     EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 1);
     EXPECT_EQ(check->Tag, id);
-    ASSERT_TRUE(check->PrintedReceipt().hasEntry());
-    EXPECT_EQ(check->PrintedReceipt().entry()->numKKM, "54321");
+    ASSERT_TRUE(check->printedReceipt().hasEntry());
+    EXPECT_EQ(check->printedReceipt().entry()->numKKM, "54321");
 
     // Logout warns, and the cashier stays.
     messages.answer(ui::Button::No);
-    EXPECT_FALSE(check->ConfirmLogout());
+    EXPECT_FALSE(check->confirmLogout());
     EXPECT_EQ(messages.shown.last().caption, "Вопрос");
 
     check->btnPay->click();
     EXPECT_EQ(printedReceipts(), 1); // not printed again
     EXPECT_EQ(checkField("STATE_CHECK", id).toInt(), 3);
     EXPECT_EQ(checkField("NUM_KKM", id).toString(), "54321");
-    EXPECT_FALSE(check->PrintedReceipt().hasEntry());
-    EXPECT_TRUE(check->ConfirmLogout());
+    EXPECT_FALSE(check->printedReceipt().hasEntry());
+    EXPECT_TRUE(check->confirmLogout());
 }
 
 TEST_F(ReceiptPayment, CloseThatChangesNoRowIsReported)

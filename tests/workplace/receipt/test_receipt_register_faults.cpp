@@ -65,7 +65,7 @@ TEST_F(ReceiptRegisterFaults, ServerErrorAtEveryDriverStep)
         EXPECT_EQ(state(id), registered ? 3 : 1);
         EXPECT_EQ(check->Tag, registered ? 0 : id);
         if (!registered) {
-            EXPECT_FALSE(check->ReceiptFrozen());
+            EXPECT_FALSE(check->receiptFrozen());
             // paid later, with the device well again
             check->btnPay->click();
             EXPECT_EQ(state(id), 3);
@@ -82,7 +82,7 @@ TEST_F(ReceiptRegisterFaults, FailedPrintShowsTheRegistersCodeAndKeepsTheReceipt
     EXPECT_TRUE(errorShown(QString::number(ShtrihDevice::NoPaper))) << messages.texts().join("|").toStdString();
     EXPECT_EQ(state(id), 1);
     EXPECT_EQ(check->Tag, id);
-    EXPECT_FALSE(check->ReceiptFrozen());
+    EXPECT_FALSE(check->receiptFrozen());
     check->btnPay->click();
     EXPECT_EQ(state(id), 3);
 }
@@ -133,8 +133,8 @@ TEST_F(ReceiptRegisterFaults, PrintedReceiptIsFrozenUntilClosed)
     db.execute(closefailures::installStatements());
     db.scalar(closefailures::addFailures(2));
     check->btnPay->click();
-    ASSERT_TRUE(check->ReceiptFrozen());
-    ASSERT_TRUE(check->HasPrintedUnclosedReceipt());
+    ASSERT_TRUE(check->receiptFrozen());
+    ASSERT_TRUE(check->hasPrintedUnclosedReceipt());
     const int refusalsBefore = int(messages.shown.size());
 
     check->AddStockLine(1002, 1); // a new line
@@ -148,14 +148,14 @@ TEST_F(ReceiptRegisterFaults, PrintedReceiptIsFrozenUntilClosed)
     EXPECT_TRUE(errorShown(QStringLiteral("напечатан на ККМ")));
     EXPECT_EQ(lineCount(id), 1);
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("select QNT_SALE from TBL_CHECK_LINES where CHECK_ID = %1").arg(id)).toDouble(), 2);
-    EXPECT_EQ(check->PayTypeId(), 1);
+    EXPECT_EQ(check->payTypeId(), 1);
 
     check->btnPay->click(); // only closes it
     EXPECT_EQ(state(id), 3);
     EXPECT_DOUBLE_EQ(checkField("SUM_CHECK", id).toDouble(), 200);
     EXPECT_EQ(checkField("TYPE_PAY", id).toInt(), 1);
     EXPECT_EQ(device.netShiftSales(), 20000); // printed once
-    EXPECT_FALSE(check->ReceiptFrozen());
+    EXPECT_FALSE(check->receiptFrozen());
 }
 
 // 0.29 x 0.5 is 0,15 on the screen, in the totals, on the register and in the row.

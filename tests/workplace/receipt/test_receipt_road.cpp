@@ -164,7 +164,7 @@ TEST_F(ReceiptRoad, LogoutDeletesTheOpenReceiptAndKeepsTheHeldOne)
     tr.commit();
     EXPECT_DOUBLE_EQ(balance(1001), 9);
     EXPECT_DOUBLE_EQ(balance(1002), 3);
-    EXPECT_TRUE(check->ConfirmLogout());
+    EXPECT_TRUE(check->confirmLogout());
     check->hide();
     stock.reset();
     check.reset();

@@ -49,7 +49,7 @@ protected:
     // The totals as the screen holds them, the percent as it is written.
     RowTotals screenTotals()
     {
-        const ReceiptTotals &t = check->Totals();
+        const ReceiptTotals &t = check->totals();
         return {toRoubles(t.beforeDiscount), t.positions, check->DiscountPercent, toRoubles(t.discount())};
     }
     qint64 rowVersion()
@@ -129,7 +129,7 @@ TEST_F(ReceiptTotalsOnRow, TotalsOfARecalledReceiptAreWrittenAgain)
     ASSERT_TRUE(check->btnReservedClick());
     db.execute({QStringLiteral("update TBL_CHECK set SUM_CHECK = 1, POSITIONS_IN_CHECK = 9 where ID = %1").arg(id),
                 QStringLiteral("update TBL_CHECK set STATE_CHECK = 1 where ID = %1").arg(id)});
-    check->TakeRecalledReceipt(id);
+    check->takeRecalledReceipt(id);
     EXPECT_EQ(check->Tag, id);
     EXPECT_EQ(rowTotals(), (RowTotals{100, 1, 0, 0}));
 }

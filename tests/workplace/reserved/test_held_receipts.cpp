@@ -28,7 +28,7 @@ namespace {
 struct FakeInvoice final : IInvoiceHandOff
 {
     QList<int> received;
-    void ReceiveDocument(int documentId) override { received << documentId; }
+    void receiveDocument(int documentId) override { received << documentId; }
 };
 
 // A second workstation on its own attachment: a receipt screen and a held list.

@@ -20,7 +20,7 @@ public:
     {
         added.append({stockLineId, quantity});
     }
-    bool IsTabShown() const override { return tabShown; }
+    bool isTabShown() const override { return tabShown; }
 
     QList<AddedLine> added;
     bool tabShown = false;
@@ -32,13 +32,13 @@ using RecordingInvoice = RecordingSink<IStockLineSink>;
 class RecordingReceipt final : public RecordingSink<IReceiptSink>
 {
 public:
-    std::optional<double> ReceiptLineQuantity(int stockLineId) override
+    std::optional<double> receiptLineQuantity(int stockLineId) override
     {
         if (!lines.contains(stockLineId))
             return std::nullopt;
         return lines.value(stockLineId);
     }
-    void DeleteReceiptLine(int stockLineId) override
+    void deleteReceiptLine(int stockLineId) override
     {
         lines.remove(stockLineId);
         deleted.append(stockLineId);

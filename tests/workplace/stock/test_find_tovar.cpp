@@ -67,7 +67,7 @@ TEST(FindTovar, ChoosingByQuantityEnterAndEsc)
         TfrmFindTovar picker;
         StockRowsModel result;
         searchResult(result, c.rows);
-        picker.Prepare("x", result);
+        picker.prepare("x", result);
         picker.show();
         picker.DBGridEh1->setCurrentRow(c.row);
         const int column = picker.TblMemSelected.fieldIndex("SELECTEDQNT");
@@ -93,13 +93,13 @@ TEST(FindTovar, RowsAtOrBelowZeroAreHiddenAndAnEmptyListIgnoresEnter)
     TfrmFindTovar picker;
     StockRowsModel result;
     searchResult(result, {{1, 0}, {2, -1}, {3, 0.25}});
-    picker.Prepare("x", result);
+    picker.prepare("x", result);
     ASSERT_EQ(picker.TblMemSelected.rowCount(), 1);
     EXPECT_EQ(picker.TblMemSelected.value(0, "ID").toInt(), 3);
 
     StockRowsModel none;
     searchResult(none, {{1, 0}});
-    picker.Prepare("x", none);
+    picker.prepare("x", none);
     picker.show();
     press(picker.DBGridEh1->view(), Qt::Key_Return);
     EXPECT_TRUE(picker.isVisible());
@@ -112,7 +112,7 @@ TEST(FindTovar, ChosenQuantityCellShowsOnlyAboveZero)
     TfrmFindTovar picker;
     StockRowsModel result;
     searchResult(result, {{1, 5}});
-    picker.Prepare("x", result);
+    picker.prepare("x", result);
     const QModelIndex cell = picker.DBGridEh1->gridModel()->index(0, 0);
     EXPECT_FALSE(picker.DBGridEh1->gridModel()->data(cell, Qt::DisplayRole).isValid());
 }
@@ -131,7 +131,7 @@ TEST(FindTovar, OwnSearchRefillsFromTheStockScreen)
         return &second;
     };
     picker.setLinks(links);
-    picker.Prepare("a", first);
+    picker.prepare("a", first);
     picker.pcTovars->setCurrentIndex(2);
     picker.edtFind->setText("   ");
     press(picker.edtFind, Qt::Key_Return);
@@ -161,7 +161,7 @@ TEST(FindTovar, PlacementIsStoredAndRestored)
         TfrmFindTovar picker;
         picker.setLinks(links);
         designed = picker.geometry();
-        picker.Prepare("x", result);
+        picker.prepare("x", result);
         picker.show();
         EXPECT_EQ(picker.geometry().size(), designed.size()); // nothing stored yet
         picker.setGeometry(40, 50, 640, 360);
@@ -172,7 +172,7 @@ TEST(FindTovar, PlacementIsStoredAndRestored)
     {
         TfrmFindTovar picker;
         picker.setLinks(links);
-        picker.Prepare("x", result);
+        picker.prepare("x", result);
         picker.show();
         EXPECT_EQ(picker.geometry().topLeft(), QPoint(40, 50));
         EXPECT_EQ(picker.width(), 640);
