@@ -10,7 +10,7 @@ from TBL_CHECK where ID = :ID)";
 // Only the client, and only while the document is open or held: writing the whole
 // header back would undo a state set since it was read.
 const char *const kSetClient =
-    "update TBL_CHECK set CLIENT_ID = :CLIENT_ID where ID = :ID and STATE_CHECK in (1, 2)";
+    "update TBL_CHECK set CLIENT_ID = :CLIENT_ID where ID = :ID and STATE_CHECK in (1, 2) and PRINT_MARK is null";
 
 // The date makes the shipped goods count as gone for every later recount and
 // puts the document where closed documents are counted.

@@ -134,7 +134,7 @@ void OpenReceipt::letGoOfReceipt()
     emit letGo();
     forgetReceipt();
     ResetDiscounts();
-    setClient(0, {});
+    keepClient(0, {});
 }
 
 void OpenReceipt::AddStockLine(int StockLineId, double Quantity)
@@ -304,7 +304,7 @@ void OpenReceipt::deleteAllLines()
     ResetDiscounts();
     CurrentLinePos = -1;
     openLines();
-    setClient(0, {});
+    keepClient(0, {});
 }
 
 int OpenReceipt::lineOfStock(int stockLineId) const
@@ -625,7 +625,7 @@ void OpenReceipt::applyDiscountToLines(double percent)
 
 // ---- client ----
 
-void OpenReceipt::setClient(int clientId, const QString &name)
+void OpenReceipt::keepClient(int clientId, const QString &name)
 {
     clientId_ = clientId;
     clientName_ = name;
@@ -636,7 +636,7 @@ void OpenReceipt::setClient(int clientId, const QString &name)
 {
     if (refuseFrozen())
         return;
-    setClient(clientId, name);
+    keepClient(clientId, name);
     if (Tag == 0)
         return;
     try {
@@ -658,7 +658,7 @@ std::optional<bool> OpenReceipt::findClient(const QString &text)
         return false;
     if (refuseFrozen())
         return std::nullopt;
-    setClient(clientId, name);
+    keepClient(clientId, name);
     if (Tag != 0)
         storeClient();
     return true;
@@ -764,7 +764,7 @@ bool OpenReceipt::pay(const QString &cashText)
     if (result.outcome == PaymentOutcome::Refused && result.refusal != PaymentRefusal::NotConnected)
         return false; // the receipt stays as it was
     if (!receiptFrozen())
-        setClient(0, {});
+        keepClient(0, {});
     return true;
 }
 
@@ -814,7 +814,7 @@ bool OpenReceipt::lostConnection()
     // The receipt stays with the database; the next login finds it (a printed one
     // through the journal).
     forgetReceipt();
-    setClient(0, {});
+    keepClient(0, {});
     if (!connectionLossTaken)
         return false;
     emit connectionLost();
@@ -891,6 +891,12 @@ void OpenReceipt::takeRecalledReceipt(int checkId)
     TrCheck.ensureStarted();
     TrCheck.commitRetaining(); // the recall is committed on its own transaction
     BuildDiscountButtons();
+    // The held row keeps its percent: the lines re-read next write their totals with it.
+    SQLGetCheckParams.setParam(QStringLiteral("ID"), Tag);
+    SQLGetCheckParams.execute();
+    if (SQLGetCheckParams.next())
+        DiscountPercent = fb::Decimal::fromDouble(SQLGetCheckParams.value(0).toDouble(), 2).toDouble();
+    SQLGetCheckParams.close();
 }
 
 std::optional<int> OpenReceipt::handOff()

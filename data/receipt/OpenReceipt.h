@@ -230,7 +230,7 @@ private:
     void applyDiscountToLines(double percent);
     // The lines whose own percent is not `percent`.
     QList<int> linesOffPercent(double percent) const;
-    void setClient(int clientId, const QString &name);
+    void keepClient(int clientId, const QString &name);
     void storeClient();
     void SQLSetClientAfterExecute();
     // The lines as held, each with the free balance its stock line has now: a line

@@ -395,7 +395,7 @@ void TfrmCheck::FormHide()
 
 bool TfrmCheck::confirmLogout()
 {
-    if (!HasPrintedUnclosedReceipt())
+    if (!hasPrintedUnclosedReceipt())
         return true;
     const auto answer = ui::showMessage(QStringLiteral("Вопрос"), receipt::printedReceiptLogoutText(printedReceipt().entry()->checkId),
                                         ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);

@@ -264,4 +264,36 @@ TEST_F(OpenReceiptTest, HeldReceiptIsRecalledElsewhereWithItsLines)
     EXPECT_DOUBLE_EQ(reserved(1002), 1);
 }
 
+// A held receipt with the receipt's discount keeps it when recalled, here or on another
+// workstation: the row's percent stays and the next line gets it.
+TEST_F(OpenReceiptTest, RecalledReceiptKeepsItsDiscount)
+{
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "recalled elsewhere" : "recalled here");
+        here = makeReceipt(db.attachment());
+        here->openForShow();
+        here->AddStockLine(1001, 1);
+        here->SetDiscount(1000);
+        const int id = here->Tag;
+        ASSERT_DOUBLE_EQ(rowField("PROC_DISCOUNT_CHECK", id).toDouble(), 10);
+        ASSERT_TRUE(here->hold());
+
+        auto second = connectOther();
+        fb::Attachment &attachment = elsewhere ? *second : db.attachment();
+        std::unique_ptr<OpenReceipt> taker = makeReceipt(attachment);
+        ASSERT_TRUE(heldreceipts::recallReceipt(attachment, id));
+        taker->takeRecalledReceipt(id);
+        taker->openForShow();
+        taker->readReceiptRow();
+        EXPECT_DOUBLE_EQ(rowField("PROC_DISCOUNT_CHECK", id).toDouble(), 10);
+        taker->AddStockLine(1002, 1);
+        EXPECT_DOUBLE_EQ(rowField("PROC_DISCOUNT_CHECK", id).toDouble(), 10);
+        EXPECT_DOUBLE_EQ(linesField("min(DISCOUNT_PROC)", id).toDouble(), 10);
+        EXPECT_DOUBLE_EQ(rowField("SUM_DISCOUNT_CHECK", id).toDouble(), linesField(kDiscountOfLines, id).toDouble());
+        taker->deleteAllLines();
+        taker.reset();
+        second.reset();
+    }
+}
+
 } // namespace

@@ -240,7 +240,7 @@ TEST_F(NakladDesk, NothingChangesOnceTheDocumentIsClosed)
 }
 
 // A document another workstation has taken and prints as a sale (its mark in the row)
-// is neither saved, held nor given totals here: the message names that workstation.
+// is neither saved, held, given a client nor given totals here: the message names that workstation.
 // Saved here first, the other workstation's mark is refused.
 TEST_F(NakladDesk, ADocumentPrintedElsewhereIsLeftAloneAndNamesTheWorkstation)
 {
@@ -263,6 +263,13 @@ TEST_F(NakladDesk, ADocumentPrintedElsewhereIsLeftAloneAndNamesTheWorkstation)
                   "1/1/1.00");
         EXPECT_EQ(activeTab(), "Накладная");
     }
+    // Nor is its client changed.
+    execute("insert into TBL_CLIENTS (ID, NAME_CLIENT) values (77, 'ООО Ромашка')");
+    const int before = int(messages.shown.size());
+    pickClient(77, QStringLiteral("ООО Ромашка"));
+    ASSERT_EQ(int(messages.shown.size()), before + 1);
+    EXPECT_EQ(messages.shown.back().text, named);
+    EXPECT_EQ(field("coalesce(CLIENT_ID, 0)", id).toInt(), 0);
 
     // Let go there: held, so that the end of that connection keeps it.
     execute(QStringLiteral("update TBL_CHECK set PRINT_MARK = null, STATE_CHECK = 2 where ID = %1").arg(id));
