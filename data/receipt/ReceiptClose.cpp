@@ -1,7 +1,9 @@
 #include "data/receipt/ReceiptClose.h"
 #include "data/receipt/PaymentSteps.h"
+#include "data/receipt/PrintMark.h"
 #include "data/receipt/ReceiptDbErrors.h"
 #include "data/receipt/ReceiptSql.h"
+#include "platform/db/Attachment.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statement.h"
@@ -11,8 +13,9 @@
 
 namespace {
 
-bool runClose(fb::Statement &close, fb::Transaction &transaction, const CloseValues &values)
+bool runClose(fb::Statement &close, fb::Transaction &transaction, const CloseValues &values, const QString &computer)
 {
+    close.setParam(QStringLiteral("PRINT_COMPUTER"), computer);
     close.setParam(QStringLiteral("SUM_CHECK"), moneyParam(values.sum));
     close.setParam(QStringLiteral("POSITIONS_IN_CHECK"), values.positions);
     close.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"),
@@ -49,11 +52,13 @@ CloseResult ReceiptCloser::close(const CloseValues &values)
 {
     if (!statement_)
         statement_ = std::make_unique<fb::Statement>(db_, transaction_, QString::fromUtf8(receiptsql::kUpdateCheckData));
+    if (computer_.isEmpty())
+        computer_ = receipt::thisWorkstation(db_.options().database).computer;
     fb::Statement &statement = *statement_;
     statement.setTransaction(transaction_);
     bool changed = false;
     try {
-        changed = runClose(statement, transaction_, values);
+        changed = runClose(statement, transaction_, values, computer_);
     } catch (const fb::Error &) {
         // Once more in a transaction of its own, so a printed receipt is not lost.
         try {
@@ -65,7 +70,7 @@ CloseResult ReceiptCloser::close(const CloseValues &values)
             fb::Transaction fresh(db_);
             statement.setTransaction(fresh);
             const auto back = qScopeGuard([&] { statement.setTransaction(transaction_); });
-            changed = runClose(statement, fresh, values);
+            changed = runClose(statement, fresh, values, computer_);
             fresh.commit();
         } catch (const fb::Error &error) {
             return {CloseResult::Failed, error.message(), receipterrors::isConnectionLost(error)};

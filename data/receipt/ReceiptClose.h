@@ -39,7 +39,8 @@ namespace receipt {
 
 // Runs the closing statement in `transaction` and commits it retaining its context.
 // A failure is tried once more in a transaction of its own; only when that fails
-// too is the close Failed. A statement that changes no row is NoRowChanged.
+// too is the close Failed. A statement that changes no row (closed, gone, or being
+// printed by another workstation) is NoRowChanged.
 CloseResult closeReceipt(fb::Attachment &db, fb::Transaction &transaction, const CloseValues &values);
 
 }
@@ -61,4 +62,5 @@ private:
     fb::Attachment &db_;
     fb::Transaction &transaction_;
     std::unique_ptr<fb::Statement> statement_;
+    QString computer_; // receipt::Workstation::computer, read at the first close
 };

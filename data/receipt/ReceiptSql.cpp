@@ -134,7 +134,7 @@ const char *const kUpdateCheckData = R"(update TBL_CHECK set DT_CHECK = current_
   SUM_CHECK = :SUM_CHECK, POSITIONS_IN_CHECK = :POSITIONS_IN_CHECK,
   PROC_DISCOUNT_CHECK = :PROC_DISCOUNT_CHECK, SUM_DISCOUNT_CHECK = :SUM_DISCOUNT_CHECK,
   USER_ID = :USER_ID, STATE_CHECK = 3, TYPE_PAY = :TYPE_PAY, NUM_KKM = :NUM_KKM, PRINT_MARK = null
-where ID = :ID and STATE_CHECK in (1, 2))";
+where ID = :ID and STATE_CHECK in (1, 2) and (PRINT_MARK is null or PRINT_COMPUTER = :PRINT_COMPUTER))";
 
 const char *const kListDiscounts = R"(select ID, VALUE_DISCOUNT from TBL_DISCOUNT_LIST
 where PROC_DISCOUNT = 1 and coalesce(IS_ACTIVE_DISOUNT, 0) = 1 order by ID)";

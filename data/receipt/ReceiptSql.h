@@ -17,7 +17,8 @@ extern const char *const kFindTovar;       // SQLFindTovar: :ID -> PRICE_ROZN
 extern const char *const kSetCheckParams;  // SQLSetCheckParams: this connection's open receipt only
 extern const char *const kCheckData;       // SQLCheckData: :ID
 extern const char *const kGetCheckParams;  // SQLGetCheckParams: :ID
-extern const char *const kUpdateCheckData; // SQLUpdateCheckData: the close of one not closed yet
+extern const char *const kUpdateCheckData; // SQLUpdateCheckData: the close of one not closed yet, nor marked by
+                                           // another computer than :PRINT_COMPUTER
 extern const char *const kListDiscounts;   // SQLListDiscounts
 extern const char *const kSetClient;       // SQLSetClient: :CLIENT_ID, :ID (this connection's open receipt)
 extern const char *const kFindClient;      // SQLFindClient: :NUM_CARD

@@ -774,4 +774,104 @@ TEST_F(MarkedSaleOnTheServer, ClosedElsewhereIsReportedAtTheRestart)
     sale().closedElsewhere(630);
 }
 
+// This workstation's start closes a sale its journal records as printed, while another
+// workstation on the same database (its own attachment) prints the same receipt, in
+// both orders: the close never overwrites the other's marked row and says who holds it;
+// once the other has closed it, the start says where. Closed here first, the other's
+// mark is refused.
+class CloseBesideAMark
+{
+public:
+    explicit CloseBesideAMark(fb::ConnectOptions options) : options_(std::move(options))
+    {
+        here_.connect(options_);
+        other_.connect(options_);
+        dbtest::execute(other_, {QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (9001, '1', current_date)"),
+                                 QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9001, 9001, 'Анальгин')"),
+                                 QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, "
+                                                "PRICE_DISTR, PRICE_ROZN, FASOVKA) values (9001, 9001, 9001, 10, 10, 100, 1)"),
+                                 QStringLiteral("execute block as begin "
+                                                "insert into TBL_CHECK (ID, USER_ID) values (%1, 1); "
+                                                "insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
+                                                "DISCOUNT_PROC) values (%1, 9001, 100, 2, 0); end")
+                                     .arg(kCheckId)});
+        journal_.write({PrintedJournal::State::Printed, options_.database, printed(), {}});
+    }
+    ~CloseBesideAMark()
+    {
+        here_.disconnect();
+        other_.disconnect();
+    }
+
+    void markedElsewhereFirst()
+    {
+        dbtest::execute(other_, {QStringLiteral("update TBL_CHECK set PRINT_MARK = 1, PRINT_COMPUTER = 'TILL-B', "
+                                                "PRINT_INSTANCE = 'another' where ID = %1")
+                                     .arg(kCheckId)});
+        ReceiptRecovery::Report report = ReceiptRecovery(here_, journal_).closeRecordedReceipt();
+        EXPECT_EQ(report.kind, ReceiptRecovery::Report::Failed);
+        EXPECT_EQ(report.error, receipt::markedReceiptText(kCheckId, {receipt::MarkKind::Sale, QStringLiteral("TILL-B"), {}}));
+        EXPECT_EQ(row(), QStringLiteral("1/1/TILL-B/"));
+        ASSERT_TRUE(journal_.read().has_value()); // asked again at the next start
+
+        dbtest::execute(other_, {QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, NUM_KKM = '0099', PRINT_MARK = null "
+                                                "where ID = %1")
+                                     .arg(kCheckId)});
+        report = ReceiptRecovery(here_, journal_).closeRecordedReceipt();
+        EXPECT_EQ(report.kind, ReceiptRecovery::Report::ClosedElsewhere);
+        EXPECT_EQ(report.elsewhere, QStringLiteral("рабочем месте «TILL-B»"));
+        EXPECT_FALSE(journal_.read().has_value());
+        EXPECT_EQ(row(), QStringLiteral("3/0/TILL-B/0099"));
+    }
+
+    void closedHereFirst()
+    {
+        EXPECT_EQ(ReceiptRecovery(here_, journal_).closeRecordedReceipt().kind, ReceiptRecovery::Report::ClosedPrinted);
+        fb::Transaction tr(other_);
+        EXPECT_FALSE(receipt::setPrintMark(other_, tr, kCheckId, receipt::MarkKind::Sale,
+                                           {QStringLiteral("TILL-B"), QStringLiteral("another")}));
+        tr.commit();
+        EXPECT_EQ(row(), QStringLiteral("3/0/-/") + kSerial);
+    }
+
+private:
+    CloseValues printed() const { return CloseValues{kCheckId, 20000, 1, 0, 0, 1, 1, kSerial}; }
+    QString row()
+    {
+        return dbtest::scalar(other_, QStringLiteral("select STATE_CHECK || '/' || coalesce(PRINT_MARK, 0) || '/' || "
+                                                     "coalesce(PRINT_COMPUTER, '-') || '/' || coalesce(NUM_KKM, '-') "
+                                                     "from TBL_CHECK where ID = %1")
+                                          .arg(kCheckId))
+            .toString();
+    }
+
+    fb::ConnectOptions options_;
+    QTemporaryDir folder_;
+    PrintedJournal journal_{folder_.filePath(QStringLiteral("sale.journal"))};
+    fb::Attachment here_{dbtest::client()};
+    fb::Attachment other_{dbtest::client()};
+};
+
+TEST(CloseBesideAMark, OnTheFileInBothOrders)
+{
+    {
+        dbtest::TestDatabase db = schematest::templateCopy();
+        CloseBesideAMark(db.options()).markedElsewhereFirst();
+    }
+    dbtest::TestDatabase db = schematest::templateCopy();
+    CloseBesideAMark(db.options()).closedHereFirst();
+}
+
+TEST(CloseBesideAMark, OnTheServerInBothOrders)
+{
+    const dbtest::LoopbackServer server = dbtest::LoopbackServer::probe();
+    DBTEST_REQUIRE_SERVER(server);
+    {
+        const schematest::ServerTemplate database(server);
+        CloseBesideAMark(database.options()).markedElsewhereFirst();
+    }
+    const schematest::ServerTemplate database(server);
+    CloseBesideAMark(database.options()).closedHereFirst();
+}
+
 } // namespace
