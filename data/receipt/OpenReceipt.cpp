@@ -531,14 +531,16 @@ void OpenReceipt::ResetDiscounts()
     emit discountsChanged(0);
 }
 
-void OpenReceipt::BuildDiscountButtons()
+void OpenReceipt::BuildDiscountButtons() { showDiscountButtons(rowPercent()); }
+
+std::optional<double> OpenReceipt::rowPercent()
 {
     SQLGetCheckParams.setParam(QStringLiteral("ID"), Tag);
     SQLGetCheckParams.execute();
     const bool hasRow = SQLGetCheckParams.next();
     const double percent = hasRow ? SQLGetCheckParams.value(0).toDouble() : 0;
     SQLGetCheckParams.close();
-    showDiscountButtons(hasRow ? std::optional<double>(percent) : std::nullopt);
+    return hasRow ? std::optional<double>(percent) : std::nullopt;
 }
 
 void OpenReceipt::showDiscountButtons(std::optional<double> receiptPercent)
@@ -890,13 +892,11 @@ void OpenReceipt::takeRecalledReceipt(int checkId)
     written_.reset(); // the row as the held list left it
     TrCheck.ensureStarted();
     TrCheck.commitRetaining(); // the recall is committed on its own transaction
-    BuildDiscountButtons();
     // The held row keeps its percent: the lines re-read next write their totals with it.
-    SQLGetCheckParams.setParam(QStringLiteral("ID"), Tag);
-    SQLGetCheckParams.execute();
-    if (SQLGetCheckParams.next())
-        DiscountPercent = fb::Decimal::fromDouble(SQLGetCheckParams.value(0).toDouble(), 2).toDouble();
-    SQLGetCheckParams.close();
+    const std::optional<double> percent = rowPercent();
+    if (percent)
+        DiscountPercent = fb::Decimal::fromDouble(*percent, 2).toDouble();
+    showDiscountButtons(percent);
 }
 
 std::optional<int> OpenReceipt::handOff()

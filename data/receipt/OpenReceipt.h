@@ -197,6 +197,8 @@ private:
     void resetForNewReceipt();
     void ResetDiscounts();
     void showDiscountButtons(std::optional<double> receiptPercent);
+    // The open receipt's row's PROC_DISCOUNT_CHECK; none without a row.
+    std::optional<double> rowPercent();
     void pressDiscountTag(int tag);
     void rememberCurrentLine();
     void showHeldLines();
