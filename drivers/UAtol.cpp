@@ -148,10 +148,7 @@ void TAtolFR::FeedLines(int)
     call(QStringLiteral("PrintHeader"));
 }
 
-void TAtolFR::setTypeClose(int PayType)
-{
-    set(QStringLiteral("TypeClose"), PayType >= 1 && PayType <= 4 ? PayType - 1 : 0);
-}
+void TAtolFR::setTypeClose(int PayType) { set(QStringLiteral("TypeClose"), PayType >= 1 && PayType <= 4 ? PayType - 1 : 0); }
 
 // Closes the open receipt (with change when the paid amount differs) and
 // cancels it on failure; waits after a close that succeeded.
@@ -169,9 +166,8 @@ int TAtolFR::finish(bool differs, double paid)
     return 0;
 }
 
-int TAtolFR::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
-                        const QList<double> &Quantities, const QList<int> &, const QStringList &Footer,
-                        double Sum, double Paid, int PayType)
+int TAtolFR::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities, const QList<int> &,
+                        const QStringList &Footer, double Sum, double Paid, int PayType)
 {
     if (!hasServer())
         return 0;
@@ -201,9 +197,8 @@ int TAtolFR::PrintCheck(const QString &, const QStringList &Names, const QList<d
     return finish(money::toKopecks(Paid) != money::toKopecks(Sum), Paid);
 }
 
-int TAtolFR::PrintReturnCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
-                              const QList<double> &Quantities, const QList<int> &Departments, double Sum,
-                              int PayType)
+int TAtolFR::PrintReturnCheck(const QString &, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
+                              const QList<int> &Departments, double Sum, int PayType)
 {
     if (!hasServer())
         return 0;

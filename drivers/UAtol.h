@@ -16,12 +16,10 @@ public:
     void WaitKKM() override;
     int PrintLine(const QString &Text, qint16 Align, bool Wide) override;
     void FeedLines(int Count) override;
-    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices,
-                   const QList<double> &Quantities, const QList<int> &Departments,
-                   const QStringList &Footer, double Sum, double Paid, int PayType) override;
-    int PrintReturnCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices,
-                         const QList<double> &Quantities, const QList<int> &Departments, double Sum,
-                         int PayType) override;
+    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
+                   const QList<int> &Departments, const QStringList &Footer, double Sum, double Paid, int PayType) override;
+    int PrintReturnCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
+                         const QList<int> &Departments, double Sum, int PayType) override;
     void XOtchet() override;
     void SectionOtchet() override;
     void ZOtchet() override;

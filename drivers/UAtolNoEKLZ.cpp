@@ -1,9 +1,8 @@
 #include "drivers/UAtolNoEKLZ.h"
 #include "drivers/UTextReceipt.h"
 
-int TAtolFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
-                              const QList<double> &Quantities, const QList<int> &, const QStringList &Footer,
-                              double, double, int)
+int TAtolFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities, const QList<int> &,
+                              const QStringList &Footer, double, double, int)
 {
     if (!hasServer())
         return 0;
@@ -22,8 +21,7 @@ int TAtolFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const Q
     return code;
 }
 
-int TAtolFRNoEKLZ::PrintReturnCheck(const QString &, const QStringList &Names, const QList<double> &,
-                                    const QList<double> &, const QList<int> &, double, int)
+int TAtolFRNoEKLZ::PrintReturnCheck(const QString &, const QStringList &Names, const QList<double> &, const QList<double> &, const QList<int> &, double, int)
 {
     if (!hasServer())
         return 0;

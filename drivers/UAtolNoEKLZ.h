@@ -10,12 +10,10 @@ public:
     using TAtolFR::TAtolFR;
 
     // Both print every line and answer the code of the first line that failed, else 0.
-    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices,
-                   const QList<double> &Quantities, const QList<int> &Departments,
-                   const QStringList &Footer, double Sum, double Paid, int PayType) override;
-    int PrintReturnCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices,
-                         const QList<double> &Quantities, const QList<int> &Departments, double Sum,
-                         int PayType) override;
+    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
+                   const QList<int> &Departments, const QStringList &Footer, double Sum, double Paid, int PayType) override;
+    int PrintReturnCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
+                         const QList<int> &Departments, double Sum, int PayType) override;
     void XOtchet() override;
     void ZOtchet() override;
     void SectionOtchet() override;

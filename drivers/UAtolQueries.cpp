@@ -92,10 +92,7 @@ int TAtolFR::GetLastDoc()
     return get(QStringLiteral("DocNumber")).toInt() - 1;
 }
 
-bool TAtolFR::SessionIsOpened()
-{
-    return hasServer() && readRegister(18) == 0 && get(QStringLiteral("SessionOpened")).toBool();
-}
+bool TAtolFR::SessionIsOpened() { return hasServer() && readRegister(18) == 0 && get(QStringLiteral("SessionOpened")).toBool(); }
 
 QString TAtolFR::GetEKLZNumber()
 {
@@ -109,10 +106,7 @@ QString TAtolFR::GetINNKKM() { return hasServer() ? statusValue(QStringLiteral("
 
 bool TAtolFR::CheckPaperIsPresent() { return hasServer() && statusValue(QStringLiteral("CheckPaperPresent")).toBool(); }
 
-bool TAtolFR::ControlPaperIsPresent()
-{
-    return hasServer() && statusValue(QStringLiteral("ControlPaperIsPresent")).toBool();
-}
+bool TAtolFR::ControlPaperIsPresent() { return hasServer() && statusValue(QStringLiteral("ControlPaperIsPresent")).toBool(); }
 
 int TAtolFR::GetStatus()
 {
@@ -123,10 +117,7 @@ int TAtolFR::GetStatus()
     return get(QStringLiteral("Mode")).toInt() * 100 + get(QStringLiteral("AdvancedMode")).toInt();
 }
 
-bool TAtolFR::CheckIsOpen()
-{
-    return hasServer() && call(QStringLiteral("GetStatus")) == 0 && get(QStringLiteral("CheckState")).toInt() != 0;
-}
+bool TAtolFR::CheckIsOpen() { return hasServer() && call(QStringLiteral("GetStatus")) == 0 && get(QStringLiteral("CheckState")).toInt() != 0; }
 
 bool TAtolFR::Check24()
 {

@@ -15,7 +15,4 @@ QString kkm::registerNumberFromDiskId(std::optional<qint64> diskId)
     return ok && number > 0 ? QString::number(number) : QString();
 }
 
-QString kkm::diskRegisterNumber()
-{
-    return kkm::registerNumberFromDiskId(sys::diskComputerId());
-}
+QString kkm::diskRegisterNumber() { return kkm::registerNumberFromDiskId(sys::diskComputerId()); }

@@ -32,10 +32,7 @@ int claimName(const QString &temp, const QString &target)
     return 0;
 }
 
-QString errnoText(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
+QString errnoText(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 }
 
@@ -57,21 +54,18 @@ bool kkm::replaceFileAtomically(const QString &path, const QByteArray &bytes, QS
     return false;
 }
 
-QString kkm::writeNewFileAtomically(const QString &folder, const QString &baseName,
-                                    const QString &suffix, const QByteArray &bytes, QString *error)
+QString kkm::writeNewFileAtomically(const QString &folder, const QString &baseName, const QString &suffix, const QByteArray &bytes, QString *error)
 {
     const QDir dir(folder);
     QTemporaryFile temp(dir.filePath(QStringLiteral(".new-XXXXXX.tmp")));
     const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    if (!temp.open() || !temp.setPermissions(readable) || temp.write(bytes) != bytes.size() || !temp.flush()
-        || ::fsync(temp.handle()) != 0) {
+    if (!temp.open() || !temp.setPermissions(readable) || temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0) {
         if (error)
             *error = temp.errorString();
         return {};
     }
     for (int variant = 0; variant < maxVariants; ++variant) {
-        const QString name = variant == 0 ? baseName + suffix
-                                          : QStringLiteral("%1_%2%3").arg(baseName).arg(variant).arg(suffix);
+        const QString name = variant == 0 ? baseName + suffix : QStringLiteral("%1_%2%3").arg(baseName).arg(variant).arg(suffix);
         const QString target = dir.filePath(name);
         const int result = claimName(temp.fileName(), target);
         if (result == 0) {

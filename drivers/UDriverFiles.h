@@ -16,7 +16,6 @@ bool replaceFileAtomically(const QString &path, const QByteArray &bytes, QString
 // Writes a new file in `folder`, never over an existing one: baseName + suffix,
 // else baseName + "_1" + suffix, "_2"..., each taken atomically. Answers the
 // path written, or empty with `error` set.
-QString writeNewFileAtomically(const QString &folder, const QString &baseName,
-                               const QString &suffix, const QByteArray &bytes, QString *error);
+QString writeNewFileAtomically(const QString &folder, const QString &baseName, const QString &suffix, const QByteArray &bytes, QString *error);
 
 }

@@ -8,10 +8,7 @@
 
 namespace esc {
 
-QString EscCommandFile(const QString &deviceName)
-{
-    return sys::programFile(deviceName.trimmed() + QStringLiteral(".esc"));
-}
+QString EscCommandFile(const QString &deviceName) { return sys::programFile(deviceName.trimmed() + QStringLiteral(".esc")); }
 
 qsizetype TEscCommandList::indexOfName(const QString &name) const
 {
@@ -62,10 +59,7 @@ TEscCommandList TEscCommandList::fromBytes(const QByteArray &bytes)
     return list;
 }
 
-QByteArray TEscCommandList::toBytes() const
-{
-    return kkm::windows1251Lines(lines);
-}
+QByteArray TEscCommandList::toBytes() const { return kkm::windows1251Lines(lines); }
 
 LoadResult loadCommandFile(const QString &path, TEscCommandList &list)
 {
@@ -81,10 +75,7 @@ LoadResult loadCommandFile(const QString &path, TEscCommandList &list)
     return LoadResult::Loaded;
 }
 
-bool saveCommandFile(const QString &path, const TEscCommandList &list, QString *error)
-{
-    return kkm::replaceFileAtomically(path, list.toBytes(), error);
-}
+bool saveCommandFile(const QString &path, const TEscCommandList &list, QString *error) { return kkm::replaceFileAtomically(path, list.toBytes(), error); }
 
 QByteArray ParseByteCodes(const QString &value)
 {

@@ -46,9 +46,11 @@ private:
 };
 
 // Outcome of reading a command file.
-enum class LoadResult { Loaded,
-                        Missing,
-                        Unreadable };
+enum class LoadResult {
+    Loaded,
+    Missing,
+    Unreadable
+};
 
 // Replaces `list` with the file's lines when the file exists and reads.
 LoadResult loadCommandFile(const QString &path, TEscCommandList &list);

@@ -10,17 +10,14 @@ QString padded(QString chunk, int width, qint16 align)
 {
     const QChar blank = QLatin1Char(' ');
     switch (align) {
-    case 0:
-        return chunk.leftJustified(width, blank);
-    case 1:
-        return chunk.rightJustified(width, blank);
+    case 0: return chunk.leftJustified(width, blank);
+    case 1: return chunk.rightJustified(width, blank);
     case 2: {
         // one blank at each end per step until the width is reached
         const qsizetype steps = qMax<qsizetype>(0, (width - chunk.size() + 1) / 2);
         return QString(steps, blank) + chunk + QString(steps, blank);
     }
-    default:
-        return chunk;
+    default: return chunk;
     }
 }
 

@@ -19,28 +19,20 @@ QString &configuredFolder()
 
 QString defaultFolder() { return sys::programFile(QStringLiteral("prn")); }
 
-QString withSeparator(const QString &folder)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
+QString withSeparator(const QString &folder) { return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'); }
 
 void reportFileError(const QString &path, const QString &reason)
 {
-    ui::showUnderTitle(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, reason),
-                       ui::Icon::Error);
+    ui::showUnderTitle(QStringLiteral("Не удалось записать файл \"%1\": %2").arg(path, reason), ui::Icon::Error);
 }
 
 }
 
 void TFilePrint::setOutputFolder(const QString &folder) { configuredFolder() = folder; }
 
-QString TFilePrint::outputFolder()
-{
-    return withSeparator(configuredFolder().isEmpty() ? defaultFolder() : configuredFolder());
-}
+QString TFilePrint::outputFolder() { return withSeparator(configuredFolder().isEmpty() ? defaultFolder() : configuredFolder()); }
 
-TFilePrint::TFilePrint(int Password, const QString &Name, int Reserved, bool TestMode)
-    : TKPObject(Password, Name, Reserved, TestMode), FFolder(outputFolder())
+TFilePrint::TFilePrint(int Password, const QString &Name, int Reserved, bool TestMode) : TKPObject(Password, Name, Reserved, TestMode), FFolder(outputFolder())
 {
     FName = QStringLiteral("FilePrinter");
 }
@@ -61,30 +53,25 @@ bool TFilePrint::prepareFolder()
     return false;
 }
 
-int TFilePrint::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
-                           const QList<double> &Quantities, const QList<int> &,
+int TFilePrint::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities, const QList<int> &,
                            const QStringList &Footer, double, double, int)
 {
     if (!prepareFolder())
         return NotPrinted;
     const QDateTime now = ui::clock().now();
-    const QStringList lines = prn::receiptLines({OrgName, INN, PointAddress, CheckNumber}, Names,
-                                                Prices, Quantities, Footer, now);
+    const QStringList lines = prn::receiptLines({OrgName, INN, PointAddress, CheckNumber}, Names, Prices, Quantities, Footer, now);
     const QString baseName = prn::receiptBaseName(now);
     QString error;
-    if (kkm::writeNewFileAtomically(FFolder, baseName, QStringLiteral(".prn"), kkm::windows1251Lines(lines), &error)
-            .isEmpty()) {
+    if (kkm::writeNewFileAtomically(FFolder, baseName, QStringLiteral(".prn"), kkm::windows1251Lines(lines), &error).isEmpty()) {
         reportFileError(FFolder + baseName + QStringLiteral(".prn"), error);
         return NotPrinted;
     }
     return 0;
 }
 
-int TFilePrint::PrintReturnCheck(const QString &, const QStringList &, const QList<double> &,
-                                 const QList<double> &, const QList<int> &, double, int)
+int TFilePrint::PrintReturnCheck(const QString &, const QStringList &, const QList<double> &, const QList<double> &, const QList<int> &, double, int)
 {
-    ui::showUnderTitle(QStringLiteral("Файловая печать не печатает чеки возврата. Возврат не выполнен."),
-                       ui::Icon::Warning);
+    ui::showUnderTitle(QStringLiteral("Файловая печать не печатает чеки возврата. Возврат не выполнен."), ui::Icon::Warning);
     return NotPrinted;
 }
 
@@ -102,7 +89,4 @@ void TFilePrint::writeReport(char kind)
 void TFilePrint::XOtchet() { writeReport('X'); }
 void TFilePrint::ZOtchet() { writeReport('Z'); }
 
-void TFilePrint::WaitKKM()
-{
-    pause(FTimeout);
-}
+void TFilePrint::WaitKKM() { pause(FTimeout); }

@@ -19,11 +19,9 @@ public:
     QString GetKKMNumber() override;
     void ZOtchet() override;
     void XOtchet() override;
-    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices,
-                   const QList<double> &Quantities, const QList<int> &Departments,
-                   const QStringList &Footer, double Sum, double Paid, int PayType) override;
-    int PrintReturnCheck(const QString &Password, const QStringList &Names,
-                         const QList<double> &Prices, const QList<double> &Quantities,
+    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
+                   const QList<int> &Departments, const QStringList &Footer, double Sum, double Paid, int PayType) override;
+    int PrintReturnCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
                          const QList<int> &Departments, double Sum, int PayType) override;
     void WaitKKM() override;
 

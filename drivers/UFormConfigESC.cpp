@@ -36,23 +36,13 @@ const QList<TfrmConfigESC::Field> &TfrmConfigESC::fields()
 }
 
 TfrmConfigESC::TfrmConfigESC(QWidget *parent)
-    : QDialog(parent),
-      lblNamePrinter(named<QLabel>("lblNamePrinter")),
-      rbCodeWin(named<QRadioButton>("rbCodeWin", QStringLiteral("Кодировка Windows"))),
-      rbCodeDOS(named<QRadioButton>("rbCodeDOS", QStringLiteral("Кодировка DOS"))),
-      edtNormalWidth(named<QLineEdit>("edtNormalWidth")),
-      edtWideWidth(named<QLineEdit>("edtWideWidth")),
-      edtInit(named<QLineEdit>("edtInit")),
-      edtCR(named<QLineEdit>("edtCR")),
-      edtLF(named<QLineEdit>("edtLF")),
-      edtNormalText(named<QLineEdit>("edtNormalText")),
-      edtWideText(named<QLineEdit>("edtWideText")),
-      edtCut(named<QLineEdit>("edtCut")),
-      edtBell(named<QLineEdit>("edtBell")),
-      cbTypeESCCommand(named<QComboBox>("cbTypeESCCommand")),
+    : QDialog(parent), lblNamePrinter(named<QLabel>("lblNamePrinter")), rbCodeWin(named<QRadioButton>("rbCodeWin", QStringLiteral("Кодировка Windows"))),
+      rbCodeDOS(named<QRadioButton>("rbCodeDOS", QStringLiteral("Кодировка DOS"))), edtNormalWidth(named<QLineEdit>("edtNormalWidth")),
+      edtWideWidth(named<QLineEdit>("edtWideWidth")), edtInit(named<QLineEdit>("edtInit")), edtCR(named<QLineEdit>("edtCR")), edtLF(named<QLineEdit>("edtLF")),
+      edtNormalText(named<QLineEdit>("edtNormalText")), edtWideText(named<QLineEdit>("edtWideText")), edtCut(named<QLineEdit>("edtCut")),
+      edtBell(named<QLineEdit>("edtBell")), cbTypeESCCommand(named<QComboBox>("cbTypeESCCommand")),
       BitBtn1(named<QPushButton>("BitBtn1", QStringLiteral("^^     Установить команды    ^^"))),
-      BitBtn2(named<QPushButton>("BitBtn2", QStringLiteral("Соранить и выйти"))),
-      BitBtn3(named<QPushButton>("BitBtn3", QStringLiteral("Выход без сохранения")))
+      BitBtn2(named<QPushButton>("BitBtn2", QStringLiteral("Соранить и выйти"))), BitBtn3(named<QPushButton>("BitBtn3", QStringLiteral("Выход без сохранения")))
 {
     setObjectName(QStringLiteral("frmConfigESC"));
     setWindowTitle(QStringLiteral("Параметры ESC принтера"));
@@ -95,17 +85,12 @@ TfrmConfigESC::TfrmConfigESC(QWidget *parent)
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TfrmConfigESC::commandFile() const
-{
-    return esc::EscCommandFile(lblNamePrinter->text());
-}
+QString TfrmConfigESC::commandFile() const { return esc::EscCommandFile(lblNamePrinter->text()); }
 
 void TfrmConfigESC::FormShow()
 {
     if (esc::loadCommandFile(commandFile(), FCommands) == esc::LoadResult::Unreadable)
-        ui::showUnderTitle(QStringLiteral("Не удалось прочитать файл команд принтера \"%1\".")
-                               .arg(commandFile()),
-                           ui::Icon::Error);
+        ui::showUnderTitle(QStringLiteral("Не удалось прочитать файл команд принтера \"%1\".").arg(commandFile()), ui::Icon::Error);
     for (const Field &field : fields())
         (this->*field.edit)->setText(FCommands.value(field.key));
     const QString codePage = FCommands.value(esc::KeyCodePage);
@@ -142,9 +127,7 @@ void TfrmConfigESC::BitBtn2Click()
     }
     QString error;
     if (!esc::saveCommandFile(commandFile(), list, &error)) {
-        ui::showUnderTitle(QStringLiteral("Не удалось сохранить файл команд принтера \"%1\": %2")
-                               .arg(commandFile(), error),
-                           ui::Icon::Error);
+        ui::showUnderTitle(QStringLiteral("Не удалось сохранить файл команд принтера \"%1\": %2").arg(commandFile(), error), ui::Icon::Error);
         return;
     }
     FCommands = list;

@@ -13,17 +13,8 @@ QLocale workstationNumbers()
 
 }
 
-QString kkm::fixedNumber(double value, int decimals)
-{
-    return workstationNumbers().toString(value, 'f', decimals);
-}
+QString kkm::fixedNumber(double value, int decimals) { return workstationNumbers().toString(value, 'f', decimals); }
 
-QString kkm::generalNumber(double value)
-{
-    return workstationNumbers().toString(value, 'g', 15);
-}
+QString kkm::generalNumber(double value) { return workstationNumbers().toString(value, 'g', 15); }
 
-QString kkm::kopecksText(qint64 kopecks)
-{
-    return kkm::fixedNumber(double(kopecks) / 100.0, 2);
-}
+QString kkm::kopecksText(qint64 kopecks) { return kkm::fixedNumber(double(kopecks) / 100.0, 2); }

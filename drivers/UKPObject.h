@@ -55,13 +55,16 @@ public:
     virtual void FeedLines(int /*Count*/) {}
     virtual void PrintTitle(const QString & /*DocName*/, const QString & /*DocNumber*/) {}
     // Parallel lists: element i of each belongs to receipt line i. Amounts in roubles.
-    virtual int PrintCheck(const QString & /*Password*/, const QStringList & /*Names*/,
-                           const QList<double> & /*Prices*/, const QList<double> & /*Quantities*/,
-                           const QList<int> & /*Departments*/, const QStringList & /*Footer*/,
-                           double /*Sum*/, double /*Paid*/, int /*PayType*/) { return 0; }
-    virtual int PrintReturnCheck(const QString & /*Password*/, const QStringList & /*Names*/,
-                                 const QList<double> & /*Prices*/, const QList<double> & /*Quantities*/,
-                                 const QList<int> & /*Departments*/, double /*Sum*/, int /*PayType*/) { return 0; }
+    virtual int PrintCheck(const QString & /*Password*/, const QStringList & /*Names*/, const QList<double> & /*Prices*/, const QList<double> & /*Quantities*/,
+                           const QList<int> & /*Departments*/, const QStringList & /*Footer*/, double /*Sum*/, double /*Paid*/, int /*PayType*/)
+    {
+        return 0;
+    }
+    virtual int PrintReturnCheck(const QString & /*Password*/, const QStringList & /*Names*/, const QList<double> & /*Prices*/,
+                                 const QList<double> & /*Quantities*/, const QList<int> & /*Departments*/, double /*Sum*/, int /*PayType*/)
+    {
+        return 0;
+    }
     virtual void CutCheck(int /*CutType*/) {}
     virtual bool CancelCheck() { return false; }
     virtual bool CachIncome(double /*Sum*/) { return false; }
@@ -102,14 +105,12 @@ protected:
 };
 
 // A driver class as a value: calls that class's "Create".
-using TKPObjectClass = std::unique_ptr<TKPObject> (*)(int Password, const QString &Name,
-                                                      int Reserved, bool TestMode);
+using TKPObjectClass = std::unique_ptr<TKPObject> (*)(int Password, const QString &Name, int Reserved, bool TestMode);
 
 namespace kkm {
 
 template <class Driver>
-std::unique_ptr<TKPObject> createDriverOf(int Password, const QString &Name, int Reserved,
-                                          bool TestMode)
+std::unique_ptr<TKPObject> createDriverOf(int Password, const QString &Name, int Reserved, bool TestMode)
 {
     return std::make_unique<Driver>(Password, Name, Reserved, TestMode);
 }

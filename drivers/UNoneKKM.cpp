@@ -26,8 +26,7 @@ TNoneKKM::State &TNoneKKM::state()
     return shared;
 }
 
-TNoneKKM::TNoneKKM(int Password, const QString &Name, int Reserved, bool TestMode)
-    : TKPObject(Password, Name, Reserved, TestMode)
+TNoneKKM::TNoneKKM(int Password, const QString &Name, int Reserved, bool TestMode) : TKPObject(Password, Name, Reserved, TestMode)
 {
     State fresh;
     for (int i = 1; i <= 16; ++i)
@@ -75,9 +74,7 @@ double TNoneKKM::GetSumRegistration() { return double(state().totalKopecks) / 10
 double TNoneKKM::GetNalInKKM() { return GetSumRegistration(); }
 QString TNoneKKM::GetINNKKM() { return QStringLiteral("000000000000"); }
 
-QString TNoneKKM::receiptText(const QStringList &Names, const QList<double> &Prices,
-                              const QList<double> &Quantities, const QStringList &Footer,
-                              double Sum)
+QString TNoneKKM::receiptText(const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities, const QStringList &Footer, double Sum)
 {
     QStringList lines{QStringLiteral("Чек:")};
     qint64 goods = 0;
@@ -85,18 +82,14 @@ QString TNoneKKM::receiptText(const QStringList &Names, const QList<double> &Pri
     for (qsizetype i = 0; i < count; ++i) {
         const qint64 amount = money::lineAmount(Prices[i], Quantities[i]);
         goods += amount;
-        lines << Names[i]
-              << QStringLiteral("%1 x %2 = %3")
-                     .arg(kkm::fixedNumber(Prices[i], 2), kkm::fixedNumber(Quantities[i], 3), kkm::kopecksText(amount));
+        lines << Names[i] << QStringLiteral("%1 x %2 = %3").arg(kkm::fixedNumber(Prices[i], 2), kkm::fixedNumber(Quantities[i], 3), kkm::kopecksText(amount));
     }
-    lines << Footer << QStringLiteral("================")
-          << QStringLiteral("Товаров на сумму - ") + kkm::kopecksText(goods)
+    lines << Footer << QStringLiteral("================") << QStringLiteral("Товаров на сумму - ") + kkm::kopecksText(goods)
           << QStringLiteral("Оплата на сумму ") + kkm::generalNumber(Sum);
     return lines.join(QStringLiteral("\r\n"));
 }
 
-int TNoneKKM::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
-                         const QList<double> &Quantities, const QList<int> &,
+int TNoneKKM::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities, const QList<int> &,
                          const QStringList &Footer, double Sum, double, int)
 {
     state().totalKopecks += linesKopecks(Names.size(), Prices, Quantities);
@@ -106,8 +99,8 @@ int TNoneKKM::PrintCheck(const QString &, const QStringList &Names, const QList<
     return 0;
 }
 
-int TNoneKKM::PrintReturnCheck(const QString &, const QStringList &, const QList<double> &Prices,
-                               const QList<double> &Quantities, const QList<int> &, double, int)
+int TNoneKKM::PrintReturnCheck(const QString &, const QStringList &, const QList<double> &Prices, const QList<double> &Quantities, const QList<int> &, double,
+                               int)
 {
     state().totalKopecks -= linesKopecks(Prices.size(), Prices, Quantities);
     return 0;
@@ -127,10 +120,7 @@ bool TNoneKKM::CachOutcome(double Sum)
     return true;
 }
 
-void TNoneKKM::WaitKKM()
-{
-    pause(FTimeout);
-}
+void TNoneKKM::WaitKKM() { pause(FTimeout); }
 
 bool TNoneKKM::CheckNoFiscalWork() { return true; }
 bool TNoneKKM::SessionIsOpened() { return true; }

@@ -26,11 +26,9 @@ public:
     double GetSumRegistration() override;
     double GetNalInKKM() override;
     QString GetINNKKM() override;
-    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices,
-                   const QList<double> &Quantities, const QList<int> &Departments,
-                   const QStringList &Footer, double Sum, double Paid, int PayType) override;
-    int PrintReturnCheck(const QString &Password, const QStringList &Names,
-                         const QList<double> &Prices, const QList<double> &Quantities,
+    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
+                   const QList<int> &Departments, const QStringList &Footer, double Sum, double Paid, int PayType) override;
+    int PrintReturnCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
                          const QList<int> &Departments, double Sum, int PayType) override;
     bool CancelCheck() override;
     bool CachIncome(double Sum) override;
@@ -42,9 +40,7 @@ public:
     bool ControlPaperIsPresent() override;
 
 private:
-    static QString receiptText(const QStringList &Names, const QList<double> &Prices,
-                               const QList<double> &Quantities, const QStringList &Footer,
-                               double Sum);
+    static QString receiptText(const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities, const QStringList &Footer, double Sum);
 
     struct State
     {

@@ -20,8 +20,7 @@ struct ReceiptHeader
 };
 
 // Lines of a sale receipt; lines with an empty name are left out, also from the total.
-QStringList receiptLines(const ReceiptHeader &header, const QStringList &Names,
-                         const QList<double> &Prices, const QList<double> &Quantities,
+QStringList receiptLines(const ReceiptHeader &header, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
                          const QStringList &Footer, const QDateTime &now);
 // Lines of an X (kind 'X') or Z (kind 'Z') report.
 QStringList reportLines(char kind, const QDateTime &now);

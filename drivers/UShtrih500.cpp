@@ -66,19 +66,17 @@ void TShtrih500::ShowProperties()
 
 int TShtrih500::refuseReceipt()
 {
-    ui::showUnderTitle(QStringLiteral("Принтер Штрих-500 не печатает кассовые чеки. Чек не напечатан."),
-                       ui::Icon::Warning);
+    ui::showUnderTitle(QStringLiteral("Принтер Штрих-500 не печатает кассовые чеки. Чек не напечатан."), ui::Icon::Warning);
     return NotPrinted;
 }
 
-int TShtrih500::PrintCheck(const QString &, const QStringList &, const QList<double> &, const QList<double> &,
-                           const QList<int> &, const QStringList &, double, double, int)
+int TShtrih500::PrintCheck(const QString &, const QStringList &, const QList<double> &, const QList<double> &, const QList<int> &, const QStringList &, double,
+                           double, int)
 {
     return refuseReceipt();
 }
 
-int TShtrih500::PrintReturnCheck(const QString &, const QStringList &, const QList<double> &,
-                                 const QList<double> &, const QList<int> &, double, int)
+int TShtrih500::PrintReturnCheck(const QString &, const QStringList &, const QList<double> &, const QList<double> &, const QList<int> &, double, int)
 {
     return refuseReceipt();
 }

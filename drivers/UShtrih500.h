@@ -18,12 +18,10 @@ public:
     void ShowProperties() override;
     // The printer cannot print receipts: refused with a message, so that a sale
     // or return is never recorded as printed.
-    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices,
-                   const QList<double> &Quantities, const QList<int> &Departments,
-                   const QStringList &Footer, double Sum, double Paid, int PayType) override;
-    int PrintReturnCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices,
-                         const QList<double> &Quantities, const QList<int> &Departments, double Sum,
-                         int PayType) override;
+    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
+                   const QList<int> &Departments, const QStringList &Footer, double Sum, double Paid, int PayType) override;
+    int PrintReturnCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
+                         const QList<int> &Departments, double Sum, int PayType) override;
 
     static constexpr int NotPrinted = -1;
 

@@ -10,10 +10,7 @@ const int ShiftExpiredMode = 3;
 const int DocumentOpenMode = 8;
 const int WaitStepMs = 150;
 
-bool isBusy(int mode, int subMode)
-{
-    return mode == 1 || mode == 8 || (mode >= 10 && mode <= 15) || subMode != 0;
-}
+bool isBusy(int mode, int subMode) { return mode == 1 || mode == 8 || (mode >= 10 && mode <= 15) || subMode != 0; }
 
 QString summ(int payType) { return QStringLiteral("Summ%1").arg(payType >= 1 && payType <= 4 ? payType : 1); }
 }
@@ -38,16 +35,10 @@ bool TShtrihFR::DriverConnect(const QString &Port, int BaudRate, int Timeout)
     if (ResultCode() != 0)
         return false;
     switch (GetStatus()) {
-    case ShiftExpiredMode:
-        ui::showMessage(QStringLiteral("Ошибка"),
-                        QStringLiteral("Ошибка ККМ - 24-часа кончились. Снимите отчет с гашением."));
-        break;
+    case ShiftExpiredMode: ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Ошибка ККМ - 24-часа кончились. Снимите отчет с гашением.")); break;
     case 5:
-    case 6:
-        return false;
-    case DocumentOpenMode:
-        call(QStringLiteral("CancelCheck"));
-        break;
+    case 6: return false;
+    case DocumentOpenMode: call(QStringLiteral("CancelCheck")); break;
     }
     return !serverFailed();
 }
@@ -195,9 +186,8 @@ int TShtrihFR::PrintLine(const QString &Text, qint16 Align, bool Wide)
     return code;
 }
 
-int TShtrihFR::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
-                          const QList<double> &Quantities, const QList<int> &, const QStringList &Footer,
-                          double Sum, double Paid, int PayType)
+int TShtrihFR::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities, const QList<int> &,
+                          const QStringList &Footer, double Sum, double Paid, int PayType)
 {
     if (!hasServer())
         return 0;
@@ -243,9 +233,8 @@ int TShtrihFR::PrintCheck(const QString &, const QStringList &Names, const QList
     return FTestMode ? ResultCode() : 0;
 }
 
-int TShtrihFR::PrintReturnCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
-                                const QList<double> &Quantities, const QList<int> &Departments,
-                                double Sum, int PayType)
+int TShtrihFR::PrintReturnCheck(const QString &, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
+                                const QList<int> &Departments, double Sum, int PayType)
 {
     if (!hasServer())
         return 0;

@@ -25,12 +25,10 @@ public:
     void FeedLines(int Count) override;
     void PrintTitle(const QString &DocName, const QString &DocNumber) override;
     int PrintLine(const QString &Text, qint16 Align, bool Wide) override;
-    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices,
-                   const QList<double> &Quantities, const QList<int> &Departments,
-                   const QStringList &Footer, double Sum, double Paid, int PayType) override;
-    int PrintReturnCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices,
-                         const QList<double> &Quantities, const QList<int> &Departments, double Sum,
-                         int PayType) override;
+    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
+                   const QList<int> &Departments, const QStringList &Footer, double Sum, double Paid, int PayType) override;
+    int PrintReturnCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
+                         const QList<int> &Departments, double Sum, int PayType) override;
     void XOtchet() override;
     void ZOtchet() override;
     void SectionOtchet() override;

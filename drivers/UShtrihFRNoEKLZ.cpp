@@ -1,8 +1,7 @@
 #include "drivers/UShtrihFRNoEKLZ.h"
 #include "drivers/UTextReceipt.h"
 
-int TShtrihFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
-                                const QList<double> &Quantities, const QList<int> &,
+int TShtrihFRNoEKLZ::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities, const QList<int> &,
                                 const QStringList &Footer, double, double, int)
 {
     if (!hasServer())

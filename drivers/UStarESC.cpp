@@ -33,34 +33,24 @@ TStarESC::~TStarESC() = default;
 
 QString TStarESC::serialPortName(const QString &port)
 {
-    static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]*)$"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]*)$"), QRegularExpression::CaseInsensitiveOption);
     if (const auto match = com.match(port); match.hasMatch())
         return QStringLiteral("/dev/ttyS%1").arg(match.captured(1).toInt() - 1);
     if (port.startsWith(QLatin1Char('/')))
         return port;
     static const QRegularExpression device(QStringLiteral("^[A-Za-z0-9_.-]+$"));
-    return device.match(port).hasMatch() && port != QLatin1String(".") && port != QLatin1String("..")
-               ? QStringLiteral("/dev/") + port
-               : QString();
+    return device.match(port).hasMatch() && port != QLatin1String(".") && port != QLatin1String("..") ? QStringLiteral("/dev/") + port : QString();
 }
 
 void TStarESC::LoadCommands()
 {
     if (esc::loadCommandFile(esc::EscCommandFile(FName), FCommands) == esc::LoadResult::Unreadable)
-        ui::showUnderTitle(QStringLiteral("Не удалось создать объект для работы с принтером!"),
-                           ui::Icon::Error);
+        ui::showUnderTitle(QStringLiteral("Не удалось создать объект для работы с принтером!"), ui::Icon::Error);
 }
 
-QByteArray TStarESC::ParseByteCodes(const QString &key) const
-{
-    return esc::ParseByteCodes(FCommands.value(key));
-}
+QByteArray TStarESC::ParseByteCodes(const QString &key) const { return esc::ParseByteCodes(FCommands.value(key)); }
 
-bool TStarESC::IsDosCodePage() const
-{
-    return FCommands.value(esc::KeyCodePage) == esc::CodePageDos;
-}
+bool TStarESC::IsDosCodePage() const { return FCommands.value(esc::KeyCodePage) == esc::CodePageDos; }
 
 int TStarESC::chunkWidth(bool wide) const
 {
@@ -105,8 +95,7 @@ void TStarESC::send(const QByteArray &bytes)
         return;
     const int timeout = qBound(0, FTimeout, maxPortTimeout);
     FComm->write(bytes);
-    while (FComm->bytesToWrite() > 0 && FComm->waitForBytesWritten(timeout)) {
-    }
+    while (FComm->bytesToWrite() > 0 && FComm->waitForBytesWritten(timeout)) {}
     if (FComm->bytesToWrite() > 0)
         FComm->clear(QSerialPort::Output);
 }
@@ -131,20 +120,17 @@ void TStarESC::FeedLines(int Count)
 
 int TStarESC::refuseReceipt()
 {
-    ui::showUnderTitle(QStringLiteral("Принтер ESC не печатает кассовые чеки. Чек не напечатан."),
-                       ui::Icon::Warning);
+    ui::showUnderTitle(QStringLiteral("Принтер ESC не печатает кассовые чеки. Чек не напечатан."), ui::Icon::Warning);
     return NotPrinted;
 }
 
-int TStarESC::PrintCheck(const QString &, const QStringList &, const QList<double> &,
-                         const QList<double> &, const QList<int> &, const QStringList &, double,
+int TStarESC::PrintCheck(const QString &, const QStringList &, const QList<double> &, const QList<double> &, const QList<int> &, const QStringList &, double,
                          double, int)
 {
     return refuseReceipt();
 }
 
-int TStarESC::PrintReturnCheck(const QString &, const QStringList &, const QList<double> &,
-                               const QList<double> &, const QList<int> &, double, int)
+int TStarESC::PrintReturnCheck(const QString &, const QStringList &, const QList<double> &, const QList<double> &, const QList<int> &, double, int)
 {
     return refuseReceipt();
 }

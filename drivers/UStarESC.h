@@ -20,11 +20,9 @@ public:
     int ErrorCode() override;
     int PrintLine(const QString &Text, qint16 Align, bool Wide) override;
     void FeedLines(int Count) override;
-    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices,
-                   const QList<double> &Quantities, const QList<int> &Departments,
-                   const QStringList &Footer, double Sum, double Paid, int PayType) override;
-    int PrintReturnCheck(const QString &Password, const QStringList &Names,
-                         const QList<double> &Prices, const QList<double> &Quantities,
+    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
+                   const QList<int> &Departments, const QStringList &Footer, double Sum, double Paid, int PayType) override;
+    int PrintReturnCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
                          const QList<int> &Departments, double Sum, int PayType) override;
     void CutCheck(int CutType) override;
     void ShowProperties() override;

@@ -23,13 +23,9 @@ TextLine kkm::totalLine(const TextReceiptItems &items)
     return {QStringLiteral("Итого: ") + kkm::kopecksText(total), 0, true};
 }
 
-QList<TextLine> kkm::saleHeaderLines(const QString &orgName, const QString &inn, const QString &address,
-                                     const QString &checkNumber)
+QList<TextLine> kkm::saleHeaderLines(const QString &orgName, const QString &inn, const QString &address, const QString &checkNumber)
 {
-    return {{orgName, 2, true},
-            {inn, 2, false},
-            {address, 2, false},
-            {kkm::saleTitleLine(checkNumber, ui::clock().now()), 2, false}};
+    return {{orgName, 2, true}, {inn, 2, false}, {address, 2, false}, {kkm::saleTitleLine(checkNumber, ui::clock().now()), 2, false}};
 }
 
 int kkm::printTextLines(TKPObject &driver, const QList<TextLine> &lines, const std::function<void(int)> &firstFailure)

@@ -32,12 +32,10 @@ TextLine totalLine(const TextReceiptItems &items);
 
 // Organisation, taxpayer number and address centred (the first wide), then
 // the centred title "Чек продажи <number> от <now>".
-QList<TextLine> saleHeaderLines(const QString &orgName, const QString &inn, const QString &address,
-                                const QString &checkNumber);
+QList<TextLine> saleHeaderLines(const QString &orgName, const QString &inn, const QString &address, const QString &checkNumber);
 
 // Prints every line through the driver; the code of the first that failed, else 0.
 // firstFailure, when given, hears that code right after the line failed.
-int printTextLines(TKPObject &driver, const QList<TextLine> &lines,
-                   const std::function<void(int)> &firstFailure = {});
+int printTextLines(TKPObject &driver, const QList<TextLine> &lines, const std::function<void(int)> &firstFailure = {});
 
 }

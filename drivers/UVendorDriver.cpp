@@ -5,8 +5,7 @@
 #include "platform/automation/Registry.h"
 #include "platform/ui/MessageService.h"
 
-TVendorDriver::TVendorDriver(int Password, const QString &Name, int Reserved, bool TestMode,
-                             const QString &descriptionProperty)
+TVendorDriver::TVendorDriver(int Password, const QString &Name, int Reserved, bool TestMode, const QString &descriptionProperty)
     : TKPObject(Password, Name, Reserved, TestMode), m_descriptionProperty(descriptionProperty)
 {
     FName = Name;
@@ -61,10 +60,7 @@ QVariant TVendorDriver::get(const QString &name)
     }
 }
 
-int TVendorDriver::call(const QString &method)
-{
-    return m_serverError ? ServerErrorResult : cleanupCall(method);
-}
+int TVendorDriver::call(const QString &method) { return m_serverError ? ServerErrorResult : cleanupCall(method); }
 
 int TVendorDriver::ResultCode()
 {
@@ -111,9 +107,7 @@ void TVendorDriver::reportWaitLimit()
         return;
     m_waitLimitReported = true;
     ui::showMessage(QStringLiteral("Ошибка"),
-                    QStringLiteral("ККМ не закончила печать за %1 с. Проверьте бумагу и состояние ККМ.")
-                        .arg(DeviceWaitLimitMs / 1000),
-                    ui::Icon::Warning);
+                    QStringLiteral("ККМ не закончила печать за %1 с. Проверьте бумагу и состояние ККМ.").arg(DeviceWaitLimitMs / 1000), ui::Icon::Warning);
 }
 
 int TVendorDriver::ErrorCode()

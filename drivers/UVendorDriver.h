@@ -20,8 +20,7 @@ class TVendorDriver : public TKPObject
 {
 public:
     // descriptionProperty: the server's text of its result code.
-    TVendorDriver(int Password, const QString &Name, int Reserved, bool TestMode,
-                  const QString &descriptionProperty);
+    TVendorDriver(int Password, const QString &Name, int Reserved, bool TestMode, const QString &descriptionProperty);
 
     // The code and text of the receipt step that failed last, else of the server's
     // last operation; the server error's text once the server raised one.

@@ -63,12 +63,10 @@ int kkm::shtrihBaudRateCode(int baudRate)
 
 QString kkm::amountLine(double quantity, double price)
 {
-    return QStringLiteral("%1 x %2 = %3")
-        .arg(kkm::fixedNumber(quantity, 3), kkm::fixedNumber(price, 2), kkm::kopecksText(money::lineAmount(price, quantity)));
+    return QStringLiteral("%1 x %2 = %3").arg(kkm::fixedNumber(quantity, 3), kkm::fixedNumber(price, 2), kkm::kopecksText(money::lineAmount(price, quantity)));
 }
 
 QString kkm::saleTitleLine(const QString &checkNumber, const QDateTime &moment)
 {
-    return QStringLiteral("Чек продажи ") + checkNumber + QStringLiteral(" от ")
-           + moment.toString(QStringLiteral("dd.MM.yy HH:mm"));
+    return QStringLiteral("Чек продажи ") + checkNumber + QStringLiteral(" от ") + moment.toString(QStringLiteral("dd.MM.yy HH:mm"));
 }

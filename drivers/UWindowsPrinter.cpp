@@ -35,8 +35,7 @@ report::Node *pageOf(report::Report *r)
 
 }
 
-TWindowsPrinter::TWindowsPrinter(int Password, const QString &Name, int Reserved, bool TestMode)
-    : TKPObject(Password, Name, Reserved, TestMode)
+TWindowsPrinter::TWindowsPrinter(int Password, const QString &Name, int Reserved, bool TestMode) : TKPObject(Password, Name, Reserved, TestMode)
 {
     FPassword = Password;
     FName = Name;
@@ -117,27 +116,24 @@ void TWindowsPrinter::printHeader(const QString &title)
     PrintLine(title, 2, false);
 }
 
-void TWindowsPrinter::printGoods(const QStringList &Names, const QList<double> &Prices,
-                                 const QList<double> &Quantities, qint64 *totalKopecks)
+void TWindowsPrinter::printGoods(const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities, qint64 *totalKopecks)
 {
     const qsizetype count = std::min({Names.size(), Prices.size(), Quantities.size()});
     for (qsizetype i = 0; i < count; ++i) {
         const qint64 kopecks = money::lineAmount(Prices[i], Quantities[i]);
         PrintLine(Names[i], 0, false);
-        PrintLine(kkm::fixedNumber(Quantities[i], 3) + QStringLiteral(" x ") + kkm::fixedNumber(Prices[i], 2)
-                      + QStringLiteral(" = ") + kkm::kopecksText(kopecks),
+        PrintLine(kkm::fixedNumber(Quantities[i], 3) + QStringLiteral(" x ") + kkm::fixedNumber(Prices[i], 2) + QStringLiteral(" = ")
+                      + kkm::kopecksText(kopecks),
                   1, false);
         if (totalKopecks)
             *totalKopecks += kopecks;
     }
 }
 
-int TWindowsPrinter::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices,
-                                const QList<double> &Quantities, const QList<int> &,
+int TWindowsPrinter::PrintCheck(const QString &, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities, const QList<int> &,
                                 const QStringList &Footer, double, double, int)
 {
-    printHeader(QStringLiteral("Чек продажи ") + CheckNumber + QStringLiteral(" от ")
-                + ui::clock().now().toString(QStringLiteral("dd.MM.yy HH:mm")));
+    printHeader(QStringLiteral("Чек продажи ") + CheckNumber + QStringLiteral(" от ") + ui::clock().now().toString(QStringLiteral("dd.MM.yy HH:mm")));
     qint64 total = 0;
     printGoods(Names, Prices, Quantities, &total);
     for (const QString &line : Footer)
@@ -147,8 +143,7 @@ int TWindowsPrinter::PrintCheck(const QString &, const QStringList &Names, const
     return 0;
 }
 
-int TWindowsPrinter::PrintReturnCheck(const QString &, const QStringList &Names,
-                                      const QList<double> &Prices, const QList<double> &Quantities,
+int TWindowsPrinter::PrintReturnCheck(const QString &, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
                                       const QList<int> &, double, int)
 {
     printHeader(QStringLiteral("Чек возврата"));

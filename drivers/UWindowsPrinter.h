@@ -25,11 +25,9 @@ public:
     void StartWork() override;
     int PrintLine(const QString &Text, qint16 Align, bool Wide) override;
     void FeedLines(int Count) override;
-    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices,
-                   const QList<double> &Quantities, const QList<int> &Departments,
-                   const QStringList &Footer, double Sum, double Paid, int PayType) override;
-    int PrintReturnCheck(const QString &Password, const QStringList &Names,
-                         const QList<double> &Prices, const QList<double> &Quantities,
+    int PrintCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
+                   const QList<int> &Departments, const QStringList &Footer, double Sum, double Paid, int PayType) override;
+    int PrintReturnCheck(const QString &Password, const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities,
                          const QList<int> &Departments, double Sum, int PayType) override;
     void EndWork() override;
 
@@ -41,8 +39,7 @@ public:
     static int lineExtent(int length, int fontSize);
 
 private:
-    void printGoods(const QStringList &Names, const QList<double> &Prices,
-                    const QList<double> &Quantities, qint64 *totalKopecks);
+    void printGoods(const QStringList &Names, const QList<double> &Prices, const QList<double> &Quantities, qint64 *totalKopecks);
     void printHeader(const QString &title);
 
     std::unique_ptr<report::Report> FReport;

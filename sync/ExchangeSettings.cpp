@@ -49,9 +49,7 @@ ExchangeSettings loadExchangeSettings(const SettingsStore &store, const QString 
     s.updateMNN = checked(store.GetParam(own, QStringLiteral("Загрузка_МНН"), QStringLiteral("1")));
     s.uploadOstatki = checked(store.GetParam(own, QStringLiteral("Выгрузка_остатков"), QStringLiteral("1")));
     s.uploadSales = checked(store.GetParam(own, QStringLiteral("Выгрузка_продаж"), QStringLiteral("1")));
-    s.countSalesDay = std::clamp(wholeNumber(store.GetParam(own, QStringLiteral("Период_выгружаемых_продаж"),
-                                                            QStringLiteral("3")),
-                                             3),
+    s.countSalesDay = std::clamp(wholeNumber(store.GetParam(own, QStringLiteral("Период_выгружаемых_продаж"), QStringLiteral("3")), 3),
                                  ExchangeSettings::kMinSalesDays, ExchangeSettings::kMaxSalesDays);
     return s;
 }
@@ -106,8 +104,7 @@ ExchangeSettings withEdits(const ExchangeSettings &fresh, const ExchangeSettings
     return s;
 }
 
-bool saveExchangeSettings(SettingsStore &store, const QString &computer, const ExchangeSettings &s,
-                          const ExchangeSettings *since)
+bool saveExchangeSettings(SettingsStore &store, const QString &computer, const ExchangeSettings &s, const ExchangeSettings *since)
 {
     const QList<SavedKey> keys = savedKeys(computer, s);
     const QList<SavedKey> before = since ? savedKeys(computer, *since) : QList<SavedKey>();

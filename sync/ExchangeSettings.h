@@ -30,8 +30,7 @@ ExchangeSettings loadExchangeSettings(const SettingsStore &store, const QString 
 // Writes the saved keys in their order; given `since`, only those whose value
 // differs from it. False (the store's lastError) when a write was refused; the
 // remaining keys are still written.
-bool saveExchangeSettings(SettingsStore &store, const QString &computerName, const ExchangeSettings &settings,
-                          const ExchangeSettings *since = nullptr);
+bool saveExchangeSettings(SettingsStore &store, const QString &computerName, const ExchangeSettings &settings, const ExchangeSettings *since = nullptr);
 
 // `fresh` with each saved value that `edited` changed from `base` taken from `edited`.
 ExchangeSettings withEdits(const ExchangeSettings &fresh, const ExchangeSettings &base, const ExchangeSettings &edited);

@@ -4,8 +4,7 @@
 
 #include <stdexcept>
 
-TSyncDataModule::TSyncDataModule(const QString &programDir, const QString &computerName,
-                                 const QStringList &cmdLineParams)
+TSyncDataModule::TSyncDataModule(const QString &programDir, const QString &computerName, const QStringList &cmdLineParams)
 {
     SettingsStoreOptions options;
     options.programDir = programDir;
@@ -23,8 +22,7 @@ bool TSyncDataModule::connectionAlive()
 {
     try {
         fb::Transaction probe(data_->DB);
-        fb::Statement ping(data_->DB, probe, QStringLiteral("select 1 from RDB$DATABASE"),
-                           fb::Statement::Parameters::None);
+        fb::Statement ping(data_->DB, probe, QStringLiteral("select 1 from RDB$DATABASE"), fb::Statement::Parameters::None);
         ping.executeScalar();
         ping.close();
         probe.commit();
@@ -51,9 +49,7 @@ void TSyncDataModule::ensureOpen()
         if (data_->isConnected())
             throw;
         const QString name = connection_->connectionParams().dbName;
-        throw std::runtime_error(QStringLiteral("Не удалось открыть базу данных %1: %2")
-                                     .arg(name, openfailure::reasonText(error, name))
-                                     .toStdString());
+        throw std::runtime_error(QStringLiteral("Не удалось открыть базу данных %1: %2").arg(name, openfailure::reasonText(error, name)).toStdString());
     }
     int version = 0;
     try {
@@ -65,8 +61,7 @@ void TSyncDataModule::ensureOpen()
     if (version < kMinSchemaVersion) {
         try {
             data_->closeDB();
-        } catch (const fb::Error &) {
-        }
+        } catch (const fb::Error &) {}
         throw std::runtime_error(QStringLiteral("База данных версии %1 не подходит для программы обмена: нужна версия "
                                                 "%2 или новее. Запустите Квирон-Учет, чтобы обновить базу данных.")
                                      .arg(version)

@@ -7,10 +7,7 @@ namespace {
 const char kRequest[] = "settings\n";
 }
 
-QString SyncInstance::socketPath()
-{
-    return sys::InstanceLock::lockFilePath(QStringLiteral("KvironSyncMutexFlag")) + QStringLiteral(".socket");
-}
+QString SyncInstance::socketPath() { return sys::InstanceLock::lockFilePath(QStringLiteral("KvironSyncMutexFlag")) + QStringLiteral(".socket"); }
 
 std::unique_ptr<SyncInstance> SyncInstance::acquire()
 {

@@ -2,10 +2,7 @@
 
 #include <QListWidget>
 
-QString logLine(const QDateTime &when, const QString &text)
-{
-    return when.toString(QStringLiteral("HH:mm MM.dd.yyyy")) + QStringLiteral(": ") + text;
-}
+QString logLine(const QDateTime &when, const QString &text) { return when.toString(QStringLiteral("HH:mm MM.dd.yyyy")) + QStringLiteral(": ") + text; }
 
 void SyncLog::AddLog(const QString &text)
 {

@@ -413,8 +413,7 @@ void TfrmMainObmen::showEvent(QShowEvent *event)
         unshownError_.clear();
         boxShown_ = true;
         QMetaObject::invokeMethod(
-            this, [message] { ui::showMessage(kTitle, message, ui::Icon::Error); },
-            Qt::QueuedConnection);
+            this, [message] { ui::showMessage(kTitle, message, ui::Icon::Error); }, Qt::QueuedConnection);
     }
 }
 

@@ -249,9 +249,6 @@ QByteArray UploadText::bytes() const
     return bytes;
 }
 
-QByteArray ZipStream(const QByteArray &text, const QString &entryName)
-{
-    return sys::zipSingleEntry(entryName, text);
-}
+QByteArray ZipStream(const QByteArray &text, const QString &entryName) { return sys::zipSingleEntry(entryName, text); }
 
 }

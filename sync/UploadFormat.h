@@ -23,8 +23,7 @@ QString dateField(const QVariant &value);
 // Columns of SQLGetOstatki.
 struct StockRow
 {
-    QVariant tradeNameId, fabrNameId, priceDistr, priceRozn, qntBalance, seriesTovar, id, ean13, gdate,
-        dataDoc;
+    QVariant tradeNameId, fabrNameId, priceDistr, priceRozn, qntBalance, seriesTovar, id, ean13, gdate, dataDoc;
 };
 // Columns of SQLGetSales.
 struct SalesRow

@@ -17,9 +17,8 @@
 
 namespace {
 
-const char *const tableSql =
-    "create table %1 (ID integer not null primary key, TRADE_NAME_ID integer, QNT numeric(15,4),"
-    " PRICE_ROZN numeric(15,2), SERIES_TOVAR varchar(40), GDATE date, EAN13 varchar(13))";
+const char *const tableSql = "create table %1 (ID integer not null primary key, TRADE_NAME_ID integer, QNT numeric(15,4),"
+                             " PRICE_ROZN numeric(15,2), SERIES_TOVAR varchar(40), GDATE date, EAN13 varchar(13))";
 
 struct Timing
 {
@@ -41,10 +40,8 @@ void report(const char *what, int rows, const Timing &t)
     const double layer = rowsPerSecond(rows, qint64(t.layer));
     const double direct = rowsPerSecond(rows, qint64(t.direct));
     const double engine = rowsPerSecond(rows, qint64(t.engine));
-    std::printf("%-7s layer %12.0f rows/s   engine API %12.0f rows/s   layer/API %.2f (goal >= 0.9)\n", what, layer,
-                direct, direct > 0 ? layer / direct : 0.0);
-    std::printf("%-7s layer %12.0f rows/s   EXECUTE BLOCK %12.0f rows/s   layer/engine %.2f\n", what, layer, engine,
-                engine > 0 ? layer / engine : 0.0);
+    std::printf("%-7s layer %12.0f rows/s   engine API %12.0f rows/s   layer/API %.2f (goal >= 0.9)\n", what, layer, direct, direct > 0 ? layer / direct : 0.0);
+    std::printf("%-7s layer %12.0f rows/s   EXECUTE BLOCK %12.0f rows/s   layer/engine %.2f\n", what, layer, engine, engine > 0 ? layer / engine : 0.0);
 }
 
 void execute(fb::Attachment &db, fb::Transaction &tr, const QString &sql)
@@ -57,8 +54,9 @@ void execute(fb::Attachment &db, fb::Transaction &tr, const QString &sql)
 qint64 layerInsert(fb::Attachment &db, fb::Transaction &tr, int rows, const QString &table)
 {
     fb::Statement insert(db, tr,
-                         "insert into " + table + " (ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13)"
-                                                  " values (:ID, :TRADE_NAME_ID, :QNT, :PRICE_ROZN, :SERIES_TOVAR, :GDATE, :EAN13)");
+                         "insert into " + table
+                             + " (ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13)"
+                               " values (:ID, :TRADE_NAME_ID, :QNT, :PRICE_ROZN, :SERIES_TOVAR, :GDATE, :EAN13)");
     const QDate date(2027, 1, 1);
     QElapsedTimer timer;
     timer.start();
@@ -159,8 +157,7 @@ qint64 directInsert(fb::Attachment &db, fb::Transaction &tr, int rows, const QSt
     fb::Client &client = db.client();
     Firebird::ThrowStatusWrapper status(client.master()->getStatus());
     Firebird::IMessageMetadata *metadata = ledgerMetadata(client, status);
-    const QByteArray sql = "insert into " + table.toLatin1()
-                           + " (ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13) values (?, ?, ?, ?, ?, ?, ?)";
+    const QByteArray sql = "insert into " + table.toLatin1() + " (ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13) values (?, ?, ?, ?, ?, ?, ?)";
     Firebird::IStatement *insert = db.handle()->prepare(&status, tr.handle(), 0, sql.constData(), 3, 0);
     LedgerMessage message{};
     const ISC_DATE date = client.util()->encodeDate(2027, 1, 1);
@@ -199,12 +196,10 @@ qint64 directRead(fb::Attachment &db, fb::Transaction &tr, int expected, const Q
     qint64 check = 0;
     qint64 textLength = 0;
     while (cursor->fetchNext(&status, &message) == Firebird::IStatus::RESULT_OK) {
-        for (short null : {message.idNull, message.tradeNull, message.qntNull, message.priceNull, message.seriesNull,
-                           message.gdateNull, message.eanNull})
+        for (short null : {message.idNull, message.tradeNull, message.qntNull, message.priceNull, message.seriesNull, message.gdateNull, message.eanNull})
             check += null ? 0 : 1;
         // Texts as a caller uses them.
-        textLength += QString::fromUtf8(message.series.text, message.series.length).size()
-                      + QString::fromUtf8(message.ean.text, message.ean.length).size();
+        textLength += QString::fromUtf8(message.series.text, message.series.length).size() + QString::fromUtf8(message.ean.text, message.ean.length).size();
         ++rows;
     }
     const qint64 ns = timer.nsecsElapsed();
@@ -219,13 +214,12 @@ qint64 directRead(fb::Attachment &db, fb::Transaction &tr, int expected, const Q
 
 qint64 engineInsert(fb::Attachment &db, fb::Transaction &tr, int rows)
 {
-    const QString sql = QStringLiteral(
-                            "execute block as declare I integer = 1; begin"
-                            " while (I <= %1) do begin"
-                            "  insert into LEDGER2 (ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13)"
-                            "  values (:I, mod(:I, 5000), mod(:I, 1000) + 0.25, mod(:I, 100000) + 0.29, 'Серия ' || :I, date '2027-01-01',"
-                            "  '4600000000000');"
-                            "  I = I + 1; end end")
+    const QString sql = QStringLiteral("execute block as declare I integer = 1; begin"
+                                       " while (I <= %1) do begin"
+                                       "  insert into LEDGER2 (ID, TRADE_NAME_ID, QNT, PRICE_ROZN, SERIES_TOVAR, GDATE, EAN13)"
+                                       "  values (:I, mod(:I, 5000), mod(:I, 1000) + 0.25, mod(:I, 100000) + 0.29, 'Серия ' || :I, date '2027-01-01',"
+                                       "  '4600000000000');"
+                                       "  I = I + 1; end end")
                             .arg(rows);
     fb::Statement st(db, tr, sql);
     QElapsedTimer timer;
@@ -289,8 +283,8 @@ int main(int argc, char **argv)
             readDirect.push_back(double(directRead(db, tr, rows, direct)));
             if (!layerFirst)
                 readLayer.push_back(double(layerRead(db, tr, rows, layer)));
-            std::fprintf(stderr, "round %d (%s first): insert %.2f read %.2f\n", round, layerFirst ? "layer" : "API",
-                         insertDirect.back() / insertLayer.back(), readDirect.back() / readLayer.back());
+            std::fprintf(stderr, "round %d (%s first): insert %.2f read %.2f\n", round, layerFirst ? "layer" : "API", insertDirect.back() / insertLayer.back(),
+                         readDirect.back() / readLayer.back());
             if (round == 0) {
                 insertEngine.push_back(double(engineInsert(db, tr, rows)));
                 readEngine.push_back(double(engineRead(db, tr, rows)));

@@ -31,19 +31,20 @@ void run(fb::Attachment &db, fb::Transaction &tr, const QString &sql)
 
 void fill(fb::Attachment &db, fb::Transaction &tr)
 {
-    run(db, tr, QStringLiteral("execute block as declare i integer = 1; declare j integer; begin\n"
-                               "  insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (1, 1, 'Препарат');\n"
-                               "  while (i <= %1) do begin\n"
-                               "    insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, SUM_ROZN)\n"
-                               "      values (:i, :i, dateadd(-mod(:i, 730) day to current_date), 'Поставщик ' || mod(:i, 20), 100);\n"
-                               "    j = 1;\n"
-                               "    while (j <= %2) do begin\n"
-                               "      insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN, FASOVKA)\n"
-                               "        values (:i * 100 + :j, :i, 1, 10, 10, 12, 1);\n"
-                               "      j = j + 1; end\n"
-                               "    i = i + 1; end end")
-                    .arg(kDocuments)
-                    .arg(kLinesPerDocument));
+    run(db, tr,
+        QStringLiteral("execute block as declare i integer = 1; declare j integer; begin\n"
+                       "  insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (1, 1, 'Препарат');\n"
+                       "  while (i <= %1) do begin\n"
+                       "    insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, SUM_ROZN)\n"
+                       "      values (:i, :i, dateadd(-mod(:i, 730) day to current_date), 'Поставщик ' || mod(:i, 20), 100);\n"
+                       "    j = 1;\n"
+                       "    while (j <= %2) do begin\n"
+                       "      insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN, FASOVKA)\n"
+                       "        values (:i * 100 + :j, :i, 1, 10, 10, 12, 1);\n"
+                       "      j = j + 1; end\n"
+                       "    i = i + 1; end end")
+            .arg(kDocuments)
+            .arg(kLinesPerDocument));
 }
 
 double bare(fb::Attachment &db, fb::Transaction &tr, const QDate &from, const QDate &to, int &rows)
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
         docs.DBGridEhPrihodDocs->repaint();
         screenMs += double(timer.nsecsElapsed()) / 1e6;
     }
-    std::printf("incoming page, %d documents, %d lines, %d rows in range: bare %.1f ms, screen to painted rows %.1f ms\n",
-                kDocuments, kDocuments * kLinesPerDocument, rows, bareMs / kRounds, screenMs / kRounds);
+    std::printf("incoming page, %d documents, %d lines, %d rows in range: bare %.1f ms, screen to painted rows %.1f ms\n", kDocuments,
+                kDocuments * kLinesPerDocument, rows, bareMs / kRounds, screenMs / kRounds);
     return 0;
 }

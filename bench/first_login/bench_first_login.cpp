@@ -126,8 +126,7 @@ struct StockSize
         schematest::setAsyncWrites(database.path());
         db.connect(database.options());
         benchdata::fillStock(db, lines, std::max(1, lines / 5));
-        barcode = database.scalar(QStringLiteral("select EAN13 from TBL_PRIHOD_DOC_LINES where ID = %1").arg(lines / 2))
-                      .toString();
+        barcode = database.scalar(QStringLiteral("select EAN13 from TBL_PRIHOD_DOC_LINES where ID = %1").arg(lines / 2)).toString();
         db.disconnect();
     }
 
@@ -193,13 +192,11 @@ int main(int argc, char **argv)
     const StockSize &small = *sizes[0];
     const StockSize &large = *sizes[1];
     for (const StockSize *size : {&small, &large})
-        std::printf("first login at %-7d stock lines %9.1f ms   first scan after it %8.1f ms\n", size->lines,
-                    median(size->logins), median(size->scans));
+        std::printf("first login at %-7d stock lines %9.1f ms   first scan after it %8.1f ms\n", size->lines, median(size->logins), median(size->scans));
     const double base = median(small.logins);
     std::printf("first login ratio 100000/1000 %6.2f   (goal <= 1.3)\n", base > 0 ? median(large.logins) / base : 0.0);
     const double scanBase = median(small.scans);
-    std::printf("first scan after the login ratio 100000/1000 %6.2f   (information)\n",
-                scanBase > 0 ? median(large.scans) / scanBase : 0.0);
+    std::printf("first scan after the login ratio 100000/1000 %6.2f   (information)\n", scanBase > 0 ? median(large.scans) / scanBase : 0.0);
     if (failed > 0)
         std::fprintf(stderr, "%d logins failed\n", failed);
     return failed == 0 ? 0 : 1;

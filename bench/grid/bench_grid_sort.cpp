@@ -21,13 +21,13 @@ class StockModel final : public QAbstractTableModel
 public:
     explicit StockModel(int rows)
     {
-        static const char *words[] = {"Анальгин", "Аспирин", "Бинт", "Валидол", "Йод", "Корвалол", "Нурофен",
-                                      "Парацетамол", "Цитрамон", "Эссенциале", "таб.", "р-р", "мазь", "№10", "№20"};
+        static const char *words[] = {"Анальгин", "Аспирин",    "Бинт", "Валидол", "Йод",  "Корвалол", "Нурофен", "Парацетамол",
+                                      "Цитрамон", "Эссенциале", "таб.", "р-р",     "мазь", "№10",      "№20"};
         auto *rnd = QRandomGenerator::global();
         data_.reserve(rows);
         for (int r = 0; r < rows; ++r) {
-            QString name = QString::fromUtf8(words[rnd->bounded(10)]) + ' ' + QString::fromUtf8(words[10 + rnd->bounded(5)])
-                           + ' ' + QString::number(rnd->bounded(1000));
+            QString name =
+                QString::fromUtf8(words[rnd->bounded(10)]) + ' ' + QString::fromUtf8(words[10 + rnd->bounded(5)]) + ' ' + QString::number(rnd->bounded(1000));
             data_.push_back({name, rnd->bounded(100000) / 100.0, rnd->bounded(500), QDate(2024, 1, 1).addDays(rnd->bounded(700))});
         }
     }

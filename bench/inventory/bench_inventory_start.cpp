@@ -20,20 +20,20 @@ void run(fb::Attachment &db, fb::Transaction &tr, const QString &sql)
 {
     fb::Statement statement(db, tr, sql, fb::Statement::Parameters::None);
     statement.execute();
-    while (statement.hasRows() && statement.next()) {
-    }
+    while (statement.hasRows() && statement.next()) {}
     tr.commitRetaining();
 }
 
 void fill(fb::Attachment &db, fb::Transaction &tr)
 {
     run(db, tr, QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"));
-    run(db, tr, QStringLiteral("execute block as declare i integer = 1; begin\n"
-                               "  while (i <= %1) do begin\n"
-                               "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)"
-                               " values (:i, 1, :i, 1, 1 + mod(:i, 5), 10, 12);\n"
-                               "    i = i + 1; end end")
-                    .arg(kStockLines));
+    run(db, tr,
+        QStringLiteral("execute block as declare i integer = 1; begin\n"
+                       "  while (i <= %1) do begin\n"
+                       "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)"
+                       " values (:i, 1, :i, 1, 1 + mod(:i, 5), 10, 12);\n"
+                       "    i = i + 1; end end")
+            .arg(kStockLines));
 }
 
 void clear(fb::Attachment &db, fb::Transaction &tr)
@@ -64,8 +64,7 @@ int main(int argc, char **argv)
     timer.restart();
     const StockCountStartResult result = startStockCount(db.attachment(), tr, 0, options, false, {});
     const qint64 start = timer.elapsed();
-    std::printf("stock-count start from %d stock lines: %lld ms (result %d); bare insert ... select: %lld ms; ratio %.2f\n",
-                kStockLines, static_cast<long long>(start), int(result), static_cast<long long>(bare),
-                bare > 0 ? double(start) / double(bare) : 0.0);
+    std::printf("stock-count start from %d stock lines: %lld ms (result %d); bare insert ... select: %lld ms; ratio %.2f\n", kStockLines,
+                static_cast<long long>(start), int(result), static_cast<long long>(bare), bare > 0 ? double(start) / double(bare) : 0.0);
     return result == StockCountStartResult::Started ? 0 : 1;
 }

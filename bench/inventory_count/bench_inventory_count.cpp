@@ -47,10 +47,7 @@ QList<std::pair<qint64, QString>> sampleRows(fb::Attachment &db)
     return sample;
 }
 
-void report(const char *what, qint64 ns)
-{
-    std::printf("%-44s %8.3f ms per scan\n", what, double(ns) / kScans / 1e6);
-}
+void report(const char *what, qint64 ns) { std::printf("%-44s %8.3f ms per scan\n", what, double(ns) / kScans / 1e6); }
 
 }
 

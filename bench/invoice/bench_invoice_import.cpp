@@ -106,8 +106,8 @@ double readFiles()
         const invoice::InvoiceFile source(QDir(folder.path()).filePath(QStringLiteral("nakl_%1.xml").arg(file)));
         source.readHeader();
         source.readLines([&characters](const invoice::FieldSet &line) {
-            for (const char *name : {"TRADE_NAME_ID", "TRADE_NAME", "FABR_NAME_ID", "FABR_NAME", "ID", "QNT", "SERIES",
-                                     "GDATE", "PRICE_DISTR", "PRICE_ROZN", "EAN13", "FASOVKA", "NDS"})
+            for (const char *name : {"TRADE_NAME_ID", "TRADE_NAME", "FABR_NAME_ID", "FABR_NAME", "ID", "QNT", "SERIES", "GDATE", "PRICE_DISTR", "PRICE_ROZN",
+                                     "EAN13", "FASOVKA", "NDS"})
                 characters += line.text(QString::fromLatin1(name)).size();
         });
     }
@@ -119,24 +119,25 @@ double readFiles()
 
 double executeBlock(fb::Attachment &db)
 {
-    const QString sql = QStringLiteral(
-                            "execute block as declare f integer = 1; declare l integer; declare id integer; begin\n"
-                            "  while (f <= %1) do begin\n"
-                            "    update or insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC, SUM_ROZN)\n"
-                            "      values (:f + 100000, :f, '2026-03-15', 'Поставщик', 'Б-' || :f, 1000) matching (ID);\n"
-                            "    l = 0;\n"
-                            "    while (l < %2) do begin\n"
-                            "      id = (:f + 100000) * %2 + l;\n"
-                            "      update or insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:id, 'Препарат ' || :id) matching (SERVER_ID);\n"
-                            "      update or insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME, COUNTRY) values (mod(:id, 500) + 1, 'Завод ' || (mod(:id, 500) + 1), null) matching (SERVER_ID);\n"
-                            "      update or insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, SERIES_TOVAR,\n"
-                            "          GDATE, PRICE_DISTR, PRICE_ROZN, EAN13, FASOVKA, NDS)\n"
-                            "        values (:id, :f + 100000, :id, mod(:id, 500) + 1, 10, 'S' || :id, '2028-12-01', 40.10, 55.50,\n"
-                            "          '460000000001', 1, 10) matching (ID);\n"
-                            "      l = l + 1; end\n"
-                            "    f = f + 1; end end")
-                            .arg(kFiles)
-                            .arg(kLines);
+    const QString sql =
+        QStringLiteral("execute block as declare f integer = 1; declare l integer; declare id integer; begin\n"
+                       "  while (f <= %1) do begin\n"
+                       "    update or insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC, SUM_ROZN)\n"
+                       "      values (:f + 100000, :f, '2026-03-15', 'Поставщик', 'Б-' || :f, 1000) matching (ID);\n"
+                       "    l = 0;\n"
+                       "    while (l < %2) do begin\n"
+                       "      id = (:f + 100000) * %2 + l;\n"
+                       "      update or insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:id, 'Препарат ' || :id) matching (SERVER_ID);\n"
+                       "      update or insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME, COUNTRY) values (mod(:id, 500) + 1, 'Завод ' || (mod(:id, 500) + 1), "
+                       "null) matching (SERVER_ID);\n"
+                       "      update or insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, SERIES_TOVAR,\n"
+                       "          GDATE, PRICE_DISTR, PRICE_ROZN, EAN13, FASOVKA, NDS)\n"
+                       "        values (:id, :f + 100000, :id, mod(:id, 500) + 1, 10, 'S' || :id, '2028-12-01', 40.10, 55.50,\n"
+                       "          '460000000001', 1, 10) matching (ID);\n"
+                       "      l = l + 1; end\n"
+                       "    f = f + 1; end end")
+            .arg(kFiles)
+            .arg(kLines);
     QElapsedTimer timer;
     timer.start();
     exec(db, sql);
@@ -243,15 +244,11 @@ int main(int argc, char **argv)
     const double calls = perLineCalls(fresh.attachment());
     const double batched = batchedCalls(fresh.attachment(), invoice::LineWriter::kMostLinesPerCall);
     const double read = readFiles();
-    std::printf("invoice import: %d files x %d lines in %.0f ms, %.0f lines/s\n", kFiles, kLines, imported,
-                lines * 1000.0 / imported);
-    std::printf("one EXECUTE BLOCK: the same rows in %.0f ms, %.0f lines/s (import/block time %.2f)\n", block,
-                lines * 1000.0 / block, imported / block);
-    std::printf("the import's line statement run per line with the same values, no file: %.0f ms (calls/block time %.2f)\n",
-                calls, calls / block);
-    std::printf("the same with %d lines to a call, as through a server: %.0f ms (batched/block time %.2f)\n",
-                invoice::LineWriter::kMostLinesPerCall, batched, batched / block);
-    std::printf("the files read and their line fields looked up, nothing stored: %.0f ms (read/block time %.2f)\n", read,
-                read / block);
+    std::printf("invoice import: %d files x %d lines in %.0f ms, %.0f lines/s\n", kFiles, kLines, imported, lines * 1000.0 / imported);
+    std::printf("one EXECUTE BLOCK: the same rows in %.0f ms, %.0f lines/s (import/block time %.2f)\n", block, lines * 1000.0 / block, imported / block);
+    std::printf("the import's line statement run per line with the same values, no file: %.0f ms (calls/block time %.2f)\n", calls, calls / block);
+    std::printf("the same with %d lines to a call, as through a server: %.0f ms (batched/block time %.2f)\n", invoice::LineWriter::kMostLinesPerCall, batched,
+                batched / block);
+    std::printf("the files read and their line fields looked up, nothing stored: %.0f ms (read/block time %.2f)\n", read, read / block);
     return 0;
 }

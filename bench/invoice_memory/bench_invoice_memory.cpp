@@ -33,10 +33,7 @@ public:
     explicit PassClock(const QElapsedTimer &timer) : timer_(timer) {}
     void loading(const QString &) override { checkedMs = timer_.elapsed(); }
     void loaded(const QString &) override {}
-    void failed(const QList<invoice::ImportFailure> &failures) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(invoice::failuresText(failures)));
-    }
+    void failed(const QList<invoice::ImportFailure> &failures) override { std::fprintf(stderr, "%s\n", qPrintable(invoice::failuresText(failures))); }
 
     qint64 checkedMs = 0;
 
@@ -49,18 +46,16 @@ void writeInvoice(const QString &path)
 {
     QFile out(path);
     out.open(QIODevice::WriteOnly);
-    out.write(sys::toWindows1251(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Накладная PointID=\"1\">\r\n"
-        "<Заголовок><ID>1</ID><NUM_DOC>1</NUM_DOC><DATA_DOC>15.03.2026</DATA_DOC><DISTRIB_NAME>Поставщик</DISTRIB_NAME>"
-        "<DISTRIB_NUM>Б-1</DISTRIB_NUM><NAKLAD_SUM_ROZN>1000,00</NAKLAD_SUM_ROZN></Заголовок>\r\n<Строки>\r\n")));
+    out.write(sys::toWindows1251(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<Накладная PointID=\"1\">\r\n"
+                                                "<Заголовок><ID>1</ID><NUM_DOC>1</NUM_DOC><DATA_DOC>15.03.2026</DATA_DOC><DISTRIB_NAME>Поставщик</DISTRIB_NAME>"
+                                                "<DISTRIB_NUM>Б-1</DISTRIB_NUM><NAKLAD_SUM_ROZN>1000,00</NAKLAD_SUM_ROZN></Заголовок>\r\n<Строки>\r\n")));
     for (int line = 1; line <= kLines; ++line) {
-        out.write(sys::toWindows1251(
-            QStringLiteral("<Строка><TRADE_NAME_ID>%1</TRADE_NAME_ID><TRADE_NAME>Препарат %1</TRADE_NAME>"
-                           "<FABR_NAME_ID>%2</FABR_NAME_ID><FABR_NAME>Завод %2</FABR_NAME><ID>%1</ID><QNT>10</QNT>"
-                           "<GDATE>01.12.2028</GDATE><PRICE_DISTR>40,10</PRICE_DISTR>"
-                           "<PRICE_ROZN>55,50</PRICE_ROZN><EAN13>460000000001</EAN13></Строка>\r\n")
-                .arg(line)
-                .arg(line % 500 + 1)));
+        out.write(sys::toWindows1251(QStringLiteral("<Строка><TRADE_NAME_ID>%1</TRADE_NAME_ID><TRADE_NAME>Препарат %1</TRADE_NAME>"
+                                                    "<FABR_NAME_ID>%2</FABR_NAME_ID><FABR_NAME>Завод %2</FABR_NAME><ID>%1</ID><QNT>10</QNT>"
+                                                    "<GDATE>01.12.2028</GDATE><PRICE_DISTR>40,10</PRICE_DISTR>"
+                                                    "<PRICE_ROZN>55,50</PRICE_ROZN><EAN13>460000000001</EAN13></Строка>\r\n")
+                                         .arg(line)
+                                         .arg(line % 500 + 1)));
     }
     out.write(sys::toWindows1251(QStringLiteral("</Строки>\r\n</Накладная>\r\n")));
 }
@@ -87,8 +82,7 @@ int runCase(const QString &kind, const QString &path)
         invoice::InvoiceImporter importer(db.attachment(), clock);
         before = peakKb();
         timer.start();
-        lines = importer.run(folder.path(), invoice::ImportPolicy::desk("1", QDate(2001, 1, 1))).imported
-                * qint64(kLines);
+        lines = importer.run(folder.path(), invoice::ImportPolicy::desk("1", QDate(2001, 1, 1))).imported * qint64(kLines);
         checkedMs = clock.checkedMs;
     } else if (kind == QLatin1String("stream")) {
         before = peakKb();
@@ -101,8 +95,7 @@ int runCase(const QString &kind, const QString &path)
         timer.start();
         lines = invoice::readInvoiceFile(path).document.lines.size();
     }
-    std::printf("%ld %ld %lld %lld %lld\n", before, peakKb(), qlonglong(lines), qlonglong(timer.elapsed()),
-                qlonglong(checkedMs));
+    std::printf("%ld %ld %lld %lld %lld\n", before, peakKb(), qlonglong(lines), qlonglong(timer.elapsed()), qlonglong(checkedMs));
     return 0;
 }
 
@@ -139,11 +132,10 @@ int main(int argc, char **argv)
         }
         long before = 0, after = 0;
         long long lines = 0, ms = 0, checkedMs = 0;
-        std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld %lld %lld %lld", &before, &after, &lines, &ms,
-                    &checkedMs);
+        std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld %lld %lld %lld", &before, &after, &lines, &ms, &checkedMs);
         const double addedMb = double(after - before) / 1024;
-        std::printf("%-45s %7lld lines in %6lld ms; peak %6.1f MB, %6.1f MB above the start (%.2f x the file)\n",
-                    c.what, lines, ms, double(after) / 1024, addedMb, addedMb / fileMb);
+        std::printf("%-45s %7lld lines in %6lld ms; peak %6.1f MB, %6.1f MB above the start (%.2f x the file)\n", c.what, lines, ms, double(after) / 1024,
+                    addedMb, addedMb / fileMb);
         if (checkedMs > 0)
             std::printf("%-45s the whole file checked in %lld ms before the first row\n", "", checkedMs);
     }

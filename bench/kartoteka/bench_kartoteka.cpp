@@ -29,20 +29,22 @@ void run(fb::Attachment &db, fb::Transaction &tr, const QString &sql)
 
 void fill(fb::Attachment &db, fb::Transaction &tr)
 {
-    run(db, tr, QStringLiteral("execute block as declare i integer = 1; begin\n"
-                               "  while (i <= %1) do begin\n"
-                               "    insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:i, 'Препарат ' || :i || iif(mod(:i, 7) = 0, ' таб', ''));\n"
-                               "    i = i + 1; end end")
-                    .arg(kNames));
+    run(db, tr,
+        QStringLiteral("execute block as declare i integer = 1; begin\n"
+                       "  while (i <= %1) do begin\n"
+                       "    insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:i, 'Препарат ' || :i || iif(mod(:i, 7) = 0, ' таб', ''));\n"
+                       "    i = i + 1; end end")
+            .arg(kNames));
     run(db, tr, QStringLiteral("insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (1, 'Завод')"));
     run(db, tr, QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (1, '1', '2026-01-10')"));
-    run(db, tr, QStringLiteral("execute block as declare i integer = 1; begin\n"
-                               "  while (i <= %1) do begin\n"
-                               "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)\n"
-                               "      values (:i, 1, mod(:i, %2) + 1, 1, mod(:i, 3), 10, 100 + mod(:i, 300));\n"
-                               "    i = i + 1; end end")
-                    .arg(kStockLines)
-                    .arg(kNames));
+    run(db, tr,
+        QStringLiteral("execute block as declare i integer = 1; begin\n"
+                       "  while (i <= %1) do begin\n"
+                       "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)\n"
+                       "      values (:i, 1, mod(:i, %2) + 1, 1, mod(:i, 3), 10, 100 + mod(:i, 300));\n"
+                       "    i = i + 1; end end")
+            .arg(kStockLines)
+            .arg(kNames));
 }
 
 double bare(fb::Attachment &db, fb::Transaction &tr, int &rows)
@@ -86,8 +88,8 @@ int main(int argc, char **argv)
         form.edtFindKartoteka->setText(QStringLiteral("таб"));
         form.refreshKartoteka();
         const double screenMs = double(timer.nsecsElapsed()) / 1e6;
-        std::printf("round %d: bare grouped %d rows %.1f ms; card file \"таб\" in stock %d rows %.1f ms\n", round,
-                    bareRows, bareMs, form.kartoteka.rowCount(), screenMs);
+        std::printf("round %d: bare grouped %d rows %.1f ms; card file \"таб\" in stock %d rows %.1f ms\n", round, bareRows, bareMs, form.kartoteka.rowCount(),
+                    screenMs);
         form.edtFindKartoteka->clear();
     }
     form.FormHide();

@@ -31,10 +31,7 @@ public:
         const QList<ui::Button> buttons = ui::buttonList(message.buttons);
         return buttons.isEmpty() ? ui::Button::Ok : buttons.first();
     }
-    std::optional<QString> askText(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
+    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }
 };
 
 struct Connection
@@ -88,8 +85,7 @@ int main(int argc, char **argv)
     if (parser.isSet("prn"))
         TFilePrint::setOutputFolder(parser.value("prn"));
 
-    const Connection c{parser.positionalArguments()[0].toInt(), parser.value("password"),
-                       parser.value("port"), parser.value("baud").toInt(),
+    const Connection c{parser.positionalArguments()[0].toInt(), parser.value("password"), parser.value("port"), parser.value("baud").toInt(),
                        parser.value("timeout").toInt()};
     const QStringList names{QStringLiteral("Анальгин таб. 500 мг №10"), QStringLiteral("Бинт 5 м x 10 см")};
     const QList<double> prices{24.50, 31.00};
@@ -98,8 +94,7 @@ int main(int argc, char **argv)
     runOperation(c, "sale", [&](TKPObject &kkm) {
         kkm.CancelCheck();
         kkm.StartWork();
-        const int result = kkm.PrintCheck(c.password, names, prices, quantities, {1, 1},
-                                          {QStringLiteral("Спасибо за покупку!")}, 80.00, 100.00, 1);
+        const int result = kkm.PrintCheck(c.password, names, prices, quantities, {1, 1}, {QStringLiteral("Спасибо за покупку!")}, 80.00, 100.00, 1);
         out << "PrintCheck: " << result << Qt::endl;
         if (result != 0)
             out << "ErrorCode: " << kkm.ErrorCode() << " " << kkm.ErrorCodeStr() << Qt::endl;
@@ -110,8 +105,7 @@ int main(int argc, char **argv)
     });
     runOperation(c, "return", [&](TKPObject &kkm) {
         kkm.StartWork();
-        const int result = kkm.PrintReturnCheck(c.password, names.mid(0, 1), prices.mid(0, 1),
-                                                quantities.mid(0, 1), {1}, 49.00, 1);
+        const int result = kkm.PrintReturnCheck(c.password, names.mid(0, 1), prices.mid(0, 1), quantities.mid(0, 1), {1}, 49.00, 1);
         out << "PrintReturnCheck: " << result << Qt::endl;
         if (result != 0)
             out << "ErrorCode: " << kkm.ErrorCode() << " " << kkm.ErrorCodeStr() << Qt::endl;

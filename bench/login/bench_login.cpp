@@ -55,9 +55,7 @@ double formerSeconds(const QString &password)
     for (int user = 1; user <= kUsers; ++user) {
         char out[crypto_pwhash_STRBYTES];
         const QByteArray bytes = passwordOf(user).toUtf8();
-        if (crypto_pwhash_str(out, bytes.constData(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE)
-            != 0)
+        if (crypto_pwhash_str(out, bytes.constData(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
             return 0;
         hashes.emplace_back(QString::fromLatin1(out));
     }

@@ -100,19 +100,18 @@ private:
 class ThroughLayer
 {
 public:
-    enum class Reads { None,
-                       Screen };
+    enum class Reads {
+        None,
+        Screen
+    };
 
     ThroughLayer(dbtest::TestDatabase &db, Reads reads)
         : db_(db.attachment()), tr_(db_), newCheck_(db_, tr_, QString::fromUtf8(receiptsql::kNewCheck)),
           addLine_(db_, tr_, QString::fromUtf8(reads == Reads::Screen ? receiptsql::kAddStockLine : receiptsql::kAddLine)),
-          setParams_(db_, tr_, QString::fromUtf8(receiptsql::kSetCheckParams)),
-          hotKeys_(db_, tr_, QString::fromUtf8(receiptsql::kHotKeyHints)),
-          balances_(db_, tr_, QString::fromUtf8(receiptsql::kLineBalances)), snapshots_(db_, tr_), closer_(db_, tr_),
-          locks_(db_, tr_),
+          setParams_(db_, tr_, QString::fromUtf8(receiptsql::kSetCheckParams)), hotKeys_(db_, tr_, QString::fromUtf8(receiptsql::kHotKeyHints)),
+          balances_(db_, tr_, QString::fromUtf8(receiptsql::kLineBalances)), snapshots_(db_, tr_), closer_(db_, tr_), locks_(db_, tr_),
           journal_(PrintedJournal::pathFor(db.path())), database_(db.path()), reads_(reads)
-    {
-    }
+    {}
 
     void sell(int receipts)
     {

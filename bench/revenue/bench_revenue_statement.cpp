@@ -26,8 +26,7 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         pays.open();
-        std::printf("revenue statement by day%s: %d rows in %lld ms\n", byTypes ? ", user, type, discount" : ", user",
-                    pays.rowCount(), timer.elapsed());
+        std::printf("revenue statement by day%s: %d rows in %lld ms\n", byTypes ? ", user, type, discount" : ", user", pays.rowCount(), timer.elapsed());
     }
     fb::Statement plain(db.attachment(), tr,
                         "select cast(C.DT_CHECK as date), U.NAME_USER, sum(C.SUM_CHECK), sum(C.SUM_DISCOUNT_CHECK), count(*) "

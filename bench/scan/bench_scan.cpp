@@ -166,8 +166,7 @@ StockSize::StockSize(int stockLines, bool waitsForDisk, int codeCount) : lines(s
         tr.commit();
     }
     const int step = stockLines / (codeCount + 1);
-    for (const QVariantList &row : database.rows(
-             QStringLiteral("select EAN13 from TBL_ASSORTIMENT where mod(ID, %1) = 0 order by ID").arg(step)))
+    for (const QVariantList &row : database.rows(QStringLiteral("select EAN13 from TBL_ASSORTIMENT where mod(ID, %1) = 0 order by ID").arg(step)))
         codes << row.value(0).toString();
     till = std::make_unique<Till>(db);
 }
@@ -208,8 +207,8 @@ int main(int argc, char **argv)
         const StockSize &large = *sizes[i + 1];
         const char *writes = small.waitForDisk ? "" : "writes not waiting for the disk: ";
         for (const StockSize *size : {&small, &large})
-            std::printf("%sscan to line at %-7d %8.1f ms   the stock screen's answer after it %6.1f ms   failed %d\n", writes,
-                        size->lines, median(size->scanTimes), median(size->answerTimes), size->failed);
+            std::printf("%sscan to line at %-7d %8.1f ms   the stock screen's answer after it %6.1f ms   failed %d\n", writes, size->lines,
+                        median(size->scanTimes), median(size->answerTimes), size->failed);
         const double base = median(small.scanTimes);
         std::printf("%sscan ratio 100000/1000 %6.2f\n", writes, base > 0 ? median(large.scanTimes) / base : 0.0);
         failed += small.failed + large.failed;

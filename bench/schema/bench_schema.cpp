@@ -29,8 +29,7 @@ void run(fb::Attachment &db, const QString &sql)
     fb::Transaction tr(db);
     fb::Statement statement(db, tr, sql, fb::Statement::Parameters::None);
     statement.execute();
-    while (statement.hasRows() && statement.next()) {
-    }
+    while (statement.hasRows() && statement.next()) {}
     tr.commit();
 }
 
@@ -48,15 +47,14 @@ void fill(fb::Attachment &db)
     // Receipt lines go in with the line triggers off; the recount below sets the balances.
     for (const char *trigger : {"TBL_CHECK_LINES_SET_FASOVKA", "TCL_DISCOUNT_PRICE_SET", "TCL_RESERVED_TOVAR"})
         run(db, QStringLiteral("alter trigger %1 inactive").arg(QLatin1String(trigger)));
-    run(db, QStringLiteral(
-                "execute block as declare i integer = 0; declare c integer; begin\n"
-                "  while (i < %1) do begin\n"
-                "    c = gen_id(GEN_TBL_CHECK_ID, 1);\n"
-                "    insert into TBL_CHECK (ID, STATE_CHECK, DT_CHECK) values (:c, iif(mod(:i, 50) = 0, 2, 3), current_timestamp);\n"
-                "    insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, PRICE_WITH_DISCOUNT)\n"
-                "      select :c, mod(:i * 7 + n, %2) + 1, 12, 1, 12 from (select 0 n from RDB$DATABASE union all select 1 from RDB$DATABASE"
-                "        union all select 2 from RDB$DATABASE union all select 3 from RDB$DATABASE union all select 4 from RDB$DATABASE);\n"
-                "    i = i + 1; end end")
+    run(db, QStringLiteral("execute block as declare i integer = 0; declare c integer; begin\n"
+                           "  while (i < %1) do begin\n"
+                           "    c = gen_id(GEN_TBL_CHECK_ID, 1);\n"
+                           "    insert into TBL_CHECK (ID, STATE_CHECK, DT_CHECK) values (:c, iif(mod(:i, 50) = 0, 2, 3), current_timestamp);\n"
+                           "    insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, PRICE_WITH_DISCOUNT)\n"
+                           "      select :c, mod(:i * 7 + n, %2) + 1, 12, 1, 12 from (select 0 n from RDB$DATABASE union all select 1 from RDB$DATABASE"
+                           "        union all select 2 from RDB$DATABASE union all select 3 from RDB$DATABASE union all select 4 from RDB$DATABASE);\n"
+                           "    i = i + 1; end end")
                 .arg(kReceiptLines / kLinesPerReceipt)
                 .arg(kStockLines));
     for (const char *trigger : {"TBL_CHECK_LINES_SET_FASOVKA", "TCL_DISCOUNT_PRICE_SET", "TCL_RESERVED_TOVAR"})
@@ -129,12 +127,10 @@ int main(int argc, char **argv)
     fill(db);
 
     const QString recalc = QStringLiteral("select count(*) from RECALC_BALANCE");
-    const QString recalcFloor = QStringLiteral(
-        "select count(*) from TBL_PRIHOD_DOC_LINES P join TBL_CHECK_LINES L on L.PRIHOD_DOC_TOVAR = P.ID"
-        " join TBL_CHECK C on C.ID = L.CHECK_ID");
-    const QString fillFloor = QStringLiteral(
-        "select count(*) from TBL_PRIHOD_DOC_LINES L left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID"
-        " left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID");
+    const QString recalcFloor = QStringLiteral("select count(*) from TBL_PRIHOD_DOC_LINES P join TBL_CHECK_LINES L on L.PRIHOD_DOC_TOVAR = P.ID"
+                                               " join TBL_CHECK C on C.ID = L.CHECK_ID");
+    const QString fillFloor = QStringLiteral("select count(*) from TBL_PRIHOD_DOC_LINES L left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID"
+                                             " left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID");
     seconds(db, recalc); // sets the balances after the load; the recount below finds them standing
     report("RECALC_BALANCE", seconds(db, recalc), seconds(db, recalcFloor));
     const QString fillSql = QString::fromUtf8(sharedsql::kFillAssortiment);

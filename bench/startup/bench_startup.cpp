@@ -179,8 +179,7 @@ public:
             times.toPrompt = prompt.at < 0 ? times.whole : double(prompt.at) / 1e9;
             times.reached = prompt.at >= 0;
         }
-        times.reached = times.reached && window_->data() && window_->data()->isConnected()
-                        && window_->btnEnter->isEnabled();
+        times.reached = times.reached && window_->data() && window_->data()->isConnected() && window_->btnEnter->isEnabled();
         return times;
     }
     void close() { window_.reset(); }
@@ -268,8 +267,8 @@ int main(int argc, char **argv)
     std::printf("in process: start to password prompt %8.3f s   bare attach and first paint %8.3f s   ratio %6.2f"
                 "   (information)\n",
                 work, floor, floor > 0 ? work / floor : 0.0);
-    std::printf("data module start alone  %8.3f s   bare attach and first paint %8.3f s   module/floor %6.2f\n",
-                module, floor, floor > 0 ? module / floor : 0.0);
+    std::printf("data module start alone  %8.3f s   bare attach and first paint %8.3f s   module/floor %6.2f\n", module, floor,
+                floor > 0 ? module / floor : 0.0);
     std::printf("start with the work after the prompt %8.3f s (the other windows)\n", whole);
     return 0;
 }

@@ -23,25 +23,26 @@ void run(fb::Attachment &db, fb::Transaction &tr, const QString &sql)
 {
     fb::Statement statement(db, tr, sql, fb::Statement::Parameters::None);
     statement.execute();
-    while (statement.hasRows() && statement.next()) {
-    }
+    while (statement.hasRows() && statement.next()) {}
     tr.commitRetaining();
 }
 
 void fill(fb::Attachment &db, fb::Transaction &tr)
 {
-    run(db, tr, QStringLiteral("execute block as declare i integer = 1; begin\n"
-                               "  while (i <= %1) do begin\n"
-                               "    insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:i, 'Препарат ' || :i || iif(mod(:i, 7) = 0, ' таб', ''));\n"
-                               "    i = i + 1; end end")
-                    .arg(kStockLines));
+    run(db, tr,
+        QStringLiteral("execute block as declare i integer = 1; begin\n"
+                       "  while (i <= %1) do begin\n"
+                       "    insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:i, 'Препарат ' || :i || iif(mod(:i, 7) = 0, ' таб', ''));\n"
+                       "    i = i + 1; end end")
+            .arg(kStockLines));
     run(db, tr, QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"));
-    run(db, tr, QStringLiteral("execute block as declare i integer = 1; begin\n"
-                               "  while (i <= %1) do begin\n"
-                               "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)\n"
-                               "      values (:i, 1, :i, 10, 10, 100 + mod(:i, 300));\n"
-                               "    i = i + 1; end end")
-                    .arg(kStockLines));
+    run(db, tr,
+        QStringLiteral("execute block as declare i integer = 1; begin\n"
+                       "  while (i <= %1) do begin\n"
+                       "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)\n"
+                       "      values (:i, 1, :i, 10, 10, 100 + mod(:i, 300));\n"
+                       "    i = i + 1; end end")
+            .arg(kStockLines));
     run(db, tr, QString::fromUtf8(sharedsql::kFillAssortiment));
 }
 
@@ -95,8 +96,7 @@ int main(int argc, char **argv)
         }
         bareMs /= kRounds;
         screenMs /= kRounds;
-        std::printf("%-16s %8d %12.1f %12.1f %7.2f\n", *text ? text : "(all)", rows, bareMs, screenMs,
-                    bareMs > 0 ? screenMs / bareMs : 0.0);
+        std::printf("%-16s %8d %12.1f %12.1f %7.2f\n", *text ? text : "(all)", rows, bareMs, screenMs, bareMs > 0 ? screenMs / bareMs : 0.0);
     }
     return 0;
 }

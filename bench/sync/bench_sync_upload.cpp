@@ -61,8 +61,7 @@ int main(int argc, char **argv)
 
     std::printf("rows %d: bare query %lld ms; query + text %lld ms (%lld bytes); zip %lld ms (%lld bytes);"
                 " whole upload %lld ms\n",
-                rows, qint64(queryMs), qint64(textMs), qint64(text.size()), qint64(zipMs), qint64(zipped.size()),
-                qint64(wholeMs));
+                rows, qint64(queryMs), qint64(textMs), qint64(text.size()), qint64(zipMs), qint64(zipped.size()), qint64(wholeMs));
     net::setWebServiceAddress({});
     return 0;
 }

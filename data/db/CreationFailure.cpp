@@ -15,16 +15,10 @@ namespace {
 using namespace enginecodes;
 
 
-bool says(const fb::Error &error, const char *text)
-{
-    return error.message().contains(QLatin1String(text), Qt::CaseInsensitive);
-}
+bool says(const fb::Error &error, const char *text) { return error.message().contains(QLatin1String(text), Qt::CaseInsensitive); }
 
 // The path of the file: after "host:" for a server, the name itself for a local file.
-QString pathOf(const QString &dbName)
-{
-    return openfailure::isServerName(dbName) ? dbName.mid(dbName.indexOf(QLatin1Char(':')) + 1) : dbName;
-}
+QString pathOf(const QString &dbName) { return openfailure::isServerName(dbName) ? dbName.mid(dbName.indexOf(QLatin1Char(':')) + 1) : dbName; }
 
 QString folderOf(const QString &dbName)
 {
@@ -41,8 +35,7 @@ QString ioReason(const fb::Error &error, const QString &dbName)
     if (says(error, "No such file"))
         return (server ? QStringLiteral("на сервере нет папки «%1»") : QStringLiteral("нет папки «%1»")).arg(folderOf(dbName));
     if (says(error, "Permission denied") || says(error, "Read-only file system"))
-        return (server ? QStringLiteral("у сервера базы данных нет права записи в папку «%1»")
-                       : QStringLiteral("нет права записи в папку «%1»"))
+        return (server ? QStringLiteral("у сервера базы данных нет права записи в папку «%1»") : QStringLiteral("нет права записи в папку «%1»"))
             .arg(folderOf(dbName));
     if (says(error, "No space left"))
         return QStringLiteral("нет места на диске для файла «%1»").arg(pathOf(dbName));
@@ -87,8 +80,7 @@ QString removePartMade(fb::Client &client, const ConnectionParams &params)
     } catch (const fb::Error &error) {
         if (error.hasCode(kIoError) && says(error, "No such file"))
             return {};
-        return QStringLiteral("файл «%1» на сервере не удалось удалить: %2")
-            .arg(pathOf(params.dbName), openfailure::reasonText(error, params.dbName));
+        return QStringLiteral("файл «%1» на сервере не удалось удалить: %2").arg(pathOf(params.dbName), openfailure::reasonText(error, params.dbName));
     }
 }
 

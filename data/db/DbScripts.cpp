@@ -17,25 +17,13 @@ QString resourceText(const QString &path)
 
 }
 
-QString creationScript()
-{
-    return resourceText(QStringLiteral(":/db/create.sql"));
-}
+QString creationScript() { return resourceText(QStringLiteral(":/db/create.sql")); }
 
-QString upgradeScript()
-{
-    return resourceText(QStringLiteral(":/db/upgrade.sql"));
-}
+QString upgradeScript() { return resourceText(QStringLiteral(":/db/upgrade.sql")); }
 
-QString upgradeMarker(int version)
-{
-    return QStringLiteral("/* Обновление после версии ") + QString::number(version) + QStringLiteral(" */");
-}
+QString upgradeMarker(int version) { return QStringLiteral("/* Обновление после версии ") + QString::number(version) + QStringLiteral(" */"); }
 
-bool isUpgradeMarker(const QString &line, int version)
-{
-    return line.trimmed() == upgradeMarker(version);
-}
+bool isUpgradeMarker(const QString &line, int version) { return line.trimmed() == upgradeMarker(version); }
 
 QStringList linesFromMarker(QStringList lines, int version, const std::function<void()> &onLine)
 {
@@ -51,8 +39,7 @@ QStringList linesFromMarker(QStringList lines, int version, const std::function<
 
 QString withoutLeadingComments(const QString &sql)
 {
-    static const QRegularExpression leading(QStringLiteral("^(?:\\s+|/\\*.*?\\*/|--[^\\n]*(?:\\n|$))*"),
-                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression leading(QStringLiteral("^(?:\\s+|/\\*.*?\\*/|--[^\\n]*(?:\\n|$))*"), QRegularExpression::DotMatchesEverythingOption);
     return sql.mid(leading.match(sql).capturedLength());
 }
 

@@ -26,9 +26,8 @@ struct Definition
 
 bool parseDefinition(const QString &sql, Definition &out)
 {
-    static const QRegularExpression head(
-        QStringLiteral("^(?:CREATE\\s+OR\\s+ALTER|RECREATE|CREATE|ALTER)\\s+(TRIGGER|PROCEDURE)\\s+(\\w+)\\b(.*)$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression head(QStringLiteral("^(?:CREATE\\s+OR\\s+ALTER|RECREATE|CREATE|ALTER)\\s+(TRIGGER|PROCEDURE)\\s+(\\w+)\\b(.*)$"),
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression body(QStringLiteral("\\bAS\\b"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = head.match(dbscripts::withoutLeadingComments(sql));
     // "ALTER TRIGGER X INACTIVE" and the like change a flag, not the body.
@@ -82,18 +81,13 @@ QHash<QString, QString> definitionsOf(const QStringList &names, int beforeVersio
     QHash<QString, QString> last;
     for (const fb::ScriptStatement &statement : scriptStatements(beforeVersion)) {
         Definition definition;
-        if (statement.kind == fb::ScriptStatement::Sql && parseDefinition(statement.sql, definition)
-            && names.contains(definition.name, Qt::CaseInsensitive))
-            last.insert(definition.name,
-                        QStringLiteral("CREATE OR ALTER ") + definition.kind + QLatin1Char(' ') + definition.name + definition.rest);
+        if (statement.kind == fb::ScriptStatement::Sql && parseDefinition(statement.sql, definition) && names.contains(definition.name, Qt::CaseInsensitive))
+            last.insert(definition.name, QStringLiteral("CREATE OR ALTER ") + definition.kind + QLatin1Char(' ') + definition.name + definition.rest);
     }
     return last;
 }
 
-QString definitionOf(const QString &name, int beforeVersion)
-{
-    return definitionsOf({name.toUpper()}, beforeVersion).value(name.toUpper());
-}
+QString definitionOf(const QString &name, int beforeVersion) { return definitionsOf({name.toUpper()}, beforeVersion).value(name.toUpper()); }
 
 QString mark()
 {

@@ -7,15 +7,9 @@ IOpeningProgress *registered = nullptr;
 
 }
 
-IOpeningProgress *current()
-{
-    return registered;
-}
+IOpeningProgress *current() { return registered; }
 
-void setCurrent(IOpeningProgress *progress)
-{
-    registered = progress;
-}
+void setCurrent(IOpeningProgress *progress) { registered = progress; }
 
 void release(const IOpeningProgress *progress)
 {

@@ -13,15 +13,9 @@ namespace {
 using namespace enginecodes;
 
 
-bool saysNoSuchFile(const QString &message)
-{
-    return message.contains(QLatin1String("No such file"), Qt::CaseInsensitive);
-}
+bool saysNoSuchFile(const QString &message) { return message.contains(QLatin1String("No such file"), Qt::CaseInsensitive); }
 
-bool says(const QString &message, const char *text)
-{
-    return message.contains(QLatin1String(text), Qt::CaseInsensitive);
-}
+bool says(const QString &message, const char *text) { return message.contains(QLatin1String(text), Qt::CaseInsensitive); }
 
 QString ioReason(const QString &message, const QString &file)
 {
@@ -66,8 +60,7 @@ bool isServerName(const QString &databaseName)
 
 bool saysMissing(const fb::Error &error, const QString &databaseName)
 {
-    return error.hasCode(kIoError) && saysNoSuchFile(error.message())
-           && (isServerName(databaseName) || !QFileInfo::exists(databaseName));
+    return error.hasCode(kIoError) && saysNoSuchFile(error.message()) && (isServerName(databaseName) || !QFileInfo::exists(databaseName));
 }
 
 bool allowsCreation(const fb::Error &error, const QString &databaseName)

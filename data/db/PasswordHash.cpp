@@ -22,9 +22,7 @@ QString hash(const QString &password)
     ensureSodium();
     const QByteArray bytes = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                          kOpsLimit, kMemLimit)
-        != 0)
+    if (crypto_pwhash_str(out, bytes.constData(), static_cast<unsigned long long>(bytes.size()), kOpsLimit, kMemLimit) != 0)
         throw std::runtime_error("password hash failed");
     return QString::fromLatin1(out);
 }
@@ -36,9 +34,7 @@ bool verify(const QString &stored, const QString &password)
     ensureSodium();
     const QByteArray hashText = stored.toLatin1();
     const QByteArray bytes = password.toUtf8();
-    return crypto_pwhash_str_verify(hashText.constData(), bytes.constData(),
-                                    static_cast<unsigned long long>(bytes.size()))
-           == 0;
+    return crypto_pwhash_str_verify(hashText.constData(), bytes.constData(), static_cast<unsigned long long>(bytes.size())) == 0;
 }
 
 bool needsRehash(const QString &stored)
@@ -49,8 +45,7 @@ bool needsRehash(const QString &stored)
 
 bool isHash(const QString &stored)
 {
-    return std::any_of(kHashPrefixes.begin(), kHashPrefixes.end(),
-                       [&stored](const char *prefix) { return stored.startsWith(QLatin1String(prefix)); });
+    return std::any_of(kHashPrefixes.begin(), kHashPrefixes.end(), [&stored](const char *prefix) { return stored.startsWith(QLatin1String(prefix)); });
 }
 
 }

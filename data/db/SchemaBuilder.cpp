@@ -18,9 +18,8 @@ const char *const kKnownDuplicateIndex = "TBL_PRIHOD_DOC_LINES_IDX1";
 
 bool createsIndex(const QString &sql, const QString &name)
 {
-    static const QRegularExpression createIndex(
-        QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:ASC\\w*\\s+|DESC\\w*\\s+)?INDEX\\s+(\\w+)\\s"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createIndex(QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:ASC\\w*\\s+|DESC\\w*\\s+)?INDEX\\s+(\\w+)\\s"),
+                                                QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = createIndex.match(dbscripts::withoutLeadingComments(sql));
     return match.hasMatch() && match.captured(1).compare(name, Qt::CaseInsensitive) == 0;
 }
@@ -35,8 +34,7 @@ bool SchemaBuilder::isKnownDuplicate(fb::Attachment &db, const QString &sql)
 
 SchemaBuilder::SchemaBuilder(fb::Attachment &db, fb::Transaction &tr, StatementErrorHandler onStatementError)
     : db_(db), tr_(tr), onStatementError_(std::move(onStatementError))
-{
-}
+{}
 
 void SchemaBuilder::run(const QString &script)
 {
@@ -58,10 +56,7 @@ int SchemaBuilder::storedVersion()
     return version.executeScalar().toInt();
 }
 
-void SchemaBuilder::runCreationScript()
-{
-    run(dbscripts::creationScript());
-}
+void SchemaBuilder::runCreationScript() { run(dbscripts::creationScript()); }
 
 void SchemaBuilder::upgrade(int untilVersion)
 {

@@ -10,8 +10,7 @@ namespace {
 
 void widenSettingsValues(fb::Attachment &db, const SchemaBuilder::StatementErrorHandler &onError)
 {
-    if (schemainfo::columnLength(db, QStringLiteral("TBL_PROG_PARAMS"), QStringLiteral("VALUE_PARAM"))
-        >= kSettingsValueLength)
+    if (schemainfo::columnLength(db, QStringLiteral("TBL_PROG_PARAMS"), QStringLiteral("VALUE_PARAM")) >= kSettingsValueLength)
         return;
     const QString sql = QStringLiteral("ALTER TABLE TBL_PROG_PARAMS ALTER VALUE_PARAM TYPE VARCHAR(%1)").arg(kSettingsValueLength);
     try {

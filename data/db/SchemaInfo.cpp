@@ -41,10 +41,7 @@ bool indexExists(fb::Attachment &db, const QString &name)
 
 bool constraintExists(fb::Attachment &db, const QString &name)
 {
-    return scalar(db, QStringLiteral("select count(*) from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_NAME = :P0"),
-                  {name})
-               .toInt()
-           > 0;
+    return scalar(db, QStringLiteral("select count(*) from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_NAME = :P0"), {name}).toInt() > 0;
 }
 
 void runDdl(fb::Attachment &db, const QString &sql)

@@ -21,58 +21,41 @@ const char *const kGetDBVersion = "select gen_id(BASE_VERSION, 0) from RDB$DATAB
 
 // Frees the recount lock when this is the only user attachment (the engine keeps
 // system attachments of its own, which do not count).
-const char *const kAfterConnect =
-    "execute block as\n"
-    "declare variable dummy bigint;\n"
-    "begin\n"
-    "  if ((select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0) = 1) then\n"
-    "    dummy = gen_id(RECALC_IN_PROCESS, -gen_id(RECALC_IN_PROCESS, 0));\n"
-    "end";
+const char *const kAfterConnect = "execute block as\n"
+                                  "declare variable dummy bigint;\n"
+                                  "begin\n"
+                                  "  if ((select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0) = 1) then\n"
+                                  "    dummy = gen_id(RECALC_IN_PROCESS, -gen_id(RECALC_IN_PROCESS, 0));\n"
+                                  "end";
 
-const char *const kGetShortKey =
-    "select coalesce(NAME_KEY, '') as NAME_KEY from TBL_SHORT_KEYS where NAME_ACTION = :NAME_ACTION";
+const char *const kGetShortKey = "select coalesce(NAME_KEY, '') as NAME_KEY from TBL_SHORT_KEYS where NAME_ACTION = :NAME_ACTION";
 
 const char *const kCountReserved = "select count(*) from TBL_CHECK where STATE_CHECK = 2";
 
-const char *const kAddUpdateTradeName =
-    "update or insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:SERVER_ID, :TRADE_NAME)\n"
-    "  matching (SERVER_ID)";
+const char *const kAddUpdateTradeName = "update or insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (:SERVER_ID, :TRADE_NAME)\n"
+                                        "  matching (SERVER_ID)";
 
-const char *const kAddUpdateFabrName =
-    "update or insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (:SERVER_ID, :FABR_NAME)\n"
-    "  matching (SERVER_ID)";
+const char *const kAddUpdateFabrName = "update or insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (:SERVER_ID, :FABR_NAME)\n"
+                                       "  matching (SERVER_ID)";
 
 }
 
 namespace {
 
-fb::Client &clientOf(IConnectionSettings &settings)
-{
-    return fb::Client::load(settings.connectionParams().clientLibrary);
-}
+fb::Client &clientOf(IConnectionSettings &settings) { return fb::Client::load(settings.connectionParams().clientLibrary); }
 
-void processPendingEvents()
-{
-    QCoreApplication::processEvents();
-}
+void processPendingEvents() { QCoreApplication::processEvents(); }
 
 // A failing script statement: the engine's message, CR LF, the statement.
-void showStatementError(const QString &message, const QString &statement)
-{
-    ui::showPlain(message + QStringLiteral("\r\n") + statement);
-}
+void showStatementError(const QString &message, const QString &statement) { ui::showPlain(message + QStringLiteral("\r\n") + statement); }
 
 }
 
 TmdData::TmdData(IConnectionSettings &settings, QObject *parent)
-    : QObject(parent),
-      DB(clientOf(settings)),
-      Tr(DB),
-      SQLGetDBVersion(DB, Tr, QString::fromUtf8(sharedsql::kGetDBVersion)),
+    : QObject(parent), DB(clientOf(settings)), Tr(DB), SQLGetDBVersion(DB, Tr, QString::fromUtf8(sharedsql::kGetDBVersion)),
       SQLAfterConnect(DB, Tr, QString::fromUtf8(sharedsql::kAfterConnect), fb::Statement::Parameters::None),
       SQLFillAssortiment(DB, Tr, QString::fromUtf8(sharedsql::kFillAssortiment), fb::Statement::Parameters::None),
-      SQLGetShortKey(DB, Tr, QString::fromUtf8(sharedsql::kGetShortKey)),
-      SQLCountReserved(DB, Tr, QString::fromUtf8(sharedsql::kCountReserved)),
+      SQLGetShortKey(DB, Tr, QString::fromUtf8(sharedsql::kGetShortKey)), SQLCountReserved(DB, Tr, QString::fromUtf8(sharedsql::kCountReserved)),
       settings_(settings)
 {
     setObjectName(QStringLiteral("mdData"));
@@ -85,10 +68,7 @@ TmdData::~TmdData()
         mdData = nullptr;
 }
 
-ConnectionParams TmdData::DBBeforeConnect()
-{
-    return settings_.connectionParams();
-}
+ConnectionParams TmdData::DBBeforeConnect() { return settings_.connectionParams(); }
 
 void TmdData::openDB()
 {
@@ -106,10 +86,7 @@ void TmdData::openDB()
     DBAfterConnect();
 }
 
-bool TmdData::forcedWritesOn()
-{
-    return DB.forcedWrites();
-}
+bool TmdData::forcedWritesOn() { return DB.forcedWrites(); }
 
 void TmdData::ensureForcedWrites()
 {
@@ -124,8 +101,8 @@ void TmdData::ensureForcedWrites()
         switcher.connect(options);
         switcher.disconnect();
     } catch (const fb::Error &error) {
-        const QString text = QStringLiteral("Не удалось включить принудительную запись на диск для базы данных ")
-                             + options.database + QStringLiteral(":\r\n") + error.message();
+        const QString text =
+            QStringLiteral("Не удалось включить принудительную запись на диск для базы данных ") + options.database + QStringLiteral(":\r\n") + error.message();
         if (onForcedWritesFailure)
             onForcedWritesFailure(text);
         else
@@ -140,10 +117,7 @@ void TmdData::DBAfterConnect()
     Tr.commitRetaining();
 }
 
-void TmdData::closeDB()
-{
-    DB.disconnect();
-}
+void TmdData::closeDB() { DB.disconnect(); }
 
 void TmdData::executeAndCommit(fb::Statement &statement)
 {
@@ -298,8 +272,8 @@ bool TmdData::createDatabase(const ConnectionParams &params)
 
 void TmdData::reportCreationFailure(const fb::Error &error, const ConnectionParams &params, bool removePartMade)
 {
-    QString text = QStringLiteral("Не удалось создать базу данных ") + params.dbName + QStringLiteral(":\r\n")
-                   + creationfailure::reasonText(error, params) + QStringLiteral(".");
+    QString text = QStringLiteral("Не удалось создать базу данных ") + params.dbName + QStringLiteral(":\r\n") + creationfailure::reasonText(error, params)
+                   + QStringLiteral(".");
     if (removePartMade) {
         const QString left = creationfailure::removePartMade(DB.client(), params);
         if (!left.isEmpty())
@@ -339,8 +313,7 @@ bool TmdData::upgradeDatabase()
             SchemaBuilder(DB, Tr, showStatementError).run(remaining.join(QLatin1Char('\n')));
             Tr.commitRetaining();
         } catch (const fb::Error &) {
-            ui::showMessage(QStringLiteral("Ошибка"),
-                            QStringLiteral("Ошибочное обновление структуры базы данных! Обратитесь в службу поддержки!"),
+            ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Ошибочное обновление структуры базы данных! Обратитесь в службу поддержки!"),
                             ui::Icon::Warning);
         }
     }
@@ -369,6 +342,5 @@ void TmdData::convertPasswords()
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
-    ui::showMessage(QStringLiteral("Ошибка"),
-                    QStringLiteral("Не удалось преобразовать пароли пользователей:\r\n") + failure, ui::Icon::Warning);
+    ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Не удалось преобразовать пароли пользователей:\r\n") + failure, ui::Icon::Warning);
 }

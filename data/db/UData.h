@@ -70,10 +70,10 @@ public:
     bool ConnectionFailed = false;
     // The message of a database of this computer that has gone.
     static QString databaseMissingText(const QString &dbName);
-    static inline const QString ConnectionSettingsMissingText = QStringLiteral(
-        "Не удалось прочитать настройки подключения к базе данных этого компьютера (файлы regparams.xml и"
-        " regparams.bak отсутствуют, повреждены или не содержат его раздела). Новая база данных не создана:"
-        " укажите расположение базы данных в настройках подключения.");
+    static inline const QString ConnectionSettingsMissingText =
+        QStringLiteral("Не удалось прочитать настройки подключения к базе данных этого компьютера (файлы regparams.xml и"
+                       " regparams.bak отсутствуют, повреждены или не содержат его раздела). Новая база данных не создана:"
+                       " укажите расположение базы данных в настройках подключения.");
 
     fb::Attachment DB;
     fb::Transaction Tr;

@@ -17,10 +17,7 @@
 namespace userpasswords {
 namespace {
 
-QString userColumns()
-{
-    return QStringLiteral("ID, NAME_USER, PASSWORD_USER, ") + kUserRightColumns.join(QStringLiteral(", "));
-}
+QString userColumns() { return QStringLiteral("ID, NAME_USER, PASSWORD_USER, ") + kUserRightColumns.join(QStringLiteral(", ")); }
 
 UserParams readUser(fb::Statement &select)
 {
@@ -65,12 +62,11 @@ qsizetype firstMatch(const QList<StoredUser> &users, const QString &password)
             if (!passwordhash::verify(users[i].hash, password))
                 continue;
             qsizetype current = found;
-            while (i < current && !found.compare_exchange_weak(current, i)) {
-            }
+            while (i < current && !found.compare_exchange_weak(current, i)) {}
         }
     };
-    const unsigned threads = std::min<unsigned>({unsigned(std::max(1, QThread::idealThreadCount())), kMaxParallelChecks,
-                                                 unsigned(std::max<qsizetype>(count, 1))});
+    const unsigned threads =
+        std::min<unsigned>({unsigned(std::max(1, QThread::idealThreadCount())), kMaxParallelChecks, unsigned(std::max<qsizetype>(count, 1))});
     {
         std::vector<std::jthread> workers;
         for (unsigned t = 1; t < threads; ++t)
@@ -119,8 +115,7 @@ void widenPasswordColumn(fb::Attachment &db)
         schemainfo::runDdl(db, QStringLiteral("ALTER TABLE TBL_USERS ALTER PASSWORD_USER TYPE VARCHAR(%1)").arg(kHashColumnLength));
     }
     if (!schemainfo::constraintExists(db, constraint))
-        schemainfo::runDdl(db, QStringLiteral("ALTER TABLE TBL_USERS ADD CONSTRAINT ") + constraint
-                                   + QStringLiteral(" UNIQUE (PASSWORD_USER)"));
+        schemainfo::runDdl(db, QStringLiteral("ALTER TABLE TBL_USERS ADD CONSTRAINT ") + constraint + QStringLiteral(" UNIQUE (PASSWORD_USER)"));
 }
 
 }
@@ -168,8 +163,9 @@ void convertPlainPasswords(fb::Attachment &db)
     if (plain.isEmpty())
         return;
     fb::Transaction tr(db);
-    fb::Statement update(db, tr, QStringLiteral("update TBL_USERS set PASSWORD_USER = :PASSWORD_USER"
-                                                " where ID = :ID and PASSWORD_USER = :PLAIN"));
+    fb::Statement update(db, tr,
+                         QStringLiteral("update TBL_USERS set PASSWORD_USER = :PASSWORD_USER"
+                                        " where ID = :ID and PASSWORD_USER = :PLAIN"));
     for (const auto &[id, password] : plain) {
         update.setParam(QStringLiteral("PASSWORD_USER"), passwordhash::hash(password));
         update.setParam(QStringLiteral("ID"), id);

@@ -12,20 +12,10 @@ class Transaction;
 
 // The fourteen right flags of a user, in the order the settings form keeps them.
 inline const QStringList kUserRightColumns = {
-    QStringLiteral("EN_CHECK_VIEW"),
-    QStringLiteral("EN_CHECK_EDIT"),
-    QStringLiteral("EN_PRIHOD_VIEW"),
-    QStringLiteral("EN_PRIHOD_EDIT"),
-    QStringLiteral("EN_CONFIG_VIEW"),
-    QStringLiteral("EN_CONFIG_EDIT"),
-    QStringLiteral("EN_RASHOD_VIEW"),
-    QStringLiteral("EN_RASHOD_EDIT"),
-    QStringLiteral("EN_INVENTAR_VIEW"),
-    QStringLiteral("EN_INVENTAR_EDIT"),
-    QStringLiteral("EN_NAKLAD_VIEW"),
-    QStringLiteral("EN_NAKLAD_EDIT"),
-    QStringLiteral("WITH_KKM_PAY"),
-    QStringLiteral("WITHOUT_KKM_PAY"),
+    QStringLiteral("EN_CHECK_VIEW"),    QStringLiteral("EN_CHECK_EDIT"),    QStringLiteral("EN_PRIHOD_VIEW"), QStringLiteral("EN_PRIHOD_EDIT"),
+    QStringLiteral("EN_CONFIG_VIEW"),   QStringLiteral("EN_CONFIG_EDIT"),   QStringLiteral("EN_RASHOD_VIEW"), QStringLiteral("EN_RASHOD_EDIT"),
+    QStringLiteral("EN_INVENTAR_VIEW"), QStringLiteral("EN_INVENTAR_EDIT"), QStringLiteral("EN_NAKLAD_VIEW"), QStringLiteral("EN_NAKLAD_EDIT"),
+    QStringLiteral("WITH_KKM_PAY"),     QStringLiteral("WITHOUT_KKM_PAY"),
 };
 
 // What the login lookup yields for the user whose password matched.

@@ -11,36 +11,32 @@ const QString kByOldId = QStringLiteral("ID = :OLD_ID");
 
 void setUpPrihodDocs(fb::Dataset &docs)
 {
-    docs.setSelectSql(QStringLiteral(
-        "select ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC, DISTRIB_DATA_DOC, SUM_ROZN, DT_SAVED "
-        "from TBL_PRIHOD_DOC @WHERE@ order by DATA_DOC desc, ID desc"));
+    docs.setSelectSql(QStringLiteral("select ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC, DISTRIB_DATA_DOC, SUM_ROZN, DT_SAVED "
+                                     "from TBL_PRIHOD_DOC @WHERE@ order by DATA_DOC desc, ID desc"));
     docs.select().addCondition(QStringLiteral("FromData"), QStringLiteral("DATA_DOC >= :FROM_DATA"));
     docs.select().addCondition(QStringLiteral("ToData"), QStringLiteral("DATA_DOC <= :TO_DATA"));
     docs.select().addCondition(QStringLiteral("ByDistrib"), QStringLiteral("DISTRIB_NAME = :DISTRIB_NAME"));
     docs.setUpdateColumns(QStringLiteral("TBL_PRIHOD_DOC"),
-                          {QStringLiteral("NUM_DOC"), QStringLiteral("DATA_DOC"), QStringLiteral("DISTRIB_NAME"),
-                           QStringLiteral("DISTRIB_NUM_DOC"), QStringLiteral("DISTRIB_DATA_DOC"), QStringLiteral("SUM_ROZN"),
-                           QStringLiteral("DT_SAVED")},
+                          {QStringLiteral("NUM_DOC"), QStringLiteral("DATA_DOC"), QStringLiteral("DISTRIB_NAME"), QStringLiteral("DISTRIB_NUM_DOC"),
+                           QStringLiteral("DISTRIB_DATA_DOC"), QStringLiteral("SUM_ROZN"), QStringLiteral("DT_SAVED")},
                           kByOldId);
     docs.setDeleteSql(QStringLiteral("delete from TBL_PRIHOD_DOC where ID = :OLD_ID"));
-    docs.setRefreshSql(QStringLiteral(
-        "select ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC, DISTRIB_DATA_DOC, SUM_ROZN, DT_SAVED "
-        "from TBL_PRIHOD_DOC where ID = :ID"));
+    docs.setRefreshSql(QStringLiteral("select ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC, DISTRIB_DATA_DOC, SUM_ROZN, DT_SAVED "
+                                      "from TBL_PRIHOD_DOC where ID = :ID"));
 }
 
 namespace {
 
-const char *const kPrihodTovarsFields =
-    "select L.ID, L.PRIHOD_DOC_ID, L.TRADE_NAME_ID, L.FABR_NAME_ID, L.QNT, L.SERIES_TOVAR, L.GDATE, "
-    "L.PRICE_DISTR, L.PRICE_ROZN, L.SERTIF, L.SERTDATE, L.SERTORG, L.EAN13, L.GNVLS, L.QNT_BALANCE, "
-    "L.QNT_RESERVED, L.HISTORY_PRIHOD_ID, L.FASOVKA, T.TRADE_NAME, F.FABR_NAME, "
-    "cast(L.PRICE_DISTR * L.QNT as numeric(15,2)) as SUM_DISTRIB, "
-    "cast(L.PRICE_ROZN * L.QNT as numeric(15,2)) as SUM_ROZN, "
-    "cast(L.PRICE_DISTR * L.QNT_BALANCE as numeric(15,2)) as SUM_BALANCE, "
-    "cast(L.PRICE_ROZN * L.QNT_RESERVED as numeric(15,2)) as SUM_RESERVED "
-    "from TBL_PRIHOD_DOC_LINES L "
-    "left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID "
-    "left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID ";
+const char *const kPrihodTovarsFields = "select L.ID, L.PRIHOD_DOC_ID, L.TRADE_NAME_ID, L.FABR_NAME_ID, L.QNT, L.SERIES_TOVAR, L.GDATE, "
+                                        "L.PRICE_DISTR, L.PRICE_ROZN, L.SERTIF, L.SERTDATE, L.SERTORG, L.EAN13, L.GNVLS, L.QNT_BALANCE, "
+                                        "L.QNT_RESERVED, L.HISTORY_PRIHOD_ID, L.FASOVKA, T.TRADE_NAME, F.FABR_NAME, "
+                                        "cast(L.PRICE_DISTR * L.QNT as numeric(15,2)) as SUM_DISTRIB, "
+                                        "cast(L.PRICE_ROZN * L.QNT as numeric(15,2)) as SUM_ROZN, "
+                                        "cast(L.PRICE_DISTR * L.QNT_BALANCE as numeric(15,2)) as SUM_BALANCE, "
+                                        "cast(L.PRICE_ROZN * L.QNT_RESERVED as numeric(15,2)) as SUM_RESERVED "
+                                        "from TBL_PRIHOD_DOC_LINES L "
+                                        "left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID "
+                                        "left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID ";
 
 }
 
@@ -51,10 +47,9 @@ void setUpPrihodTovars(fb::Dataset &lines)
     lines.setRefreshSql(fields + QStringLiteral("where L.ID = :ID"));
     // Only what the user edits is written: balances moved by sales elsewhere stay.
     lines.setUpdateColumns(QStringLiteral("TBL_PRIHOD_DOC_LINES"),
-                           {QStringLiteral("TRADE_NAME_ID"), QStringLiteral("FABR_NAME_ID"), QStringLiteral("QNT"),
-                            QStringLiteral("SERIES_TOVAR"), QStringLiteral("GDATE"), QStringLiteral("PRICE_DISTR"),
-                            QStringLiteral("PRICE_ROZN"), QStringLiteral("SERTIF"), QStringLiteral("SERTDATE"),
-                            QStringLiteral("SERTORG"), QStringLiteral("EAN13"), QStringLiteral("GNVLS"),
+                           {QStringLiteral("TRADE_NAME_ID"), QStringLiteral("FABR_NAME_ID"), QStringLiteral("QNT"), QStringLiteral("SERIES_TOVAR"),
+                            QStringLiteral("GDATE"), QStringLiteral("PRICE_DISTR"), QStringLiteral("PRICE_ROZN"), QStringLiteral("SERTIF"),
+                            QStringLiteral("SERTDATE"), QStringLiteral("SERTORG"), QStringLiteral("EAN13"), QStringLiteral("GNVLS"),
                             QStringLiteral("QNT_BALANCE"), QStringLiteral("QNT_RESERVED"), QStringLiteral("FASOVKA")},
                            kByOldId);
 }
@@ -69,12 +64,11 @@ QString prihodDistribList()
 
 void setUpRashodDocs(fb::Dataset &docs)
 {
-    const QString fields = QStringLiteral(
-        "select C.ID, C.DT_CHECK, C.SUM_CHECK, C.POSITIONS_IN_CHECK, C.PROC_DISCOUNT_CHECK, C.SUM_DISCOUNT_CHECK, "
-        "C.USER_ID, C.STATE_CHECK, C.DT_OPENED, C.DT_RESERVATION, C.DT_CLOSED, C.TYPE_PAY, C.CONNECTION_ID, "
-        "C.SUM_CHECK as SUM_WITH_DISCOUNT, U.NAME_USER, P.NAME_PAY, C.NUM_KKM "
-        "from TBL_CHECK C left join TBL_USERS U on U.ID = C.USER_ID "
-        "left join TBL_TYPES_PAY P on P.ID = C.TYPE_PAY ");
+    const QString fields = QStringLiteral("select C.ID, C.DT_CHECK, C.SUM_CHECK, C.POSITIONS_IN_CHECK, C.PROC_DISCOUNT_CHECK, C.SUM_DISCOUNT_CHECK, "
+                                          "C.USER_ID, C.STATE_CHECK, C.DT_OPENED, C.DT_RESERVATION, C.DT_CLOSED, C.TYPE_PAY, C.CONNECTION_ID, "
+                                          "C.SUM_CHECK as SUM_WITH_DISCOUNT, U.NAME_USER, P.NAME_PAY, C.NUM_KKM "
+                                          "from TBL_CHECK C left join TBL_USERS U on U.ID = C.USER_ID "
+                                          "left join TBL_TYPES_PAY P on P.ID = C.TYPE_PAY ");
     docs.setSelectSql(fields + QStringLiteral("where C.STATE_CHECK = 3 @AND@ order by C.ID desc"));
     docs.select().addCondition(QStringLiteral("FromData"), QStringLiteral("cast(C.DT_CLOSED as date) >= :FROM_DATA"));
     docs.select().addCondition(QStringLiteral("ToData"), QStringLiteral("cast(C.DT_CLOSED as date) <= :TO_DATA"));
@@ -89,16 +83,15 @@ void setUpRashodDocs(fb::Dataset &docs)
 
 void setUpRashodTovars(fb::Dataset &lines)
 {
-    lines.setSelectSql(QStringLiteral(
-        "select CL.ID, CL.CHECK_ID, CL.PRIHOD_DOC_TOVAR, CL.PRICE_SALE, CL.QNT_SALE, T.TRADE_NAME, F.FABR_NAME, "
-        "cast(CL.QNT_SALE * CL.PRICE_SALE as numeric(15,2)) as SUM_LINE, CL.DISCOUNT_PROC, CL.DISCOUNT_SUM, "
-        "CL.PRICE_WITH_DISCOUNT, "
-        "cast(CL.QNT_SALE * CL.PRICE_SALE as numeric(15,2)) - coalesce(CL.DISCOUNT_SUM, 0) as SUM_WITH_DISCOUNT, "
-        "CL.QNT_FASOVKA, CL.FASOVKA "
-        "from TBL_CHECK_LINES CL left join TBL_PRIHOD_DOC_LINES L on L.ID = CL.PRIHOD_DOC_TOVAR "
-        "left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID "
-        "left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID "
-        "where CL.CHECK_ID = :ID order by T.TRADE_NAME, F.FABR_NAME"));
+    lines.setSelectSql(QStringLiteral("select CL.ID, CL.CHECK_ID, CL.PRIHOD_DOC_TOVAR, CL.PRICE_SALE, CL.QNT_SALE, T.TRADE_NAME, F.FABR_NAME, "
+                                      "cast(CL.QNT_SALE * CL.PRICE_SALE as numeric(15,2)) as SUM_LINE, CL.DISCOUNT_PROC, CL.DISCOUNT_SUM, "
+                                      "CL.PRICE_WITH_DISCOUNT, "
+                                      "cast(CL.QNT_SALE * CL.PRICE_SALE as numeric(15,2)) - coalesce(CL.DISCOUNT_SUM, 0) as SUM_WITH_DISCOUNT, "
+                                      "CL.QNT_FASOVKA, CL.FASOVKA "
+                                      "from TBL_CHECK_LINES CL left join TBL_PRIHOD_DOC_LINES L on L.ID = CL.PRIHOD_DOC_TOVAR "
+                                      "left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID "
+                                      "left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID "
+                                      "where CL.CHECK_ID = :ID order by T.TRADE_NAME, F.FABR_NAME"));
 }
 
 QString userList()
@@ -109,15 +102,14 @@ QString userList()
 
 QString typeCheckList()
 {
-    return QStringLiteral(
-        "select -1 as ID, cast('<Все виды оплат>' as varchar(30)) as NAME_PAY, 0 as USE_KKM from RDB$DATABASE "
-        " where exists (select 1 from TBL_TYPES_PAY) "
-        "union all select -2, '[Документы по кассе]', 1 from RDB$DATABASE "
-        " where exists (select 1 from TBL_TYPES_PAY where USE_KKM = 1) "
-        "union all select -3, '[Документы без кассы]', 0 from RDB$DATABASE "
-        " where exists (select 1 from TBL_TYPES_PAY where coalesce(USE_KKM, 0) = 0) "
-        "union all select ID, NAME_PAY, coalesce(USE_KKM, 0) from TBL_TYPES_PAY "
-        "order by 2, 3 desc");
+    return QStringLiteral("select -1 as ID, cast('<Все виды оплат>' as varchar(30)) as NAME_PAY, 0 as USE_KKM from RDB$DATABASE "
+                          " where exists (select 1 from TBL_TYPES_PAY) "
+                          "union all select -2, '[Документы по кассе]', 1 from RDB$DATABASE "
+                          " where exists (select 1 from TBL_TYPES_PAY where USE_KKM = 1) "
+                          "union all select -3, '[Документы без кассы]', 0 from RDB$DATABASE "
+                          " where exists (select 1 from TBL_TYPES_PAY where coalesce(USE_KKM, 0) = 0) "
+                          "union all select ID, NAME_PAY, coalesce(USE_KKM, 0) from TBL_TYPES_PAY "
+                          "order by 2, 3 desc");
 }
 
 namespace {
@@ -129,10 +121,8 @@ void setUpOrders(fb::Dataset &orders, const QString &table, const QString &nameF
     orders.setInsertSql(QStringLiteral("insert into %1 (%2) values (coalesce(:ID, gen_id(%3, 1)), :NUM_ORDER, :DATA_ORDER, "
                                        ":SUM_ORDER, :%4, :OSNOVANIE) returning ID")
                             .arg(table, fields, sequence, nameField));
-    orders.setUpdateColumns(table,
-                            {QStringLiteral("NUM_ORDER"), QStringLiteral("DATA_ORDER"), QStringLiteral("SUM_ORDER"),
-                             nameField, QStringLiteral("OSNOVANIE")},
-                            kByOldId);
+    orders.setUpdateColumns(
+        table, {QStringLiteral("NUM_ORDER"), QStringLiteral("DATA_ORDER"), QStringLiteral("SUM_ORDER"), nameField, QStringLiteral("OSNOVANIE")}, kByOldId);
     orders.setDeleteSql(QStringLiteral("delete from %1 where ID = :OLD_ID").arg(table));
 }
 
@@ -140,14 +130,12 @@ void setUpOrders(fb::Dataset &orders, const QString &table, const QString &nameF
 
 void setUpInOrders(fb::Dataset &orders)
 {
-    setUpOrders(orders, QStringLiteral("TBL_IN_KKM_ORDER"), QStringLiteral("FROM_NAME"),
-                QStringLiteral("GEN_TBL_IN_KKM_ORDER_ID"));
+    setUpOrders(orders, QStringLiteral("TBL_IN_KKM_ORDER"), QStringLiteral("FROM_NAME"), QStringLiteral("GEN_TBL_IN_KKM_ORDER_ID"));
 }
 
 void setUpOutOrders(fb::Dataset &orders)
 {
-    setUpOrders(orders, QStringLiteral("TBL_OUT_KKM_ORDER"), QStringLiteral("TO_NAME"),
-                QStringLiteral("GEN_TBL_OUT_KKM_ORDER_ID"));
+    setUpOrders(orders, QStringLiteral("TBL_OUT_KKM_ORDER"), QStringLiteral("TO_NAME"), QStringLiteral("GEN_TBL_OUT_KKM_ORDER_ID"));
 }
 
 FilterMarks applyPrihodFilter(fb::Dataset &docs, const PrihodFilter &filter)

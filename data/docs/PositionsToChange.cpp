@@ -6,14 +6,15 @@
 
 void PositionsToChange::fill(int docId)
 {
-    fb::Statement list(db_, tr_, QStringLiteral("select C.DT_CHECK, C.ID as CHECK_ID, T.TRADE_NAME, F.FABR_NAME, CL.QNT_SALE, CL.PRICE_WITH_DISCOUNT, "
-                                                "CL.ID as SALES_ID, CL.PRIHOD_DOC_TOVAR "
-                                                "from TBL_PRIHOD_DOC D left join TBL_PRIHOD_DOC_LINES L on L.PRIHOD_DOC_ID = D.ID "
-                                                "left join TBL_CHECK_LINES CL on CL.PRIHOD_DOC_TOVAR = L.ID "
-                                                "left join TBL_CHECK C on C.ID = CL.CHECK_ID "
-                                                "left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID "
-                                                "left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID "
-                                                "where D.ID = :DOC_ID and CL.ID is not null order by C.DT_CHECK, CL.ID"));
+    fb::Statement list(db_, tr_,
+                       QStringLiteral("select C.DT_CHECK, C.ID as CHECK_ID, T.TRADE_NAME, F.FABR_NAME, CL.QNT_SALE, CL.PRICE_WITH_DISCOUNT, "
+                                      "CL.ID as SALES_ID, CL.PRIHOD_DOC_TOVAR "
+                                      "from TBL_PRIHOD_DOC D left join TBL_PRIHOD_DOC_LINES L on L.PRIHOD_DOC_ID = D.ID "
+                                      "left join TBL_CHECK_LINES CL on CL.PRIHOD_DOC_TOVAR = L.ID "
+                                      "left join TBL_CHECK C on C.ID = CL.CHECK_ID "
+                                      "left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID "
+                                      "left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID "
+                                      "where D.ID = :DOC_ID and CL.ID is not null order by C.DT_CHECK, CL.ID"));
     list.setParam(QStringLiteral("DOC_ID"), docId);
     list.execute();
     QList<PositionToChange> rows;
@@ -48,9 +49,10 @@ void PositionsToChange::setNewPrihodId(int row, int stockLineId)
         return;
     PositionToChange &target = rows_[row];
     target.newPrihodId = stockLineId;
-    fb::Statement names(db_, tr_, QStringLiteral("select L.TRADE_NAME_ID, L.FABR_NAME_ID, T.TRADE_NAME, F.FABR_NAME from TBL_PRIHOD_DOC_LINES L "
-                                                 "left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID "
-                                                 "left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID where L.ID = :ID"));
+    fb::Statement names(db_, tr_,
+                        QStringLiteral("select L.TRADE_NAME_ID, L.FABR_NAME_ID, T.TRADE_NAME, F.FABR_NAME from TBL_PRIHOD_DOC_LINES L "
+                                       "left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID "
+                                       "left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID where L.ID = :ID"));
     names.setParam(QStringLiteral("ID"), stockLineId);
     names.execute();
     if (names.next()) {

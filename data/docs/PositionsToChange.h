@@ -27,10 +27,12 @@ struct PositionToChange
 class PositionsToChange
 {
 public:
-    enum class Outcome { Deleted,
-                         NoReplacement,
-                         SameLine,
-                         NotFilled };
+    enum class Outcome {
+        Deleted,
+        NoReplacement,
+        SameLine,
+        NotFilled
+    };
 
     PositionsToChange(fb::Attachment &db, fb::Transaction &tr) : db_(db), tr_(tr) {}
 

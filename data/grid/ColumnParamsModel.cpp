@@ -16,21 +16,11 @@ struct FieldDef
 };
 
 const FieldDef kFields[ColumnParamsModel::FieldCount] = {
-    {"NUM_COLUMN", QMetaType::Int, 5},
-    {"CAPTION_COLUMN", QMetaType::QString, 30},
-    {"NAME_FIELD", QMetaType::QString, 20},
-    {"DISPLAY_FORMAT", QMetaType::QString, 12},
-    {"VISIBLE_COLUMN", QMetaType::Bool, 5},
-    {"WIDTH_COLUMN", QMetaType::Int, 6},
-    {"IS_READ_ONLY", QMetaType::Bool, 5},
-    {"NAME_FONT", QMetaType::QString, 20},
-    {"ColorFont", QMetaType::QString, 6},
-    {"SIZE_FONT", QMetaType::Int, 5},
-    {"FONT_IS_BOLD", QMetaType::Bool, 5},
-    {"FONT_IS_ITALIC", QMetaType::Bool, 5},
-    {"CHECK_BOXES", QMetaType::Bool, 5},
-    {"SUM_BY_COLUMN", QMetaType::Bool, 5},
-    {"COUNT_EDIT_BUTTONS", QMetaType::Int, 6},
+    {"NUM_COLUMN", QMetaType::Int, 5},          {"CAPTION_COLUMN", QMetaType::QString, 30}, {"NAME_FIELD", QMetaType::QString, 20},
+    {"DISPLAY_FORMAT", QMetaType::QString, 12}, {"VISIBLE_COLUMN", QMetaType::Bool, 5},     {"WIDTH_COLUMN", QMetaType::Int, 6},
+    {"IS_READ_ONLY", QMetaType::Bool, 5},       {"NAME_FONT", QMetaType::QString, 20},      {"ColorFont", QMetaType::QString, 6},
+    {"SIZE_FONT", QMetaType::Int, 5},           {"FONT_IS_BOLD", QMetaType::Bool, 5},       {"FONT_IS_ITALIC", QMetaType::Bool, 5},
+    {"CHECK_BOXES", QMetaType::Bool, 5},        {"SUM_BY_COLUMN", QMetaType::Bool, 5},      {"COUNT_EDIT_BUTTONS", QMetaType::Int, 6},
 };
 
 }

@@ -168,10 +168,7 @@ std::optional<GridLayout> grid::layoutFromXml(const QString &text)
     return layout;
 }
 
-QString grid::buttonNamesToCommaList(const QStringList &names)
-{
-    return names.isEmpty() ? QString() : QStringLiteral(",") + names.join(',') + ',';
-}
+QString grid::buttonNamesToCommaList(const QStringList &names) { return names.isEmpty() ? QString() : QStringLiteral(",") + names.join(',') + ','; }
 
 QStringList grid::buttonNamesFromCommaList(const QString &list)
 {

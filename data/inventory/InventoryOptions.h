@@ -1,10 +1,12 @@
 #pragma once
 
 // Where the sheet of a new stock count comes from (TYPE_LIST_TOVARS).
-enum class SheetSource { FromFile = 0,
-                         FromBase = 1,
-                         FromServer = 2,
-                         Empty = 3 };
+enum class SheetSource {
+    FromFile = 0,
+    FromBase = 1,
+    FromServer = 2,
+    Empty = 3
+};
 
 // A stock count's source and options, as its header row holds them.
 struct InventoryOptions

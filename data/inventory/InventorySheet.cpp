@@ -7,15 +7,11 @@
 
 using inventorysql::SheetTable;
 
-QString SheetTotals::sumText() const
-{
-    return QString::asprintf("%.2f", sum);
-}
+QString SheetTotals::sumText() const { return QString::asprintf("%.2f", sum); }
 
 QString SheetTotals::hintText() const
 {
-    return QString::asprintf("Упаковок - %.3f", packs) + QStringLiteral("\r\n")
-           + QString::asprintf("Позиций  - %d", positions);
+    return QString::asprintf("Упаковок - %.3f", packs) + QStringLiteral("\r\n") + QString::asprintf("Позиций  - %d", positions);
 }
 
 Qt::ItemFlags SheetModel::flags(const QModelIndex &index) const
@@ -41,8 +37,7 @@ InventorySheet::InventorySheet(fb::Attachment &db, fb::Transaction &tr, QObject 
     dataset_.select().setMacro(QStringLiteral("SHEET_TABLE"), inventorysql::tableName(SheetTable::Working));
     dataset_.setInsertSql(inventorysql::sheetInsert());
     // Each write sets only the cells it changes: counts and sales of other workstations stay.
-    dataset_.setUpdateColumns(inventorysql::tableName(SheetTable::Working), inventorysql::sheetColumns(),
-                              QStringLiteral("ID = :OLD_ID"));
+    dataset_.setUpdateColumns(inventorysql::tableName(SheetTable::Working), inventorysql::sheetColumns(), QStringLiteral("ID = :OLD_ID"));
     dataset_.setDeleteSql(inventorysql::sheetDelete());
     dataset_.setRefreshSql(inventorysql::sheetRefresh());
     dataset_.setAutoCommit(true);
@@ -57,8 +52,7 @@ void InventorySheet::show(int countId)
 {
     dataset_.close();
     shown_ = countId;
-    dataset_.select().setMacro(QStringLiteral("SHEET_TABLE"),
-                               inventorysql::tableName(countId == 0 ? SheetTable::Working : SheetTable::Archive));
+    dataset_.select().setMacro(QStringLiteral("SHEET_TABLE"), inventorysql::tableName(countId == 0 ? SheetTable::Working : SheetTable::Archive));
     dataset_.setParam(QStringLiteral("INV_ID"), countId);
     applyEditable();
     tr_.ensureStarted();
@@ -66,10 +60,7 @@ void InventorySheet::show(int countId)
     emit changed();
 }
 
-void InventorySheet::close()
-{
-    dataset_.close();
-}
+void InventorySheet::close() { dataset_.close(); }
 
 void InventorySheet::setWritable(bool writable)
 {
@@ -77,15 +68,9 @@ void InventorySheet::setWritable(bool writable)
     applyEditable();
 }
 
-void InventorySheet::applyEditable()
-{
-    model_.setEditable(writable_ && shown_ == 0);
-}
+void InventorySheet::applyEditable() { model_.setEditable(writable_ && shown_ == 0); }
 
-int InventorySheet::rowOfId(qint64 id) const
-{
-    return dataset_.find(QStringLiteral("ID"), id);
-}
+int InventorySheet::rowOfId(qint64 id) const { return dataset_.find(QStringLiteral("ID"), id); }
 
 bool InventorySheet::updateRow(int row, const QVariantMap &changes)
 {

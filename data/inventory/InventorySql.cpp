@@ -4,18 +4,16 @@ namespace inventorysql {
 
 namespace {
 
-const char *const kSheetFields =
-    "I.ID, I.PRIHOD_DOC_TOVAR, I.CUR_BALANCE, I.REAL_BALANCE, I.DT_SAVED, I.PRICE_DISTRIB, I.PRICE_ROZN,"
-    " I.TRADE_NAME_ID, I.FABR_NAME_ID, I.SERIES_TOVAR, I.GDATE, I.EAN13, I.FASOVKA,"
-    " (select first 1 T.TRADE_NAME from TBL_TRADE_NAME T where T.SERVER_ID = I.TRADE_NAME_ID) as TRADE_NAME,"
-    " (select first 1 F.FABR_NAME from TBL_FABR_NAME F where F.SERVER_ID = I.FABR_NAME_ID) as FABR_NAME";
+const char *const kSheetFields = "I.ID, I.PRIHOD_DOC_TOVAR, I.CUR_BALANCE, I.REAL_BALANCE, I.DT_SAVED, I.PRICE_DISTRIB, I.PRICE_ROZN,"
+                                 " I.TRADE_NAME_ID, I.FABR_NAME_ID, I.SERIES_TOVAR, I.GDATE, I.EAN13, I.FASOVKA,"
+                                 " (select first 1 T.TRADE_NAME from TBL_TRADE_NAME T where T.SERVER_ID = I.TRADE_NAME_ID) as TRADE_NAME,"
+                                 " (select first 1 F.FABR_NAME from TBL_FABR_NAME F where F.SERVER_ID = I.FABR_NAME_ID) as FABR_NAME";
 
 }
 
 QString tableName(SheetTable table)
 {
-    return table == SheetTable::Archive ? QStringLiteral("TBL_INVENTARIZATION_ARHIVE")
-                                        : QStringLiteral("TBL_INVENTARIZATION");
+    return table == SheetTable::Archive ? QStringLiteral("TBL_INVENTARIZATION_ARHIVE") : QStringLiteral("TBL_INVENTARIZATION");
 }
 
 QString sheetSelect()
@@ -25,47 +23,37 @@ QString sheetSelect()
         .arg(QString::fromLatin1(kSheetFields));
 }
 
-QString sheetRefresh()
-{
-    return QStringLiteral("select %1 from TBL_INVENTARIZATION I where I.ID = :ID").arg(QString::fromLatin1(kSheetFields));
-}
+QString sheetRefresh() { return QStringLiteral("select %1 from TBL_INVENTARIZATION I where I.ID = :ID").arg(QString::fromLatin1(kSheetFields)); }
 
 QString sheetInsert()
 {
-    return QStringLiteral(
-        "insert into TBL_INVENTARIZATION (ID, PRIHOD_DOC_TOVAR, CUR_BALANCE, REAL_BALANCE, PRICE_DISTRIB, PRICE_ROZN,"
-        " TRADE_NAME_ID, FABR_NAME_ID, SERIES_TOVAR, GDATE, EAN13, FASOVKA)"
-        " values (coalesce(:ID, gen_id(GEN_TBL_INVENTARIZATION_ID, 1)), :PRIHOD_DOC_TOVAR, :CUR_BALANCE, :REAL_BALANCE,"
-        " :PRICE_DISTRIB, :PRICE_ROZN, :TRADE_NAME_ID, :FABR_NAME_ID, :SERIES_TOVAR, :GDATE, :EAN13, :FASOVKA)"
-        " returning ID");
+    return QStringLiteral("insert into TBL_INVENTARIZATION (ID, PRIHOD_DOC_TOVAR, CUR_BALANCE, REAL_BALANCE, PRICE_DISTRIB, PRICE_ROZN,"
+                          " TRADE_NAME_ID, FABR_NAME_ID, SERIES_TOVAR, GDATE, EAN13, FASOVKA)"
+                          " values (coalesce(:ID, gen_id(GEN_TBL_INVENTARIZATION_ID, 1)), :PRIHOD_DOC_TOVAR, :CUR_BALANCE, :REAL_BALANCE,"
+                          " :PRICE_DISTRIB, :PRICE_ROZN, :TRADE_NAME_ID, :FABR_NAME_ID, :SERIES_TOVAR, :GDATE, :EAN13, :FASOVKA)"
+                          " returning ID");
 }
 
 QStringList sheetColumns()
 {
-    return {QStringLiteral("PRIHOD_DOC_TOVAR"), QStringLiteral("CUR_BALANCE"), QStringLiteral("REAL_BALANCE"),
-            QStringLiteral("DT_SAVED"), QStringLiteral("PRICE_DISTRIB"), QStringLiteral("PRICE_ROZN"),
-            QStringLiteral("TRADE_NAME_ID"), QStringLiteral("FABR_NAME_ID"), QStringLiteral("SERIES_TOVAR"),
-            QStringLiteral("GDATE"), QStringLiteral("EAN13"), QStringLiteral("FASOVKA")};
+    return {QStringLiteral("PRIHOD_DOC_TOVAR"), QStringLiteral("CUR_BALANCE"), QStringLiteral("REAL_BALANCE"),  QStringLiteral("DT_SAVED"),
+            QStringLiteral("PRICE_DISTRIB"),    QStringLiteral("PRICE_ROZN"),  QStringLiteral("TRADE_NAME_ID"), QStringLiteral("FABR_NAME_ID"),
+            QStringLiteral("SERIES_TOVAR"),     QStringLiteral("GDATE"),       QStringLiteral("EAN13"),         QStringLiteral("FASOVKA")};
 }
 
-QString sheetDelete()
-{
-    return QStringLiteral("delete from TBL_INVENTARIZATION where ID = :OLD_ID");
-}
+QString sheetDelete() { return QStringLiteral("delete from TBL_INVENTARIZATION where ID = :OLD_ID"); }
 
 QString countList()
 {
-    return QStringLiteral(
-        "select 0 as ID, cast('Текущая инвентаризация' as varchar(40)) as NAME_INV from RDB$DATABASE"
-        " union all select ID, cast(DT_INVENTARIZATION as varchar(40)) from TBL_INVENTARIZATION_LIST order by 1");
+    return QStringLiteral("select 0 as ID, cast('Текущая инвентаризация' as varchar(40)) as NAME_INV from RDB$DATABASE"
+                          " union all select ID, cast(DT_INVENTARIZATION as varchar(40)) from TBL_INVENTARIZATION_LIST order by 1");
 }
 
 QString addHeader()
 {
-    return QStringLiteral(
-        "insert into TBL_INVENTARIZATION_LIST (ID, TYPE_LIST_TOVARS, QNT_TOVARS_ZAPROS, FIND_PRIHOD, ADD_IF_FIND)"
-        " select cast(:ID as integer), 3, 1, 1, 0 from RDB$DATABASE"
-        " where not exists(select 1 from TBL_INVENTARIZATION_LIST where ID = :ID)");
+    return QStringLiteral("insert into TBL_INVENTARIZATION_LIST (ID, TYPE_LIST_TOVARS, QNT_TOVARS_ZAPROS, FIND_PRIHOD, ADD_IF_FIND)"
+                          " select cast(:ID as integer), 3, 1, 1, 0 from RDB$DATABASE"
+                          " where not exists(select 1 from TBL_INVENTARIZATION_LIST where ID = :ID)");
 }
 
 QString getHeader()
@@ -81,15 +69,9 @@ QString fillHeader()
                           " ADD_IF_FIND = :ADD_IF_FIND, ADD_FROM_PRIHOD = :ADD_FROM_PRIHOD where ID = :ID");
 }
 
-QString nextCountId()
-{
-    return QStringLiteral("select gen_id(GEN_TBL_INVENTARIZATION_LIST_ID, 1) from RDB$DATABASE");
-}
+QString nextCountId() { return QStringLiteral("select gen_id(GEN_TBL_INVENTARIZATION_LIST_ID, 1) from RDB$DATABASE"); }
 
-QString currentCount()
-{
-    return QStringLiteral("select gen_id(CUR_INVENTARIZATION, 0) from RDB$DATABASE");
-}
+QString currentCount() { return QStringLiteral("select gen_id(CUR_INVENTARIZATION, 0) from RDB$DATABASE"); }
 
 QString setCurrentCount()
 {
@@ -100,14 +82,13 @@ QString setCurrentCount()
 QString resumeCount()
 {
     // The header row is the claim: a workstation resuming at the same time waits, then fails.
-    return QStringLiteral(
-        "execute block (INV_ID integer = :INV_ID) returns (RUNNING bigint) as\n"
-        "begin\n"
-        "  update TBL_INVENTARIZATION_LIST set TYPE_LIST_TOVARS = TYPE_LIST_TOVARS where ID = :INV_ID;\n"
-        "  RUNNING = gen_id(CUR_INVENTARIZATION, 0);\n"
-        "  if (RUNNING = 0) then RUNNING = gen_id(CUR_INVENTARIZATION, INV_ID);\n"
-        "  suspend;\n"
-        "end");
+    return QStringLiteral("execute block (INV_ID integer = :INV_ID) returns (RUNNING bigint) as\n"
+                          "begin\n"
+                          "  update TBL_INVENTARIZATION_LIST set TYPE_LIST_TOVARS = TYPE_LIST_TOVARS where ID = :INV_ID;\n"
+                          "  RUNNING = gen_id(CUR_INVENTARIZATION, 0);\n"
+                          "  if (RUNNING = 0) then RUNNING = gen_id(CUR_INVENTARIZATION, INV_ID);\n"
+                          "  suspend;\n"
+                          "end");
 }
 
 QString unclosedCount()
@@ -123,10 +104,7 @@ QString fillFromBase()
                           " where coalesce(QNT_BALANCE, 0) + coalesce(QNT_RESERVED, 0) > 0");
 }
 
-QString sheetRowCount()
-{
-    return QStringLiteral("select count(*) from TBL_INVENTARIZATION");
-}
+QString sheetRowCount() { return QStringLiteral("select count(*) from TBL_INVENTARIZATION"); }
 
 QString sheetTotals()
 {
@@ -136,15 +114,11 @@ QString sheetTotals()
 
 QString addToSheet()
 {
-    return QStringLiteral(
-        "insert into TBL_INVENTARIZATION (CUR_BALANCE, REAL_BALANCE, PRICE_DISTRIB, PRICE_ROZN, TRADE_NAME_ID,"
-        " FABR_NAME_ID, SERIES_TOVAR, GDATE, EAN13, FASOVKA) values (:CUR_BALANCE, :REAL_BALANCE, :PRICE_DISTRIB,"
-        " :PRICE_ROZN, :TRADE_NAME_ID, :FABR_NAME_ID, :SERIES_TOVAR, :GDATE, :EAN13, :FASOVKA)");
+    return QStringLiteral("insert into TBL_INVENTARIZATION (CUR_BALANCE, REAL_BALANCE, PRICE_DISTRIB, PRICE_ROZN, TRADE_NAME_ID,"
+                          " FABR_NAME_ID, SERIES_TOVAR, GDATE, EAN13, FASOVKA) values (:CUR_BALANCE, :REAL_BALANCE, :PRICE_DISTRIB,"
+                          " :PRICE_ROZN, :TRADE_NAME_ID, :FABR_NAME_ID, :SERIES_TOVAR, :GDATE, :EAN13, :FASOVKA)");
 }
 
-QString endCount()
-{
-    return QStringLiteral("execute procedure END_INVENTARIZATION(:OSNOV_SPISANIE, :USER_ID)");
-}
+QString endCount() { return QStringLiteral("execute procedure END_INVENTARIZATION(:OSNOV_SPISANIE, :USER_ID)"); }
 
 }

@@ -6,8 +6,10 @@
 namespace inventorysql {
 
 // The two tables a sheet is read from; nothing else ever goes into the select.
-enum class SheetTable { Working,
-                        Archive };
+enum class SheetTable {
+    Working,
+    Archive
+};
 QString tableName(SheetTable table);
 
 // The sheet view: @SHEET_TABLE@ is one of the two tables, @ByTradeNames@ the

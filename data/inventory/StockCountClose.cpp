@@ -21,8 +21,8 @@ void passProcedureRun()
 
 }
 
-StockCountCloseResult closeStockCount(fb::Attachment &db, fb::Transaction &trInv, int shownCount, int writeOffBasis,
-                                      int userId, const std::function<void()> &backup)
+StockCountCloseResult closeStockCount(fb::Attachment &db, fb::Transaction &trInv, int shownCount, int writeOffBasis, int userId,
+                                      const std::function<void()> &backup)
 {
     trInv.ensureStarted();
     trInv.commitRetaining();

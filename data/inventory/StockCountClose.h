@@ -19,5 +19,5 @@ enum class StockCountCloseResult {
 // with the transaction rolled back retaining. A close running elsewhere is waited for;
 // once it has committed this one is Closed with nothing more done, and a sheet that
 // still holds rows after the count ended elsewhere is CountChanged.
-StockCountCloseResult closeStockCount(fb::Attachment &db, fb::Transaction &trInv, int shownCount, int writeOffBasis,
-                                      int userId, const std::function<void()> &backup);
+StockCountCloseResult closeStockCount(fb::Attachment &db, fb::Transaction &trInv, int shownCount, int writeOffBasis, int userId,
+                                      const std::function<void()> &backup);

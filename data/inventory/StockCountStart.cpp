@@ -32,8 +32,7 @@ bool loadSpreadsheet(const StockCountStartSteps &steps)
 
 }
 
-StockCountStartResult startStockCount(fb::Attachment &db, fb::Transaction &trInv, int shownCount,
-                                      const InventoryOptions &options, bool updateCatalogue,
+StockCountStartResult startStockCount(fb::Attachment &db, fb::Transaction &trInv, int shownCount, const InventoryOptions &options, bool updateCatalogue,
                                       const StockCountStartSteps &steps, int *startedId)
 {
     trInv.ensureStarted();
@@ -73,8 +72,7 @@ StockCountStartResult startStockCount(fb::Attachment &db, fb::Transaction &trInv
             // The sequence is outside the transaction.
             if (numberSet)
                 header.setCurrentCount(0);
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
 }

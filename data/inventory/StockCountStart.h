@@ -40,6 +40,5 @@ inline constexpr int kSpreadsheetTries = 20;
 // unless no count runs (as the screen believed: `shownCount` is 0) and the working
 // sheet is empty. Every failure rolls the sheet back and leaves no count running;
 // errors of the steps are thrown again after that.
-StockCountStartResult startStockCount(fb::Attachment &db, fb::Transaction &trInv, int shownCount,
-                                      const InventoryOptions &options, bool updateCatalogue,
+StockCountStartResult startStockCount(fb::Attachment &db, fb::Transaction &trInv, int shownCount, const InventoryOptions &options, bool updateCatalogue,
                                       const StockCountStartSteps &steps, int *startedId = nullptr);

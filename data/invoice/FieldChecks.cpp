@@ -25,10 +25,7 @@ const QSet<char16_t> &upperHalf()
     return characters;
 }
 
-bool isWindows1251(char32_t c)
-{
-    return c < 0x80 || (c >= 0x410 && c <= 0x44F) || (c <= 0xFFFF && upperHalf().contains(char16_t(c)));
-}
+bool isWindows1251(char32_t c) { return c < 0x80 || (c >= 0x410 && c <= 0x44F) || (c <= 0xFFFF && upperHalf().contains(char16_t(c))); }
 
 }
 
@@ -54,8 +51,7 @@ QString fieldTextRefusal(QStringView text)
     if (!outside)
         return {};
     const QString code = QString::number(uint(*outside), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-    return QStringLiteral("знак «%1» (U+%2) не входит в кодировку Windows-1251 и не может быть сохранён")
-        .arg(QString::fromUcs4(&*outside, 1), code);
+    return QStringLiteral("знак «%1» (U+%2) не входит в кодировку Windows-1251 и не может быть сохранён").arg(QString::fromUcs4(&*outside, 1), code);
 }
 
 QString lineRefusal(const FieldSet &line)

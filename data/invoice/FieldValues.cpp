@@ -33,15 +33,9 @@ std::optional<QDate> plainDate(QStringView text)
 
 }
 
-QVariant textParam(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
+QVariant textParam(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
-double numberOf(const QString &text)
-{
-    return StrToFloatAnySep(text.trimmed());
-}
+double numberOf(const QString &text) { return StrToFloatAnySep(text.trimmed()); }
 
 int integerOf(const QString &text)
 {

@@ -26,15 +26,9 @@ ImportPolicy ImportPolicy::sync(const QString &pointCode)
 
 namespace {
 
-bool isUndated(const InvoiceDocument &document)
-{
-    return document.header.text(QStringLiteral("DATA_DOC")).trimmed().isEmpty();
-}
+bool isUndated(const InvoiceDocument &document) { return document.header.text(QStringLiteral("DATA_DOC")).trimmed().isEmpty(); }
 
-QString shownDate(const QDate &date)
-{
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
-}
+QString shownDate(const QDate &date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
 
 }
 
@@ -72,8 +66,7 @@ QString closedDeletedText(const InvoiceDocument &document, const ImportPolicy &p
 
 bool storesLines(const ReadResult &read, const ImportPolicy &policy)
 {
-    return read.status == ReadResult::Status::Invoice && read.document.pointId == policy.pointCode
-           && !isInClosedPeriod(read.document, policy);
+    return read.status == ReadResult::Status::Invoice && read.document.pointId == policy.pointCode && !isInClosedPeriod(read.document, policy);
 }
 
 }

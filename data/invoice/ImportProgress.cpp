@@ -3,15 +3,9 @@
 
 namespace invoice {
 
-QString loadingText(const QString &distribNum)
-{
-    return QStringLiteral("Загружаю накладную ") + distribNum;
-}
+QString loadingText(const QString &distribNum) { return QStringLiteral("Загружаю накладную ") + distribNum; }
 
-QString loadedText(int count)
-{
-    return QStringLiteral("Загружено ") + QString::number(count) + QStringLiteral(" накладных");
-}
+QString loadedText(int count) { return QStringLiteral("Загружено ") + QString::number(count) + QStringLiteral(" накладных"); }
 
 QString failuresText(const QList<ImportFailure> &failures)
 {

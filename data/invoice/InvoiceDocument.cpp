@@ -50,30 +50,15 @@ std::optional<QString> FieldSet::textOf(const Field *field) const
     return chars_.sliced(field->name + field->nameSize, field->textSize);
 }
 
-std::optional<QString> FieldSet::find(QStringView name) const
-{
-    return textOf(field(name));
-}
+std::optional<QString> FieldSet::find(QStringView name) const { return textOf(field(name)); }
 
-std::optional<QString> FieldSet::find(QLatin1StringView name) const
-{
-    return textOf(field(name));
-}
+std::optional<QString> FieldSet::find(QLatin1StringView name) const { return textOf(field(name)); }
 
-QString FieldSet::text(QStringView name, const QString &defaultValue) const
-{
-    return find(name).value_or(defaultValue);
-}
+QString FieldSet::text(QStringView name, const QString &defaultValue) const { return find(name).value_or(defaultValue); }
 
-QString FieldSet::text(QLatin1StringView name, const QString &defaultValue) const
-{
-    return find(name).value_or(defaultValue);
-}
+QString FieldSet::text(QLatin1StringView name, const QString &defaultValue) const { return find(name).value_or(defaultValue); }
 
-QString fileTooLargeText()
-{
-    return QStringLiteral("файл больше %1 МБ").arg(kMaxInvoiceFileSize / (1024 * 1024));
-}
+QString fileTooLargeText() { return QStringLiteral("файл больше %1 МБ").arg(kMaxInvoiceFileSize / (1024 * 1024)); }
 
 namespace {
 
@@ -108,10 +93,7 @@ InvoiceFile::InvoiceFile(const QString &path) : file_(std::make_unique<QFile>(pa
 
 InvoiceFile::~InvoiceFile() = default;
 
-ReadResult InvoiceFile::readHeader() const
-{
-    return readLines({});
-}
+ReadResult InvoiceFile::readHeader() const { return readLines({}); }
 
 ReadResult InvoiceFile::readLines(const std::function<void(const FieldSet &line)> &onLine) const
 {

@@ -23,14 +23,8 @@ QString fileKey(const QFileInfo &info)
 }
 
 InvoiceImporter::InvoiceImporter(fb::Attachment &db, ImportProgress &progress, std::function<void()> recount)
-    : db_(db),
-      progress_(progress),
-      recount_(std::move(recount)),
-      tr_(db),
-      addNaklad_(db, tr_, QString::fromUtf8(invoicesql::kAddNaklad)),
-      lines_(db, tr_)
-{
-}
+    : db_(db), progress_(progress), recount_(std::move(recount)), tr_(db), addNaklad_(db, tr_, QString::fromUtf8(invoicesql::kAddNaklad)), lines_(db, tr_)
+{}
 
 RunResult InvoiceImporter::run(const QString &folder, const ImportPolicy &policy)
 {
@@ -46,8 +40,7 @@ RunResult InvoiceImporter::importFolder(const QString &folder, const ImportPolic
         return result;
     const QDir dir(folder);
     // Name filters match without regard to case: "NAKL_UP.XML" is one of them.
-    const QStringList names = dir.entryList({QStringLiteral("nakl*.xml")},
-                                            QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList names = dir.entryList({QStringLiteral("nakl*.xml")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     QStringList paths;
     for (const QString &name : names)
         paths << dir.filePath(name);
@@ -83,8 +76,7 @@ void InvoiceImporter::finishRun(const RunResult &result, const ImportPolicy &pol
     }
 }
 
-InvoiceImporter::Outcome InvoiceImporter::importFile(ReadAhead &files, const QString &path,
-                                                     const ImportPolicy &policy, RunResult &result)
+InvoiceImporter::Outcome InvoiceImporter::importFile(ReadAhead &files, const QString &path, const ImportPolicy &policy, RunResult &result)
 {
     const QFileInfo info(path);
     const QString key = fileKey(info);
@@ -144,12 +136,10 @@ ReadResult InvoiceImporter::storeFile(ReadAhead &files, const InvoiceDocument &d
     return again;
 }
 
-std::optional<InvoiceImporter::Outcome> InvoiceImporter::outcomeOfUnread(const ReadResult &read, const QFileInfo &info,
-                                                                         RunResult &result)
+std::optional<InvoiceImporter::Outcome> InvoiceImporter::outcomeOfUnread(const ReadResult &read, const QFileInfo &info, RunResult &result)
 {
     switch (read.status) {
-    case ReadResult::Status::Invoice:
-        return std::nullopt;
+    case ReadResult::Status::Invoice: return std::nullopt;
     case ReadResult::Status::NotInvoice:
         // Not an invoice of this format: it stays for the next run.
         return Outcome::Skipped;
@@ -159,8 +149,7 @@ std::optional<InvoiceImporter::Outcome> InvoiceImporter::outcomeOfUnread(const R
             return Outcome::Skipped;
         break;
     case ReadResult::Status::Refused:
-    case ReadResult::Status::Unreadable:
-        break;
+    case ReadResult::Status::Unreadable: break;
     }
     result.failures.append({info.fileName(), read.error});
     return Outcome::Failed;
@@ -176,17 +165,14 @@ bool InvoiceImporter::removeFile(const QString &path, const QString &key, const 
         return true;
     undeletable_.insert(key);
     result.failures.append({QFileInfo(path).fileName(),
-                            QStringLiteral("не удалось удалить файл: ") + file.errorString()
-                                + QStringLiteral("; до конца сеанса он больше не загружается")});
+                            QStringLiteral("не удалось удалить файл: ") + file.errorString() + QStringLiteral("; до конца сеанса он больше не загружается")});
     return false;
 }
 
 void InvoiceImporter::storeHeader(const FieldSet &header)
 {
     const auto text = [&header](const char *name) { return textParam(header.text(QLatin1StringView(name))); };
-    const auto number = [&header](const char *name) {
-        return numberOf(header.text(QLatin1StringView(name), QStringLiteral("0")));
-    };
+    const auto number = [&header](const char *name) { return numberOf(header.text(QLatin1StringView(name), QStringLiteral("0"))); };
     fb::Statement &doc = addNaklad_;
     doc.clearParams();
     doc.setParam(QStringLiteral("ID"), documentIdOf(header));

@@ -55,10 +55,12 @@ public:
     void setLinesPerCall(int lines) { lines_.setCallSize(lines); }
 
 private:
-    enum class Outcome { Skipped,
-                         Imported,
-                         Closed,
-                         Failed };
+    enum class Outcome {
+        Skipped,
+        Imported,
+        Closed,
+        Failed
+    };
     Outcome importFile(ReadAhead &files, const QString &path, const ImportPolicy &policy, RunResult &result);
     // The document's row and its lines, in the transaction; the second pass's result.
     ReadResult storeFile(ReadAhead &files, const InvoiceDocument &document);

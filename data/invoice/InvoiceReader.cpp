@@ -32,8 +32,7 @@ bool isUtf8(QIODevice &device)
 std::optional<QStringConverter::Encoding> wideEncoding(QIODevice &device)
 {
     const auto encoding = QStringConverter::encodingForData(device.peek(4), u'<');
-    if (!encoding || *encoding == QStringConverter::Utf8 || *encoding == QStringConverter::Latin1
-        || *encoding == QStringConverter::System)
+    if (!encoding || *encoding == QStringConverter::Utf8 || *encoding == QStringConverter::Latin1 || *encoding == QStringConverter::System)
         return std::nullopt;
     return encoding;
 }
@@ -43,8 +42,7 @@ std::optional<QStringConverter::Encoding> wideEncoding(QIODevice &device)
 class Feed
 {
 public:
-    Feed(QIODevice &device, TextEncoding encoding, qint64 maxBytes)
-        : device_(device), encoding_(encoding), maxBytes_(maxBytes), windows1251_("windows-1251")
+    Feed(QIODevice &device, TextEncoding encoding, qint64 maxBytes) : device_(device), encoding_(encoding), maxBytes_(maxBytes), windows1251_("windows-1251")
     {
         if (encoding_ == TextEncoding::AsWritten) {
             if (const auto wide = wideEncoding(device_))
@@ -90,10 +88,7 @@ private:
     sys::XmlTokenBounds bounds_;
 };
 
-bool isNamed(QStringView name, const QString &wanted)
-{
-    return name.compare(wanted, Qt::CaseInsensitive) == 0;
-}
+bool isNamed(QStringView name, const QString &wanted) { return name.compare(wanted, Qt::CaseInsensitive) == 0; }
 
 // The document's elements as they come: depth 1 is the root, 2 its children ("Заголовок",
 // "Строки"), then the header's fields, the lines and the lines' fields. Of several
@@ -103,22 +98,16 @@ bool isNamed(QStringView name, const QString &wanted)
 class StreamReader
 {
 public:
-    StreamReader(QIODevice &device, TextEncoding encoding, qint64 maxBytes, const LineHandler &onLine)
-        : feed_(device, encoding, maxBytes), onLine_(onLine)
-    {
-    }
+    StreamReader(QIODevice &device, TextEncoding encoding, qint64 maxBytes, const LineHandler &onLine) : feed_(device, encoding, maxBytes), onLine_(onLine) {}
 
     ReadResult read()
     {
         while (true) {
             const auto token = nextToken();
             switch (token) {
-            case QXmlStreamReader::Invalid:
-                return broken();
-            case QXmlStreamReader::DTD:
-                return refused(QStringLiteral("файл содержит определение типа документа (DTD)"));
-            case QXmlStreamReader::EntityReference:
-                return refused(QStringLiteral("файл содержит ссылку на сущность"));
+            case QXmlStreamReader::Invalid: return broken();
+            case QXmlStreamReader::DTD: return refused(QStringLiteral("файл содержит определение типа документа (DTD)"));
+            case QXmlStreamReader::EntityReference: return refused(QStringLiteral("файл содержит ссылку на сущность"));
             case QXmlStreamReader::StartElement:
                 if (++depth_ > kMaxInvoiceDepth)
                     return refused(QStringLiteral("вложенность элементов больше %1").arg(kMaxInvoiceDepth));
@@ -133,25 +122,24 @@ public:
                     return refused(why);
                 --depth_;
                 break;
-            case QXmlStreamReader::EndDocument:
-                return finished();
-            default:
-                break;
+            case QXmlStreamReader::EndDocument: return finished();
+            default: break;
             }
         }
     }
 
 private:
-    enum class Part { None,
-                      Header,
-                      Lines };
+    enum class Part {
+        None,
+        Header,
+        Lines
+    };
 
     QXmlStreamReader::TokenType nextToken()
     {
         while (true) {
             const auto token = reader_.readNext();
-            if (token != QXmlStreamReader::Invalid || reader_.error() != QXmlStreamReader::PrematureEndOfDocumentError
-                || !feed_.next(reader_))
+            if (token != QXmlStreamReader::Invalid || reader_.error() != QXmlStreamReader::PrematureEndOfDocumentError || !feed_.next(reader_))
                 return token;
         }
     }
@@ -202,11 +190,7 @@ private:
     }
 
     // The header, or the line being read with its number.
-    QString where() const
-    {
-        return part_ == Part::Header ? QStringLiteral("заголовок")
-                                     : QStringLiteral("строка накладной %1").arg(lineNumber_);
-    }
+    QString where() const { return part_ == Part::Header ? QStringLiteral("заголовок") : QStringLiteral("строка накладной %1").arg(lineNumber_); }
 
     ReadResult finished()
     {
@@ -254,8 +238,7 @@ TextEncoding encodingOf(QIODevice &device)
 {
     const QByteArray head = device.peek(512);
     // A byte-order mark, or the zero bytes of UTF-16 and UTF-32 around the first "<".
-    if (head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFE\xFF") || head.startsWith("\xFF\xFE")
-        || head.left(4).contains('\0'))
+    if (head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFE\xFF") || head.startsWith("\xFF\xFE") || head.left(4).contains('\0'))
         return TextEncoding::AsWritten;
     qsizetype blanks = 0;
     while (blanks < head.size() && QByteArrayLiteral(" \t\r\n").contains(head.at(blanks)))

@@ -9,11 +9,10 @@ namespace invoicesql {
 extern const char *const kAddNaklad;
 
 // The parameters of one line in storeLines, in the order they are declared.
-inline constexpr const char *kLineParams[] = {
-    "TRADE_MODE", "TRADE_SERVER_ID", "TRADE_NAME", "FABR_MODE", "FABR_SERVER_ID", "FABR_NAME",
-    "ID", "PRIHOD_DOC_ID", "TRADE_NAME_ID", "FABR_NAME_ID", "QNT", "SERIES_TOVAR",
-    "GDATE", "PRICE_DISTR", "PRICE_ROZN", "SERTIF", "SERTDATE", "SERTORG",
-    "EAN13", "GNVLS", "FASOVKA", "NDS", "NUMGTD"};
+inline constexpr const char *kLineParams[] = {"TRADE_MODE",    "TRADE_SERVER_ID", "TRADE_NAME",   "FABR_MODE", "FABR_SERVER_ID", "FABR_NAME", "ID",
+                                              "PRIHOD_DOC_ID", "TRADE_NAME_ID",   "FABR_NAME_ID", "QNT",       "SERIES_TOVAR",   "GDATE",     "PRICE_DISTR",
+                                              "PRICE_ROZN",    "SERTIF",          "SERTDATE",     "SERTORG",   "EAN13",          "GNVLS",     "FASOVKA",
+                                              "NDS",           "NUMGTD"};
 inline constexpr int kLineParamCount = int(std::size(kLineParams));
 // Their places in that order.
 enum LineParam {

@@ -19,32 +19,23 @@ bool isPositiveId(const QString &text)
     return ok && id > 0;
 }
 
-QVariant idParam(const QString &text, const ImportPolicy &policy)
-{
-    return policy.integerIds ? QVariant(integerOf(text)) : textParam(text);
-}
+QVariant idParam(const QString &text, const ImportPolicy &policy) { return policy.integerIds ? QVariant(integerOf(text)) : textParam(text); }
 
 // The server id, name and mode of one catalogue name, from `mode` on.
-void putName(LineValues &values, int mode, const QVariant &serverId, QLatin1StringView nameField,
-             const FieldSet &line, WrittenNames &names)
+void putName(LineValues &values, int mode, const QVariant &serverId, QLatin1StringView nameField, const FieldSet &line, WrittenNames &names)
 {
     const QString name = line.text(nameField);
     values[mode + 1] = serverId;
     values[mode + 2] = name.isEmpty() ? QVariant() : QVariant(name);
     // A line without the name never blanks the name the catalogue has.
-    values[mode] = !names.write(nameField, serverId.toString(), name) ? 0 : name.isEmpty() ? 2
-                                                                                           : 1;
+    values[mode] = !names.write(nameField, serverId.toString(), name) ? 0 : name.isEmpty() ? 2 : 1;
 }
 
 }
 
-QVariant documentIdOf(const FieldSet &header)
-{
-    return textParam(header.text(QLatin1StringView("ID"), QStringLiteral("0")));
-}
+QVariant documentIdOf(const FieldSet &header) { return textParam(header.text(QLatin1StringView("ID"), QStringLiteral("0"))); }
 
-std::optional<LineValues> lineValues(const FieldSet &line, const QVariant &documentId, const ImportPolicy &policy,
-                                     WrittenNames &names)
+std::optional<LineValues> lineValues(const FieldSet &line, const QVariant &documentId, const ImportPolicy &policy, WrittenNames &names)
 {
     const QString zero = QStringLiteral("0");
     const QString tradeId = line.text(QLatin1StringView("TRADE_NAME_ID"), zero);

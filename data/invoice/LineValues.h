@@ -19,7 +19,6 @@ QVariant documentIdOf(const FieldSet &header);
 
 // What a line of a file stores under the policy, its catalogue names noted in `names`;
 // nothing for a line the policy leaves out.
-std::optional<LineValues> lineValues(const FieldSet &line, const QVariant &documentId, const ImportPolicy &policy,
-                                     WrittenNames &names);
+std::optional<LineValues> lineValues(const FieldSet &line, const QVariant &documentId, const ImportPolicy &policy, WrittenNames &names);
 
 }

@@ -7,16 +7,9 @@
 
 namespace invoice {
 
-int LineWriter::linesPerCall(const fb::Attachment &db)
-{
-    return openfailure::isServerName(db.options().database) ? kMostLinesPerCall : 1;
-}
+int LineWriter::linesPerCall(const fb::Attachment &db) { return openfailure::isServerName(db.options().database) ? kMostLinesPerCall : 1; }
 
-LineWriter::LineWriter(fb::Attachment &db, fb::Transaction &tr)
-    : db_(db), tr_(tr)
-{
-    pending_.reserve(kMostLinesPerCall);
-}
+LineWriter::LineWriter(fb::Attachment &db, fb::Transaction &tr) : db_(db), tr_(tr) { pending_.reserve(kMostLinesPerCall); }
 
 void LineWriter::clear()
 {

@@ -12,20 +12,16 @@ namespace {
 
 const char *const kNextDocumentId = "select gen_id(GEN_TBL_PRIHOD_DOC_ID, -1) from RDB$DATABASE";
 const char *const kDocumentExists = "select count(*) from TBL_PRIHOD_DOC where ID = :ID";
-const char *const kAddNaklad =
-    "insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC, DISTRIB_DATA_DOC)\n"
-    "  values (:ID, :NUM_DOC, current_date, :DISTRIB_NAME, :DISTRIB_NUM_DOC, null)";
+const char *const kAddNaklad = "insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC, DISTRIB_DATA_DOC)\n"
+                               "  values (:ID, :NUM_DOC, current_date, :DISTRIB_NAME, :DISTRIB_NUM_DOC, null)";
 // The first name in ID order whose trimmed text matches without regard to case.
-const char *const kFindTovar =
-    "select first 1 SERVER_ID from TBL_TRADE_NAME\n"
-    " where upper(trim(TRADE_NAME)) = upper(trim(cast(:TRADE_NAME as varchar(250))))\n"
-    " order by ID";
+const char *const kFindTovar = "select first 1 SERVER_ID from TBL_TRADE_NAME\n"
+                               " where upper(trim(TRADE_NAME)) = upper(trim(cast(:TRADE_NAME as varchar(250))))\n"
+                               " order by ID";
 const char *const kNextTradeNameId = "select gen_id(GEN_TBL_TRADE_NAME_ID, 1) from RDB$DATABASE";
-const char *const kAddTovar =
-    "insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (:ID, -cast(:ID as integer), :TRADE_NAME)";
-const char *const kAddLineNaklad =
-    "insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, FASOVKA)\n"
-    "  values (gen_id(GEN_TBL_PRIHOD_DOC_LINES_ID, -1), :PRIHOD_DOC_ID, :TRADE_NAME_ID, :QNT, :PRICE_DISTR, 1)";
+const char *const kAddTovar = "insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (:ID, -cast(:ID as integer), :TRADE_NAME)";
+const char *const kAddLineNaklad = "insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, FASOVKA)\n"
+                                   "  values (gen_id(GEN_TBL_PRIHOD_DOC_LINES_ID, -1), :PRIHOD_DOC_ID, :TRADE_NAME_ID, :QNT, :PRICE_DISTR, 1)";
 
 std::optional<int> wholeNumber(const QString &text)
 {
@@ -46,17 +42,13 @@ std::optional<double> price(const QString &text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-QString field(int n, const QString &line)
-{
-    return GetDelimitedField(n, line, QStringLiteral("|"));
-}
+QString field(int n, const QString &line) { return GetDelimitedField(n, line, QStringLiteral("|")); }
 
 }
 
 ManualInvoiceError::ManualInvoiceError(int lineNumber, const QString &message)
     : std::runtime_error(message.toStdString()), lineNumber_(lineNumber), message_(message)
-{
-}
+{}
 
 QList<ManualLine> parseManualInvoice(const QByteArray &bytes)
 {
@@ -71,20 +63,15 @@ QList<ManualLine> parseManualInvoice(const QByteArray &bytes)
         const auto qnt = wholeNumber(field(2, text));
         const auto cost = price(field(3, text));
         if (!qnt || *qnt < 0)
-            throw ManualInvoiceError(number, QStringLiteral("Строка %1: количество \"%2\" не является целым числом")
-                                                 .arg(number)
-                                                 .arg(field(2, text)));
+            throw ManualInvoiceError(number, QStringLiteral("Строка %1: количество \"%2\" не является целым числом").arg(number).arg(field(2, text)));
         if (!cost || *cost < 0)
-            throw ManualInvoiceError(number, QStringLiteral("Строка %1: цена \"%2\" не является числом")
-                                                 .arg(number)
-                                                 .arg(field(3, text)));
+            throw ManualInvoiceError(number, QStringLiteral("Строка %1: цена \"%2\" не является числом").arg(number).arg(field(3, text)));
         lines.append({number, field(1, text), *qnt, *cost});
     }
     return lines;
 }
 
-int storeManualInvoice(fb::Attachment &db, const QString &numDoc, const QString &distribName,
-                       const QList<ManualLine> &lines)
+int storeManualInvoice(fb::Attachment &db, const QString &numDoc, const QString &distribName, const QList<ManualLine> &lines)
 {
     fb::Transaction tr(db);
     int lineNumber = 0; // 0: the document itself
@@ -140,8 +127,7 @@ int storeManualInvoice(fb::Attachment &db, const QString &numDoc, const QString 
     } catch (const fb::Error &error) {
         if (tr.isActive())
             tr.rollback();
-        throw ManualInvoiceError(lineNumber, lineNumber == 0 ? error.message()
-                                                             : QStringLiteral("Строка %1: %2").arg(lineNumber).arg(error.message()));
+        throw ManualInvoiceError(lineNumber, lineNumber == 0 ? error.message() : QStringLiteral("Строка %1: %2").arg(lineNumber).arg(error.message()));
     }
 }
 

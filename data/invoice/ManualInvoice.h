@@ -43,7 +43,6 @@ QList<ManualLine> parseManualInvoice(const QByteArray &bytes);
 // Trade names the catalogue lacks are created with SERVER_ID = -ID, so that the catalogue
 // load and the invoice import never take them for names of the web service. Throws
 // ManualInvoiceError (nothing written) when a line fails.
-int storeManualInvoice(fb::Attachment &db, const QString &numDoc, const QString &distribName,
-                       const QList<ManualLine> &lines);
+int storeManualInvoice(fb::Attachment &db, const QString &numDoc, const QString &distribName, const QList<ManualLine> &lines);
 
 }

@@ -4,8 +4,7 @@
 
 namespace invoice {
 
-ReadAhead::ReadAhead(QStringList paths, ImportPolicy policy)
-    : paths_(std::move(paths)), policy_(std::move(policy))
+ReadAhead::ReadAhead(QStringList paths, ImportPolicy policy) : paths_(std::move(paths)), policy_(std::move(policy))
 {
     if (!paths_.isEmpty())
         thread_ = std::thread([this] { readAll(); });

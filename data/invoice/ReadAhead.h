@@ -45,9 +45,11 @@ public:
 private:
     struct Item
     {
-        enum class Kind { Header,
-                          Lines,
-                          End };
+        enum class Kind {
+            Header,
+            Lines,
+            End
+        };
         int file = 0;
         Kind kind = Kind::Header;
         ReadResult read; // Header: the first pass; End: the second
@@ -55,8 +57,7 @@ private:
         std::exception_ptr error;
     };
     struct Abandoned
-    {
-    };
+    {};
 
     void readAll();
     void readFile(int file);

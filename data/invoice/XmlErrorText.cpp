@@ -34,8 +34,7 @@ constexpr Translation kTranslations[] = {
     {"Reference to unparsed entity '%1'.", "ссылка на неразбираемую сущность «%1»"},
     {"Reference to external entity '%1' in attribute value.", "ссылка на внешнюю сущность «%1» в значении атрибута"},
     {"Self-referencing entity detected.", "сущность ссылается сама на себя"},
-    {"Entity expands to more characters than the entity expansion limit.",
-     "сущность раскрывается в слишком длинный текст"},
+    {"Entity expands to more characters than the entity expansion limit.", "сущность раскрывается в слишком длинный текст"},
     {"NDATA in parameter entity declaration.", "NDATA в объявлении параметрической сущности"},
     {"Sequence ']]>' not allowed in content.", "последовательность «]]>» недопустима в тексте"},
     {"Namespace prefix '%1' not declared", "префикс пространства имен «%1» не объявлен"},
@@ -45,8 +44,7 @@ constexpr Translation kTranslations[] = {
     {"Invalid XML version string.", "некорректная строка версии XML"},
     {"Unsupported XML version.", "неподдерживаемая версия XML"},
     {"Invalid attribute in XML declaration.", "некорректный атрибут в объявлении XML"},
-    {"The standalone pseudo attribute must appear after the encoding.",
-     "атрибут standalone в объявлении XML должен стоять после encoding"},
+    {"The standalone pseudo attribute must appear after the encoding.", "атрибут standalone в объявлении XML должен стоять после encoding"},
     {"Standalone accepts only yes or no.", "атрибут standalone допускает только yes или no"},
     {"%1 is an invalid encoding name.", "«%1» не является именем кодировки"},
     {"Encoding %1 is unsupported", "кодировка %1 не поддерживается"},
@@ -97,9 +95,8 @@ QString xmlErrorText(const QXmlStreamReader &reader)
 {
     const QString original = sys::visibleCharacters(reader.errorString());
     // Qt's own Russian translation, when it is loaded, is used as it stands.
-    const auto [text, atLine] = hasCyrillic(original)
-                                    ? std::pair(original, true)
-                                    : translated(original).value_or(std::pair(QStringLiteral("нарушена разметка XML"), true));
+    const auto [text, atLine] =
+        hasCyrillic(original) ? std::pair(original, true) : translated(original).value_or(std::pair(QStringLiteral("нарушена разметка XML"), true));
     const QString named = sys::controlCharacterNamed(text);
     return atLine ? named + QStringLiteral(" (строка %1)").arg(reader.lineNumber()) : named;
 }

@@ -9,8 +9,7 @@ from TBL_CHECK where ID = :ID)";
 
 // Only the client, and only while the document is open or held: writing the whole
 // header back would undo a state set since it was read.
-const char *const kSetClient =
-    "update TBL_CHECK set CLIENT_ID = :CLIENT_ID where ID = :ID and STATE_CHECK in (1, 2) and PRINT_MARK is null";
+const char *const kSetClient = "update TBL_CHECK set CLIENT_ID = :CLIENT_ID where ID = :ID and STATE_CHECK in (1, 2) and PRINT_MARK is null";
 
 // The date makes the shipped goods count as gone for every later recount and
 // puts the document where closed documents are counted.
@@ -18,8 +17,7 @@ const char *const kSave = R"(update TBL_CHECK set STATE_CHECK = 3, TYPE_PAY = :T
   DT_CHECK = coalesce(DT_CHECK, current_timestamp)
 where ID = :ID and STATE_CHECK in (1, 2) and PRINT_MARK is null)";
 
-const char *const kReserve =
-    "update TBL_CHECK set STATE_CHECK = 2 where ID = :ID and STATE_CHECK in (1, 2) and PRINT_MARK is null";
+const char *const kReserve = "update TBL_CHECK set STATE_CHECK = 2 where ID = :ID and STATE_CHECK in (1, 2) and PRINT_MARK is null";
 
 // The totals as the receipt writes them: each line's sums rounded to kopecks,
 // read from the stored lines, never from a screen's copy.
@@ -38,8 +36,7 @@ from TBL_CHECK_LINES L
   join TBL_PRIHOD_DOC_LINES P on P.ID = L.PRIHOD_DOC_TOVAR
 where L.ID = :ID)";
 
-const char *const kLineOfStock =
-    "select ID from TBL_CHECK_LINES where CHECK_ID = :CHECK_ID and PRIHOD_DOC_TOVAR = :PRIHOD_DOC_TOVAR";
+const char *const kLineOfStock = "select ID from TBL_CHECK_LINES where CHECK_ID = :CHECK_ID and PRIHOD_DOC_TOVAR = :PRIHOD_DOC_TOVAR";
 
 // Only a line still as it was read, of an open or held document, and no more
 // than what is free now.

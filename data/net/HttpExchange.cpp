@@ -39,8 +39,7 @@ QList<std::pair<QByteArray, QByteArray>> headersFor(const Request &request, cons
 // closes: nothing is ever sent again on its own (an upload must not arrive
 // twice). No reply, a broken or oversized reply, a non-2xx status (a
 // redirect included) or the time-out fail the exchange.
-std::optional<QByteArray> exchange(const Request &request, std::chrono::milliseconds timeout, qint64 maxBytes,
-                                   ExchangeFailure &failure)
+std::optional<QByteArray> exchange(const Request &request, std::chrono::milliseconds timeout, qint64 maxBytes, ExchangeFailure &failure)
 {
     TransferGuard guard;
     failure = ExchangeFailure::Unreachable;
@@ -55,8 +54,7 @@ std::optional<QByteArray> exchange(const Request &request, std::chrono::millisec
     if (proxy.useProxy)
         target = url.toEncoded(QUrl::RemoveFragment | QUrl::RemoveUserInfo);
     const QByteArray host = url.host(QUrl::FullyEncoded).toLatin1() + (url.port() > 0 ? ':' + QByteArray::number(port) : QByteArray());
-    const QByteArray bytes = formatRequest(request.method, target, host, headersFor(request, proxy), request.body,
-                                           request.withBody);
+    const QByteArray bytes = formatRequest(request.method, target, host, headersFor(request, proxy), request.body, request.withBody);
 
     QTcpSocket socket;
     socket.setProxy(QNetworkProxy::NoProxy);
@@ -108,8 +106,7 @@ std::optional<QByteArray> exchange(const Request &request, std::chrono::millisec
 
 }
 
-std::optional<QByteArray> httpGet(const QString &url, std::chrono::milliseconds timeout, qint64 maxBytes,
-                                  ExchangeFailure *failure)
+std::optional<QByteArray> httpGet(const QString &url, std::chrono::milliseconds timeout, qint64 maxBytes, ExchangeFailure *failure)
 {
     ExchangeFailure kind;
     auto body = exchange({"GET", url, {}, {}, false}, timeout, maxBytes, kind);
@@ -118,8 +115,8 @@ std::optional<QByteArray> httpGet(const QString &url, std::chrono::milliseconds 
     return body;
 }
 
-std::optional<QByteArray> httpPost(const QString &url, const QByteArray &contentType, const QByteArray &body,
-                                   std::chrono::milliseconds timeout, qint64 maxBytes, ExchangeFailure *failure)
+std::optional<QByteArray> httpPost(const QString &url, const QByteArray &contentType, const QByteArray &body, std::chrono::milliseconds timeout,
+                                   qint64 maxBytes, ExchangeFailure *failure)
 {
     ExchangeFailure kind;
     auto reply = exchange({"POST", url, contentType, body, true}, timeout, maxBytes, kind);

@@ -16,10 +16,9 @@ inline constexpr qint64 kArchiveReplyMaxBytes = 256 * 1024 * 1024;
 // input and holds a TransferGuard. Answers the reply body when the exchange
 // completed with a 2xx status; nothing on no reply, a broken reply, a body
 // above maxBytes, a non-2xx status or a time-out; `failure` then says which kind.
-std::optional<QByteArray> httpGet(const QString &url, std::chrono::milliseconds timeout,
-                                  qint64 maxBytes = kTextReplyMaxBytes, ExchangeFailure *failure = nullptr);
-std::optional<QByteArray> httpPost(const QString &url, const QByteArray &contentType, const QByteArray &body,
-                                   std::chrono::milliseconds timeout, qint64 maxBytes = kTextReplyMaxBytes,
-                                   ExchangeFailure *failure = nullptr);
+std::optional<QByteArray> httpGet(const QString &url, std::chrono::milliseconds timeout, qint64 maxBytes = kTextReplyMaxBytes,
+                                  ExchangeFailure *failure = nullptr);
+std::optional<QByteArray> httpPost(const QString &url, const QByteArray &contentType, const QByteArray &body, std::chrono::milliseconds timeout,
+                                   qint64 maxBytes = kTextReplyMaxBytes, ExchangeFailure *failure = nullptr);
 
 }

@@ -16,8 +16,7 @@ QStringList net::splitReplyLines(const QByteArray &body)
     return lines;
 }
 
-bool DownloadLines(const QString &url, QStringList &lines, std::chrono::milliseconds timeout,
-                   net::ExchangeFailure *failure)
+bool DownloadLines(const QString &url, QStringList &lines, std::chrono::milliseconds timeout, net::ExchangeFailure *failure)
 {
     const auto body = net::httpGet(url, timeout, net::kTextReplyMaxBytes, failure);
     if (!body)
@@ -34,13 +33,11 @@ bool DownloadStream(const QString &url, QIODevice &target, std::chrono::millisec
     return target.write(*body) == body->size();
 }
 
-bool PostMultipart(const QString &url, const QString &fieldName, const QString &fileName,
-                   const QByteArray &data, const QStringList &fields, QByteArray &response,
-                   std::chrono::milliseconds timeout, net::ExchangeFailure *failure)
+bool PostMultipart(const QString &url, const QString &fieldName, const QString &fileName, const QByteArray &data, const QStringList &fields,
+                   QByteArray &response, std::chrono::milliseconds timeout, net::ExchangeFailure *failure)
 {
     const QByteArray boundary = net::newMultipartBoundary();
-    const auto body = net::httpPost(url, net::multipartContentType(boundary),
-                                    net::multipartBody(boundary, fieldName, fileName, data, fields), timeout,
+    const auto body = net::httpPost(url, net::multipartContentType(boundary), net::multipartBody(boundary, fieldName, fileName, data, fields), timeout,
                                     net::kTextReplyMaxBytes, failure);
     response = body.value_or(QByteArray());
     return body.has_value();

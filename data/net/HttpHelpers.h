@@ -13,20 +13,16 @@
 
 // GET url; on success lines := the Windows-1251 body split into lines.
 // `failure` (when given) says how an exchange failed.
-bool DownloadLines(const QString &url, QStringList &lines,
-                   std::chrono::milliseconds timeout = net::kSmallRequestTimeout,
+bool DownloadLines(const QString &url, QStringList &lines, std::chrono::milliseconds timeout = net::kSmallRequestTimeout,
                    net::ExchangeFailure *failure = nullptr);
 
 // GET url; on success the whole body is written into target at its position.
-bool DownloadStream(const QString &url, QIODevice &target,
-                    std::chrono::milliseconds timeout = net::kArchiveTransferTimeout);
+bool DownloadStream(const QString &url, QIODevice &target, std::chrono::milliseconds timeout = net::kArchiveTransferTimeout);
 
 // Multipart POST of one file part plus Name=Value fields; response := the
 // reply body, empty when the exchange failed.
-bool PostMultipart(const QString &url, const QString &fieldName, const QString &fileName,
-                   const QByteArray &data, const QStringList &fields, QByteArray &response,
-                   std::chrono::milliseconds timeout = net::kArchiveTransferTimeout,
-                   net::ExchangeFailure *failure = nullptr);
+bool PostMultipart(const QString &url, const QString &fieldName, const QString &fileName, const QByteArray &data, const QStringList &fields,
+                   QByteArray &response, std::chrono::milliseconds timeout = net::kArchiveTransferTimeout, net::ExchangeFailure *failure = nullptr);
 
 namespace net {
 

@@ -129,9 +129,8 @@ HttpReplyReader::State HttpReplyReader::parseChunks()
     }
 }
 
-QByteArray formatRequest(const QByteArray &method, const QByteArray &target, const QByteArray &host,
-                         const QList<std::pair<QByteArray, QByteArray>> &headers, const QByteArray &body,
-                         bool withBody)
+QByteArray formatRequest(const QByteArray &method, const QByteArray &target, const QByteArray &host, const QList<std::pair<QByteArray, QByteArray>> &headers,
+                         const QByteArray &body, bool withBody)
 {
     QByteArray out = method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
     for (const auto &[name, value] : headers)

@@ -12,9 +12,11 @@ class HttpReplyReader
 public:
     explicit HttpReplyReader(qint64 maxBodyBytes) : maxBodyBytes_(maxBodyBytes) {}
 
-    enum class State { Incomplete,
-                       Complete,
-                       Failed };
+    enum class State {
+        Incomplete,
+        Complete,
+        Failed
+    };
 
     // Takes the next bytes; Complete once a whole reply is there.
     State add(const QByteArray &bytes);
@@ -42,8 +44,7 @@ private:
 
 // The request bytes: request line, Host, the given headers, Content-Length
 // for a body, Connection: close, then the body.
-QByteArray formatRequest(const QByteArray &method, const QByteArray &target, const QByteArray &host,
-                         const QList<std::pair<QByteArray, QByteArray>> &headers, const QByteArray &body,
-                         bool withBody);
+QByteArray formatRequest(const QByteArray &method, const QByteArray &target, const QByteArray &host, const QList<std::pair<QByteArray, QByteArray>> &headers,
+                         const QByteArray &body, bool withBody);
 
 }

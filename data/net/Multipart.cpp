@@ -13,13 +13,9 @@ QByteArray newMultipartBoundary()
     return QByteArray::number(value, 16).toUpper().rightJustified(8, '0') + "_Synapse_boundary";
 }
 
-QByteArray multipartContentType(const QByteArray &boundary)
-{
-    return "multipart/form-data, boundary=" + boundary;
-}
+QByteArray multipartContentType(const QByteArray &boundary) { return "multipart/form-data, boundary=" + boundary; }
 
-QByteArray multipartBody(const QByteArray &boundary, const QString &fieldName, const QString &fileName,
-                         const QByteArray &data, const QStringList &fields)
+QByteArray multipartBody(const QByteArray &boundary, const QString &fieldName, const QString &fileName, const QByteArray &data, const QStringList &fields)
 {
     QByteArray body;
     body += "--" + boundary + "\r\n";

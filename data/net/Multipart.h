@@ -14,7 +14,6 @@ QByteArray multipartContentType(const QByteArray &boundary);
 
 // The form body with one file part and the extra Name=Value fields.
 // Names and values go out in Windows-1251.
-QByteArray multipartBody(const QByteArray &boundary, const QString &fieldName, const QString &fileName,
-                         const QByteArray &data, const QStringList &fields = {});
+QByteArray multipartBody(const QByteArray &boundary, const QString &fieldName, const QString &fileName, const QByteArray &data, const QStringList &fields = {});
 
 }

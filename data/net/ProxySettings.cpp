@@ -7,8 +7,5 @@ const IProxySettings *g_source = nullptr;
 
 void setProxySettings(const IProxySettings *source) { g_source = source; }
 
-ProxyConfig currentProxyConfig()
-{
-    return g_source ? g_source->proxyConfig() : ProxyConfig{};
-}
+ProxyConfig currentProxyConfig() { return g_source ? g_source->proxyConfig() : ProxyConfig{}; }
 }

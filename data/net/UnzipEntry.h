@@ -8,5 +8,4 @@
 // and answers false. Throws sys::ZipError when source is no archive (target
 // left as it was) or the entry is damaged or larger than sizeCap (target
 // emptied). source and target may be the same array.
-bool UnzipEntry(const QByteArray &source, QByteArray &target, const QString &entryName,
-                qint64 sizeCap = sys::defaultZipEntryCap);
+bool UnzipEntry(const QByteArray &source, QByteArray &target, const QString &entryName, qint64 sizeCap = sys::defaultZipEntryCap);

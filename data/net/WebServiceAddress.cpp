@@ -23,10 +23,7 @@ QString environmentOrDefault()
 }
 }
 
-QString webServiceAddress()
-{
-    return overrideAddress().isEmpty() ? environmentOrDefault() : overrideAddress();
-}
+QString webServiceAddress() { return overrideAddress().isEmpty() ? environmentOrDefault() : overrideAddress(); }
 
 void setWebServiceAddress(const QString &hostPort) { overrideAddress() = hostPort.trimmed(); }
 

@@ -27,18 +27,12 @@ QDate dateOf(const QVariant &value)
 const QVector<PrintListTable::Field> &PrintListTable::fields()
 {
     static const QVector<Field> list{
-        {QStringLiteral("TRADE_NAME"), QMetaType::QString, 250},
-        {QStringLiteral("FABR_NAME"), QMetaType::QString, 150},
-        {QStringLiteral("PRICE_ROZN"), QMetaType::Double},
-        {QStringLiteral("EAN_EXTERNAL"), QMetaType::QString, 13},
-        {QStringLiteral("EAN_INTERNAL"), QMetaType::QString, 50},
-        {QStringLiteral("QNT_TO_PRINT"), QMetaType::Int},
-        {QStringLiteral("DISTRIB_NAME"), QMetaType::QString, 50},
-        {QStringLiteral("DISTRIB_DOC"), QMetaType::QString, 30},
-        {QStringLiteral("DISTRIB_DATA"), QMetaType::QDate},
-        {QStringLiteral("QNT"), QMetaType::Int},
-        {QStringLiteral("SERIES_TOVAR"), QMetaType::QString, 50},
-        {QStringLiteral("GDATE"), QMetaType::QDate},
+        {QStringLiteral("TRADE_NAME"), QMetaType::QString, 250},  {QStringLiteral("FABR_NAME"), QMetaType::QString, 150},
+        {QStringLiteral("PRICE_ROZN"), QMetaType::Double},        {QStringLiteral("EAN_EXTERNAL"), QMetaType::QString, 13},
+        {QStringLiteral("EAN_INTERNAL"), QMetaType::QString, 50}, {QStringLiteral("QNT_TO_PRINT"), QMetaType::Int},
+        {QStringLiteral("DISTRIB_NAME"), QMetaType::QString, 50}, {QStringLiteral("DISTRIB_DOC"), QMetaType::QString, 30},
+        {QStringLiteral("DISTRIB_DATA"), QMetaType::QDate},       {QStringLiteral("QNT"), QMetaType::Int},
+        {QStringLiteral("SERIES_TOVAR"), QMetaType::QString, 50}, {QStringLiteral("GDATE"), QMetaType::QDate},
     };
     return list;
 }
@@ -58,8 +52,7 @@ QVariant PrintListTable::converted(const Field &field, const QVariant &value)
     if (value.isNull() || (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty() && field.type != QMetaType::QString))
         return {};
     switch (field.type) {
-    case QMetaType::QString:
-        return value.toString().left(field.length);
+    case QMetaType::QString: return value.toString().left(field.length);
     case QMetaType::Int: {
         bool ok = false;
         const int n = value.toString().trimmed().toInt(&ok);
@@ -73,8 +66,7 @@ QVariant PrintListTable::converted(const Field &field, const QVariant &value)
         const QDate d = dateOf(value);
         return d.isValid() ? QVariant(d) : QVariant();
     }
-    default:
-        return value;
+    default: return value;
     }
 }
 
@@ -129,10 +121,7 @@ void PrintListTable::setValue(int row, const QString &field, const QVariant &val
         setData(index(row, column), value);
 }
 
-int PrintListTable::qntColumn() const
-{
-    return fieldNames().indexOf(QStringLiteral("QNT"));
-}
+int PrintListTable::qntColumn() const { return fieldNames().indexOf(QStringLiteral("QNT")); }
 
 void PrintListTable::setAllCounts(int count)
 {
@@ -163,15 +152,9 @@ std::shared_ptr<report::MemoryDataset> PrintListTable::FillPrintTable() const
     return table;
 }
 
-int PrintListTable::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(rows_.size());
-}
+int PrintListTable::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
-int PrintListTable::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(fields().size());
-}
+int PrintListTable::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(fields().size()); }
 
 QVariant PrintListTable::data(const QModelIndex &index, int role) const
 {
@@ -184,8 +167,7 @@ QVariant PrintListTable::data(const QModelIndex &index, int role) const
 
 bool PrintListTable::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || index.row() >= rows_.size()
-        || index.column() >= fields().size())
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= rows_.size() || index.column() >= fields().size())
         return false;
     rows_[index.row()][index.column()] = converted(fields()[index.column()], value);
     emit dataChanged(index, index);
@@ -199,7 +181,4 @@ QVariant PrintListTable::headerData(int section, Qt::Orientation orientation, in
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-Qt::ItemFlags PrintListTable::flags(const QModelIndex &index) const
-{
-    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
-}
+Qt::ItemFlags PrintListTable::flags(const QModelIndex &index) const { return QAbstractTableModel::flags(index) | Qt::ItemIsEditable; }

@@ -7,5 +7,4 @@ QString printTemplatePath(const QString &setting, const QString &templatesFolder
 
 inline const QString PrintListDatasetName = QStringLiteral("Товары для печати");
 inline const QString PrintListAptNameVariable = QStringLiteral("AptName");
-inline const QString PrintTemplateMissingText =
-    QStringLiteral("Печатная форма не найдена. Обратитесь в службу поддержки");
+inline const QString PrintTemplateMissingText = QStringLiteral("Печатная форма не найдена. Обратитесь в службу поддержки");

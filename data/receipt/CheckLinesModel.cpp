@@ -5,15 +5,9 @@
 
 CheckLinesModel::CheckLinesModel(fb::Dataset *dataset, QObject *parent) : fb::DatasetModel(dataset, parent) {}
 
-bool CheckLinesModel::isPortionColumn(int column) const
-{
-    return column == dataset()->fieldCount();
-}
+bool CheckLinesModel::isPortionColumn(int column) const { return column == dataset()->fieldCount(); }
 
-int CheckLinesModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : dataset()->fieldCount() + 1;
-}
+int CheckLinesModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : dataset()->fieldCount() + 1; }
 
 QVariant CheckLinesModel::data(const QModelIndex &index, int role) const
 {
@@ -22,8 +16,7 @@ QVariant CheckLinesModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const auto *lines = dataset();
-    return receipt::portionText(qtyOf(lines->value(index.row(), QStringLiteral("QNT_SALE"))),
-                                lines->value(index.row(), QStringLiteral("FASOVKA")).toInt());
+    return receipt::portionText(qtyOf(lines->value(index.row(), QStringLiteral("QNT_SALE"))), lines->value(index.row(), QStringLiteral("FASOVKA")).toInt());
 }
 
 QVariant CheckLinesModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -12,21 +12,18 @@ class FiscalRegister
 public:
     virtual ~FiscalRegister() = default;
 
-    virtual void setHeader(const QString &orgName, const QString &pointAddress, const QString &inn,
-                           const QString &checkNumber) = 0;
+    virtual void setHeader(const QString &orgName, const QString &pointAddress, const QString &inn, const QString &checkNumber) = 0;
     virtual bool connect(const QString &port, int baudRate, int timeout) = 0;
     virtual void disconnect() = 0;
     virtual void cancelCheck() = 0;
     virtual void startWork() = 0;
     // 0 when printed, else the device's code.
-    virtual int printCheck(const QString &password, const QStringList &names, const QList<double> &prices,
-                           const QList<double> &quantities, const QList<int> &departments,
-                           const QStringList &footer, double sum, double paid, int payType) = 0;
+    virtual int printCheck(const QString &password, const QStringList &names, const QList<double> &prices, const QList<double> &quantities,
+                           const QList<int> &departments, const QStringList &footer, double sum, double paid, int payType) = 0;
     // A return receipt; 0 when printed, else the device's code. A register that
     // cannot print one answers -1.
-    virtual int printReturnCheck(const QString & /*password*/, const QStringList & /*names*/,
-                                 const QList<double> & /*prices*/, const QList<double> & /*quantities*/,
-                                 const QList<int> & /*departments*/, double /*sum*/, int /*payType*/)
+    virtual int printReturnCheck(const QString & /*password*/, const QStringList & /*names*/, const QList<double> & /*prices*/,
+                                 const QList<double> & /*quantities*/, const QList<int> & /*departments*/, double /*sum*/, int /*payType*/)
     {
         return -1;
     }

@@ -56,8 +56,9 @@ bool holdReceipt(fb::Attachment &db, int checkId)
 {
     if (checkId <= 0)
         return false;
-    return executeOnce(db, "update TBL_CHECK set STATE_CHECK = 2 where ID = :ID and STATE_CHECK = 1 "
-                           "and CONNECTION_ID = current_connection",
+    return executeOnce(db,
+                       "update TBL_CHECK set STATE_CHECK = 2 where ID = :ID and STATE_CHECK = 1 "
+                       "and CONNECTION_ID = current_connection",
                        checkId)
            > 0;
 }
@@ -66,16 +67,14 @@ bool recallReceipt(fb::Attachment &db, int checkId)
 {
     if (checkId <= 0)
         return false;
-    return executeOnce(db, "update TBL_CHECK set STATE_CHECK = 1 where ID = :ID and STATE_CHECK in (1, 2) "
-                           "and PRINT_MARK is null",
+    return executeOnce(db,
+                       "update TBL_CHECK set STATE_CHECK = 1 where ID = :ID and STATE_CHECK in (1, 2) "
+                       "and PRINT_MARK is null",
                        checkId)
            > 0;
 }
 
-QString holdFailedText(int checkId)
-{
-    return QStringLiteral("Чек № %1 не удалось отложить: его нет в базе данных. Чек остается на экране.").arg(checkId);
-}
+QString holdFailedText(int checkId) { return QStringLiteral("Чек № %1 не удалось отложить: его нет в базе данных. Чек остается на экране.").arg(checkId); }
 
 QString recallRefusedText(int checkId)
 {

@@ -37,17 +37,15 @@ bool itemisedReceiptVariable(const ItemisedReceiptValues &values, const QString 
     return false;
 }
 
-bool prepareItemisedReceipt(report::Report &report, const QString &templatePath, report::DatasetPtr lines,
-                            const ItemisedReceiptValues &values, const QString &printerName)
+bool prepareItemisedReceipt(report::Report &report, const QString &templatePath, report::DatasetPtr lines, const ItemisedReceiptValues &values,
+                            const QString &printerName)
 {
     report.clear();
     if (QFileInfo::exists(templatePath) && !report.loadFromFile(templatePath))
         return false;
     report.clearDatasets();
     report.setDataset(kItemisedReceiptDataset, std::move(lines));
-    report.setVariableHandler([values](const QString &name, QVariant &value) {
-        return itemisedReceiptVariable(values, name, value);
-    });
+    report.setVariableHandler([values](const QString &name, QVariant &value) { return itemisedReceiptVariable(values, name, value); });
     report.setPrinterName(printerName);
     return true;
 }

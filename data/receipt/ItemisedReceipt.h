@@ -36,5 +36,5 @@ bool itemisedReceiptVariable(const ItemisedReceiptValues &values, const QString 
 // Loads the template (a missing file leaves the report empty), gives it the
 // lines and the variables and sets its printer. False when the file is there
 // but cannot be loaded: the report's lastError() says why.
-bool prepareItemisedReceipt(report::Report &report, const QString &templatePath, report::DatasetPtr lines,
-                            const ItemisedReceiptValues &values, const QString &printerName);
+bool prepareItemisedReceipt(report::Report &report, const QString &templatePath, report::DatasetPtr lines, const ItemisedReceiptValues &values,
+                            const QString &printerName);

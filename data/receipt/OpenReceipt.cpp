@@ -22,40 +22,26 @@ QVariant percentParam(double percent) { return QVariant::fromValue(fb::Decimal::
 } // namespace
 
 OpenReceipt::OpenReceipt(fb::Attachment &db, QObject *parent)
-    : QObject(parent),
-      TrCheck(db, fb::TransactionOptions{false, receipterrors::kLockTimeoutSeconds}),
-      SQLCheckLines(db, TrCheck),
-      SQLNewCheck(db, TrCheck, QString::fromUtf8(receiptsql::kNewCheck)),
-      SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddStockLine)),
-      SQLCapLine(db, TrCheck, QString::fromUtf8(receiptsql::kCapLine)),
-      SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kSetCheckParams)),
-      SQLCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kCheckData)),
-      SQLGetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kGetCheckParams)),
+    : QObject(parent), TrCheck(db, fb::TransactionOptions{false, receipterrors::kLockTimeoutSeconds}), SQLCheckLines(db, TrCheck),
+      SQLNewCheck(db, TrCheck, QString::fromUtf8(receiptsql::kNewCheck)), SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddStockLine)),
+      SQLCapLine(db, TrCheck, QString::fromUtf8(receiptsql::kCapLine)), SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kSetCheckParams)),
+      SQLCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kCheckData)), SQLGetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kGetCheckParams)),
       SQLUpdateCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kUpdateCheckData)),
-      SQLListDiscounts(db, TrCheck, QString::fromUtf8(receiptsql::kListDiscounts)),
-      SQLSetClient(db, TrCheck, QString::fromUtf8(receiptsql::kSetClient)),
-      SQLFindClient(db, TrCheck, QString::fromUtf8(receiptsql::kFindClient)),
-      SQLGetClientData(db, TrCheck, QString::fromUtf8(receiptsql::kGetClientData)),
-      SQLHotKeyHints(db, TrCheck, QString::fromUtf8(receiptsql::kHotKeyHints)),
-      db_(db),
-      linesModel_(&SQLCheckLines)
+      SQLListDiscounts(db, TrCheck, QString::fromUtf8(receiptsql::kListDiscounts)), SQLSetClient(db, TrCheck, QString::fromUtf8(receiptsql::kSetClient)),
+      SQLFindClient(db, TrCheck, QString::fromUtf8(receiptsql::kFindClient)), SQLGetClientData(db, TrCheck, QString::fromUtf8(receiptsql::kGetClientData)),
+      SQLHotKeyHints(db, TrCheck, QString::fromUtf8(receiptsql::kHotKeyHints)), db_(db), linesModel_(&SQLCheckLines)
 {
     SQLCheckLines.setSelectSql(QString::fromUtf8(receiptsql::kCheckLines));
     SQLCheckLines.setUpdateSql(QString::fromUtf8(receiptsql::kUpdateLine));
     SQLCheckLines.setRefreshSql(QString::fromUtf8(receiptsql::kCheckLine));
     SQLCheckLines.setDeleteSql(QString::fromUtf8(receiptsql::kDeleteLine));
     SQLCheckLines.setAutoCommit(true);
-    linesModel_.onEdit = [this](int row, const QString &field, const QVariant &value) {
-        return lineEdited(row, field, value);
-    };
+    linesModel_.onEdit = [this](int row, const QString &field, const QVariant &value) { return lineEdited(row, field, value); };
 }
 
 OpenReceipt::~OpenReceipt() = default;
 
-PrintedJournal OpenReceipt::journal() const
-{
-    return PrintedJournal(PrintedJournal::pathFor(db_.isConnected() ? db_.options().database : QString()));
-}
+PrintedJournal OpenReceipt::journal() const { return PrintedJournal(PrintedJournal::pathFor(db_.isConnected() ? db_.options().database : QString())); }
 
 // ---- reading ----
 
@@ -218,8 +204,7 @@ int OpenReceipt::appendAddedLine(int stockLineId, Qty quantity, int currentRow)
     SQLAddLine.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
     SQLAddLine.setParam(QStringLiteral("QNT_SALE"), qtyParam(quantity));
     SQLAddLine.setParam(QStringLiteral("DISCOUNT_PROC"), percentParam(DiscountPercent));
-    SQLAddLine.setParam(QStringLiteral("CURRENT_LINE_ID"),
-                        currentRow >= 0 ? SQLCheckLines.value(currentRow, QStringLiteral("ID")) : QVariant());
+    SQLAddLine.setParam(QStringLiteral("CURRENT_LINE_ID"), currentRow >= 0 ? SQLCheckLines.value(currentRow, QStringLiteral("ID")) : QVariant());
     SQLAddLine.execute();
     const auto done = qScopeGuard([this] { SQLAddLine.close(); });
     // The rows wanted read, the cursor is let go without its end.
@@ -307,10 +292,7 @@ void OpenReceipt::deleteAllLines()
     keepClient(0, {});
 }
 
-int OpenReceipt::lineOfStock(int stockLineId) const
-{
-    return SQLCheckLines.find(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId);
-}
+int OpenReceipt::lineOfStock(int stockLineId) const { return SQLCheckLines.find(QStringLiteral("PRIHOD_DOC_TOVAR"), stockLineId); }
 
 // ---- the lines ----
 
@@ -431,11 +413,9 @@ bool OpenReceipt::SQLCheckLinesQNT_SALEChange(int row, const QVariant &value)
     if (!typed)
         return false;
     const QVariant units = SQLCheckLines.value(row, QStringLiteral("QNT_FASOVKA"));
-    const LineQuantity before{qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE"))),
-                              SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt(),
+    const LineQuantity before{qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_SALE"))), SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt(),
                               units.isNull() ? std::nullopt : std::optional<int>(units.toInt())};
-    const auto after = applyQuantityRule(before, typed->rescaled(4).value,
-                                         qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE"))));
+    const auto after = applyQuantityRule(before, typed->rescaled(4).value, qtyOf(SQLCheckLines.value(row, QStringLiteral("QNT_BALANCE"))));
     if (!after)
         return false; // 0 or below: the old quantity stays
     if (after->packs == before.packs && after->units == before.units)
@@ -785,10 +765,7 @@ void OpenReceipt::afterClosed()
     }
 }
 
-bool OpenReceipt::receiptFrozen() const
-{
-    return Tag != 0 && printed_.printedNumber(Tag).has_value();
-}
+bool OpenReceipt::receiptFrozen() const { return Tag != 0 && printed_.printedNumber(Tag).has_value(); }
 
 bool OpenReceipt::refuseFrozen()
 {
@@ -877,9 +854,7 @@ void OpenReceipt::holdRefused()
     case ReceiptOwner::Own:
         emit refused(receipterrors::concurrentChangeText()); // its row was held elsewhere a moment
         break;
-    case ReceiptOwner::Taken:
-        receiptTakenElsewhere();
-        break;
+    case ReceiptOwner::Taken: receiptTakenElsewhere(); break;
     }
 }
 
@@ -939,20 +914,13 @@ void OpenReceipt::recoverReceipts()
     try {
         const ::ReceiptRecovery::Report report = recovery.closeRecordedReceipt();
         switch (report.kind) {
-        case ::ReceiptRecovery::Report::ClosedPrinted:
-            emit recovered(QStringLiteral("Информация"), recoveryClosedText(report.receipt), false);
-            break;
-        case ::ReceiptRecovery::Report::Unconfirmed:
-            askUnconfirmedPrint(recovery, report.receipt);
-            break;
-        case ::ReceiptRecovery::Report::Failed:
-            emit refused(report.error);
-            break;
+        case ::ReceiptRecovery::Report::ClosedPrinted: emit recovered(QStringLiteral("Информация"), recoveryClosedText(report.receipt), false); break;
+        case ::ReceiptRecovery::Report::Unconfirmed: askUnconfirmedPrint(recovery, report.receipt); break;
+        case ::ReceiptRecovery::Report::Failed: emit refused(report.error); break;
         case ::ReceiptRecovery::Report::ClosedElsewhere:
             emit recovered(QStringLiteral("Внимание"), recoveryClosedElsewhereText(report.receipt, report.elsewhere), true);
             break;
-        default:
-            break;
+        default: break;
         }
         printed_.forget();
         recovery.deleteOrphanedReceipts();

@@ -213,8 +213,10 @@ private:
     // all committed together or, on an error, none. Called within such a step, it
     // runs them as part of it.
     // With ReceiptLock::ByWrite the writes lock the row themselves.
-    enum class ReceiptLock { First,
-                             ByWrite };
+    enum class ReceiptLock {
+        First,
+        ByWrite
+    };
     void writeLines(const std::function<void()> &write, ReceiptLock lock = ReceiptLock::First);
     void lockOwnReceipt();
     // Adds a stock line not in the receipt yet, with the receipt's discount, in one

@@ -31,8 +31,7 @@ int receipt::payTypeId(const QStringList &payTypeIds, const QString &name)
     return 0;
 }
 
-PayTypeBand receipt::buildPayTypeBand(const std::array<QString, 4> &names, bool withKKMPay,
-                                      bool withoutKKMPay, const QStringList &payTypeIds)
+PayTypeBand receipt::buildPayTypeBand(const std::array<QString, 4> &names, bool withKKMPay, bool withoutKKMPay, const QStringList &payTypeIds)
 {
     PayTypeBand band;
     band.noKKMVisible = withoutKKMPay;

@@ -35,8 +35,7 @@ namespace receipt {
 
 // From the four payment-type names of the settings ("" for none), the user's
 // WITH_KKM_PAY and WITHOUT_KKM_PAY rights and the "NAME_PAY=ID" lines.
-PayTypeBand buildPayTypeBand(const std::array<QString, 4> &names, bool withKKMPay,
-                             bool withoutKKMPay, const QStringList &payTypeIds);
+PayTypeBand buildPayTypeBand(const std::array<QString, 4> &names, bool withKKMPay, bool withoutKKMPay, const QStringList &payTypeIds);
 
 // The id of a payment-type name in the "NAME_PAY=ID" lines; 0 when missing.
 int payTypeId(const QStringList &payTypeIds, const QString &name);

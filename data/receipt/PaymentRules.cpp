@@ -21,8 +21,7 @@ QStringList receipt::receiptFooter(double discountPercent, Kopecks discountSum, 
     if (discountPercent > 0)
         footer << QStringLiteral("Процент скидки - ") + QString::asprintf("  %.2f", discountPercent);
     if (discountSum > 0)
-        footer << QStringLiteral("Сумма скидки ")
-                      + QString::asprintf("      %.2f", toRoubles(discountSum)) + QStringLiteral(" руб.");
+        footer << QStringLiteral("Сумма скидки ") + QString::asprintf("      %.2f", toRoubles(discountSum)) + QStringLiteral(" руб.");
     footer << QStringLiteral("Фармацевт _________ ") + userName;
     return footer;
 }

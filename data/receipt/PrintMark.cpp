@@ -53,8 +53,9 @@ std::optional<PrintMark> printMarkOf(fb::Attachment &db, fb::Transaction &transa
     std::optional<PrintMark> mark;
     if (read.next()) {
         const int kind = read.value(0).isNull() ? 0 : read.value(0).toInt();
-        mark = PrintMark{kind == 1 ? MarkKind::Sale : kind == 2 ? MarkKind::Return
-                                                                : MarkKind::None,
+        mark = PrintMark{kind == 1   ? MarkKind::Sale
+                         : kind == 2 ? MarkKind::Return
+                                     : MarkKind::None,
                          read.value(1).toString().trimmed(), read.value(2).toString().trimmed()};
     }
     read.close();
@@ -69,8 +70,7 @@ std::optional<PrintMark> printMarkOf(fb::Attachment &db, int checkId)
     return mark;
 }
 
-bool setPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind,
-                  const Workstation &workstation)
+bool setPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind, const Workstation &workstation)
 {
     if (kind == MarkKind::None)
         return false;
@@ -99,8 +99,7 @@ void runClear(fb::Attachment &db, fb::Transaction &transaction, int checkId, Mar
 
 } // namespace
 
-void clearPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind,
-                    const Workstation &workstation)
+void clearPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind, const Workstation &workstation)
 {
     try {
         runClear(db, transaction, checkId, kind, workstation);
@@ -108,8 +107,7 @@ void clearPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkI
     } catch (const fb::Error &) {
         try {
             transaction.rollbackRetaining(); // its lock would hold the clear below
-        } catch (const fb::Error &) {
-        }
+        } catch (const fb::Error &) {}
         clearPrintMark(db, checkId, kind, workstation);
     }
 }
@@ -146,8 +144,7 @@ int releaseOwnMarks(fb::Attachment &db, MarkKind kind, const Workstation &workst
 
 QString workstationName(const PrintMark &mark)
 {
-    return mark.computer.isEmpty() ? QStringLiteral("другом рабочем месте")
-                                   : QStringLiteral("рабочем месте «%1»").arg(mark.computer);
+    return mark.computer.isEmpty() ? QStringLiteral("другом рабочем месте") : QStringLiteral("рабочем месте «%1»").arg(mark.computer);
 }
 
 QString markedReceiptText(int checkId, const PrintMark &mark)
@@ -163,8 +160,7 @@ QString markedReceiptText(int checkId, const PrintMark &mark)
                               "Вернуть или удалить чек нельзя: возврат завершит это рабочее место.")
             .arg(checkId)
             .arg(workstationName(mark));
-    case MarkKind::None:
-        break;
+    case MarkKind::None: break;
     }
     return {};
 }

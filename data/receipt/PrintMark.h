@@ -25,9 +25,11 @@ struct Workstation
 };
 Workstation thisWorkstation(const QString &databaseName);
 
-enum class MarkKind { None = 0,
-                      Sale = 1,
-                      Return = 2 };
+enum class MarkKind {
+    None = 0,
+    Sale = 1,
+    Return = 2
+};
 
 // The mark columns of a row: the kind (None when not marked) and who marked or
 // closed it last.
@@ -49,13 +51,11 @@ std::optional<PrintMark> printMarkOf(fb::Attachment &db, int checkId);
 // Marks the receipt for `kind` by `workstation` in `transaction` (not committed): a
 // sale only on this connection's open receipt, a return only on a closed one, and
 // neither when another workstation's mark is there. False when no row was marked.
-bool setPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind,
-                  const Workstation &workstation);
+bool setPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind, const Workstation &workstation);
 // Clears the workstation's own mark of `kind` on the receipt and commits `transaction`
 // retaining; when that fails, rolls it back retaining and clears in a transaction of
 // its own. A mark still left is cleared by the workstation's next start.
-void clearPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind,
-                    const Workstation &workstation);
+void clearPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind, const Workstation &workstation);
 // The same committed in a transaction of its own; false when it failed.
 bool clearPrintMark(fb::Attachment &db, int checkId, MarkKind kind, const Workstation &workstation);
 

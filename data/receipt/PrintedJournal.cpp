@@ -42,26 +42,22 @@ void syncFolder(const QString &path)
     }
 }
 
-QByteArray digestOf(const QByteArray &body)
-{
-    return QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex();
-}
+QByteArray digestOf(const QByteArray &body) { return QCryptographicHash::hash(body, QCryptographicHash::Sha1).toHex(); }
 
 QByteArray encode(const PrintedJournal::Entry &entry)
 {
     const CloseValues &c = entry.close;
-    QStringList lines{
-        QStringLiteral("state=") + (entry.state == PrintedJournal::State::Printed ? kPrinted : kStarted),
-        QStringLiteral("database=") + entry.database,
-        QStringLiteral("check=%1").arg(c.checkId),
-        QStringLiteral("sum=%1").arg(c.sum),
-        QStringLiteral("positions=%1").arg(c.positions),
-        QStringLiteral("percent=%1").arg(QString::number(c.discountPercent, 'f', 2)),
-        QStringLiteral("discount=%1").arg(c.discount),
-        QStringLiteral("user=%1").arg(c.userId),
-        QStringLiteral("paytype=%1").arg(c.payType),
-        QStringLiteral("kkm=") + c.numKKM,
-        QStringLiteral("client=%1").arg(entry.receipt.clientId)};
+    QStringList lines{QStringLiteral("state=") + (entry.state == PrintedJournal::State::Printed ? kPrinted : kStarted),
+                      QStringLiteral("database=") + entry.database,
+                      QStringLiteral("check=%1").arg(c.checkId),
+                      QStringLiteral("sum=%1").arg(c.sum),
+                      QStringLiteral("positions=%1").arg(c.positions),
+                      QStringLiteral("percent=%1").arg(QString::number(c.discountPercent, 'f', 2)),
+                      QStringLiteral("discount=%1").arg(c.discount),
+                      QStringLiteral("user=%1").arg(c.userId),
+                      QStringLiteral("paytype=%1").arg(c.payType),
+                      QStringLiteral("kkm=") + c.numKKM,
+                      QStringLiteral("client=%1").arg(entry.receipt.clientId)};
     for (const ReceiptSnapshot::Line &l : entry.receipt.lines)
         lines << QStringLiteral("line=%1;%2;%3;%4;%5;%6")
                      .arg(l.stockLineId)
@@ -80,7 +76,7 @@ std::optional<ReceiptSnapshot::Line> decodeLine(const QString &text)
     if (f.size() != 6)
         return std::nullopt;
     bool ok[6] = {};
-    ReceiptSnapshot::Line line{f[0].toInt(&ok[0]), f[1].toLongLong(&ok[1]), f[2].toLongLong(&ok[2]),
+    ReceiptSnapshot::Line line{f[0].toInt(&ok[0]),      f[1].toLongLong(&ok[1]), f[2].toLongLong(&ok[2]),
                                f[3].toLongLong(&ok[3]), f[4].toLongLong(&ok[4]), f[5].toInt(&ok[5])};
     for (bool each : ok)
         if (!each)
@@ -191,10 +187,7 @@ QString PrintedJournal::returnPathFor(const QString &databaseName)
     return stem.isEmpty() ? QString() : stem + QStringLiteral(".return");
 }
 
-QString PrintedJournal::instanceStemFor(const QString &databaseName)
-{
-    return instanceJournalStem(databaseName);
-}
+QString PrintedJournal::instanceStemFor(const QString &databaseName) { return instanceJournalStem(databaseName); }
 
 QString PrintedJournal::legacyPathFor(const QString &databaseName)
 {

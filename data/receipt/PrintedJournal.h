@@ -13,8 +13,10 @@
 class PrintedJournal
 {
 public:
-    enum class State { Started,
-                       Printed };
+    enum class State {
+        Started,
+        Printed
+    };
     struct Entry
     {
         State state = State::Started;

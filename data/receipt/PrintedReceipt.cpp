@@ -7,10 +7,7 @@ QString receipt::printedReceiptLogoutText(int checkId)
         .arg(checkId);
 }
 
-QString receipt::noRowChangedText(int checkId)
-{
-    return QStringLiteral("Чек № %1 не найден в базе данных, изменения не сохранены").arg(checkId);
-}
+QString receipt::noRowChangedText(int checkId) { return QStringLiteral("Чек № %1 не найден в базе данных, изменения не сохранены").arg(checkId); }
 
 QString receipt::printedReceiptFrozenText(int checkId)
 {

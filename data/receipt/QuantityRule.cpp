@@ -70,6 +70,5 @@ Qty receipt::minimumBalance(int unitsPerPack)
 
 bool receipt::hasNegativeBalance(const QList<BalanceCheck> &lines)
 {
-    return std::any_of(lines.begin(), lines.end(),
-                       [](const BalanceCheck &line) { return line.freeBalance < line.minimum; });
+    return std::any_of(lines.begin(), lines.end(), [](const BalanceCheck &line) { return line.freeBalance < line.minimum; });
 }

@@ -18,8 +18,7 @@ bool runClose(fb::Statement &close, fb::Transaction &transaction, const CloseVal
     close.setParam(QStringLiteral("PRINT_COMPUTER"), computer);
     close.setParam(QStringLiteral("SUM_CHECK"), moneyParam(values.sum));
     close.setParam(QStringLiteral("POSITIONS_IN_CHECK"), values.positions);
-    close.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"),
-                   QVariant::fromValue(fb::Decimal::fromDouble(values.discountPercent, 2)));
+    close.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), QVariant::fromValue(fb::Decimal::fromDouble(values.discountPercent, 2)));
     close.setParam(QStringLiteral("SUM_DISCOUNT_CHECK"), moneyParam(values.discount));
     close.setParam(QStringLiteral("USER_ID"), values.userId);
     close.setParam(QStringLiteral("TYPE_PAY"), values.payType);
@@ -41,10 +40,7 @@ CloseResult receipt::closeReceipt(fb::Attachment &db, fb::Transaction &transacti
     return ReceiptCloser(db, transaction).close(values);
 }
 
-ReceiptCloser::ReceiptCloser(fb::Attachment &db, fb::Transaction &transaction)
-    : db_(db), transaction_(transaction)
-{
-}
+ReceiptCloser::ReceiptCloser(fb::Attachment &db, fb::Transaction &transaction) : db_(db), transaction_(transaction) {}
 
 ReceiptCloser::~ReceiptCloser() = default;
 

@@ -27,9 +27,11 @@ struct CloseValues
 // How a close went.
 struct CloseResult
 {
-    enum Kind { Closed,
-                NoRowChanged,
-                Failed };
+    enum Kind {
+        Closed,
+        NoRowChanged,
+        Failed
+    };
     Kind kind = Failed;
     QString error;               // the engine's text when Failed
     bool connectionLost = false; // Failed because the connection to the database is gone

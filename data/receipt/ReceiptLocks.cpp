@@ -33,36 +33,21 @@ const char *const kStockLine = "select QNT_BALANCE, FASOVKA from TBL_PRIHOD_DOC_
 
 }
 
-ReceiptOwner receiptOwner(fb::Attachment &db, fb::Transaction &transaction, int checkId)
-{
-    return ReceiptLocker(db, transaction).receiptOwner(checkId);
-}
+ReceiptOwner receiptOwner(fb::Attachment &db, fb::Transaction &transaction, int checkId) { return ReceiptLocker(db, transaction).receiptOwner(checkId); }
 
-ReceiptOwner lockOwnReceipt(fb::Attachment &db, fb::Transaction &transaction, int checkId)
-{
-    return ReceiptLocker(db, transaction).lockOwnReceipt(checkId);
-}
+ReceiptOwner lockOwnReceipt(fb::Attachment &db, fb::Transaction &transaction, int checkId) { return ReceiptLocker(db, transaction).lockOwnReceipt(checkId); }
 
-void lockReceiptStock(fb::Attachment &db, fb::Transaction &transaction, int checkId)
-{
-    ReceiptLocker(db, transaction).lockReceiptStock(checkId);
-}
+void lockReceiptStock(fb::Attachment &db, fb::Transaction &transaction, int checkId) { ReceiptLocker(db, transaction).lockReceiptStock(checkId); }
 
-StockLine stockLine(fb::Attachment &db, fb::Transaction &transaction, int stockLineId)
-{
-    return ReceiptLocker(db, transaction).stockLine(stockLineId);
-}
+StockLine stockLine(fb::Attachment &db, fb::Transaction &transaction, int stockLineId) { return ReceiptLocker(db, transaction).stockLine(stockLineId); }
 
-LineQuantity cappedByStock(fb::Attachment &db, fb::Transaction &transaction, int stockLineId,
-                           const LineQuantity &before, const LineQuantity &after, Qty requested)
+LineQuantity cappedByStock(fb::Attachment &db, fb::Transaction &transaction, int stockLineId, const LineQuantity &before, const LineQuantity &after,
+                           Qty requested)
 {
     return ReceiptLocker(db, transaction).cappedByStock(stockLineId, before, after, requested);
 }
 
-ReceiptLocker::ReceiptLocker(fb::Attachment &db, fb::Transaction &transaction)
-    : db_(db), transaction_(transaction)
-{
-}
+ReceiptLocker::ReceiptLocker(fb::Attachment &db, fb::Transaction &transaction) : db_(db), transaction_(transaction) {}
 
 ReceiptLocker::~ReceiptLocker() = default;
 
@@ -103,8 +88,7 @@ void ReceiptLocker::lockReceiptStock(int checkId)
     lock.setParam(QStringLiteral("ID"), checkId);
     lock.execute();
     const auto done = qScopeGuard([&] { lock.close(); });
-    while (lock.next()) {
-    }
+    while (lock.next()) {}
 }
 
 StockLine ReceiptLocker::stockLine(int stockLineId)
@@ -121,8 +105,7 @@ StockLine ReceiptLocker::stockLine(int stockLineId)
     return stock;
 }
 
-LineQuantity ReceiptLocker::cappedByStock(int stockLineId, const LineQuantity &before, const LineQuantity &after,
-                                          Qty requested)
+LineQuantity ReceiptLocker::cappedByStock(int stockLineId, const LineQuantity &before, const LineQuantity &after, Qty requested)
 {
     return receipt::cappedByStock(stockLine(stockLineId).freeBalance, before, after, requested);
 }
@@ -137,10 +120,7 @@ LineQuantity cappedByStock(Qty freeNow, const LineQuantity &before, const LineQu
     return *capped;
 }
 
-QString noFreeBalanceText()
-{
-    return QStringLiteral("Свободного остатка товара нет: его уже зарезервировали. Товар в чек не добавлен.");
-}
+QString noFreeBalanceText() { return QStringLiteral("Свободного остатка товара нет: его уже зарезервировали. Товар в чек не добавлен."); }
 
 QString receiptTakenText(int checkId)
 {

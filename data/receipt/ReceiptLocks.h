@@ -42,8 +42,8 @@ StockLine stockLine(fb::Attachment &db, fb::Transaction &transaction, int stockL
 // In a write that has just reserved `after` (was `before`) of the stock line: the
 // reservation holds the line until the commit, so its free balance read now holds.
 // `after`, or what that balance allows; NoFreeStock when it allows no increase.
-LineQuantity cappedByStock(fb::Attachment &db, fb::Transaction &transaction, int stockLineId,
-                           const LineQuantity &before, const LineQuantity &after, Qty requested);
+LineQuantity cappedByStock(fb::Attachment &db, fb::Transaction &transaction, int stockLineId, const LineQuantity &before, const LineQuantity &after,
+                           Qty requested);
 // The same with the free balance `freeNow` read after the reservation.
 LineQuantity cappedByStock(Qty freeNow, const LineQuantity &before, const LineQuantity &after, Qty requested);
 

@@ -35,15 +35,9 @@ Kopecks kopecksOf(const QVariant &value) { return scaledOf(value, 2); }
 Qty qtyOf(const QVariant &value) { return scaledOf(value, 4); }
 Qty qtyOf(double packs) { return fb::Decimal::fromDouble(packs, 4).value; }
 
-QString formatMoney(Kopecks amount)
-{
-    return withLocaleSeparator(fb::Decimal(amount, 2).toString());
-}
+QString formatMoney(Kopecks amount) { return withLocaleSeparator(fb::Decimal(amount, 2).toString()); }
 
-QString formatPercent(double percent)
-{
-    return withLocaleSeparator(QString::asprintf("%.2f", percent));
-}
+QString formatPercent(double percent) { return withLocaleSeparator(QString::asprintf("%.2f", percent)); }
 
 std::optional<Kopecks> parseMoney(const QString &text)
 {

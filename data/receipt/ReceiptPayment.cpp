@@ -28,46 +28,32 @@ void quietly(F &&call)
 {
     try {
         call();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // A register that has a number and could not read it reports an error with its
 // text; one without a number (a receipt printer) answers an empty one and no text.
-bool numberReadFailed(FiscalRegister &device, const QString &number)
-{
-    return number.isEmpty() && device.errorCode() != 0 && !device.errorText().isEmpty();
-}
+bool numberReadFailed(FiscalRegister &device, const QString &number) { return number.isEmpty() && device.errorCode() != 0 && !device.errorText().isEmpty(); }
 
 } // namespace
 
-ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
-                               PrintedJournal &journal, ReceiptCloser &closer, receipt::ReceiptLocker &locks,
-                               SnapshotReader &snapshots)
-    : db_(db), transaction_(transaction), memo_(memo), journal_(journal), closer_(closer), locks_(locks),
-      snapshots_(snapshots)
-{
-}
+ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo, PrintedJournal &journal, ReceiptCloser &closer,
+                               receipt::ReceiptLocker &locks, SnapshotReader &snapshots)
+    : db_(db), transaction_(transaction), memo_(memo), journal_(journal), closer_(closer), locks_(locks), snapshots_(snapshots)
+{}
 
-ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
-                               PrintedJournal &journal, ReceiptCloser &closer)
-    : db_(db), transaction_(transaction), memo_(memo), journal_(journal), closer_(closer),
+ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo, PrintedJournal &journal, ReceiptCloser &closer)
+    : db_(db), transaction_(transaction), memo_(memo), journal_(journal), closer_(closer), ownLocks_(std::make_unique<receipt::ReceiptLocker>(db, transaction)),
+      locks_(*ownLocks_), ownSnapshots_(std::make_unique<SnapshotReader>(db, transaction)), snapshots_(*ownSnapshots_)
+{}
+
+ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo, PrintedJournal &journal)
+    : db_(db), transaction_(transaction), memo_(memo), journal_(journal), ownCloser_(std::make_unique<ReceiptCloser>(db, transaction)), closer_(*ownCloser_),
       ownLocks_(std::make_unique<receipt::ReceiptLocker>(db, transaction)), locks_(*ownLocks_),
       ownSnapshots_(std::make_unique<SnapshotReader>(db, transaction)), snapshots_(*ownSnapshots_)
-{
-}
+{}
 
-ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
-                               PrintedJournal &journal)
-    : db_(db), transaction_(transaction), memo_(memo), journal_(journal),
-      ownCloser_(std::make_unique<ReceiptCloser>(db, transaction)), closer_(*ownCloser_),
-      ownLocks_(std::make_unique<receipt::ReceiptLocker>(db, transaction)), locks_(*ownLocks_),
-      ownSnapshots_(std::make_unique<SnapshotReader>(db, transaction)), snapshots_(*ownSnapshots_)
-{
-}
-
-PaymentResult ReceiptPayment::pay(const ReceiptToPay &receipt, const ReceiptSettings &settings,
-                                  const FiscalRegisterFactory &registers)
+PaymentResult ReceiptPayment::pay(const ReceiptToPay &receipt, const ReceiptSettings &settings, const FiscalRegisterFactory &registers)
 {
     QList<BalanceCheck> balances;
     for (const PaymentLine &line : receipt.lines)
@@ -120,12 +106,9 @@ std::optional<PaymentResult> ReceiptPayment::lockForPayment(const ReceiptToPay &
 {
     try {
         switch (locks_.lockOwnReceipt(receipt.checkId)) {
-        case receipt::ReceiptOwner::Own:
-            break;
-        case receipt::ReceiptOwner::Gone:
-            return close(receipt, QString(), false); // changes no row: reported so
-        case receipt::ReceiptOwner::Taken:
-            return refused(PaymentRefusal::ReceiptTaken);
+        case receipt::ReceiptOwner::Own: break;
+        case receipt::ReceiptOwner::Gone: return close(receipt, QString(), false); // changes no row: reported so
+        case receipt::ReceiptOwner::Taken: return refused(PaymentRefusal::ReceiptTaken);
         }
         // The stock lines too, so the close cannot wait after the print.
         receipterrors::retryConcurrent([&] { locks_.lockReceiptStock(receipt.checkId); });
@@ -139,8 +122,7 @@ std::optional<PaymentResult> ReceiptPayment::lockForPayment(const ReceiptToPay &
     return std::nullopt;
 }
 
-PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const ReceiptSettings &settings,
-                                            receipt::RegisterSession &session)
+PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const ReceiptSettings &settings, receipt::RegisterSession &session)
 {
     FiscalRegister &device = session.device();
     ReceiptSnapshot snapshot; // for the journal: the row may go with the connection
@@ -176,8 +158,7 @@ PaymentResult ReceiptPayment::printAndClose(const ReceiptToPay &receipt, const R
             code = device.errorCode();
         if (code == 0) {
             journal_.write(journalEntry(PrintedJournal::State::Started, closeValues(receipt, numKKM), snapshot));
-            code = device.printCheck(settings.kkmPassword, names, prices, quantities, departments, footer,
-                                     toRoubles(sum), toRoubles(paid), receipt.payTypeId);
+            code = device.printCheck(settings.kkmPassword, names, prices, quantities, departments, footer, toRoubles(sum), toRoubles(paid), receipt.payTypeId);
         }
     } catch (...) {
         journal_.clear();
@@ -220,9 +201,7 @@ PaymentResult ReceiptPayment::close(const ReceiptToPay &receipt, const QString &
         memo_.forget();
         journal_.clearClosed();
         break;
-    case CloseResult::NoRowChanged:
-        result.outcome = PaymentOutcome::CloseChangedNoRow;
-        break;
+    case CloseResult::NoRowChanged: result.outcome = PaymentOutcome::CloseChangedNoRow; break;
     case CloseResult::Failed:
         result.outcome = PaymentOutcome::CloseFailed;
         result.error = closed.error;
@@ -248,8 +227,7 @@ CloseValues ReceiptPayment::closeValues(const ReceiptToPay &receipt, const QStri
     return values;
 }
 
-PrintedJournal::Entry ReceiptPayment::journalEntry(PrintedJournal::State state, const CloseValues &values,
-                                                   const ReceiptSnapshot &snapshot) const
+PrintedJournal::Entry ReceiptPayment::journalEntry(PrintedJournal::State state, const CloseValues &values, const ReceiptSnapshot &snapshot) const
 {
     return {state, db_.options().database, values, snapshot};
 }
@@ -257,35 +235,24 @@ PrintedJournal::Entry ReceiptPayment::journalEntry(PrintedJournal::State state, 
 QString receipt::paymentResultText(const PaymentResult &result, int checkId)
 {
     switch (result.outcome) {
-    case PaymentOutcome::Closed:
-        return {};
-    case PaymentOutcome::CloseChangedNoRow:
-        return receipt::noRowChangedText(checkId);
-    case PaymentOutcome::CloseFailed:
-        return result.error;
+    case PaymentOutcome::Closed: return {};
+    case PaymentOutcome::CloseChangedNoRow: return receipt::noRowChangedText(checkId);
+    case PaymentOutcome::CloseFailed: return result.error;
     case PaymentOutcome::Refused:
         switch (result.refusal) {
-        case PaymentRefusal::NegativeBalance:
-            return QStringLiteral("У Вас присутствует отрицательное количество в чеке");
-        case PaymentRefusal::NotConnected:
-            return QStringLiteral("Не могу подключитья к ККМ");
-        case PaymentRefusal::NotRead:
-            return QStringLiteral("Не удалось прочитать чек №%1: %2").arg(checkId).arg(result.error);
-        case PaymentRefusal::ReceiptTaken:
-            return receipt::receiptTakenText(checkId);
-        case PaymentRefusal::RowBusy:
-            return receipterrors::concurrentChangeText();
-        default:
-            return {};
+        case PaymentRefusal::NegativeBalance: return QStringLiteral("У Вас присутствует отрицательное количество в чеке");
+        case PaymentRefusal::NotConnected: return QStringLiteral("Не могу подключитья к ККМ");
+        case PaymentRefusal::NotRead: return QStringLiteral("Не удалось прочитать чек №%1: %2").arg(checkId).arg(result.error);
+        case PaymentRefusal::ReceiptTaken: return receipt::receiptTakenText(checkId);
+        case PaymentRefusal::RowBusy: return receipterrors::concurrentChangeText();
+        default: return {};
         }
     case PaymentOutcome::DeviceFailed:
         if (!result.deviceText.isEmpty())
             return QStringLiteral("Чек не напечатан. Ошибка ККМ %1: %2").arg(result.deviceCode).arg(result.deviceText);
         // A driver that reports its own refusal (negative code, no text) has shown it already.
-        return result.deviceCode > 0 ? QStringLiteral("Чек не напечатан. Ошибка ККМ %1").arg(result.deviceCode)
-                                     : QString();
-    case PaymentOutcome::DeviceThrew:
-        return QStringLiteral("Чек не напечатан. Ошибка драйвера ККМ: %1").arg(result.error);
+        return result.deviceCode > 0 ? QStringLiteral("Чек не напечатан. Ошибка ККМ %1").arg(result.deviceCode) : QString();
+    case PaymentOutcome::DeviceThrew: return QStringLiteral("Чек не напечатан. Ошибка драйвера ККМ: %1").arg(result.error);
     }
     return {};
 }

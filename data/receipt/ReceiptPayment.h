@@ -57,13 +57,15 @@ enum class PaymentOutcome {
 // NotRead: the receipt's lines could not be read for the journal (error);
 // ReceiptTaken: the receipt is no longer this connection's open receipt; RowBusy:
 // another workstation held its row or a stock line of it beyond the lock time-out.
-enum class PaymentRefusal { None,
-                            NegativeBalance,
-                            NotConnected,
-                            Busy,
-                            NotRead,
-                            ReceiptTaken,
-                            RowBusy };
+enum class PaymentRefusal {
+    None,
+    NegativeBalance,
+    NotConnected,
+    Busy,
+    NotRead,
+    ReceiptTaken,
+    RowBusy
+};
 
 struct PaymentResult
 {
@@ -87,16 +89,12 @@ class ReceiptPayment
 public:
     // `closer` closes, `locks` locks and `snapshots` reads in `transaction`; without
     // them the payment prepares its own.
-    ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
-                   PrintedJournal &journal, ReceiptCloser &closer, receipt::ReceiptLocker &locks,
-                   SnapshotReader &snapshots);
-    ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
-                   PrintedJournal &journal, ReceiptCloser &closer);
-    ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo,
-                   PrintedJournal &journal);
+    ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo, PrintedJournal &journal, ReceiptCloser &closer,
+                   receipt::ReceiptLocker &locks, SnapshotReader &snapshots);
+    ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo, PrintedJournal &journal, ReceiptCloser &closer);
+    ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo, PrintedJournal &journal);
 
-    PaymentResult pay(const ReceiptToPay &receipt, const ReceiptSettings &settings,
-                      const FiscalRegisterFactory &registers);
+    PaymentResult pay(const ReceiptToPay &receipt, const ReceiptSettings &settings, const FiscalRegisterFactory &registers);
 
 private:
     // Locks the receipt row and its stock lines; the result when the payment cannot go on.
@@ -104,12 +102,10 @@ private:
     // Marks the receipt row as printed by this workstation and commits the mark; the
     // result when it could not be marked.
     std::optional<PaymentResult> markForPrint(const ReceiptToPay &receipt);
-    PaymentResult printAndClose(const ReceiptToPay &receipt, const ReceiptSettings &settings,
-                                receipt::RegisterSession &session);
+    PaymentResult printAndClose(const ReceiptToPay &receipt, const ReceiptSettings &settings, receipt::RegisterSession &session);
     PaymentResult close(const ReceiptToPay &receipt, const QString &numKKM, bool printed);
     CloseValues closeValues(const ReceiptToPay &receipt, const QString &numKKM) const;
-    PrintedJournal::Entry journalEntry(PrintedJournal::State state, const CloseValues &values,
-                                       const ReceiptSnapshot &snapshot) const;
+    PrintedJournal::Entry journalEntry(PrintedJournal::State state, const CloseValues &values, const ReceiptSnapshot &snapshot) const;
 
     fb::Attachment &db_;
     fb::Transaction &transaction_;

@@ -215,8 +215,7 @@ QString receipt::recoveryClosedElsewhereText(const CloseValues &receipt, const Q
         .arg(workstation);
 }
 
-QString receipt::unconfirmedPrintText(const QString &print, const CloseValues &receipt, int lastDocument,
-                                      const QString &question)
+QString receipt::unconfirmedPrintText(const QString &print, const CloseValues &receipt, int lastDocument, const QString &question)
 {
     QString text = QStringLiteral("%1 № %2 на сумму %3 была начата, но программа завершилась до подтверждения печати.")
                        .arg(print)

@@ -19,12 +19,14 @@ public:
 
     struct Report
     {
-        enum Kind { Nothing,
-                    ClosedPrinted,
-                    AlreadyClosed,
-                    Unconfirmed,
-                    Failed,
-                    ClosedElsewhere };
+        enum Kind {
+            Nothing,
+            ClosedPrinted,
+            AlreadyClosed,
+            Unconfirmed,
+            Failed,
+            ClosedElsewhere
+        };
         Kind kind = Nothing;
         CloseValues receipt; // the journal's receipt
         QString error;
@@ -85,7 +87,6 @@ ReceiptRecovery::Report closedReport(fb::Attachment &db, const CloseValues &rece
 QString recoveryQuestionText(const CloseValues &receipt, int lastDocument);
 // The question on a print that was started and never confirmed: "<print> № <id> на
 // сумму <sum> была начата…", the register's last document when known, then `question`.
-QString unconfirmedPrintText(const QString &print, const CloseValues &receipt, int lastDocument,
-                             const QString &question);
+QString unconfirmedPrintText(const QString &print, const CloseValues &receipt, int lastDocument, const QString &question);
 
 }

@@ -18,8 +18,7 @@ void quietly(F &&call)
 {
     try {
         call();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 ReturnResult resultOf(ReturnResult::Kind kind, QString error = {})
@@ -51,8 +50,7 @@ std::optional<ReceiptReturn::LockedReceipt> ReceiptReturn::lockReceipt(fb::Trans
     std::optional<LockedReceipt> row;
     if (select.next()) {
         const int mark = select.value(4).isNull() ? 0 : select.value(4).toInt();
-        row = LockedReceipt{select.value(0).toInt(), kopecksOf(select.value(1)), select.value(2).toInt(),
-                            select.value(3).toString().trimmed(),
+        row = LockedReceipt{select.value(0).toInt(), kopecksOf(select.value(1)), select.value(2).toInt(), select.value(3).toString().trimmed(),
                             receipt::PrintMark{mark == 1   ? receipt::MarkKind::Sale
                                                : mark == 2 ? receipt::MarkKind::Return
                                                            : receipt::MarkKind::None,
@@ -78,8 +76,7 @@ bool receipt::storeReturned(fb::Attachment &db, fb::Transaction &transaction, in
     return changed;
 }
 
-PrintedJournal::Entry ReceiptReturn::journalEntry(PrintedJournal::State state, int checkId, Kopecks sum, int payType,
-                                                  const QString &numKKM) const
+PrintedJournal::Entry ReceiptReturn::journalEntry(PrintedJournal::State state, int checkId, Kopecks sum, int payType, const QString &numKKM) const
 {
     PrintedJournal::Entry entry;
     entry.state = state;
@@ -183,13 +180,9 @@ std::optional<ReturnResult> ReceiptReturn::markForReturn(fb::Transaction &tr, in
     return std::nullopt;
 }
 
-void ReceiptReturn::unmark(fb::Transaction &tr, int checkId)
-{
-    receipt::clearPrintMark(db_, tr, checkId, receipt::MarkKind::Return, workstation_);
-}
+void ReceiptReturn::unmark(fb::Transaction &tr, int checkId) { receipt::clearPrintMark(db_, tr, checkId, receipt::MarkKind::Return, workstation_); }
 
-std::optional<ReturnResult> ReceiptReturn::print(receipt::RegisterSession &session, int checkId,
-                                                 const LockedReceipt &receipt, const QString &password)
+std::optional<ReturnResult> ReceiptReturn::print(receipt::RegisterSession &session, int checkId, const LockedReceipt &receipt, const QString &password)
 {
     if (!session.hasRegister())
         return resultOf(ReturnResult::NotConnected);
@@ -199,10 +192,8 @@ std::optional<ReturnResult> ReceiptReturn::print(receipt::RegisterSession &sessi
             return resultOf(ReturnResult::NotConnected);
         session->startWork();
         const double sum = toRoubles(receipt.sum);
-        journal_.write(journalEntry(PrintedJournal::State::Started, checkId, receipt.sum, receipt.payType,
-                                    receipt.numKKM));
-        code = session->printReturnCheck(password, {QStringLiteral("Возврат по чеку №%1").arg(checkId)}, {sum},
-                                         {1.0}, {1}, sum, receipt.payType);
+        journal_.write(journalEntry(PrintedJournal::State::Started, checkId, receipt.sum, receipt.payType, receipt.numKKM));
+        code = session->printReturnCheck(password, {QStringLiteral("Возврат по чеку №%1").arg(checkId)}, {sum}, {1.0}, {1}, sum, receipt.payType);
     } catch (...) {
         const QString text = receipt::driverErrorText(std::current_exception());
         journal_.clear();
@@ -224,34 +215,24 @@ std::optional<ReturnResult> ReceiptReturn::print(receipt::RegisterSession &sessi
 QString returnResultText(const ReturnResult &result, int checkId)
 {
     switch (result.kind) {
-    case ReturnResult::RegisterOff:
-        return QStringLiteral("Для операции возврата требуется включенная ККМ");
-    case ReturnResult::NotClosed:
-        return QStringLiteral("Чек №%1 уже возвращен или удален.").arg(checkId);
+    case ReturnResult::RegisterOff: return QStringLiteral("Для операции возврата требуется включенная ККМ");
+    case ReturnResult::NotClosed: return QStringLiteral("Чек №%1 уже возвращен или удален.").arg(checkId);
     case ReturnResult::NoRegisterNumber:
-        return QStringLiteral("Чек №%1 не пробит на ККМ, возврат через ККМ не нужен. Такой документ можно удалить.")
-            .arg(checkId);
+        return QStringLiteral("Чек №%1 не пробит на ККМ, возврат через ККМ не нужен. Такой документ можно удалить.").arg(checkId);
     case ReturnResult::StateNotStored:
         return QStringLiteral("Возврат по чеку №%1 напечатан, но состояние чека не сохранено: %2\n"
                               "Повторите возврат: чек повторно не печатается.")
             .arg(checkId)
             .arg(result.error);
-    case ReturnResult::ReadFailed:
-        return QStringLiteral("Не удалось прочитать чек №%1: %2").arg(checkId).arg(result.error);
-    case ReturnResult::DeviceThrew:
-        return QStringLiteral("Возврат не напечатан. Ошибка драйвера ККМ: %1").arg(result.error);
-    case ReturnResult::MarkedElsewhere:
-        return result.error;
+    case ReturnResult::ReadFailed: return QStringLiteral("Не удалось прочитать чек №%1: %2").arg(checkId).arg(result.error);
+    case ReturnResult::DeviceThrew: return QStringLiteral("Возврат не напечатан. Ошибка драйвера ККМ: %1").arg(result.error);
+    case ReturnResult::MarkedElsewhere: return result.error;
     case ReturnResult::Returned:
     case ReturnResult::NotConnected:
     case ReturnResult::Busy:
-    case ReturnResult::DeviceFailed:
-        break;
+    case ReturnResult::DeviceFailed: break;
     }
     return {};
 }
 
-QString returnQuestionText(int checkId, Kopecks sum)
-{
-    return QStringLiteral("Выполнить возврат чека №%1 на сумму %2?").arg(checkId).arg(formatMoney(sum));
-}
+QString returnQuestionText(int checkId, Kopecks sum) { return QStringLiteral("Выполнить возврат чека №%1 на сумму %2?").arg(checkId).arg(formatMoney(sum)); }

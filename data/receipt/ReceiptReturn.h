@@ -48,8 +48,7 @@ class ReceiptReturn
 public:
     ReceiptReturn(fb::Attachment &db, PrintedReceiptMemo &refunded, PrintedJournal journal = PrintedJournal())
         : db_(db), refunded_(refunded), journal_(std::move(journal))
-    {
-    }
+    {}
 
     ReturnResult run(int checkId, const ReceiptSettings &settings, const FiscalRegisterFactory &registers);
 
@@ -64,10 +63,8 @@ private:
     void unmark(fb::Transaction &tr, int checkId);
     // The return receipt through the session, journalled before and after the
     // print; the result when it was not printed.
-    std::optional<ReturnResult> print(receipt::RegisterSession &session, int checkId, const LockedReceipt &receipt,
-                                      const QString &password);
-    PrintedJournal::Entry journalEntry(PrintedJournal::State state, int checkId, Kopecks sum, int payType,
-                                       const QString &numKKM) const;
+    std::optional<ReturnResult> print(receipt::RegisterSession &session, int checkId, const LockedReceipt &receipt, const QString &password);
+    PrintedJournal::Entry journalEntry(PrintedJournal::State state, int checkId, Kopecks sum, int payType, const QString &numKKM) const;
 
     fb::Attachment &db_;
     PrintedReceiptMemo &refunded_;

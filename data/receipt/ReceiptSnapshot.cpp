@@ -23,15 +23,9 @@ const char *const kRestoreLine = R"(insert into TBL_CHECK_LINES (CHECK_ID, PRIHO
 
 } // namespace
 
-ReceiptSnapshot receipt::readSnapshot(fb::Attachment &db, fb::Transaction &transaction, int checkId)
-{
-    return SnapshotReader(db, transaction).read(checkId);
-}
+ReceiptSnapshot receipt::readSnapshot(fb::Attachment &db, fb::Transaction &transaction, int checkId) { return SnapshotReader(db, transaction).read(checkId); }
 
-SnapshotReader::SnapshotReader(fb::Attachment &db, fb::Transaction &transaction)
-    : db_(db), transaction_(transaction)
-{
-}
+SnapshotReader::SnapshotReader(fb::Attachment &db, fb::Transaction &transaction) : db_(db), transaction_(transaction) {}
 
 SnapshotReader::~SnapshotReader() = default;
 
@@ -51,13 +45,12 @@ ReceiptSnapshot SnapshotReader::read(int checkId)
     lines.execute();
     const auto done = qScopeGuard([&] { lines.close(); });
     while (lines.next())
-        snapshot.lines.append({lines.value(0).toInt(), kopecksOf(lines.value(1)), kopecksOf(lines.value(2)),
-                               qtyOf(lines.value(3)), kopecksOf(lines.value(4)), lines.value(5).toInt()});
+        snapshot.lines.append({lines.value(0).toInt(), kopecksOf(lines.value(1)), kopecksOf(lines.value(2)), qtyOf(lines.value(3)), kopecksOf(lines.value(4)),
+                               lines.value(5).toInt()});
     return snapshot;
 }
 
-void receipt::restoreSnapshot(
-    fb::Attachment &db, fb::Transaction &transaction, int checkId, int userId, const ReceiptSnapshot &snapshot)
+void receipt::restoreSnapshot(fb::Attachment &db, fb::Transaction &transaction, int checkId, int userId, const ReceiptSnapshot &snapshot)
 {
     fb::Statement check(db, transaction, QString::fromUtf8(kRestoreCheck));
     check.setParam(QStringLiteral("ID"), checkId);

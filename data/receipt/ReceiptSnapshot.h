@@ -33,8 +33,7 @@ ReceiptSnapshot readSnapshot(fb::Attachment &db, fb::Transaction &transaction, i
 
 // Writes the receipt again as an open one with its own id, user and lines; the lines
 // take their stock as any new line does. Throws fb::Error.
-void restoreSnapshot(
-    fb::Attachment &db, fb::Transaction &transaction, int checkId, int userId, const ReceiptSnapshot &snapshot);
+void restoreSnapshot(fb::Attachment &db, fb::Transaction &transaction, int checkId, int userId, const ReceiptSnapshot &snapshot);
 
 }
 

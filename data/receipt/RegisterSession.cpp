@@ -13,13 +13,11 @@ QString receipt::driverErrorText(const std::exception_ptr &error)
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
+    } catch (...) {}
     return QStringLiteral("Неизвестная ошибка драйвера ККМ");
 }
 
-receipt::RegisterSession::RegisterSession(const RegisterSettings &settings, const FiscalRegisterFactory &registers)
-    : settings_(settings)
+receipt::RegisterSession::RegisterSession(const RegisterSettings &settings, const FiscalRegisterFactory &registers) : settings_(settings)
 {
     try {
         if (registers)
@@ -35,8 +33,7 @@ receipt::RegisterSession::~RegisterSession()
         return;
     try {
         device_->disconnect();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 bool receipt::RegisterSession::open(const QString &checkNumber)

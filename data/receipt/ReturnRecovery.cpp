@@ -62,8 +62,7 @@ ReturnRecovery::Report ReturnRecovery::decideUnconfirmed(std::optional<bool> pri
         return receipt::undecided(entry->close);
     if (*printed)
         return complete(entry->close);
-    receipt::clearPrintMark(db_, entry->close.checkId, receipt::MarkKind::Return,
-                            receipt::thisWorkstation(db_.options().database));
+    receipt::clearPrintMark(db_, entry->close.checkId, receipt::MarkKind::Return, receipt::thisWorkstation(db_.options().database));
     journal_.clear();
     Report report;
     report.receipt = entry->close;
@@ -72,9 +71,8 @@ ReturnRecovery::Report ReturnRecovery::decideUnconfirmed(std::optional<bool> pri
 
 QString receipt::returnRecoveredText(const CloseValues &receipt)
 {
-    return QStringLiteral(
-               "Возврат по чеку № %1 был напечатан на ККМ, но программа завершилась до его сохранения. "
-               "Чек отмечен как возвращенный.")
+    return QStringLiteral("Возврат по чеку № %1 был напечатан на ККМ, но программа завершилась до его сохранения. "
+                          "Чек отмечен как возвращенный.")
         .arg(receipt.checkId);
 }
 

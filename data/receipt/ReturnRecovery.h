@@ -7,10 +7,7 @@ class ReturnRecovery
 public:
     using Report = ReceiptRecovery::Report;
 
-    ReturnRecovery(fb::Attachment &db, PrintedJournal &journal)
-        : db_(db), journal_(journal)
-    {
-    }
+    ReturnRecovery(fb::Attachment &db, PrintedJournal &journal) : db_(db), journal_(journal) {}
 
     // A return recorded as printed is completed (state 4 and its held copy) and
     // reported as ClosedPrinted; one whose print was started but never confirmed

@@ -48,14 +48,13 @@ public:
 class BackupFileAside
 {
 public:
-    explicit BackupFileAside(const QString &path)
-        : path_(QFile::encodeName(path)), aside_(QFile::encodeName(backup::asideFileName(path)))
+    explicit BackupFileAside(const QString &path) : path_(QFile::encodeName(path)), aside_(QFile::encodeName(backup::asideFileName(path)))
     {
         ::unlink(aside_.constData()); // left by a backup that was killed
         const int fd = ::open(aside_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0)
-            throw fb::Error(QStringLiteral("Не удалось создать файл резервной копии %1: %2")
-                                .arg(QFile::decodeName(aside_), QString::fromLocal8Bit(std::strerror(errno))));
+            throw fb::Error(
+                QStringLiteral("Не удалось создать файл резервной копии %1: %2").arg(QFile::decodeName(aside_), QString::fromLocal8Bit(std::strerror(errno))));
         ::close(fd);
     }
     ~BackupFileAside()
@@ -69,8 +68,8 @@ public:
         syncPath(aside_, O_RDONLY);
         ::chmod(aside_.constData(), 0600);
         if (::rename(aside_.constData(), path_.constData()) != 0)
-            throw fb::Error(QStringLiteral("Не удалось заменить файл резервной копии %1: %2")
-                                .arg(QFile::decodeName(path_), QString::fromLocal8Bit(std::strerror(errno))));
+            throw fb::Error(
+                QStringLiteral("Не удалось заменить файл резервной копии %1: %2").arg(QFile::decodeName(path_), QString::fromLocal8Bit(std::strerror(errno))));
         done_ = true;
         const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path_)).absolutePath());
         syncPath(folder, O_RDONLY | O_DIRECTORY);
@@ -110,30 +109,15 @@ QString backup::fileName(const QString &database, const QString &Prefix, const Q
     return database.left(slash + 1) + Prefix + QLatin1Char('_') + day.toString(QStringLiteral("dd")) + QStringLiteral(".fbk");
 }
 
-QString backup::asideFileName(const QString &backupFile)
-{
-    return backupFile + QStringLiteral(".part");
-}
+QString backup::asideFileName(const QString &backupFile) { return backupFile + QStringLiteral(".part"); }
 
-QString backup::prefixAfterZReport()
-{
-    return QStringLiteral("kvirondesk");
-}
+QString backup::prefixAfterZReport() { return QStringLiteral("kvirondesk"); }
 
-QString backup::prefixSettingsButton(const QTime &time)
-{
-    return QStringLiteral("backup") + time.toString(QStringLiteral("HHmm"));
-}
+QString backup::prefixSettingsButton(const QTime &time) { return QStringLiteral("backup") + time.toString(QStringLiteral("HHmm")); }
 
-QString backup::prefixBeforeStockCount(int stockCountId)
-{
-    return QStringLiteral("BeforeInv") + QString::number(stockCountId);
-}
+QString backup::prefixBeforeStockCount(int stockCountId) { return QStringLiteral("BeforeInv") + QString::number(stockCountId); }
 
-QString backup::prefixAfterStockCount(const QDateTime &at)
-{
-    return QStringLiteral("AfterInv") + at.toString(QStringLiteral("-yyyy-MM-dd-HH-mm"));
-}
+QString backup::prefixAfterStockCount(const QDateTime &at) { return QStringLiteral("AfterInv") + at.toString(QStringLiteral("-yyyy-MM-dd-HH-mm")); }
 
 void DBBackupTextNotify(IBackupView &View, const QString &Text)
 {
@@ -167,8 +151,9 @@ void BackupDatabase(const QString &Prefix, const ConnectionParams &Connection, I
         options.backupFile = localFile->path();
     }
     try {
-        fb::BackupManager(fb::Client::load(Connection.clientLibrary))
-            .backup(options, [&View](const QString &line) { DBBackupTextNotify(View, backup::progressText(line)); });
+        fb::BackupManager(fb::Client::load(Connection.clientLibrary)).backup(options, [&View](const QString &line) {
+            DBBackupTextNotify(View, backup::progressText(line));
+        });
     } catch (const fb::Error &error) {
         const QString text = backup::failureText(file, error.message());
         View.setProgress(0, BackupProgressMaximum);

@@ -64,15 +64,12 @@ report::ConnectionOpener reports::databaseConnectionOpener(const QString &client
     };
 }
 
-void reports::offerConnectionVariables(report::Report &Report, std::function<fb::ConnectOptions()> Connection,
-                                       report::VariableHandler Fallback)
+void reports::offerConnectionVariables(report::Report &Report, std::function<fb::ConnectOptions()> Connection, report::VariableHandler Fallback)
 {
-    Report.addVariables(ConnectionVariablesCategory, {QStringLiteral("DBName"), QStringLiteral("DBUser"),
-                                                      QStringLiteral("DBPassword"), QStringLiteral("DBRole"),
-                                                      QStringLiteral("DBCharset")});
+    Report.addVariables(ConnectionVariablesCategory, {QStringLiteral("DBName"), QStringLiteral("DBUser"), QStringLiteral("DBPassword"),
+                                                      QStringLiteral("DBRole"), QStringLiteral("DBCharset")});
     Report.setSecretVariable(QStringLiteral("DBPassword"));
-    Report.setVariableHandler([Connection = std::move(Connection), Fallback = std::move(Fallback)](const QString &name,
-                                                                                                   QVariant &value) {
+    Report.setVariableHandler([Connection = std::move(Connection), Fallback = std::move(Fallback)](const QString &name, QVariant &value) {
         const fb::ConnectOptions o = Connection();
         if (name == QLatin1String("DBName"))
             value = o.database;

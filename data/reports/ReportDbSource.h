@@ -35,7 +35,6 @@ report::ConnectionOpener databaseConnectionOpener(const QString &clientLibrary);
 inline const QString ConnectionVariablesCategory = QStringLiteral(" Параметры БД");
 namespace reports {
 
-void offerConnectionVariables(report::Report &Report, std::function<fb::ConnectOptions()> Connection,
-                              report::VariableHandler Fallback = {});
+void offerConnectionVariables(report::Report &Report, std::function<fb::ConnectOptions()> Connection, report::VariableHandler Fallback = {});
 
 }

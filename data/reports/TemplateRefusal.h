@@ -5,10 +5,7 @@ namespace reports {
 
 // A template that is there but cannot be loaded: what was not done, then the
 // report platform's error, which names the file and the fault.
-inline QString templateRefusal(const QString &notDone, const QString &loadError)
-{
-    return QStringLiteral("%1. %2").arg(notDone, loadError);
-}
+inline QString templateRefusal(const QString &notDone, const QString &loadError) { return QStringLiteral("%1. %2").arg(notDone, loadError); }
 
 inline const QString PrintCancelledText = QStringLiteral("Печать отменена");
 inline const QString DesignCancelledText = QStringLiteral("Печатная форма не открыта в редакторе");

@@ -4,17 +4,13 @@
 
 #include <QRegularExpression>
 
-QString DefaultTemplatesFolderSetting::dirFormsText() const
-{
-    return sys::programFile(QStringLiteral("Forms"));
-}
+QString DefaultTemplatesFolderSetting::dirFormsText() const { return sys::programFile(QStringLiteral("Forms")); }
 
 QString reports::templatesFolder()
 {
     QString folder = TemplatesFolderSlot::get().dirFormsText().trimmed();
     static const QRegularExpression driveRoot(QStringLiteral("^[A-Za-z]:[\\\\/]$"));
-    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-           && !driveRoot.match(folder).hasMatch())
+    while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\'))) && !driveRoot.match(folder).hasMatch())
         folder.chop(1);
     return folder;
 }

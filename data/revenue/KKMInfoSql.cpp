@@ -20,10 +20,7 @@ order by 1, 2, 3)";
 
 namespace {
 
-QString money(double value)
-{
-    return QString::asprintf("%.2f", value).replace(u'.', QLocale().decimalPoint());
-}
+QString money(double value) { return QString::asprintf("%.2f", value).replace(u'.', QLocale().decimalPoint()); }
 
 }
 

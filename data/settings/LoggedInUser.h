@@ -37,8 +37,7 @@ public:
 // "NAME_PAY=ID" lines in id order; nobody found sets id 0, an empty name and
 // no rights, and leaves the payment types as they were.
 template <typename User, typename ListPayTypes>
-void SQLGetUserParamsAfterExecute(const std::optional<User> &found, ICurrentUserHolder &form,
-                                  ListPayTypes &&listPayTypes)
+void SQLGetUserParamsAfterExecute(const std::optional<User> &found, ICurrentUserHolder &form, ListPayTypes &&listPayTypes)
 {
     if (!found) {
         form.setCurrentUser(0, QString(), UserRights{});

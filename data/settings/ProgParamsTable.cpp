@@ -3,15 +3,13 @@
 #include "platform/db/Transaction.h"
 
 ProgParamsTable::ProgParamsTable(fb::Attachment &db, fb::Transaction &tr)
-    : db_(db), tr_(tr),
-      SQLGetParams(db, tr,
-                   QStringLiteral("select VALUE_PARAM from TBL_PROG_PARAMS"
-                                  " where ITEM_NAME = :ITEM_NAME and PARAM_NAME = :PARAM_NAME")),
+    : db_(db), tr_(tr), SQLGetParams(db, tr,
+                                     QStringLiteral("select VALUE_PARAM from TBL_PROG_PARAMS"
+                                                    " where ITEM_NAME = :ITEM_NAME and PARAM_NAME = :PARAM_NAME")),
       SQLSAvePArams(db, tr,
                     QStringLiteral("update or insert into TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME, VALUE_PARAM)"
                                    " values (:ITEM_NAME, :PARAM_NAME, :VALUE_PARAM) matching (ITEM_NAME, PARAM_NAME)"))
-{
-}
+{}
 
 bool ProgParamsTable::connected() const { return db_.isConnected(); }
 
@@ -35,8 +33,7 @@ ProgParamsTable::Rows ProgParamsTable::readAll()
     Rows rows;
     while (all.next()) {
         const QVariant value = all.value(2);
-        rows.insert(rowKey(all.value(0).toString(), all.value(1).toString()),
-                    Row{value.isNull() ? std::nullopt : std::optional<QString>(value.toString())});
+        rows.insert(rowKey(all.value(0).toString(), all.value(1).toString()), Row{value.isNull() ? std::nullopt : std::optional<QString>(value.toString())});
     }
     all.close();
     return rows;

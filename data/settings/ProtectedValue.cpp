@@ -63,8 +63,8 @@ std::optional<QString> ProtectedValueCodec::protect(const QString &plain) const
     QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), Qt::Uninitialized);
     auto *nonce = reinterpret_cast<unsigned char *>(box.data());
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(message.constData()),
-                          message.size(), nonce, reinterpret_cast<const unsigned char *>(k->constData()));
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(message.constData()), message.size(), nonce,
+                          reinterpret_cast<const unsigned char *>(k->constData()));
     return kPrefix + QString::fromLatin1(box.toBase64());
 }
 
@@ -80,8 +80,7 @@ std::optional<QString> ProtectedValueCodec::unprotect(const QString &stored) con
     QByteArray message(box.size() - overhead, Qt::Uninitialized);
     const auto *nonce = reinterpret_cast<const unsigned char *>(box.constData());
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(message.data()), nonce + crypto_secretbox_NONCEBYTES,
-                                   box.size() - crypto_secretbox_NONCEBYTES, nonce,
-                                   reinterpret_cast<const unsigned char *>(k->constData()))
+                                   box.size() - crypto_secretbox_NONCEBYTES, nonce, reinterpret_cast<const unsigned char *>(k->constData()))
         != 0)
         return std::nullopt;
     return QString::fromUtf8(message);

@@ -75,8 +75,7 @@ QByteArray SettingsDocument::serialize() const
     for (const XmlElement &section : root_.children) {
         text += QStringLiteral("  <") + section.name + QStringLiteral(">\r\n");
         for (const XmlElement &key : section.children)
-            text += QStringLiteral("    <") + key.name + '>' + escapeText(key.text) + QStringLiteral("</") + key.name
-                    + QStringLiteral(">\r\n");
+            text += QStringLiteral("    <") + key.name + '>' + escapeText(key.text) + QStringLiteral("</") + key.name + QStringLiteral(">\r\n");
         text += QStringLiteral("  </") + section.name + QStringLiteral(">\r\n");
     }
     text += QStringLiteral("</") + root_.name + QStringLiteral(">\r\n");

@@ -62,18 +62,13 @@ std::optional<SettingsDocument> parsed(const FileRead &read, QString *reason = n
     return SettingsDocument::parse(*read.bytes, reason);
 }
 
-QString fromText(const QString &backupName, bool fromBackup)
-{
-    return fromBackup ? backupName : QStringLiteral("значений по умолчанию");
-}
+QString fromText(const QString &backupName, bool fromBackup) { return fromBackup ? backupName : QStringLiteral("значений по умолчанию"); }
 
 }
 
 SettingsFile::SettingsFile(QString folder, QString rootName, QString fileName, QString backupName)
-    : folder_(std::move(folder)), rootName_(std::move(rootName)), fileName_(std::move(fileName)),
-      backupName_(std::move(backupName))
-{
-}
+    : folder_(std::move(folder)), rootName_(std::move(rootName)), fileName_(std::move(fileName)), backupName_(std::move(backupName))
+{}
 
 QString SettingsFile::path() const { return folder_ + '/' + fileName_; }
 QString SettingsFile::backupPath() const { return folder_ + '/' + backupName_; }
@@ -112,11 +107,10 @@ SettingsFile::Loaded SettingsFile::load()
         else
             loaded.problem = QStringLiteral("Файл настроек %1 не найден. Настройки взяты из %2.").arg(fileName_, from);
     } else if (!file.bytes) {
-        loaded.problem = QStringLiteral("Файл настроек %1 не удаётся прочитать (%2); он не будет перезаписан. Настройки взяты из %3.")
-                             .arg(fileName_, file.error, from);
+        loaded.problem =
+            QStringLiteral("Файл настроек %1 не удаётся прочитать (%2); он не будет перезаписан. Настройки взяты из %3.").arg(fileName_, file.error, from);
     } else {
-        loaded.problem = QStringLiteral("Файл настроек %1 повреждён (%2) и оставлен без изменений. Настройки взяты из %3.")
-                             .arg(fileName_, reason, from);
+        loaded.problem = QStringLiteral("Файл настроек %1 повреждён (%2) и оставлен без изменений. Настройки взяты из %3.").arg(fileName_, reason, from);
     }
     return loaded;
 }

@@ -19,8 +19,7 @@ struct SettingChange
 class SettingsFile
 {
 public:
-    SettingsFile(QString folder, QString rootName, QString fileName = QStringLiteral("regparams.xml"),
-                 QString backupName = QStringLiteral("regparams.bak"));
+    SettingsFile(QString folder, QString rootName, QString fileName = QStringLiteral("regparams.xml"), QString backupName = QStringLiteral("regparams.bak"));
 
     // Where the settings of this start came from.
     enum class Source {

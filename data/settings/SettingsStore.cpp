@@ -4,8 +4,7 @@
 #include <exception>
 
 SettingsStore::SettingsStore(SettingsStoreOptions options)
-    : options_(std::move(options)), file_(options_.programDir, options_.rootName),
-      codec_(options_.programDir + QStringLiteral("/regparams.key"))
+    : options_(std::move(options)), file_(options_.programDir, options_.rootName), codec_(options_.programDir + QStringLiteral("/regparams.key"))
 {
     auto loaded = file_.load();
     document_ = std::move(loaded.document);
@@ -102,15 +101,12 @@ bool SettingsStore::SetParam(const QString &rawSection, const QString &rawKey, c
     if (!settingsxml::isXmlName(section) || !settingsxml::isXmlName(key))
         return refuse(QStringLiteral("Недопустимое имя параметра «%1» раздела «%2»: параметр не сохранён.").arg(key, section));
     if (value.size() > kSettingValueMaxLength)
-        return refuse(QStringLiteral("Значение параметра «%1» раздела «%2» длиннее %3 символов и не сохранено.")
-                          .arg(key, section)
-                          .arg(kSettingValueMaxLength));
+        return refuse(QStringLiteral("Значение параметра «%1» раздела «%2» длиннее %3 символов и не сохранено.").arg(key, section).arg(kSettingValueMaxLength));
     QString stored = value;
     if (isSecret(section, key)) {
         const auto sealed = codec_.protect(value);
         if (!sealed)
-            return refuse(QStringLiteral("Не удалось защитить пароль «%1»: нет доступа к файлу ключа %2. Пароль не сохранён.")
-                              .arg(key, codec_.keyFilePath()));
+            return refuse(QStringLiteral("Не удалось защитить пароль «%1»: нет доступа к файлу ключа %2. Пароль не сохранён.").arg(key, codec_.keyFilePath()));
         stored = *sealed;
     }
     // The table keeps what Windows-1251 lacks as the file does: as references.
@@ -178,8 +174,7 @@ bool SettingsStore::holds(const QString &section, const QString &key, const QStr
         return true;
     try {
         const auto row = options_.table->read(section, key);
-        return row && row->value
-               && holdsStored(settingsxml::resolveCharacterReferences(*row->value), value, secret);
+        return row && row->value && holdsStored(settingsxml::resolveCharacterReferences(*row->value), value, secret);
     } catch (const std::exception &) {
         return false;
     }

@@ -3,10 +3,7 @@
 
 #include <algorithm>
 
-StoreConnectionSettings::StoreConnectionSettings(SettingsStore &store, QString programDir)
-    : store_(store), programDir_(std::move(programDir))
-{
-}
+StoreConnectionSettings::StoreConnectionSettings(SettingsStore &store, QString programDir) : store_(store), programDir_(std::move(programDir)) {}
 
 QString StoreConnectionSettings::section() const { return "DBParams_" + store_.computerName(); }
 
@@ -16,10 +13,8 @@ ConnectionParams StoreConnectionSettings::connectionParams()
 {
     const ConnectionParams d = defaultConnectionParams(programDir_);
     const QString section = this->section();
-    return {store_.GetParam(section, QStringLiteral("DBName"), d.dbName),
-            store_.GetParam(section, QStringLiteral("DBUser"), d.user),
-            store_.GetParam(section, QStringLiteral("DBPassword"), d.password),
-            store_.GetParam(section, QStringLiteral("DBCharset"), d.charset),
+    return {store_.GetParam(section, QStringLiteral("DBName"), d.dbName), store_.GetParam(section, QStringLiteral("DBUser"), d.user),
+            store_.GetParam(section, QStringLiteral("DBPassword"), d.password), store_.GetParam(section, QStringLiteral("DBCharset"), d.charset),
             store_.GetParam(section, QStringLiteral("DBDLLName"), d.clientLibrary)};
 }
 
@@ -27,22 +22,15 @@ bool StoreConnectionSettings::namesAnyDatabase() const
 {
     const QStringList sections = store_.sectionNames();
     return std::any_of(sections.cbegin(), sections.cend(), [this](const QString &section) {
-        return section.startsWith(QLatin1String("DBParams"), Qt::CaseInsensitive)
-               && store_.hasValue(section, QStringLiteral("DBName"));
+        return section.startsWith(QLatin1String("DBParams"), Qt::CaseInsensitive) && store_.hasValue(section, QStringLiteral("DBName"));
     });
 }
 
 bool StoreConnectionSettings::namesOwnDatabase() { return store_.hasValue(section(), QStringLiteral("DBName")); }
 
-QString StoreConnectionSettings::markedCreation() const
-{
-    return store_.GetParam(creationSection(), QStringLiteral("DBName"), QString());
-}
+QString StoreConnectionSettings::markedCreation() const { return store_.GetParam(creationSection(), QStringLiteral("DBName"), QString()); }
 
-void StoreConnectionSettings::markCreation(const QString &dbName)
-{
-    store_.setFileParam(creationSection(), QStringLiteral("DBName"), dbName);
-}
+void StoreConnectionSettings::markCreation(const QString &dbName) { store_.setFileParam(creationSection(), QStringLiteral("DBName"), dbName); }
 
 void StoreConnectionSettings::databaseOpened(const QString &dbName)
 {
@@ -60,13 +48,10 @@ bool StoreConnectionSettings::allowsDatabaseCreation()
     if (store_.hasFileValue(section(), QStringLiteral("DBName")))
         return false;
     switch (store_.startSource()) {
-    case SettingsFile::Source::FirstStart:
-        return true;
-    case SettingsFile::Source::File:
-        return !namesAnyDatabase();
+    case SettingsFile::Source::FirstStart: return true;
+    case SettingsFile::Source::File: return !namesAnyDatabase();
     case SettingsFile::Source::Backup:
-    case SettingsFile::Source::Defaults:
-        break;
+    case SettingsFile::Source::Defaults: break;
     }
     return false;
 }

@@ -12,10 +12,7 @@ const XmlElement *XmlElement::child(const QString &childName) const
     return nullptr;
 }
 
-XmlElement *XmlElement::child(const QString &childName)
-{
-    return const_cast<XmlElement *>(std::as_const(*this).child(childName));
-}
+XmlElement *XmlElement::child(const QString &childName) { return const_cast<XmlElement *>(std::as_const(*this).child(childName)); }
 
 namespace {
 
@@ -91,7 +88,6 @@ void GetXMLValue(const XmlElement &item, const QString &name, QString &value, co
 
 bool settingsxml::isXmlName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_.\\-]*$"),
-                                            QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression pattern(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_.\\-]*$"), QRegularExpression::UseUnicodePropertiesOption);
     return pattern.match(name).hasMatch();
 }

@@ -24,8 +24,7 @@ namespace settingsxml {
 // Parses a document; the declared encoding is honoured (Windows-1251 when
 // none is declared). Nothing when the text is not well-formed XML, nests
 // deeper than sys::kXmlMaxDepth or is larger than maxBytes.
-std::optional<XmlElement> parseXmlDocument(const QByteArray &bytes, QString *error = nullptr,
-                                           qint64 maxBytes = kXmlDocumentMaxBytes);
+std::optional<XmlElement> parseXmlDocument(const QByteArray &bytes, QString *error = nullptr, qint64 maxBytes = kXmlDocumentMaxBytes);
 
 }
 

@@ -12,10 +12,8 @@ GoodsPickerRows::GoodsPickerRows(QObject *parent) : StockRowsModel(parent)
 
 const QStringList &GoodsPickerRows::pickerFields()
 {
-    static const QStringList fields{"ID", "TRADE_NAME_ID", "TRADE_NAME", "FABR_NAME_ID", "FABR_NAME",
-                                    "PRICE_DISTR", "PRICE_ROZN", "QNT_BALANCE", "EAN13", "SERIES",
-                                    "GDATE", "MNN_NAME", "IS_GNVLS", "SELECTEDQNT", "DISTRIB_DATA_DOC",
-                                    "DISTRIB_NAME"};
+    static const QStringList fields{"ID",    "TRADE_NAME_ID", "TRADE_NAME", "FABR_NAME_ID", "FABR_NAME", "PRICE_DISTR", "PRICE_ROZN",       "QNT_BALANCE",
+                                    "EAN13", "SERIES",        "GDATE",      "MNN_NAME",     "IS_GNVLS",  "SELECTEDQNT", "DISTRIB_DATA_DOC", "DISTRIB_NAME"};
     return fields;
 }
 
@@ -40,15 +38,9 @@ void GoodsPickerRows::fillFrom(const StockRowsModel &source)
     setRows(pickerFields(), std::move(rows));
 }
 
-double GoodsPickerRows::enterQuantity(int row) const
-{
-    return std::min(1.0, value(row, QStringLiteral("QNT_BALANCE")).toDouble());
-}
+double GoodsPickerRows::enterQuantity(int row) const { return std::min(1.0, value(row, QStringLiteral("QNT_BALANCE")).toDouble()); }
 
-double GoodsPickerRows::selectedQuantity(int row) const
-{
-    return value(row, QStringLiteral("SELECTEDQNT")).toDouble();
-}
+double GoodsPickerRows::selectedQuantity(int row) const { return value(row, QStringLiteral("SELECTEDQNT")).toDouble(); }
 
 void GoodsPickerRows::setCurrentRow(int row)
 {
@@ -88,8 +80,7 @@ bool GoodsPickerRows::setData(const QModelIndex &index, const QVariant &value, i
     if (!index.isValid() || index.column() != selectedColumn_ || role != Qt::EditRole)
         return false;
     const int row = index.row();
-    const double q = value.typeId() == QMetaType::QString ? StrToFloatAnySep(value.toString())
-                                                          : value.toDouble();
+    const double q = value.typeId() == QMetaType::QString ? StrToFloatAnySep(value.toString()) : value.toDouble();
     const double balance = this->value(row, QStringLiteral("QNT_BALANCE")).toDouble();
     const bool accepted = q > 0 && q <= balance;
     rows_[row][selectedColumn_] = accepted ? q : 0.0;

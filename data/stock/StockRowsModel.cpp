@@ -40,10 +40,7 @@ void StockRowsModel::setRows(const QStringList &fields, QVector<Row> rows)
     endResetModel();
 }
 
-void StockRowsModel::clear()
-{
-    setRows(fields_, {});
-}
+void StockRowsModel::clear() { setRows(fields_, {}); }
 
 QVariant StockRowsModel::value(int row, const QString &field) const
 {
@@ -64,20 +61,11 @@ int StockRowsModel::rowOfId(int id) const
     return -1;
 }
 
-bool StockRowsModel::isExpiryNear(int row) const
-{
-    return expiryTest_ && expiryTest_(value(row, QStringLiteral("GDATE")));
-}
+bool StockRowsModel::isExpiryNear(int row) const { return expiryTest_ && expiryTest_(value(row, QStringLiteral("GDATE"))); }
 
-int StockRowsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(rows_.size());
-}
+int StockRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
-int StockRowsModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(fields_.size());
-}
+int StockRowsModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(fields_.size()); }
 
 QVariant StockRowsModel::data(const QModelIndex &index, int role) const
 {
@@ -85,12 +73,9 @@ QVariant StockRowsModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return rows_[index.row()][index.column()];
-    case Qt::ForegroundRole:
-        return isExpiryNear(index.row()) ? QVariant(QColor(Qt::red)) : QVariant();
-    default:
-        return {};
+    case Qt::EditRole: return rows_[index.row()][index.column()];
+    case Qt::ForegroundRole: return isExpiryNear(index.row()) ? QVariant(QColor(Qt::red)) : QVariant();
+    default: return {};
     }
 }
 

@@ -32,10 +32,7 @@ bool stock::isExpiryNear(const QDateTime &now, const QDate &expiry, int monthsCh
     return stock::monthsBetween(now, expiry) <= monthsChoice + 1;
 }
 
-bool stock::canSetFasovka(const QVariant &fasovka)
-{
-    return fasovka.isNull() || fasovka.toInt() <= 1;
-}
+bool stock::canSetFasovka(const QVariant &fasovka) { return fasovka.isNull() || fasovka.toInt() <= 1; }
 
 std::optional<int> stock::parseFasovka(const QString &answer)
 {

@@ -16,23 +16,16 @@ namespace {
 constexpr const char *FormProperty = "printMenuForm";
 constexpr int TemplateExtensionLength = 4; // ".fr3"
 
-bool isStockBalancesScreen(const QWidget *Form)
-{
-    return Form->metaObject()->indexOfMethod("ShowPrintList()") >= 0;
-}
+bool isStockBalancesScreen(const QWidget *Form) { return Form->metaObject()->indexOfMethod("ShowPrintList()") >= 0; }
 
-QString templatePathOf(const QAction *Item)
-{
-    return Item->data().toString();
-}
+QString templatePathOf(const QAction *Item) { return Item->data().toString(); }
 
 }
 
 void RegisterSortFunction(report::Report &Report)
 {
-    Report.registerFunction({QStringLiteral("SortByColumns"),
-                             QStringLiteral("procedure SortByColumns(SortCols, SortOrder: string);"),
-                             QStringLiteral("Отчеты"), QStringLiteral("Сортировка набора данных по колонкам"), nullptr});
+    Report.registerFunction({QStringLiteral("SortByColumns"), QStringLiteral("procedure SortByColumns(SortCols, SortOrder: string);"), QStringLiteral("Отчеты"),
+                             QStringLiteral("Сортировка набора данных по колонкам"), nullptr});
 }
 
 report::Report *printmenu::firstReportOf(QWidget *Form)
@@ -63,8 +56,7 @@ void BuildPrintMenu(QWidget *Form, QMenu *Popup, const QString &Suffix)
     }
     const QString head = PrintMenuPrefix + Form->windowTitle() + Suffix + QLatin1Char('_');
     const QDir folder(reports::templatesFolder());
-    const QStringList files = folder.entryList({head + QStringLiteral("*.fr3")},
-                                               QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QStringList files = folder.entryList({head + QStringLiteral("*.fr3")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QString &file : files) {
         QAction *item = Popup->addAction(file.mid(head.size(), file.size() - head.size() - TemplateExtensionLength));
         item->setData(folder.filePath(file));

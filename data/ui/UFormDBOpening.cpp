@@ -35,8 +35,7 @@ QWidget *visibleMainWindow()
 
 }
 
-TfrmDBOpening::TfrmDBOpening(QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+TfrmDBOpening::TfrmDBOpening(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
 {
     setObjectName(QStringLiteral("frmDBOpening"));
     setAttribute(Qt::WA_DeleteOnClose); // FormClose: the window frees itself
@@ -88,10 +87,7 @@ void TfrmDBOpening::setInfo(const QString &text)
     repaint();
 }
 
-void TfrmDBOpening::showInfo(const QString &text)
-{
-    setInfo(text);
-}
+void TfrmDBOpening::showInfo(const QString &text) { setInfo(text); }
 
 void TfrmDBOpening::startSteps(int maximum)
 {

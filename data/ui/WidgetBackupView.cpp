@@ -8,8 +8,7 @@
 
 WidgetBackupView::WidgetBackupView(QWidget *window, QProgressBar *bar, std::function<void(const QString &)> showStatus)
     : window_(window), bar_(bar), showStatus_(std::move(showStatus))
-{
-}
+{}
 
 void WidgetBackupView::setProgress(int position, int maximum)
 {

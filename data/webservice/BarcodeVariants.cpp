@@ -46,14 +46,8 @@ QList<ServerName> parseServerNames(const QStringList &lines)
     return names;
 }
 
-QList<EanVariant> LoadVariantsByBarcode(const QString &ean13)
-{
-    return parseEanVariants(GetListByEan13(ean13).value_or(QStringList{}));
-}
+QList<EanVariant> LoadVariantsByBarcode(const QString &ean13) { return parseEanVariants(GetListByEan13(ean13).value_or(QStringList{})); }
 
-QList<ServerName> findServerNames(const QString &searchText)
-{
-    return parseServerNames(FindTradeNameList(searchText.trimmed()).value_or(QStringList{}));
-}
+QList<ServerName> findServerNames(const QString &searchText) { return parseServerNames(FindTradeNameList(searchText.trimmed()).value_or(QStringList{})); }
 
 }

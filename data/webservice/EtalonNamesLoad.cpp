@@ -15,11 +15,9 @@ namespace etalon {
 
 const QStringList &columns()
 {
-    static const QStringList names{QStringLiteral("CODE"), QStringLiteral("MNN"),
-                                   QStringLiteral("ASS_GROUP"), QStringLiteral("GNVLS"),
-                                   QStringLiteral("TRADE_NAME"), QStringLiteral("TRADE_NAME_ID"),
-                                   QStringLiteral("FABR_NAME"), QStringLiteral("FABR_NAME_ID"),
-                                   QStringLiteral("EAN13")};
+    static const QStringList names{QStringLiteral("CODE"),      QStringLiteral("MNN"),          QStringLiteral("ASS_GROUP"),
+                                   QStringLiteral("GNVLS"),     QStringLiteral("TRADE_NAME"),   QStringLiteral("TRADE_NAME_ID"),
+                                   QStringLiteral("FABR_NAME"), QStringLiteral("FABR_NAME_ID"), QStringLiteral("EAN13")};
     return names;
 }
 
@@ -59,8 +57,7 @@ QList<Record> parseEtalonNames(const QByteArray &xml)
     return records;
 }
 
-bool LoadEtalonNames(fb::Attachment &db, IOpeningProgress *progress,
-                     const std::function<std::optional<QByteArray>()> &fetch)
+bool LoadEtalonNames(fb::Attachment &db, IOpeningProgress *progress, const std::function<std::optional<QByteArray>()> &fetch)
 {
     fb::Transaction tr(db);
     try {
@@ -79,7 +76,9 @@ bool LoadEtalonNames(fb::Attachment &db, IOpeningProgress *progress,
         QStringList placeholders;
         for (const QString &c : columns())
             placeholders.append(':' + c);
-        fb::Statement add(db, tr, QStringLiteral("insert into TBL_ETALON_NAMES (%1) values (%2)").arg(columns().join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
+        fb::Statement add(
+            db, tr,
+            QStringLiteral("insert into TBL_ETALON_NAMES (%1) values (%2)").arg(columns().join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
         for (const Record &record : records) {
             if (progress)
                 progress->step();
@@ -94,8 +93,7 @@ bool LoadEtalonNames(fb::Attachment &db, IOpeningProgress *progress,
         try {
             if (tr.isActive())
                 tr.rollback();
-        } catch (...) {
-        }
+        } catch (...) {}
         return false;
     }
 }

@@ -28,7 +28,6 @@ QList<Record> parseEtalonNames(const QByteArray &xml);
 // its own; any failure (no reply, no archive, no entry, bad XML, a value the
 // table refuses) rolls back and leaves the old catalogue. True when replaced.
 // `fetch` defaults to the web-service request; `progress` may be null.
-bool LoadEtalonNames(fb::Attachment &db, IOpeningProgress *progress,
-                     const std::function<std::optional<QByteArray>()> &fetch = {});
+bool LoadEtalonNames(fb::Attachment &db, IOpeningProgress *progress, const std::function<std::optional<QByteArray>()> &fetch = {});
 
 }

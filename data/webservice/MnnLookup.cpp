@@ -9,10 +9,8 @@
 namespace mnn {
 namespace {
 
-const char *const kGetCountTN =
-    "select count(*) from TBL_TRADE_NAME where coalesce(trim(MNN_NAME), '') = ''";
-const char *const kGetListTN =
-    "select SERVER_ID, TRADE_NAME, MNN_NAME from TBL_TRADE_NAME where coalesce(trim(MNN_NAME), '') = ''";
+const char *const kGetCountTN = "select count(*) from TBL_TRADE_NAME where coalesce(trim(MNN_NAME), '') = ''";
+const char *const kGetListTN = "select SERVER_ID, TRADE_NAME, MNN_NAME from TBL_TRADE_NAME where coalesce(trim(MNN_NAME), '') = ''";
 const char *const kSetMNN = "update TBL_TRADE_NAME set MNN_NAME = :MNN_NAME where SERVER_ID = :SERVER_ID";
 
 struct Name
@@ -39,8 +37,7 @@ QString GetMNNByTradeName(const QString &tradeName)
     return lines ? mnnFromReply(*lines) : QString();
 }
 
-int loadMissingMnn(fb::Attachment &db, const LoadProgress &progress,
-                   const std::function<QString(const QString &)> &lookup)
+int loadMissingMnn(fb::Attachment &db, const LoadProgress &progress, const std::function<QString(const QString &)> &lookup)
 {
     fb::Transaction TrLoadMNN(db);
     TrLoadMNN.start();

@@ -32,7 +32,6 @@ struct LoadProgress
 // stores each MNN it gives, committed at once. The names are read into memory first.
 // Answers the number of MNNs stored. Throws fb::Error on a database error (what was
 // stored before it stays).
-int loadMissingMnn(fb::Attachment &db, const LoadProgress &progress,
-                   const std::function<QString(const QString &)> &lookup = GetMNNByTradeName);
+int loadMissingMnn(fb::Attachment &db, const LoadProgress &progress, const std::function<QString(const QString &)> &lookup = GetMNNByTradeName);
 
 }

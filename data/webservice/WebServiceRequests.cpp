@@ -28,10 +28,7 @@ std::optional<QStringList> getLines(const QString &url, net::ExchangeFailure *fa
     return lines;
 }
 
-std::optional<QByteArray> getArchive(const QString &url)
-{
-    return net::httpGet(url, net::kArchiveTransferTimeout, net::kArchiveReplyMaxBytes);
-}
+std::optional<QByteArray> getArchive(const QString &url) { return net::httpGet(url, net::kArchiveTransferTimeout, net::kArchiveReplyMaxBytes); }
 
 std::optional<QStringList> postNames(const char *script, const QString &field, const QByteArray &names)
 {
@@ -56,8 +53,7 @@ std::optional<QStringList> GetListByEan13(const QString &ean13)
 
 std::optional<QStringList> FindTradeNameList(const QString &searchText)
 {
-    return getLines(scriptUrl("find_trade_name_list.php",
-                              {{"user_code", "DESK"}, {"trade_name", PercentEncode(searchText)}}));
+    return getLines(scriptUrl("find_trade_name_list.php", {{"user_code", "DESK"}, {"trade_name", PercentEncode(searchText)}}));
 }
 
 std::optional<QStringList> GetMnnByTradeName(const QString &tradeName, net::ExchangeFailure *failure)
@@ -82,31 +78,24 @@ std::optional<QStringList> GetFabrNameListId(const QByteArray &fabrNames)
     return postNames("get_fabr_name_list_id.php", QStringLiteral("FabrNameList"), fabrNames);
 }
 
-bool SaveStockList(const QString &compId, const QString &pointId, const QByteArray &zippedStock,
-                   net::ExchangeFailure *failure)
+bool SaveStockList(const QString &compId, const QString &pointId, const QByteArray &zippedStock, net::ExchangeFailure *failure)
 {
-    const QString url = scriptUrl("kvd_save_ostatki_list.php", {{"CompID", text::encodeQueryValue(compId)},
-                                                                {"zipped", "1"},
-                                                                {"PointID", text::encodeQueryValue(pointId)}});
+    const QString url =
+        scriptUrl("kvd_save_ostatki_list.php", {{"CompID", text::encodeQueryValue(compId)}, {"zipped", "1"}, {"PointID", text::encodeQueryValue(pointId)}});
     return postUpload(url, QStringLiteral("OstatokData"), zippedStock, failure);
 }
 
-bool SaveSalesList(const QString &compId, int countSales, QDate day, const QString &pointId,
-                   const QByteArray &zippedSales, net::ExchangeFailure *failure)
+bool SaveSalesList(const QString &compId, int countSales, QDate day, const QString &pointId, const QByteArray &zippedSales, net::ExchangeFailure *failure)
 {
-    const QString url = scriptUrl("kvd_save_sales_list.php",
-                                  {{"CompID", text::encodeQueryValue(compId)},
-                                   {"zipped", "1"},
-                                   {"count_sales", QString::number(countSales)},
-                                   {"data_sale", day.toString(QStringLiteral("yyyy-MM-dd"))},
-                                   {"PointID", text::encodeQueryValue(pointId)}});
+    const QString url = scriptUrl("kvd_save_sales_list.php", {{"CompID", text::encodeQueryValue(compId)},
+                                                              {"zipped", "1"},
+                                                              {"count_sales", QString::number(countSales)},
+                                                              {"data_sale", day.toString(QStringLiteral("yyyy-MM-dd"))},
+                                                              {"PointID", text::encodeQueryValue(pointId)}});
     return postUpload(url, QStringLiteral("SalesData"), zippedSales, failure);
 }
 
-std::optional<QStringList> getUpdateDescriptor()
-{
-    return getLines(net::webServiceUrl(QLatin1String(kUpdateDescriptorPath)));
-}
+std::optional<QStringList> getUpdateDescriptor() { return getLines(net::webServiceUrl(QLatin1String(kUpdateDescriptorPath))); }
 
 std::optional<QByteArray> getUpdateArchive() { return getArchive(net::webServiceUrl(QLatin1String(kUpdateArchivePath))); }
 

@@ -31,10 +31,9 @@ std::optional<QStringList> GetTradeNameListId(const QByteArray &tradeNames);
 std::optional<QStringList> GetFabrNameListId(const QByteArray &fabrNames);
 
 // Zipped uploads; true when the exchange completed (the reply is not read).
-bool SaveStockList(const QString &compId, const QString &pointId, const QByteArray &zippedStock,
+bool SaveStockList(const QString &compId, const QString &pointId, const QByteArray &zippedStock, net::ExchangeFailure *failure = nullptr);
+bool SaveSalesList(const QString &compId, int countSales, QDate day, const QString &pointId, const QByteArray &zippedSales,
                    net::ExchangeFailure *failure = nullptr);
-bool SaveSalesList(const QString &compId, int countSales, QDate day, const QString &pointId,
-                   const QByteArray &zippedSales, net::ExchangeFailure *failure = nullptr);
 
 // Self-update: Name=Value lines, and the zip archive holding "KvironDesk.exe".
 std::optional<QStringList> getUpdateDescriptor();

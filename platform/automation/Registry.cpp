@@ -14,10 +14,7 @@ Registry &Registry::instance()
     return registry;
 }
 
-void Registry::add(const QString &progId, Factory factory)
-{
-    m_factories.insert(progId.toLower(), std::move(factory));
-}
+void Registry::add(const QString &progId, Factory factory) { m_factories.insert(progId.toLower(), std::move(factory)); }
 
 void Registry::remove(const QString &progId) { m_factories.remove(progId.toLower()); }
 

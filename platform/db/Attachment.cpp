@@ -8,16 +8,9 @@
 
 namespace fb {
 
-Attachment::Attachment(Client &client)
-    : client_(client),
-      status_(client, &codec_)
-{
-}
+Attachment::Attachment(Client &client) : client_(client), status_(client, &codec_) {}
 
-Attachment::~Attachment()
-{
-    disconnect();
-}
+Attachment::~Attachment() { disconnect(); }
 
 ParameterBlock Attachment::connectParameters(const ConnectOptions &options)
 {
@@ -47,8 +40,7 @@ void Attachment::connect(const ConnectOptions &options)
     Firebird::IAttachment *handle = nullptr;
     {
         SignalKeeper keeper;
-        handle = client_.provider()->attachDatabase(&status_, options.database.toUtf8().constData(), dpb.length(),
-                                                    dpb.data());
+        handle = client_.provider()->attachDatabase(&status_, options.database.toUtf8().constData(), dpb.length(), dpb.data());
     }
     codec_ = std::move(codec);
     adopt(handle, options, std::move(guard));
@@ -67,8 +59,7 @@ void Attachment::create(const CreateOptions &options)
     Firebird::IAttachment *handle = nullptr;
     {
         SignalKeeper keeper;
-        handle = client_.provider()->createDatabase(&status_, options.database.toUtf8().constData(), dpb.length(),
-                                                    dpb.data());
+        handle = client_.provider()->createDatabase(&status_, options.database.toUtf8().constData(), dpb.length(), dpb.data());
     }
     codec_ = std::move(codec);
     adopt(handle, options, std::move(guard));

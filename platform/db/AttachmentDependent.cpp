@@ -3,14 +3,9 @@
 
 namespace fb {
 
-AttachmentDependent::AttachmentDependent(Attachment &attachment) noexcept : attachment_(&attachment)
-{
-    attachment_->addDependent(this);
-}
+AttachmentDependent::AttachmentDependent(Attachment &attachment) noexcept : attachment_(&attachment) { attachment_->addDependent(this); }
 
-AttachmentDependent::AttachmentDependent(const AttachmentDependent &other) noexcept : AttachmentDependent(*other.attachment_)
-{
-}
+AttachmentDependent::AttachmentDependent(const AttachmentDependent &other) noexcept : AttachmentDependent(*other.attachment_) {}
 
 AttachmentDependent &AttachmentDependent::operator=(const AttachmentDependent &other) noexcept
 {
@@ -22,9 +17,6 @@ AttachmentDependent &AttachmentDependent::operator=(const AttachmentDependent &o
     return *this;
 }
 
-AttachmentDependent::~AttachmentDependent()
-{
-    attachment_->removeDependent(this);
-}
+AttachmentDependent::~AttachmentDependent() { attachment_->removeDependent(this); }
 
 } // namespace fb

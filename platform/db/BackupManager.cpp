@@ -34,25 +34,20 @@ void readLines(Firebird::IService *service, Status &status, const BackupManager:
 
 BackupManager::BackupManager(Client &client) : client_(client) {}
 
-QString BackupManager::serviceName(const QString &server)
-{
-    return server.isEmpty() ? QStringLiteral("service_mgr") : server + QStringLiteral(":service_mgr");
-}
+QString BackupManager::serviceName(const QString &server) { return server.isEmpty() ? QStringLiteral("service_mgr") : server + QStringLiteral(":service_mgr"); }
 
 void BackupManager::backup(const BackupOptions &options, const LineHandler &onLine)
 {
     // This machine's service manager opens the file with this process's engine.
-    const LockFolderGuard guard = options.server.isEmpty()
-                                      ? LockFolderGuard::forDatabase(options.database, EngineRoot::lockFolder(), false)
-                                      : LockFolderGuard();
+    const LockFolderGuard guard =
+        options.server.isEmpty() ? LockFolderGuard::forDatabase(options.database, EngineRoot::lockFolder(), false) : LockFolderGuard();
     Status status(client_);
     ParameterBlock attach(client_, status, Firebird::IXpbBuilder::SPB_ATTACH);
     attach.text(isc_spb_user_name, options.user).text(isc_spb_password, options.password);
     Handle<Firebird::IService> service;
     {
         SignalKeeper keeper;
-        service.reset(client_.provider()->attachServiceManager(
-            &status, serviceName(options.server).toUtf8().constData(), attach.length(), attach.data()));
+        service.reset(client_.provider()->attachServiceManager(&status, serviceName(options.server).toUtf8().constData(), attach.length(), attach.data()));
     }
     const auto detach = [&status](Firebird::IService *manager) { manager->detach(&status); };
     try {
@@ -62,10 +57,7 @@ void BackupManager::backup(const BackupOptions &options, const LineHandler &onLi
         if (options.nonTransportable)
             flags |= isc_spb_bkp_non_transportable;
         ParameterBlock start(client_, status, Firebird::IXpbBuilder::SPB_START);
-        start.tag(isc_action_svc_backup)
-            .text(isc_spb_dbname, options.database)
-            .text(isc_spb_bkp_file, options.backupFile)
-            .number(isc_spb_options, flags);
+        start.tag(isc_action_svc_backup).text(isc_spb_dbname, options.database).text(isc_spb_bkp_file, options.backupFile).number(isc_spb_options, flags);
         if (options.verbose)
             start.tag(isc_spb_verbose);
         service->start(&status, start.length(), start.data());

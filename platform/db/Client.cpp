@@ -65,14 +65,12 @@ Client &Client::load(const QString &libraryName)
     EngineRoot::prepare();
     void *library = ::dlopen(QFile::encodeName(fileName).constData(), RTLD_NOW | RTLD_GLOBAL);
     if (!library)
-        throw Error(QStringLiteral("Не удалось загрузить клиентскую библиотеку %1: %2")
-                        .arg(fileName, QString::fromLocal8Bit(::dlerror())));
+        throw Error(QStringLiteral("Не удалось загрузить клиентскую библиотеку %1: %2").arg(fileName, QString::fromLocal8Bit(::dlerror())));
     std::unique_ptr<Client> client(new Client(library, fileName));
     return *all.emplace(fileName, std::move(client)).first->second;
 }
 
-Client::Client(void *library, const QString &path)
-    : library_(library), libraryPath_(path)
+Client::Client(void *library, const QString &path) : library_(library), libraryPath_(path)
 {
     using MasterFn = Firebird::IMaster *(*)();
     auto getMaster = reinterpret_cast<MasterFn>(::dlsym(library_, "fb_get_master_interface"));

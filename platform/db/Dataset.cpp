@@ -8,8 +8,7 @@ namespace fb {
 
 Dataset::Dataset(Attachment &attachment, Transaction &transaction, QObject *parent)
     : QObject(parent), attachment_(attachment), transaction_(transaction), updateTransaction_(&transaction)
-{
-}
+{}
 
 Dataset::~Dataset() = default;
 
@@ -50,10 +49,7 @@ void Dataset::setUpdateColumns(const QString &table, const QStringList &columns,
         updateColumns_ << column.toUpper();
 }
 
-bool Dataset::canUpdate(const QString &field) const
-{
-    return update_ != nullptr || updateColumns_.contains(field.toUpper());
-}
+bool Dataset::canUpdate(const QString &field) const { return update_ != nullptr || updateColumns_.contains(field.toUpper()); }
 
 // The update statement of a change: the dataset's own, or one that sets the changed
 // columns alone (in the order they were given, so that each set is prepared once).
@@ -78,8 +74,7 @@ Statement &Dataset::updateStatement(const QVariantMap &changes)
         QStringList assignments;
         for (const QString &column : columns)
             assignments << QStringLiteral("%1 = :%1").arg(column);
-        const QString sql = QStringLiteral("update %1 set %2 where %3")
-                                .arg(updateTable_, assignments.join(QStringLiteral(", ")), updateWhere_);
+        const QString sql = QStringLiteral("update %1 set %2 where %3").arg(updateTable_, assignments.join(QStringLiteral(", ")), updateWhere_);
         statement = std::make_unique<Statement>(attachment_, *updateTransaction_, sql);
     }
     return *statement;
@@ -164,10 +159,7 @@ QVariant Dataset::value(int row, int field) const
     return rows_[size_t(row)][size_t(field)];
 }
 
-QVariant Dataset::value(int row, const QString &field) const
-{
-    return value(row, fieldIndex(field));
-}
+QVariant Dataset::value(int row, const QString &field) const { return value(row, fieldIndex(field)); }
 
 QVariantMap Dataset::rowValues(int row) const
 {

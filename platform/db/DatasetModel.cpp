@@ -8,8 +8,7 @@
 
 namespace fb {
 
-DatasetModel::DatasetModel(Dataset *dataset, QObject *parent)
-    : QAbstractTableModel(parent), dataset_(dataset)
+DatasetModel::DatasetModel(Dataset *dataset, QObject *parent) : QAbstractTableModel(parent), dataset_(dataset)
 {
     connect(dataset, &Dataset::aboutToBeReset, this, [this] { beginResetModel(); });
     connect(dataset, &Dataset::wasReset, this, [this] { endResetModel(); });
@@ -17,20 +16,12 @@ DatasetModel::DatasetModel(Dataset *dataset, QObject *parent)
     connect(dataset, &Dataset::rowInserted, this, [this] { endInsertRows(); });
     connect(dataset, &Dataset::aboutToRemoveRow, this, [this](int row) { beginRemoveRows({}, row, row); });
     connect(dataset, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
-    connect(dataset, &Dataset::rowChanged, this, [this](int row) {
-        emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
-    });
+    connect(dataset, &Dataset::rowChanged, this, [this](int row) { emit dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1))); });
 }
 
-int DatasetModel::column(const QString &field) const
-{
-    return dataset_->fieldIndex(field);
-}
+int DatasetModel::column(const QString &field) const { return dataset_->fieldIndex(field); }
 
-QString DatasetModel::field(int column) const
-{
-    return dataset_->fieldName(column);
-}
+QString DatasetModel::field(int column) const { return dataset_->fieldName(column); }
 
 void DatasetModel::setCaption(const QString &field, const QString &caption)
 {
@@ -48,15 +39,9 @@ void DatasetModel::setReadOnly(const QString &field, bool readOnly)
         readOnly_.remove(field.toUpper());
 }
 
-int DatasetModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : dataset_->rowCount();
-}
+int DatasetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : dataset_->rowCount(); }
 
-int DatasetModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : dataset_->fieldCount();
-}
+int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : dataset_->fieldCount(); }
 
 QString DatasetModel::displayText(const QVariant &value)
 {

@@ -16,10 +16,7 @@ std::int64_t power10(int n)
     return p;
 }
 
-[[noreturn]] void overflow()
-{
-    throw Error(QStringLiteral("Переполнение при преобразовании числа"));
-}
+[[noreturn]] void overflow() { throw Error(QStringLiteral("Переполнение при преобразовании числа")); }
 
 // a * b with overflow check
 std::int64_t multiply(std::int64_t a, std::int64_t b)
@@ -111,8 +108,7 @@ double Decimal::toDouble() const
     // Both operands exact, so the one rounding of the division gives the double
     // nearest to the decimal, as the text round trip does for the rest.
     constexpr std::int64_t kExactInDouble = std::int64_t(1) << 53;
-    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
-                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     if (value > -kExactInDouble && value < kExactInDouble && scale >= 0 && scale <= 18)
         return double(value) / kPowersOfTen[scale];
     return toString().toDouble();

@@ -23,24 +23,12 @@ const char *const systemRootCandidates[] = {
 
 // Entries of the system root used through a link.
 const char *const linkedEntries[] = {
-    "plugins",
-    "firebird.msg",
-    "plugins.conf",
-    "databases.conf",
-    "fbtrace.conf",
-    "UDF",
-    "lib",
+    "plugins", "firebird.msg", "plugins.conf", "databases.conf", "fbtrace.conf", "UDF", "lib",
 };
 
-[[noreturn]] void fail(const QString &what)
-{
-    throw Error(QStringLiteral("Не удалось подготовить папку сервера базы данных: %1").arg(what));
-}
+[[noreturn]] void fail(const QString &what) { throw Error(QStringLiteral("Не удалось подготовить папку сервера базы данных: %1").arg(what)); }
 
-QString uniqueSuffix()
-{
-    return QStringLiteral(".%1.tmp").arg(::getpid());
-}
+QString uniqueSuffix() { return QStringLiteral(".%1.tmp").arg(::getpid()); }
 
 // Writes the file through a temporary one and a rename, unless it already holds the text.
 void writeFileIfDifferent(const QString &path, const QByteArray &content)
@@ -72,8 +60,7 @@ void linkIfDifferent(const QString &target, const QString &link)
         return;
     const QString temp = link + uniqueSuffix();
     QFile::remove(temp);
-    if (::symlink(QFile::encodeName(target), QFile::encodeName(temp)) != 0
-        || ::rename(QFile::encodeName(temp), QFile::encodeName(link)) != 0) {
+    if (::symlink(QFile::encodeName(target), QFile::encodeName(temp)) != 0 || ::rename(QFile::encodeName(temp), QFile::encodeName(link)) != 0) {
         QFile::remove(temp);
         fail(link);
     }
@@ -134,10 +121,7 @@ QString EngineRoot::lockFolder()
     return prepared.isEmpty() ? location() + QStringLiteral("/lock") : prepared;
 }
 
-void EngineRoot::setLocation(const QString &root)
-{
-    locationOverride() = root;
-}
+void EngineRoot::setLocation(const QString &root) { locationOverride() = root; }
 
 QString EngineRoot::systemRoot()
 {
@@ -150,12 +134,11 @@ QString EngineRoot::systemRoot()
 
 QByteArray EngineRoot::configText()
 {
-    return QByteArrayLiteral(
-        "# Written by the program at every start.\n"
-        "ServerMode = SuperClassic\n"
-        "Providers = Remote, Engine12\n"
-        "UdfAccess = None\n"
-        "DefaultDbCachePages = 2048\n");
+    return QByteArrayLiteral("# Written by the program at every start.\n"
+                             "ServerMode = SuperClassic\n"
+                             "Providers = Remote, Engine12\n"
+                             "UdfAccess = None\n"
+                             "DefaultDbCachePages = 2048\n");
 }
 
 QString EngineRoot::prepare()

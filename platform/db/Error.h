@@ -11,8 +11,7 @@ namespace fb {
 class Error : public std::runtime_error
 {
 public:
-    explicit Error(const QString &message, std::vector<std::intptr_t> gdsCodes = {},
-                   int sqlCode = 0, QString sqlState = {});
+    explicit Error(const QString &message, std::vector<std::intptr_t> gdsCodes = {}, int sqlCode = 0, QString sqlState = {});
 
     const QString &message() const { return message_; }
     // isc_arg_gds codes in status order, e.g. isc_unique_key_violation.

@@ -5,10 +5,7 @@
 
 namespace fb {
 
-EventCallback::EventCallback(EventListener *listener, unsigned session)
-    : listener_(listener), session_(session)
-{
-}
+EventCallback::EventCallback(EventListener *listener, unsigned session) : listener_(listener), session_(session) {}
 
 void EventCallback::detachListener()
 {
@@ -35,8 +32,7 @@ void EventCallback::eventCallbackFunction(unsigned length, const unsigned char *
     const unsigned session = session_;
     // Posted events of a deleted receiver are dropped by Qt, so this never outlives it.
     QMetaObject::invokeMethod(
-        listener, [listener, session, report] { listener->deliver(session, report); },
-        Qt::QueuedConnection);
+        listener, [listener, session, report] { listener->deliver(session, report); }, Qt::QueuedConnection);
 }
 
 } // namespace fb

@@ -6,13 +6,9 @@ namespace fb {
 
 EventListener::EventListener(Attachment &attachment, const QStringList &names, QObject *parent)
     : QObject(parent), AttachmentDependent(attachment), buffer_(names)
-{
-}
+{}
 
-EventListener::~EventListener()
-{
-    stop();
-}
+EventListener::~EventListener() { stop(); }
 
 void EventListener::start()
 {

@@ -51,10 +51,7 @@ int openGuardFile(const QString &path)
 
 } // namespace
 
-QString LockFolderGuard::guardFilePath(const QString &databaseFile)
-{
-    return QFileInfo(databaseFile).absoluteFilePath() + QStringLiteral(".lockdir");
-}
+QString LockFolderGuard::guardFilePath(const QString &databaseFile) { return QFileInfo(databaseFile).absoluteFilePath() + QStringLiteral(".lockdir"); }
 
 LockFolderGuard LockFolderGuard::forDatabase(const QString &database, const QString &lockFolder, bool creating)
 {
@@ -109,10 +106,7 @@ LockFolderGuard &LockFolderGuard::operator=(LockFolderGuard &&other) noexcept
     return *this;
 }
 
-LockFolderGuard::~LockFolderGuard()
-{
-    release();
-}
+LockFolderGuard::~LockFolderGuard() { release(); }
 
 void LockFolderGuard::release()
 {

@@ -4,9 +4,11 @@
 namespace fb {
 namespace {
 
-enum class BodyRule { None,
-                      AfterAs,
-                      Everywhere };
+enum class BodyRule {
+    None,
+    AfterAs,
+    Everywhere
+};
 
 BodyRule bodyRule(const QStringList &words)
 {

@@ -6,8 +6,7 @@ namespace fb {
 
 ParameterBlock::ParameterBlock(const Client &client, Status &status, unsigned kind)
     : status_(&status), builder_(client.util()->getXpbBuilder(&status, kind, nullptr, 0))
-{
-}
+{}
 
 ParameterBlock &ParameterBlock::tag(unsigned char tag)
 {
@@ -27,14 +26,8 @@ ParameterBlock &ParameterBlock::number(unsigned char tag, int value)
     return *this;
 }
 
-unsigned ParameterBlock::length()
-{
-    return builder_->getBufferLength(status_);
-}
+unsigned ParameterBlock::length() { return builder_->getBufferLength(status_); }
 
-const unsigned char *ParameterBlock::data()
-{
-    return builder_->getBuffer(status_);
-}
+const unsigned char *ParameterBlock::data() { return builder_->getBuffer(status_); }
 
 } // namespace fb

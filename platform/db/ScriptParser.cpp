@@ -14,8 +14,7 @@ public:
     {
         for (const SqlSegment &segment : segments_) {
             if (!segment.terminated)
-                throw Error(QStringLiteral("Незакрытая строка или комментарий в скрипте, строка %1")
-                                .arg(lineOf(segment.begin) + 1));
+                throw Error(QStringLiteral("Незакрытая строка или комментарий в скрипте, строка %1").arg(lineOf(segment.begin) + 1));
             if (segment.kind == SqlSegment::Code)
                 scanCode(segment);
         }
@@ -62,7 +61,8 @@ private:
             setTerminator(raw, parts, firstCode);
             return;
         }
-        if (words.value(0) == u"SET" && (words.value(1) == u"NAMES" || words.value(1) == u"AUTODDL" || (words.value(1) == u"SQL" && words.value(2) == u"DIALECT")))
+        if (words.value(0) == u"SET"
+            && (words.value(1) == u"NAMES" || words.value(1) == u"AUTODDL" || (words.value(1) == u"SQL" && words.value(2) == u"DIALECT")))
             return;
         ScriptStatement statement;
         statement.sql = text;
@@ -100,9 +100,6 @@ private:
 
 } // namespace
 
-std::vector<ScriptStatement> ScriptParser::parse(const QString &script)
-{
-    return Splitter(script).run();
-}
+std::vector<ScriptStatement> ScriptParser::parse(const QString &script) { return Splitter(script).run(); }
 
 } // namespace fb

@@ -7,9 +7,11 @@ namespace fb {
 // One statement of a script, as the runner executes it.
 struct ScriptStatement
 {
-    enum Kind { Sql,
-                Commit,
-                Rollback };
+    enum Kind {
+        Sql,
+        Commit,
+        Rollback
+    };
     Kind kind = Sql;
     QString sql;  // without its terminator
     int line = 0; // 0-based line of the script where it starts

@@ -4,10 +4,7 @@
 
 namespace fb {
 
-ScriptRunner::ScriptRunner(Attachment &attachment, Transaction &transaction)
-    : attachment_(attachment), transaction_(transaction)
-{
-}
+ScriptRunner::ScriptRunner(Attachment &attachment, Transaction &transaction) : attachment_(attachment), transaction_(transaction) {}
 
 void ScriptRunner::setScript(const QString &text)
 {
@@ -26,10 +23,7 @@ bool ScriptRunner::skipToMarker(const QString &marker)
     return false;
 }
 
-void ScriptRunner::check() const
-{
-    ScriptParser::parse(script());
-}
+void ScriptRunner::check() const { ScriptParser::parse(script()); }
 
 void ScriptRunner::runStatement(Statement &statement, const QString &sql)
 {

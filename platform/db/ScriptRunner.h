@@ -22,8 +22,10 @@ class Transaction;
 class ScriptRunner
 {
 public:
-    enum ErrorAction { Skip,
-                       Abort };
+    enum ErrorAction {
+        Skip,
+        Abort
+    };
     using ErrorHandler = std::function<ErrorAction(const Error &error, const ScriptStatement &statement)>;
 
     ScriptRunner(Attachment &attachment, Transaction &transaction);

@@ -68,15 +68,9 @@ QStringList SqlLexer::leadingWords(QStringView sql, const std::vector<SqlSegment
     return words;
 }
 
-bool SqlLexer::isIdentifierStart(QChar c)
-{
-    return c.isLetter() || c == u'_';
-}
+bool SqlLexer::isIdentifierStart(QChar c) { return c.isLetter() || c == u'_'; }
 
-bool SqlLexer::isIdentifierChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
-}
+bool SqlLexer::isIdentifierChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
 std::vector<SqlSegment> SqlLexer::split(QStringView sql)
 {

@@ -9,11 +9,13 @@ namespace fb {
 // (string literal, quoted name, comment).
 struct SqlSegment
 {
-    enum Kind { Code,
-                String,
-                QuotedName,
-                LineComment,
-                BlockComment };
+    enum Kind {
+        Code,
+        String,
+        QuotedName,
+        LineComment,
+        BlockComment
+    };
     Kind kind;
     qsizetype begin;
     qsizetype end;          // one past the last character

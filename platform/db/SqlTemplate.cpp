@@ -4,10 +4,7 @@
 
 namespace fb {
 
-void SqlTemplate::setMacro(const QString &name, const QString &sql)
-{
-    macros_.insert(name.toUpper(), sql);
-}
+void SqlTemplate::setMacro(const QString &name, const QString &sql) { macros_.insert(name.toUpper(), sql); }
 
 void SqlTemplate::addCondition(const QString &name, const QString &sql, bool enabled)
 {

@@ -15,13 +15,9 @@ Statement::Statement(Attachment &attachment, Transaction &transaction, const QSt
     setSql(sql);
 }
 
-Statement::~Statement()
-{
-    releaseHandles();
-}
+Statement::~Statement() { releaseHandles(); }
 
-Statement::Statement(Statement &&other) noexcept
-    : AttachmentDependent(other), StatementFields(std::move(other))
+Statement::Statement(Statement &&other) noexcept : AttachmentDependent(other), StatementFields(std::move(other))
 {
     other.pendingRow_ = other.rowReady_ = false;
 }
@@ -59,10 +55,7 @@ void Statement::setTransaction(Transaction &transaction)
     transaction_ = &transaction;
 }
 
-bool Statement::isPrepared() const
-{
-    return statement_ && preparedGeneration_ == attachment().generation();
-}
+bool Statement::isPrepared() const { return statement_ && preparedGeneration_ == attachment().generation(); }
 
 void Statement::prepare()
 {
@@ -70,8 +63,8 @@ void Statement::prepare()
     Attachment &db = attachment();
     Status &status = db.status();
     const QByteArray text = db.codec().encode(parsed_.sql);
-    statement_.reset(db.handle()->prepare(&status, transaction_->handle(), unsigned(text.size()), text.constData(), 3,
-                                          Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+    statement_.reset(
+        db.handle()->prepare(&status, transaction_->handle(), unsigned(text.size()), text.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
     preparedGeneration_ = db.generation();
     try {
         type_ = statement_->getType(&status);
@@ -135,25 +128,13 @@ int Statement::indexOfParam(const QString &name) const
     return found.value();
 }
 
-bool Statement::hasParam(const QString &name) const
-{
-    return paramIndex_.contains(name.toUpper());
-}
+bool Statement::hasParam(const QString &name) const { return paramIndex_.contains(name.toUpper()); }
 
-void Statement::setParam(const QString &name, const QVariant &value)
-{
-    params_[size_t(indexOfParam(name))] = value;
-}
+void Statement::setParam(const QString &name, const QVariant &value) { params_[size_t(indexOfParam(name))] = value; }
 
-QVariant Statement::param(const QString &name) const
-{
-    return params_[size_t(indexOfParam(name))];
-}
+QVariant Statement::param(const QString &name) const { return params_[size_t(indexOfParam(name))]; }
 
-void Statement::clearParams()
-{
-    std::fill(params_.begin(), params_.end(), QVariant());
-}
+void Statement::clearParams() { std::fill(params_.begin(), params_.end(), QVariant()); }
 
 void Statement::bindParams()
 {
@@ -173,13 +154,11 @@ void Statement::execute()
     Firebird::ITransaction *transaction = transaction_->handle();
     transaction_->noteStatementRun();
     if (kind() == Kind::Select) {
-        cursor_.reset(statement_->openCursor(&status, transaction, inMetadata_.get(), inBuffer_.data(),
-                                             outMetadata_.get(), 0));
+        cursor_.reset(statement_->openCursor(&status, transaction, inMetadata_.get(), inBuffer_.data(), outMetadata_.get(), 0));
         cursorGeneration_ = transaction_->generation();
         return;
     }
-    statement_->execute(&status, transaction, inMetadata_.get(), inBuffer_.data(), outMetadata_.get(),
-                        outBuffer_.empty() ? nullptr : outBuffer_.data());
+    statement_->execute(&status, transaction, inMetadata_.get(), inBuffer_.data(), outMetadata_.get(), outBuffer_.empty() ? nullptr : outBuffer_.data());
     pendingRow_ = !out_.fields.empty();
 }
 
@@ -237,10 +216,7 @@ const FieldInfo &Statement::field(int index)
     return out_.fields[size_t(index)];
 }
 
-QString Statement::fieldName(int index)
-{
-    return field(index).name;
-}
+QString Statement::fieldName(int index) { return field(index).name; }
 
 int Statement::fieldIndex(const QString &name)
 {
@@ -286,9 +262,6 @@ void Statement::releaseHandles() noexcept
         statement_.reset();
 }
 
-void Statement::releaseBeforeDetach()
-{
-    releaseHandles();
-}
+void Statement::releaseBeforeDetach() { releaseHandles(); }
 
 } // namespace fb

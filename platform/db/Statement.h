@@ -53,18 +53,21 @@ struct StatementFields
 class Statement final : public AttachmentDependent, private StatementFields
 {
 public:
-    enum class Parameters { Named,
-                            None }; // None: the text goes to the engine unchanged
-    enum class Kind { Select,
-                      Insert,
-                      Update,
-                      Delete,
-                      ExecuteProcedure,
-                      Ddl,
-                      Other };
+    enum class Parameters {
+        Named,
+        None
+    }; // None: the text goes to the engine unchanged
+    enum class Kind {
+        Select,
+        Insert,
+        Update,
+        Delete,
+        ExecuteProcedure,
+        Ddl,
+        Other
+    };
 
-    Statement(Attachment &attachment, Transaction &transaction, const QString &sql = {},
-              Parameters parameters = Parameters::Named);
+    Statement(Attachment &attachment, Transaction &transaction, const QString &sql = {}, Parameters parameters = Parameters::Named);
     ~Statement();
     Statement(Statement &&other) noexcept;
     Statement &operator=(Statement &&other) noexcept; // frees this one's prepared statement first

@@ -2,15 +2,9 @@
 
 namespace fb {
 
-Status::Status(const Client &client, TextCodec *codec)
-    : BaseStatusWrapper(client.master()->getStatus()), client_(client), codec_(codec)
-{
-}
+Status::Status(const Client &client, TextCodec *codec) : BaseStatusWrapper(client.master()->getStatus()), client_(client), codec_(codec) {}
 
-Status::~Status()
-{
-    status->dispose();
-}
+Status::~Status() { status->dispose(); }
 
 void Status::checkException(Status *self)
 {

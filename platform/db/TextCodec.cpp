@@ -23,27 +23,17 @@ QString TextCodec::encodingName(const QString &firebirdCharset)
 }
 
 TextCodec::TextCodec(const QString &firebirdCharset)
-    : charset_(firebirdCharset.trimmed().toUpper()),
-      encoder_(encodingName(charset_).toLatin1().constData()),
+    : charset_(firebirdCharset.trimmed().toUpper()), encoder_(encodingName(charset_).toLatin1().constData()),
       decoder_(encodingName(charset_).toLatin1().constData())
 {
     if (!encoder_.isValid() || !decoder_.isValid())
         throw Error(QStringLiteral("Неизвестная кодировка базы данных: %1").arg(firebirdCharset));
 }
 
-QByteArray TextCodec::encode(QStringView text)
-{
-    return encoder_.encode(text);
-}
+QByteArray TextCodec::encode(QStringView text) { return encoder_.encode(text); }
 
-char *TextCodec::encodeInto(char *out, QStringView text)
-{
-    return encoder_.appendToBuffer(out, text);
-}
+char *TextCodec::encodeInto(char *out, QStringView text) { return encoder_.appendToBuffer(out, text); }
 
-QString TextCodec::decode(QByteArrayView bytes)
-{
-    return decoder_.decode(bytes);
-}
+QString TextCodec::decode(QByteArrayView bytes) { return decoder_.decode(bytes); }
 
 } // namespace fb

@@ -5,21 +5,12 @@
 
 namespace fb {
 
-Transaction::Transaction(Attachment &attachment, TransactionOptions options)
-    : AttachmentDependent(attachment), options_(options)
-{
-}
+Transaction::Transaction(Attachment &attachment, TransactionOptions options) : AttachmentDependent(attachment), options_(options) {}
 
-Transaction::~Transaction()
-{
-    releaseBeforeDetach();
-}
+Transaction::~Transaction() { releaseBeforeDetach(); }
 
 Transaction::Transaction(Transaction &&other) noexcept
-    : AttachmentDependent(other),
-      options_(other.options_),
-      handle_(std::move(other.handle_)),
-      generation_(other.generation_),
+    : AttachmentDependent(other), options_(other.options_), handle_(std::move(other.handle_)), generation_(other.generation_),
       statementRun_(other.statementRun_)
 {
     other.ended(); // its statements' cursors are not its own any more
@@ -45,10 +36,7 @@ void Transaction::start()
         throw Error(QStringLiteral("Транзакция уже запущена"));
     Status &status = attachment().status();
     ParameterBlock tpb(attachment().client(), status, Firebird::IXpbBuilder::TPB);
-    tpb.tag(options_.readOnly ? isc_tpb_read : isc_tpb_write)
-        .tag(isc_tpb_read_committed)
-        .tag(isc_tpb_rec_version)
-        .tag(isc_tpb_wait);
+    tpb.tag(options_.readOnly ? isc_tpb_read : isc_tpb_write).tag(isc_tpb_read_committed).tag(isc_tpb_rec_version).tag(isc_tpb_wait);
     if (options_.lockTimeoutSeconds > 0)
         tpb.number(isc_tpb_lock_timeout, options_.lockTimeoutSeconds);
     handle_.reset(attachment().handle()->startTransaction(&status, tpb.length(), tpb.data()));

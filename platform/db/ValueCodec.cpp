@@ -23,12 +23,16 @@ constexpr unsigned blobSegment = 32 * 1024;
 
 [[noreturn]] void badValue(const FieldInfo &field, const QVariant &value, const char *kind)
 {
-    throw Error(QStringLiteral("Значение \"%1\" параметра %2 не является %3")
-                    .arg(value.toString(), field.name, QString::fromUtf8(kind)));
+    throw Error(QStringLiteral("Значение \"%1\" параметра %2 не является %3").arg(value.toString(), field.name, QString::fromUtf8(kind)));
 }
 
-template <typename T> void put(unsigned char *data, T value) { std::memcpy(data, &value, sizeof value); }
-template <typename T> T get(const unsigned char *data)
+template <typename T>
+void put(unsigned char *data, T value)
+{
+    std::memcpy(data, &value, sizeof value);
+}
+template <typename T>
+T get(const unsigned char *data)
 {
     T value;
     std::memcpy(&value, data, sizeof value);
@@ -44,17 +48,14 @@ Decimal toDecimal(const FieldInfo &field, const QVariant &value)
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::Long:
-    case QMetaType::Bool:
-        return Decimal(value.toLongLong(), 0).rescaled(scale);
+    case QMetaType::Bool: return Decimal(value.toLongLong(), 0).rescaled(scale);
     case QMetaType::ULongLong:
         if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
             badValue(field, value, "числом допустимой величины");
         return Decimal(value.toLongLong(), 0).rescaled(scale);
     case QMetaType::Double:
-    case QMetaType::Float:
-        return Decimal::fromDouble(value.toDouble(), scale);
-    default:
-        break;
+    case QMetaType::Float: return Decimal::fromDouble(value.toDouble(), scale);
+    default: break;
     }
     if (value.metaType() == QMetaType::fromType<Decimal>())
         return value.value<Decimal>().rescaled(scale);
@@ -155,19 +156,13 @@ QString trimmedRight(QString text)
 
 [[noreturn]] void truncation(const FieldInfo &field, qsizetype actual)
 {
-    throw Error(QStringLiteral("Значение параметра %1 длиннее допустимого (%2 байт вместо %3)")
-                    .arg(field.name)
-                    .arg(actual)
-                    .arg(field.length),
+    throw Error(QStringLiteral("Значение параметра %1 длиннее допустимого (%2 байт вместо %3)").arg(field.name).arg(actual).arg(field.length),
                 {isc_arith_except, isc_string_truncation});
 }
 
 } // namespace
 
-ValueCodec::ValueCodec(Attachment &attachment, Transaction &transaction)
-    : attachment_(attachment), transaction_(transaction)
-{
-}
+ValueCodec::ValueCodec(Attachment &attachment, Transaction &transaction) : attachment_(attachment), transaction_(transaction) {}
 
 void ValueCodec::write(const FieldInfo &field, unsigned char *buffer, const QVariant &value)
 {
@@ -197,8 +192,7 @@ void ValueCodec::write(const FieldInfo &field, unsigned char *buffer, const QVar
     case SQL_VARYING: writeText(field, data, value); break;
     case SQL_BLOB: writeBlob(field, data, value); break;
     case SQL_NULL: break;
-    default:
-        throw Error(QStringLiteral("Тип параметра %1 не поддерживается").arg(field.name));
+    default: throw Error(QStringLiteral("Тип параметра %1 не поддерживается").arg(field.name));
     }
 }
 
@@ -251,9 +245,8 @@ bool ValueCodec::writeTextInPlace(const FieldInfo &field, unsigned char *data, c
 
 void ValueCodec::writeBlob(const FieldInfo &field, unsigned char *data, const QVariant &value)
 {
-    const QByteArray bytes = field.subType == isc_blob_text && value.typeId() != QMetaType::QByteArray
-                                 ? attachment_.codec().encode(value.toString())
-                                 : value.toByteArray();
+    const QByteArray bytes =
+        field.subType == isc_blob_text && value.typeId() != QMetaType::QByteArray ? attachment_.codec().encode(value.toString()) : value.toByteArray();
     Status &status = attachment_.status();
     ISC_QUAD id{};
     Handle<Firebird::IBlob> blob(attachment_.handle()->createBlob(&status, transaction_.handle(), &id, 0, nullptr));
@@ -322,8 +315,7 @@ int ValueCodec::textLength(const FieldInfo &field)
     if (field.type != SQL_TEXT && field.type != SQL_VARYING)
         return 0;
     constexpr unsigned unicodeFssCharset = 3, utf8Charset = 4;
-    const unsigned bytesPerChar = field.charset == utf8Charset ? 4 : field.charset == unicodeFssCharset ? 3
-                                                                                                        : 1;
+    const unsigned bytesPerChar = field.charset == utf8Charset ? 4 : field.charset == unicodeFssCharset ? 3 : 1;
     return int(field.length / bytesPerChar);
 }
 

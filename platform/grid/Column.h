@@ -19,9 +19,11 @@ struct CellButton
     QPointer<QAction> action;
 };
 
-enum class FooterKind { None,
-                        Sum,
-                        Text };
+enum class FooterKind {
+    None,
+    Sum,
+    Text
+};
 
 struct Footer
 {

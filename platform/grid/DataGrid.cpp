@@ -12,9 +12,8 @@
 namespace grid {
 
 DataGrid::DataGrid(QWidget *parent)
-    : QWidget(parent), model_(new GridModel(this)), view_(new GridView(this)),
-      delegate_(new GridDelegate(model_, this)), footer_(new GridFooter(view_, model_, this)),
-      hbar_(new QScrollBar(Qt::Horizontal, this))
+    : QWidget(parent), model_(new GridModel(this)), view_(new GridView(this)), delegate_(new GridDelegate(model_, this)),
+      footer_(new GridFooter(view_, model_, this)), hbar_(new QScrollBar(Qt::Horizontal, this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -39,8 +38,7 @@ DataGrid::DataGrid(QWidget *parent)
     connect(inner, &QScrollBar::valueChanged, hbar_, &QScrollBar::setValue);
     connect(hbar_, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
 
-    connect(view_, &GridView::indicatorTitlePressed, this,
-            [this](const QPoint &pos) { emit indicatorTitlePressed(view_->mapTo(this, pos)); });
+    connect(view_, &GridView::indicatorTitlePressed, this, [this](const QPoint &pos) { emit indicatorTitlePressed(view_->mapTo(this, pos)); });
     connect(view_->titles(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
     connect(view_->titles(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (!applying_ && size > 0 && logical < columns_.size())

@@ -214,9 +214,7 @@ QString formatDateTime(const QDateTime &value, const QString &format, const QLoc
             out += run >= 3 ? pad(time.msec(), 3) : QString::number(time.msec());
             lastWasHour = false;
             break;
-        case '/':
-            out += locale.dateFormat(QLocale::ShortFormat).contains('.') ? QString(run, '.') : QString(run, '/');
-            break;
+        case '/': out += locale.dateFormat(QLocale::ShortFormat).contains('.') ? QString(run, '.') : QString(run, '/'); break;
         default:
             out += format.mid(i, run);
             if (!c.isSpace() && c != ':')
@@ -237,8 +235,7 @@ QString formatValue(const QVariant &value, const QString &format, const QLocale 
         return format.isEmpty() ? value.toString() : formatNumber(value.toDouble(), format, locale);
     switch (t) {
     case QMetaType::Double:
-    case QMetaType::Float:
-        return formatNumber(value.toDouble(), format, locale);
+    case QMetaType::Float: return formatNumber(value.toDouble(), format, locale);
     case QMetaType::QDate:
         return format.isEmpty() ? value.toDate().toString(QStringLiteral("dd.MM.yyyy"))
                                 : formatDateTime(QDateTime(value.toDate(), QTime(0, 0)), format, locale);
@@ -249,8 +246,7 @@ QString formatValue(const QVariant &value, const QString &format, const QLocale 
         const QDateTime dt = value.toDateTime();
         if (!format.isEmpty())
             return formatDateTime(dt, format, locale);
-        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd.MM.yyyy"))
-                                        : dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd.MM.yyyy")) : dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     }
     default:
         if (isDecimalType(t))

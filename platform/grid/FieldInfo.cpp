@@ -65,10 +65,7 @@ FieldColumns::FieldColumns(const QAbstractItemModel *model)
     }
 }
 
-int FieldColumns::find(const QString &name) const
-{
-    return name.isEmpty() ? -1 : columns_.value(name.toCaseFolded(), -1);
-}
+int FieldColumns::find(const QString &name) const { return name.isEmpty() ? -1 : columns_.value(name.toCaseFolded(), -1); }
 
 QStringList fieldNames(const QAbstractItemModel *model)
 {
@@ -93,10 +90,8 @@ bool isIntegerType(int t)
     case QMetaType::ULong:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
+    case QMetaType::UChar: return true;
+    default: return false;
     }
 }
 

@@ -71,8 +71,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
         if (state.isValid()) {
             QStyleOptionViewItem check = opt;
-            const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget),
-                             style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, widget));
+            const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget), style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, widget));
             check.rect = QRect(QPoint(0, 0), size.boundedTo(opt.rect.size()));
             check.rect.moveCenter(opt.rect.center());
             check.state = check.state & ~QStyle::State_HasFocus;
@@ -100,11 +99,9 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     }
 }
 
-bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                               const QModelIndex &index)
+bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress
-        || event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
@@ -133,8 +130,7 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
     return false;
 }
 
-bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                             const QModelIndex &index)
+bool GridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     const int button = buttonAt(option.rect, event->pos(), index);
     if (button >= 0) {

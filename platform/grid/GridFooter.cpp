@@ -10,8 +10,7 @@
 
 namespace grid {
 
-GridFooter::GridFooter(GridView *view, GridModel *model, QWidget *parent)
-    : QWidget(parent), view_(view), model_(model)
+GridFooter::GridFooter(GridView *view, GridModel *model, QWidget *parent) : QWidget(parent), view_(view), model_(model)
 {
     setObjectName(QStringLiteral("gridFooter"));
     auto repaint = [this] { update(); };
@@ -38,12 +37,9 @@ QString GridFooter::text(int column) const
         return {};
     const Column &col = model_->columns()[column];
     switch (col.footer.kind) {
-    case FooterKind::Sum:
-        return formatValue(model_->columnSum(column), col.displayFormat);
-    case FooterKind::Text:
-        return col.footer.text;
-    case FooterKind::None:
-        break;
+    case FooterKind::Sum: return formatValue(model_->columnSum(column), col.displayFormat);
+    case FooterKind::Text: return col.footer.text;
+    case FooterKind::None: break;
     }
     return {};
 }

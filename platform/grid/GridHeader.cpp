@@ -22,10 +22,7 @@ QStringList GridHeader::levels(int section) const
     return model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString().split('|');
 }
 
-bool GridHeader::isVertical(int section) const
-{
-    return model() && model()->headerData(section, Qt::Horizontal, VerticalTitleRole).toBool();
-}
+bool GridHeader::isVertical(int section) const { return model() && model()->headerData(section, Qt::Horizontal, VerticalTitleRole).toBool(); }
 
 int GridHeader::levelHeight() const { return fontMetrics().height() + 6; }
 
@@ -115,8 +112,7 @@ void GridHeader::paintCell(QPainter &p, const QRect &rect, const QString &text, 
         p.drawText(turned, Qt::AlignLeft | Qt::AlignVCenter, text);
     } else {
         const QRect inner = rect.adjusted(2, 0, -2, 0);
-        p.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap,
-                   fontMetrics().elidedText(text, Qt::ElideRight, inner.width() * 3));
+        p.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, fontMetrics().elidedText(text, Qt::ElideRight, inner.width() * 3));
     }
     p.restore();
 }

@@ -39,16 +39,18 @@ void GridModel::connectSource()
         inverse_.clear();
         sortedColumn_ = -1;
     };
-    auto resetDone = [this] { rebindFields(); endResetModel(); };
+    auto resetDone = [this] {
+        rebindFields();
+        endResetModel();
+    };
     connections_ << connect(s, &QAbstractItemModel::modelAboutToBeReset, this, reset);
     connections_ << connect(s, &QAbstractItemModel::modelReset, this, resetDone);
     connections_ << connect(s, &QAbstractItemModel::dataChanged, this, &GridModel::forwardDataChanged);
     // Row inserts and removals drop a sort: the rows go back to the source order first.
-    connections_ << connect(s, &QAbstractItemModel::rowsAboutToBeInserted, this,
-                            [this](const QModelIndex &, int first, int last) {
-                                clearSort();
-                                beginInsertRows({}, first, last);
-                            });
+    connections_ << connect(s, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex &, int first, int last) {
+        clearSort();
+        beginInsertRows({}, first, last);
+    });
     connections_ << connect(s, &QAbstractItemModel::rowsInserted, this, [this] {
         // Types a model knows only from its values are known with its first row.
         for (int i = 0; i < fieldType_.size(); ++i) {
@@ -58,11 +60,10 @@ void GridModel::connectSource()
         invalidateSums();
         endInsertRows();
     });
-    connections_ << connect(s, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                            [this](const QModelIndex &, int first, int last) {
-                                clearSort();
-                                beginRemoveRows({}, first, last);
-                            });
+    connections_ << connect(s, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
+        clearSort();
+        beginRemoveRows({}, first, last);
+    });
     connections_ << connect(s, &QAbstractItemModel::rowsRemoved, this, [this] {
         invalidateSums();
         endRemoveRows();
@@ -75,13 +76,12 @@ void GridModel::connectSource()
     connections_ << connect(s, &QAbstractItemModel::columnsInserted, this, resetDone);
     connections_ << connect(s, &QAbstractItemModel::columnsAboutToBeRemoved, this, reset);
     connections_ << connect(s, &QAbstractItemModel::columnsRemoved, this, resetDone);
-    connections_ << connect(s, &QAbstractItemModel::headerDataChanged, this,
-                            [this](Qt::Orientation o, int, int) {
-                                if (o == Qt::Horizontal) {
-                                    rebindFields();
-                                    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-                                }
-                            });
+    connections_ << connect(s, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int, int) {
+        if (o == Qt::Horizontal) {
+            rebindFields();
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        }
+    });
 }
 
 void GridModel::setColumns(const QList<Column> &columns)
@@ -137,10 +137,7 @@ void GridModel::setRowColors(const QColor &odd, const QColor &even)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
 }
 
-int GridModel::sourceColumn(int column) const
-{
-    return column >= 0 && column < fieldColumn_.size() ? fieldColumn_[column] : -1;
-}
+int GridModel::sourceColumn(int column) const { return column >= 0 && column < fieldColumn_.size() ? fieldColumn_[column] : -1; }
 
 int GridModel::sourceRow(int row) const
 {
@@ -166,20 +163,11 @@ QModelIndex GridModel::sourceIndex(const QModelIndex &index) const
     return source_->index(sourceRow(index.row()), col);
 }
 
-int GridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() || !source_ ? 0 : source_->rowCount();
-}
+int GridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() || !source_ ? 0 : source_->rowCount(); }
 
-int GridModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(columns_.size());
-}
+int GridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
-QVariant GridModel::sourceCellValue(const QModelIndex &src, int role) const
-{
-    return src.isValid() ? source_->data(src, role) : QVariant();
-}
+QVariant GridModel::sourceCellValue(const QModelIndex &src, int role) const { return src.isValid() ? source_->data(src, role) : QVariant(); }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
@@ -198,8 +186,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return shown;
         }
         return formatValue(source_->data(src, Qt::EditRole), col.displayFormat, locale_);
-    case Qt::EditRole:
-        return src.isValid() ? source_->data(src, Qt::EditRole) : QVariant();
+    case Qt::EditRole: return src.isValid() ? source_->data(src, Qt::EditRole) : QVariant();
     case Qt::CheckStateRole:
         if (!col.checkBoxes || !src.isValid())
             return {};
@@ -238,12 +225,9 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             a |= Qt::AlignVCenter;
         return int(a);
     }
-    case Qt::ToolTipRole:
-        return {};
-    case SourceRowRole:
-        return sourceRow(index.row());
-    default:
-        return src.isValid() ? source_->data(src, role) : QVariant();
+    case Qt::ToolTipRole: return {};
+    case SourceRowRole: return sourceRow(index.row());
+    default: return src.isValid() ? source_->data(src, role) : QVariant();
     }
 }
 
@@ -382,8 +366,7 @@ bool GridModel::sortByColumn(int column)
         const int t = values[r].metaType().id();
         if (values[r].isNull())
             continue;
-        const bool number = isNumericType(t) || isBooleanType(t) || t == QMetaType::QDate
-                            || t == QMetaType::QDateTime || t == QMetaType::QTime;
+        const bool number = isNumericType(t) || isBooleanType(t) || t == QMetaType::QDate || t == QMetaType::QDateTime || t == QMetaType::QTime;
         allNumbers = allNumbers && number;
         allText = allText && t == QMetaType::QString;
     }

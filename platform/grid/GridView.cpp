@@ -8,8 +8,7 @@
 namespace grid {
 
 GridView::GridView(QWidget *parent)
-    : QTableView(parent), titles_(new GridHeader(this)), indicator_(new IndicatorColumn(this)),
-      indicatorTitle_(new QToolButton(this))
+    : QTableView(parent), titles_(new GridHeader(this)), indicator_(new IndicatorColumn(this)), indicatorTitle_(new QToolButton(this))
 {
     setHorizontalHeader(titles_);
     setVerticalHeader(indicator_);
@@ -18,8 +17,7 @@ GridView::GridView(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     indicatorTitle_->setObjectName(QStringLiteral("indicatorTitle"));
     indicatorTitle_->setArrowType(Qt::DownArrow);
     indicatorTitle_->setAutoRaise(false);

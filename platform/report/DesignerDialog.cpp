@@ -34,11 +34,8 @@ struct KindChoice
 };
 
 const KindChoice kObjects[] = {
-    {ObjectKind::Text, "Текст", "Memo"},
-    {ObjectKind::Line, "Линия", "Line"},
-    {ObjectKind::Shape, "Рамка", "Shape"},
-    {ObjectKind::Picture, "Рисунок", "Picture"},
-    {ObjectKind::Barcode, "Штрих-код", "BarCode"},
+    {ObjectKind::Text, "Текст", "Memo"},         {ObjectKind::Line, "Линия", "Line"},           {ObjectKind::Shape, "Рамка", "Shape"},
+    {ObjectKind::Picture, "Рисунок", "Picture"}, {ObjectKind::Barcode, "Штрих-код", "BarCode"},
 };
 
 struct BandChoice
@@ -61,8 +58,7 @@ const BandChoice kBands[] = {
 } // namespace
 
 DesignerDialog::DesignerDialog(Report &report, QWidget *parent)
-    : QDialog(parent), m_report(report), m_tree(new QTreeWidget(this)), m_properties(new QTableWidget(0, 2, this)),
-      m_variables(new QListWidget(this))
+    : QDialog(parent), m_report(report), m_tree(new QTreeWidget(this)), m_properties(new QTableWidget(0, 2, this)), m_variables(new QListWidget(this))
 {
     setObjectName(QStringLiteral("frmDesigner"));
     setWindowTitle(QStringLiteral("Дизайнер отчета"));
@@ -141,10 +137,7 @@ DesignerDialog::Path DesignerDialog::currentPath() const
     return path;
 }
 
-Node *DesignerDialog::currentNode()
-{
-    return m_tree->currentItem() ? resolve(currentPath()) : nullptr;
-}
+Node *DesignerDialog::currentNode() { return m_tree->currentItem() ? resolve(currentPath()) : nullptr; }
 
 void DesignerDialog::addNodeItem(QTreeWidgetItem *parent, const Node &node, const Path &path)
 {

@@ -120,9 +120,7 @@ private:
 ConnectionParams connectionParams(const Node &db, EngineScope &scope)
 {
     scope.setAllowSecret(true);
-    auto value = [&](const QString &attr) {
-        return expandText(db.attr(attr), scope, [](const QVariant &v) { return ValueFormat::plain(v); });
-    };
+    auto value = [&](const QString &attr) { return expandText(db.attr(attr), scope, [](const QVariant &v) { return ValueFormat::plain(v); }); };
     ConnectionParams p;
     p.database = value(QStringLiteral("DatabaseName"));
     p.user = value(QStringLiteral("UserName"));
@@ -162,8 +160,7 @@ QString withoutSecrets(QString text, const ConnectionParams &params, const QStri
     return text;
 }
 
-DatasetPtr runTemplateQuery(const EngineInput &input, const ConnectionParams &params, const QString &sql,
-                            EngineScope &scope)
+DatasetPtr runTemplateQuery(const EngineInput &input, const ConnectionParams &params, const QString &sql, EngineScope &scope)
 {
     try {
         return input.connectionOpener(params, sql);
@@ -181,16 +178,14 @@ void openTemplateQueries(const Template &tmpl, const EngineInput &input, EngineS
         if (objectKind(*q) != ObjectKind::Query)
             continue;
         const QString dbName = q->attr(QStringLiteral("Database"));
-        const auto db = std::find_if(objects.begin(), objects.end(), [&](const Node *n) {
-            return objectKind(*n) == ObjectKind::Database && n->name() == dbName;
-        });
+        const auto db =
+            std::find_if(objects.begin(), objects.end(), [&](const Node *n) { return objectKind(*n) == ObjectKind::Database && n->name() == dbName; });
         if (db == objects.end())
             continue;
         if (!input.connectionOpener)
             throw Error(QStringLiteral("Отчету недоступно подключение к базе данных"));
         QString sql = q->attr(QStringLiteral("SQL.Text"), q->attr(QStringLiteral("SQL")));
-        const DatasetPtr rows = runTemplateQuery(input, connectionParams(**db, scope),
-                                                 sql.replace(QLatin1String("\r\n"), QLatin1String("\n")), scope);
+        const DatasetPtr rows = runTemplateQuery(input, connectionParams(**db, scope), sql.replace(QLatin1String("\r\n"), QLatin1String("\n")), scope);
         const QString name = q->attr(QStringLiteral("UserName"), q->name());
         if (rows)
             scope.addDataset(name, rows);
@@ -209,9 +204,8 @@ public:
         for (const auto &c : page.children())
             if (bandKind(c) != BandKind::None && c.attr(QStringLiteral("Visible")) != QLatin1String("False"))
                 m_bands.push_back(&c);
-        std::stable_sort(m_bands.begin(), m_bands.end(), [](const Node *a, const Node *b) {
-            return a->number(QStringLiteral("Top")) < b->number(QStringLiteral("Top"));
-        });
+        std::stable_sort(m_bands.begin(), m_bands.end(),
+                         [](const Node *a, const Node *b) { return a->number(QStringLiteral("Top")) < b->number(QStringLiteral("Top")); });
         for (const Node *b : m_bands)
             if (bandKind(*b) == BandKind::MasterData)
                 scope.setBandDataset(b->name(), b->attr(QStringLiteral("DataSetName")));
@@ -228,14 +222,9 @@ public:
         for (const Node *b : m_bands) {
             switch (bandKind(*b)) {
             case BandKind::Header:
-            case BandKind::Footer:
-                emitBand(*b);
-                break;
-            case BandKind::MasterData:
-                emitMaster(*b);
-                break;
-            default:
-                break;
+            case BandKind::Footer: emitBand(*b); break;
+            case BandKind::MasterData: emitMaster(*b); break;
+            default: break;
             }
         }
         if (const Node *summary = first(BandKind::ReportSummary))

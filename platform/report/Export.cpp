@@ -25,10 +25,7 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-QString cannotWrite(const QString &path)
-{
-    return QStringLiteral("Не удалось записать файл %1").arg(path);
-}
+QString cannotWrite(const QString &path) { return QStringLiteral("Не удалось записать файл %1").arg(path); }
 
 bool isNumber(const QVariant &v)
 {
@@ -50,9 +47,7 @@ bool writeJpeg(const PreparedReport &report, const QString &path, QString *error
     const std::vector<PreparedPage> blank(1);
     const auto &pages = report.pages.empty() ? blank : report.pages;
     for (size_t i = 0; i < pages.size(); ++i) {
-        const QString file = i == 0 ? path
-                                    : info.path() + QLatin1Char('/') + info.completeBaseName()
-                                          + QStringLiteral("_%1.").arg(i + 1) + info.suffix();
+        const QString file = i == 0 ? path : info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_%1.").arg(i + 1) + info.suffix();
         if (!Renderer::pageImage(pages[i], 150).save(file, "JPG", 90))
             return fail(error, cannotWrite(file));
     }
@@ -120,12 +115,11 @@ QByteArray odsContent(const Table &table)
 
 QByteArray odsManifest()
 {
-    return QByteArrayLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">\n"
-        " <manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>\n"
-        " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
-        "</manifest:manifest>\n");
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">\n"
+                             " <manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>\n"
+                             " <manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
+                             "</manifest:manifest>\n");
 }
 
 bool addZipEntry(QuaZip &zip, const QString &name, const QByteArray &data, bool stored)
@@ -202,9 +196,7 @@ QString exportSuffix(ExportFormat format)
 bool paintPages(QPagedPaintDevice &device, const PreparedReport &report)
 {
     const PreparedPage blank;
-    auto pageSize = [](const PreparedPage &p) {
-        return QPageSize(p.paperMm.expandedTo(QSizeF(1, 1)), QPageSize::Millimeter);
-    };
+    auto pageSize = [](const PreparedPage &p) { return QPageSize(p.paperMm.expandedTo(QSizeF(1, 1)), QPageSize::Millimeter); };
     const PreparedPage &first = report.pages.empty() ? blank : report.pages.front();
     device.setPageLayout(QPageLayout(pageSize(first), QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
     QPainter painter;

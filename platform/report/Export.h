@@ -6,11 +6,13 @@ class QPagedPaintDevice;
 
 namespace report {
 
-enum class ExportFormat { Pdf,
-                          Jpeg,
-                          Csv,
-                          Ods,
-                          Xls };
+enum class ExportFormat {
+    Pdf,
+    Jpeg,
+    Csv,
+    Ods,
+    Xls
+};
 
 // The file-dialog filter and default suffix of each format.
 QString exportFilter(ExportFormat format);

@@ -6,12 +6,14 @@ namespace report {
 
 struct Expression::Term
 {
-    enum Kind { Literal,
-                Field,
-                Name,
-                Call,
-                Negate,
-                Binary } kind = Literal;
+    enum Kind {
+        Literal,
+        Field,
+        Name,
+        Call,
+        Negate,
+        Binary
+    } kind = Literal;
     QVariant value;
     QString text; // field dataset, name, function, or operator
     QString field;
@@ -33,10 +35,8 @@ bool isNumeric(const QVariant &v)
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Short:
-    case QMetaType::Long:
-        return true;
-    default:
-        return false;
+    case QMetaType::Long: return true;
+    default: return false;
     }
 }
 
@@ -242,9 +242,7 @@ private:
         const qsizetype dot = s.indexOf(QLatin1String(".\""), pos);
         if (dot > pos) {
             const QString head = s.mid(pos, dot - pos);
-            const bool plain = std::none_of(head.begin(), head.end(), [](QChar ch) {
-                return QStringLiteral("+-*/(),<>'").contains(ch);
-            });
+            const bool plain = std::none_of(head.begin(), head.end(), [](QChar ch) { return QStringLiteral("+-*/(),<>'").contains(ch); });
             const qsizetype close = s.indexOf(QLatin1Char('"'), dot + 2);
             if (plain && close > 0) {
                 TermPtr t = reference(s.mid(pos, close + 1 - pos));
@@ -303,9 +301,7 @@ QVariant aggregate(const Term &t, Scope &scope)
 {
     const QString fn = t.text.toUpper();
     if (fn == QLatin1String("COUNT")) {
-        const QString source = t.args.isEmpty()                ? QString()
-                               : t.args[0]->kind == Term::Name ? t.args[0]->text
-                                                               : aggregateSource(t);
+        const QString source = t.args.isEmpty() ? QString() : t.args[0]->kind == Term::Name ? t.args[0]->text : aggregateSource(t);
         int n = 0;
         scope.forEachRow(source, [&] { ++n; });
         return n;
@@ -331,17 +327,13 @@ QVariant aggregate(const Term &t, Scope &scope)
 QVariant evaluateTerm(const Term &t, Scope &scope)
 {
     switch (t.kind) {
-    case Term::Literal:
-        return t.value;
-    case Term::Field:
-        return scope.field(t.text, t.field);
-    case Term::Name:
-        return scope.name(t.text);
-    case Term::Negate:
-        return -toNumber(evaluateTerm(*t.args[0], scope));
+    case Term::Literal: return t.value;
+    case Term::Field: return scope.field(t.text, t.field);
+    case Term::Name: return scope.name(t.text);
+    case Term::Negate: return -toNumber(evaluateTerm(*t.args[0], scope));
     case Term::Call: {
-        static const QStringList aggregates{QStringLiteral("SUM"), QStringLiteral("COUNT"), QStringLiteral("MIN"),
-                                            QStringLiteral("MAX"), QStringLiteral("AVG")};
+        static const QStringList aggregates{QStringLiteral("SUM"), QStringLiteral("COUNT"), QStringLiteral("MIN"), QStringLiteral("MAX"),
+                                            QStringLiteral("AVG")};
         if (aggregates.contains(t.text.toUpper()))
             return aggregate(t, scope);
         QVariantList args;
@@ -353,8 +345,7 @@ QVariant evaluateTerm(const Term &t, Scope &scope)
         const QVariant a = evaluateTerm(*t.args[0], scope);
         const QVariant b = evaluateTerm(*t.args[1], scope);
         const QChar op = t.text.at(0);
-        if (op == QLatin1Char('+') && (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-            && !(isNumeric(a) || isNumeric(b)))
+        if (op == QLatin1Char('+') && (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) && !(isNumeric(a) || isNumeric(b)))
             return a.toString() + b.toString();
         const double x = toNumber(a), y = toNumber(b);
         switch (op.unicode()) {
@@ -407,9 +398,7 @@ void scanBrackets(const QString &text, Plain plain, Inner inner)
 // A bracket holding only a name (blanks allowed): a variable or built-in.
 bool isPlainName(const QString &inner)
 {
-    return !inner.trimmed().isEmpty() && std::none_of(inner.begin(), inner.end(), [](QChar ch) {
-        return QStringLiteral("+-*/(),<>'\"").contains(ch);
-    });
+    return !inner.trimmed().isEmpty() && std::none_of(inner.begin(), inner.end(), [](QChar ch) { return QStringLiteral("+-*/(),<>'\"").contains(ch); });
 }
 
 QVariant evaluateInner(const QString &inner, Scope &scope)
@@ -431,17 +420,13 @@ Expression Expression::parse(const QString &text)
     return e;
 }
 
-QVariant Expression::evaluate(Scope &scope) const
-{
-    return m_root && isValid() ? evaluateTerm(*m_root, scope) : QVariant();
-}
+QVariant Expression::evaluate(Scope &scope) const { return m_root && isValid() ? evaluateTerm(*m_root, scope) : QVariant(); }
 
 QString expandText(const QString &text, Scope &scope, const ValueFormatter &format)
 {
     QString out;
     scanBrackets(
-        text, [&](const QString &plain) { out += plain; },
-        [&](const QString &inner) { out += format(evaluateInner(inner, scope)); });
+        text, [&](const QString &plain) { out += plain; }, [&](const QString &inner) { out += format(evaluateInner(inner, scope)); });
     return out;
 }
 

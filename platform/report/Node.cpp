@@ -42,10 +42,7 @@ void Node::setAttr(const QString &name, const QString &value)
     m_attributes.append({name, value});
 }
 
-void Node::setNumber(const QString &name, double value)
-{
-    setAttr(name, QString::number(value, 'g', 12));
-}
+void Node::setNumber(const QString &name, double value) { setAttr(name, QString::number(value, 'g', 12)); }
 
 void Node::removeAttr(const QString &name)
 {

@@ -54,10 +54,7 @@ QString barcodeType(const QString &barType)
     return {};
 }
 
-QString plainText(const QVariant &v)
-{
-    return ValueFormat::plain(v);
-}
+QString plainText(const QVariant &v) { return ValueFormat::plain(v); }
 
 } // namespace
 
@@ -73,14 +70,13 @@ QColor delphiColor(const QString &value, const QColor &fallback)
 std::optional<PreparedItem> makeItem(const Node &o, Scope &scope, QPointF originMm, QPointF offset)
 {
     const ObjectKind kind = objectKind(o);
-    if (kind == ObjectKind::None || kind == ObjectKind::Database || kind == ObjectKind::Query
-        || o.attr(QStringLiteral("Visible")) == QLatin1String("False"))
+    if (kind == ObjectKind::None || kind == ObjectKind::Database || kind == ObjectKind::Query || o.attr(QStringLiteral("Visible")) == QLatin1String("False"))
         return std::nullopt;
     PreparedItem item;
     const double left = offset.x() + o.number(QStringLiteral("Left"));
     const double top = offset.y() + o.number(QStringLiteral("Top"));
-    item.rect = QRectF(originMm.x() + left / kUnitsPerMm, originMm.y() + top / kUnitsPerMm,
-                       o.number(QStringLiteral("Width")) / kUnitsPerMm, o.number(QStringLiteral("Height")) / kUnitsPerMm);
+    item.rect = QRectF(originMm.x() + left / kUnitsPerMm, originMm.y() + top / kUnitsPerMm, o.number(QStringLiteral("Width")) / kUnitsPerMm,
+                       o.number(QStringLiteral("Height")) / kUnitsPerMm);
     item.rotation = o.integer(QStringLiteral("Rotation"));
     readFrame(o, item);
     switch (kind) {
@@ -91,8 +87,7 @@ std::optional<PreparedItem> makeItem(const Node &o, Scope &scope, QPointF origin
         item.vAlign = vAlignFromName(o.attr(QStringLiteral("VAlign")));
         item.wordWrap = o.attr(QStringLiteral("WordWrap")) != QLatin1String("False");
         // Older writers keep the text under Memo.UTF8W (or Memo.UTF8).
-        QString text = o.attr(QStringLiteral("Text"),
-                              o.attr(QStringLiteral("Memo.UTF8W"), o.attr(QStringLiteral("Memo.UTF8"))));
+        QString text = o.attr(QStringLiteral("Text"), o.attr(QStringLiteral("Memo.UTF8W"), o.attr(QStringLiteral("Memo.UTF8"))));
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         const QString field = o.attr(QStringLiteral("DataField"));
         if (text.isEmpty() && !field.isEmpty())
@@ -109,9 +104,7 @@ std::optional<PreparedItem> makeItem(const Node &o, Scope &scope, QPointF origin
         }
         break;
     }
-    case ObjectKind::Line:
-        item.kind = PreparedItem::Kind::Line;
-        break;
+    case ObjectKind::Line: item.kind = PreparedItem::Kind::Line; break;
     case ObjectKind::Shape:
         item.kind = PreparedItem::Kind::Shape;
         item.ellipse = o.attr(QStringLiteral("Shape")) == QLatin1String("skEllipse");
@@ -127,13 +120,12 @@ std::optional<PreparedItem> makeItem(const Node &o, Scope &scope, QPointF origin
         readFont(o, item);
         item.barcodeType = barcodeType(o.attr(QStringLiteral("BarType"), QStringLiteral("bcCode128")));
         const QString expr = o.attr(QStringLiteral("Expression"));
-        item.text = expr.trimmed().isEmpty() ? expandText(o.attr(QStringLiteral("Text")), scope, plainText)
-                                             : plainText(Expression::parse(expr).evaluate(scope));
+        item.text =
+            expr.trimmed().isEmpty() ? expandText(o.attr(QStringLiteral("Text")), scope, plainText) : plainText(Expression::parse(expr).evaluate(scope));
         item.showText = o.attr(QStringLiteral("ShowText")) != QLatin1String("False");
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return item;
 }

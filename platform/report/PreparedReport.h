@@ -14,11 +14,13 @@ namespace report {
 // paper's top-left corner.
 struct PreparedItem
 {
-    enum class Kind { Text,
-                      Line,
-                      Shape,
-                      Picture,
-                      Barcode } kind = Kind::Text;
+    enum class Kind {
+        Text,
+        Line,
+        Shape,
+        Picture,
+        Barcode
+    } kind = Kind::Text;
     QRectF rect;
     QString text;   // shown text; the encoded data of a barcode
     QVariant value; // the value when the text is one expression (typed exports)

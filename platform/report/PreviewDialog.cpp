@@ -21,17 +21,13 @@ struct ExportChoice
 };
 
 const ExportChoice kExports[] = {
-    {ExportFormat::Pdf, "actExportPdf", "PDF"},
-    {ExportFormat::Xls, "actExportXls", "Excel"},
-    {ExportFormat::Ods, "actExportOds", "OpenDocument (ODS)"},
-    {ExportFormat::Csv, "actExportCsv", "CSV"},
-    {ExportFormat::Jpeg, "actExportJpeg", "JPEG"},
+    {ExportFormat::Pdf, "actExportPdf", "PDF"}, {ExportFormat::Xls, "actExportXls", "Excel"},  {ExportFormat::Ods, "actExportOds", "OpenDocument (ODS)"},
+    {ExportFormat::Csv, "actExportCsv", "CSV"}, {ExportFormat::Jpeg, "actExportJpeg", "JPEG"},
 };
 
 } // namespace
 
-PreviewDialog::PreviewDialog(Report &report, QWidget *parent)
-    : QDialog(parent), m_report(report), m_preview(new PreviewWidget(this))
+PreviewDialog::PreviewDialog(Report &report, QWidget *parent) : QDialog(parent), m_report(report), m_preview(new PreviewWidget(this))
 {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("Предварительный просмотр"));
@@ -51,10 +47,8 @@ PreviewDialog::PreviewDialog(Report &report, QWidget *parent)
     }
     exportButton->setMenu(menu);
     bar->addWidget(exportButton);
-    bar->addAction(QStringLiteral("+"), this, [this] { m_preview->setZoom(m_preview->zoom() * 1.25); })
-        ->setObjectName(QStringLiteral("actZoomIn"));
-    bar->addAction(QStringLiteral("-"), this, [this] { m_preview->setZoom(m_preview->zoom() / 1.25); })
-        ->setObjectName(QStringLiteral("actZoomOut"));
+    bar->addAction(QStringLiteral("+"), this, [this] { m_preview->setZoom(m_preview->zoom() * 1.25); })->setObjectName(QStringLiteral("actZoomIn"));
+    bar->addAction(QStringLiteral("-"), this, [this] { m_preview->setZoom(m_preview->zoom() / 1.25); })->setObjectName(QStringLiteral("actZoomOut"));
     bar->addAction(QStringLiteral("Закрыть"), this, &QDialog::accept)->setObjectName(QStringLiteral("actClose"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

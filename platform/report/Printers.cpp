@@ -11,15 +11,9 @@ std::shared_ptr<Printers> &slot()
 }
 } // namespace
 
-Printers &Printers::current()
-{
-    return *slot();
-}
+Printers &Printers::current() { return *slot(); }
 
-void Printers::setCurrent(std::shared_ptr<Printers> printers)
-{
-    slot() = printers ? std::move(printers) : std::make_shared<SystemPrinters>();
-}
+void Printers::setCurrent(std::shared_ptr<Printers> printers) { slot() = printers ? std::move(printers) : std::make_shared<SystemPrinters>(); }
 
 bool SystemPrinters::exists(const QString &name) const
 {

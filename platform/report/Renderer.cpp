@@ -38,10 +38,7 @@ int alignment(const PreparedItem &item)
     return flags;
 }
 
-QPen framePen(const PreparedItem &item, double dotsPerMm)
-{
-    return QPen(item.frameColor, std::max(1.0, item.frameWidth / kUnitsPerMm * dotsPerMm));
-}
+QPen framePen(const PreparedItem &item, double dotsPerMm) { return QPen(item.frameColor, std::max(1.0, item.frameWidth / kUnitsPerMm * dotsPerMm)); }
 
 void drawFrame(QPainter &p, const PreparedItem &item, const QRectF &r, double dotsPerMm)
 {
@@ -50,10 +47,14 @@ void drawFrame(QPainter &p, const PreparedItem &item, const QRectF &r, double do
     if (!item.frameLines)
         return;
     p.setPen(framePen(item, dotsPerMm));
-    if (item.frameLines & 1) p.drawLine(r.topLeft(), r.bottomLeft());
-    if (item.frameLines & 2) p.drawLine(r.topRight(), r.bottomRight());
-    if (item.frameLines & 4) p.drawLine(r.topLeft(), r.topRight());
-    if (item.frameLines & 8) p.drawLine(r.bottomLeft(), r.bottomRight());
+    if (item.frameLines & 1)
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (item.frameLines & 2)
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (item.frameLines & 4)
+        p.drawLine(r.topLeft(), r.topRight());
+    if (item.frameLines & 8)
+        p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
 // Runs draw in a box turned by the item's rotation about its centre.
@@ -108,12 +109,9 @@ void Renderer::drawPage(QPainter &p, const PreparedPage &page, double dotsPerMm)
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     for (const auto &item : page.items) {
-        const QRectF r(item.rect.x() * dotsPerMm, item.rect.y() * dotsPerMm, item.rect.width() * dotsPerMm,
-                       item.rect.height() * dotsPerMm);
+        const QRectF r(item.rect.x() * dotsPerMm, item.rect.y() * dotsPerMm, item.rect.width() * dotsPerMm, item.rect.height() * dotsPerMm);
         switch (item.kind) {
-        case PreparedItem::Kind::Text:
-            drawText(p, item, r, dotsPerMm);
-            break;
+        case PreparedItem::Kind::Text: drawText(p, item, r, dotsPerMm); break;
         case PreparedItem::Kind::Line:
             p.setPen(framePen(item, dotsPerMm));
             p.drawLine(r.topLeft(), r.bottomRight());
@@ -132,9 +130,7 @@ void Renderer::drawPage(QPainter &p, const PreparedPage &page, double dotsPerMm)
             if (!item.image.isNull())
                 p.drawImage(r, item.image);
             break;
-        case PreparedItem::Kind::Barcode:
-            drawBarcode(p, item, r, dotsPerMm);
-            break;
+        case PreparedItem::Kind::Barcode: drawBarcode(p, item, r, dotsPerMm); break;
         }
     }
     p.restore();
@@ -143,8 +139,7 @@ void Renderer::drawPage(QPainter &p, const PreparedPage &page, double dotsPerMm)
 QImage Renderer::pageImage(const PreparedPage &page, double dpi)
 {
     const double dotsPerMm = dpi / 25.4;
-    QImage image(std::max(1, qRound(page.paperMm.width() * dotsPerMm)), std::max(1, qRound(page.paperMm.height() * dotsPerMm)),
-                 QImage::Format_RGB32);
+    QImage image(std::max(1, qRound(page.paperMm.width() * dotsPerMm)), std::max(1, qRound(page.paperMm.height() * dotsPerMm)), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
     image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
     image.fill(Qt::white);

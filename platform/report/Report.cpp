@@ -51,10 +51,7 @@ void Report::clearDatasets()
     m_datasetNames.clear();
 }
 
-QStringList Report::datasetNames() const
-{
-    return m_datasetNames;
-}
+QStringList Report::datasetNames() const { return m_datasetNames; }
 
 void Report::addVariables(const QString &category, const QStringList &names)
 {

@@ -30,8 +30,7 @@ bool print(Report &report, bool showDialog)
     if (!printer)
         return report.failWith(name.isEmpty() ? QStringLiteral("Принтер не выбран, и принтер по умолчанию не найден")
                                               : QStringLiteral("Принтер \"%1\" не найден").arg(name));
-    printer->setCopyCount(
-        std::max(1, report.reportTemplate().root().integer(QStringLiteral("PrintOptions.Copies"), 1)));
+    printer->setCopyCount(std::max(1, report.reportTemplate().root().integer(QStringLiteral("PrintOptions.Copies"), 1)));
     if (showDialog) {
         QPrintDialog dialog(printer.get());
         if (runDialog(dialog) != QDialog::Accepted)

@@ -8,15 +8,9 @@ void RuntimePage::setMargins(double left, double top)
     m_page.setNumber(QStringLiteral("TopMargin"), top);
 }
 
-void RuntimePage::setWidth(double units)
-{
-    m_page.setNumber(QStringLiteral("PaperWidth"), units / kUnitsPerMm);
-}
+void RuntimePage::setWidth(double units) { m_page.setNumber(QStringLiteral("PaperWidth"), units / kUnitsPerMm); }
 
-void RuntimePage::setHeight(double units)
-{
-    m_page.setNumber(QStringLiteral("PaperHeight"), units / kUnitsPerMm);
-}
+void RuntimePage::setHeight(double units) { m_page.setNumber(QStringLiteral("PaperHeight"), units / kUnitsPerMm); }
 
 void RuntimePage::addText(const TextBox &box)
 {

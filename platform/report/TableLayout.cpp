@@ -7,10 +7,7 @@ namespace report {
 namespace {
 
 // Positions are compared to a tenth of a millimetre.
-long long key(double mm)
-{
-    return llround(mm * 10);
-}
+long long key(double mm) { return llround(mm * 10); }
 
 } // namespace
 

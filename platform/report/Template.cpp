@@ -13,12 +13,9 @@ namespace {
 const QHash<QString, BandKind> &bandClasses()
 {
     static const QHash<QString, BandKind> map{
-        {QStringLiteral("TfrxReportTitle"), BandKind::ReportTitle},
-        {QStringLiteral("TfrxPageHeader"), BandKind::PageHeader},
-        {QStringLiteral("TfrxHeader"), BandKind::Header},
-        {QStringLiteral("TfrxMasterData"), BandKind::MasterData},
-        {QStringLiteral("TfrxFooter"), BandKind::Footer},
-        {QStringLiteral("TfrxReportSummary"), BandKind::ReportSummary},
+        {QStringLiteral("TfrxReportTitle"), BandKind::ReportTitle}, {QStringLiteral("TfrxPageHeader"), BandKind::PageHeader},
+        {QStringLiteral("TfrxHeader"), BandKind::Header},           {QStringLiteral("TfrxMasterData"), BandKind::MasterData},
+        {QStringLiteral("TfrxFooter"), BandKind::Footer},           {QStringLiteral("TfrxReportSummary"), BandKind::ReportSummary},
         {QStringLiteral("TfrxPageFooter"), BandKind::PageFooter},
     };
     return map;
@@ -27,22 +24,16 @@ const QHash<QString, BandKind> &bandClasses()
 const QHash<QString, ObjectKind> &objectClasses()
 {
     static const QHash<QString, ObjectKind> map{
-        {QStringLiteral("TfrxMemoView"), ObjectKind::Text},
-        {QStringLiteral("TfrxSysMemoView"), ObjectKind::Text},
-        {QStringLiteral("TfrxLineView"), ObjectKind::Line},
-        {QStringLiteral("TfrxShapeView"), ObjectKind::Shape},
-        {QStringLiteral("TfrxPictureView"), ObjectKind::Picture},
-        {QStringLiteral("TfrxBarCodeView"), ObjectKind::Barcode},
+        {QStringLiteral("TfrxMemoView"), ObjectKind::Text},       {QStringLiteral("TfrxSysMemoView"), ObjectKind::Text},
+        {QStringLiteral("TfrxLineView"), ObjectKind::Line},       {QStringLiteral("TfrxShapeView"), ObjectKind::Shape},
+        {QStringLiteral("TfrxPictureView"), ObjectKind::Picture}, {QStringLiteral("TfrxBarCodeView"), ObjectKind::Barcode},
     };
     return map;
 }
 
 } // namespace
 
-BandKind bandKind(const Node &node)
-{
-    return bandClasses().value(node.className(), BandKind::None);
-}
+BandKind bandKind(const Node &node) { return bandClasses().value(node.className(), BandKind::None); }
 
 ObjectKind objectKind(const Node &node)
 {
@@ -58,23 +49,25 @@ ObjectKind objectKind(const Node &node)
     return ObjectKind::None;
 }
 
-bool isPage(const Node &node)
-{
-    return node.className() == QLatin1String("TfrxReportPage");
-}
+bool isPage(const Node &node) { return node.className() == QLatin1String("TfrxReportPage"); }
 
 HAlign hAlignFromName(const QString &v)
 {
-    if (v == QLatin1String("haRight")) return HAlign::Right;
-    if (v == QLatin1String("haCenter")) return HAlign::Center;
-    if (v == QLatin1String("haBlock")) return HAlign::Block;
+    if (v == QLatin1String("haRight"))
+        return HAlign::Right;
+    if (v == QLatin1String("haCenter"))
+        return HAlign::Center;
+    if (v == QLatin1String("haBlock"))
+        return HAlign::Block;
     return HAlign::Left;
 }
 
 VAlign vAlignFromName(const QString &v)
 {
-    if (v == QLatin1String("vaBottom")) return VAlign::Bottom;
-    if (v == QLatin1String("vaCenter")) return VAlign::Center;
+    if (v == QLatin1String("vaBottom"))
+        return VAlign::Bottom;
+    if (v == QLatin1String("vaCenter"))
+        return VAlign::Center;
     return VAlign::Top;
 }
 
@@ -122,10 +115,7 @@ QString className(ObjectKind kind)
     return {};
 }
 
-Template::Template()
-{
-    clear();
-}
+Template::Template() { clear(); }
 
 void Template::clear()
 {
@@ -135,10 +125,7 @@ void Template::clear()
     m_root.setAttr(QStringLiteral("PrintOptions.Copies"), QStringLiteral("1"));
 }
 
-bool Template::isEmpty() const
-{
-    return pages().empty();
-}
+bool Template::isEmpty() const { return pages().empty(); }
 
 bool Template::loadFromFile(const QString &path, QString *error)
 {

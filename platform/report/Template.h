@@ -5,29 +5,37 @@
 
 namespace report {
 
-enum class BandKind { None,
-                      ReportTitle,
-                      PageHeader,
-                      Header,
-                      MasterData,
-                      Footer,
-                      ReportSummary,
-                      PageFooter };
-enum class ObjectKind { None,
-                        Text,
-                        Line,
-                        Shape,
-                        Picture,
-                        Barcode,
-                        Database,
-                        Query };
-enum class HAlign { Left,
-                    Right,
-                    Center,
-                    Block };
-enum class VAlign { Top,
-                    Bottom,
-                    Center };
+enum class BandKind {
+    None,
+    ReportTitle,
+    PageHeader,
+    Header,
+    MasterData,
+    Footer,
+    ReportSummary,
+    PageFooter
+};
+enum class ObjectKind {
+    None,
+    Text,
+    Line,
+    Shape,
+    Picture,
+    Barcode,
+    Database,
+    Query
+};
+enum class HAlign {
+    Left,
+    Right,
+    Center,
+    Block
+};
+enum class VAlign {
+    Top,
+    Bottom,
+    Center
+};
 
 BandKind bandKind(const Node &node);
 ObjectKind objectKind(const Node &node);

@@ -18,20 +18,11 @@ ErrorReporter &reporter()
 }
 } // namespace
 
-void setDialogRunner(DialogRunner r)
-{
-    runner() = std::move(r);
-}
+void setDialogRunner(DialogRunner r) { runner() = std::move(r); }
 
-int runDialog(QDialog &dialog)
-{
-    return runner() ? runner()(dialog) : ui::runModal(dialog);
-}
+int runDialog(QDialog &dialog) { return runner() ? runner()(dialog) : ui::runModal(dialog); }
 
-void setErrorReporter(ErrorReporter r)
-{
-    reporter() = std::move(r);
-}
+void setErrorReporter(ErrorReporter r) { reporter() = std::move(r); }
 
 void reportError(const QString &text)
 {

@@ -46,24 +46,19 @@ ValueFormat::ValueFormat(const Node &object)
 QString ValueFormat::plain(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::UnknownType:
-        return {};
+    case QMetaType::UnknownType: return {};
     case QMetaType::Double:
-    case QMetaType::Float:
-        return displayLocale(false).toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Float: return displayLocale(false).toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::Int:
-    case QMetaType::LongLong:
-        return QString::number(value.toLongLong());
-    case QMetaType::QDate:
-        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    case QMetaType::LongLong: return QString::number(value.toLongLong());
+    case QMetaType::QDate: return QLocale().toString(value.toDate(), QLocale::ShortFormat);
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
         if (dt.time() == QTime(0, 0))
             return QLocale().toString(dt.date(), QLocale::ShortFormat);
         return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     }
-    default:
-        return value.toString();
+    default: return value.toString();
     }
 }
 

@@ -12,9 +12,11 @@ class Node;
 class ValueFormat
 {
 public:
-    enum class Kind { Text,
-                      Numeric,
-                      DateTime };
+    enum class Kind {
+        Text,
+        Numeric,
+        DateTime
+    };
     ValueFormat() = default;
     explicit ValueFormat(const Node &object);
 

@@ -54,10 +54,7 @@ QString InstanceLock::lockFolder(const Environment &env)
     return QDir(QDir::tempPath()).filePath(QStringLiteral("kviron-") + QString::number(::getuid()));
 }
 
-QString InstanceLock::lockFilePath(const QString &name, const Environment &env)
-{
-    return QDir(lockFolder(env)).filePath(name);
-}
+QString InstanceLock::lockFilePath(const QString &name, const Environment &env) { return QDir(lockFolder(env)).filePath(name); }
 
 std::optional<InstanceLock> InstanceLock::tryAcquire(const QString &name, const Environment &env)
 {
@@ -111,10 +108,7 @@ std::optional<InstanceLock> InstanceLock::refused(const QString &why)
     return lock;
 }
 
-InstanceLock::InstanceLock(InstanceLock &&other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), refusal_(std::move(other.refusal_))
-{
-}
+InstanceLock::InstanceLock(InstanceLock &&other) noexcept : fd_(std::exchange(other.fd_, -1)), refusal_(std::move(other.refusal_)) {}
 
 InstanceLock &InstanceLock::operator=(InstanceLock &&other) noexcept
 {

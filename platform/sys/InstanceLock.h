@@ -17,8 +17,7 @@ public:
     // answer is then a lock that holds nothing (held() is false). A lock folder or
     // file that is a link or belongs to another account is not used: the answer then
     // holds nothing and says why in refusal().
-    static std::optional<InstanceLock> tryAcquire(const QString &name,
-                                                  const Environment &env = Environment::current());
+    static std::optional<InstanceLock> tryAcquire(const QString &name, const Environment &env = Environment::current());
     // The same on a lock file at `path`, readable by other users of the machine.
     static std::optional<InstanceLock> tryAcquireFile(const QString &path);
 

@@ -10,11 +10,13 @@ class LongTaskGuard
 public:
     LongTaskGuard() : acquired_(!running_)
     {
-        if (acquired_) running_ = true;
+        if (acquired_)
+            running_ = true;
     }
     ~LongTaskGuard()
     {
-        if (acquired_) running_ = false;
+        if (acquired_)
+            running_ = false;
     }
     LongTaskGuard(const LongTaskGuard &) = delete;
     LongTaskGuard &operator=(const LongTaskGuard &) = delete;

@@ -32,9 +32,6 @@ Kopecks lineAmount(Kopecks price, TenThousandths quantity)
     return whole;
 }
 
-Kopecks lineAmount(double price, double quantity)
-{
-    return lineAmount(toKopecks(price), toTenThousandths(quantity));
-}
+Kopecks lineAmount(double price, double quantity) { return lineAmount(toKopecks(price), toTenThousandths(quantity)); }
 
 }

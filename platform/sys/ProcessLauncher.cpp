@@ -3,10 +3,7 @@
 
 namespace sys {
 
-bool SystemProcessLauncher::startDetached(const QString &program, const QString &workingFolder)
-{
-    return QProcess::startDetached(program, {}, workingFolder);
-}
+bool SystemProcessLauncher::startDetached(const QString &program, const QString &workingFolder) { return QProcess::startDetached(program, {}, workingFolder); }
 
 bool RecordingProcessLauncher::startDetached(const QString &program, const QString &workingFolder)
 {

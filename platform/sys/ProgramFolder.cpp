@@ -14,9 +14,6 @@ QString programFolder(const Environment &env)
     return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
 }
 
-QString programFile(const QString &fileName, const Environment &env)
-{
-    return programFolder(env) + QLatin1Char('/') + fileName;
-}
+QString programFile(const QString &fileName, const Environment &env) { return programFolder(env) + QLatin1Char('/') + fileName; }
 
 }

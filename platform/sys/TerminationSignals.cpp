@@ -50,9 +50,6 @@ bool TerminationSignals::install()
     return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
 }
 
-int TerminationSignals::received()
-{
-    return receivedSignal;
-}
+int TerminationSignals::received() { return receivedSignal; }
 
 } // namespace sys

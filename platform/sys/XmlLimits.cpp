@@ -33,11 +33,8 @@ QString readFieldText(QXmlStreamReader &reader, int depth, int maxDepth)
                 return text;
             break;
         case QXmlStreamReader::Characters:
-        case QXmlStreamReader::EntityReference:
-            text += reader.text();
-            break;
-        default:
-            break;
+        case QXmlStreamReader::EntityReference: text += reader.text(); break;
+        default: break;
         }
     }
     return {};
@@ -52,11 +49,8 @@ QString visibleCharacters(const QString &text)
         case QChar::Other_Control:
         case QChar::Other_Format:
         case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            shown += QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-            break;
-        default:
-            shown += c;
+        case QChar::Separator_Paragraph: shown += QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')); break;
+        default: shown += c;
         }
     }
     return shown;

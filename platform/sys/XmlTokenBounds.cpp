@@ -8,15 +8,9 @@ const QString kCDataOpening = QStringLiteral("<![CDATA[");
 
 }
 
-XmlTokenBounds::XmlTokenBounds(int maxAttributes, qsizetype maxTokenLength)
-    : maxAttributes_(maxAttributes), maxTokenLength_(maxTokenLength)
-{
-}
+XmlTokenBounds::XmlTokenBounds(int maxAttributes, qsizetype maxTokenLength) : maxAttributes_(maxAttributes), maxTokenLength_(maxTokenLength) {}
 
-QString XmlTokenBounds::add(QStringView text)
-{
-    return scan(text.utf16(), text.utf16() + text.size());
-}
+QString XmlTokenBounds::add(QStringView text) { return scan(text.utf16(), text.utf16() + text.size()); }
 
 QString XmlTokenBounds::add(QByteArrayView bytes)
 {
@@ -60,8 +54,7 @@ bool XmlTokenBounds::see(char16_t c)
         return false;
     }
     switch (state_) {
-    case State::Text:
-        break;
+    case State::Text: break;
     case State::Tag:
         if (opening_.size() < kCDataOpening.size()) {
             opening_.append(QChar(c));

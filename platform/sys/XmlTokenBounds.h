@@ -24,11 +24,13 @@ public:
     const QString &error() const { return error_; }
 
 private:
-    enum class State { Text,
-                       Tag,
-                       Quoted,
-                       Comment,
-                       CData };
+    enum class State {
+        Text,
+        Tag,
+        Quoted,
+        Comment,
+        CData
+    };
 
     template <typename Char>
     QString scan(const Char *from, const Char *to);

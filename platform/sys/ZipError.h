@@ -17,8 +17,7 @@ public:
         WriteFailed,  // the archive could not be written
     };
 
-    ZipError(Kind kind, const QString &message)
-        : std::runtime_error(message.toStdString()), kind_(kind), message_(message) {}
+    ZipError(Kind kind, const QString &message) : std::runtime_error(message.toStdString()), kind_(kind), message_(message) {}
 
     Kind kind() const { return kind_; }
     // Russian text for the user.

@@ -10,15 +10,9 @@ namespace {
 
 [[noreturn]] void fail(ZipError::Kind kind, const QString &message) { throw ZipError(kind, message); }
 
-QString tooLarge(const QString &entryName)
-{
-    return QStringLiteral("Файл \"%1\" в архиве больше допустимого размера").arg(entryName);
-}
+QString tooLarge(const QString &entryName) { return QStringLiteral("Файл \"%1\" в архиве больше допустимого размера").arg(entryName); }
 
-QString damaged(const QString &entryName)
-{
-    return QStringLiteral("Файл \"%1\" в архиве повреждён").arg(entryName);
-}
+QString damaged(const QString &entryName) { return QStringLiteral("Файл \"%1\" в архиве повреждён").arg(entryName); }
 
 // A link, a folder or a device entry: its data is no file's content. Only archives
 // made on Unix say so, in the upper half of the external attributes; DOS-style

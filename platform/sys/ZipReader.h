@@ -12,7 +12,6 @@ inline constexpr qint64 defaultZipEntryCap = 256LL * 1024 * 1024;
 // memory; nothing is written to disk. Throws ZipError: NotArchive, MissingEntry,
 // NotAFile (a link or a folder), TooLarge (the entry unpacks to more than `maxSize`
 // bytes) or Damaged.
-QByteArray readZipEntry(const QByteArray &archive, const QString &entryName,
-                        qint64 maxSize = defaultZipEntryCap);
+QByteArray readZipEntry(const QByteArray &archive, const QString &entryName, qint64 maxSize = defaultZipEntryCap);
 
 }

@@ -9,10 +9,7 @@ namespace sys {
 
 QByteArray zipSingleEntry(const QString &entryName, const QByteArray &content)
 {
-    const auto failed = [&] {
-        return ZipError(ZipError::Kind::WriteFailed,
-                        QStringLiteral("Не удалось упаковать \"%1\" в архив").arg(entryName));
-    };
+    const auto failed = [&] { return ZipError(ZipError::Kind::WriteFailed, QStringLiteral("Не удалось упаковать \"%1\" в архив").arg(entryName)); };
     QByteArray archive;
     {
         QBuffer buffer(&archive);
@@ -21,8 +18,7 @@ QByteArray zipSingleEntry(const QString &entryName, const QByteArray &content)
         if (!zip.open(QuaZip::mdCreate))
             throw failed();
         QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entryName), nullptr, 0, Z_DEFLATED,
-                       Z_DEFAULT_COMPRESSION))
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entryName), nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION))
             throw failed();
         if (file.write(content) != content.size())
             throw failed();

@@ -17,22 +17,15 @@ void showOnce(const QString &text)
     showing = true;
     try {
         showMessage(QStringLiteral("Ошибка"), text, Icon::Warning);
-    } catch (...) {
-    }
+    } catch (...) {}
     showing = false;
 }
 
 }
 
-void showEscapedError(const std::exception &error)
-{
-    showOnce(QString::fromUtf8(error.what()));
-}
+void showEscapedError(const std::exception &error) { showOnce(QString::fromUtf8(error.what())); }
 
-void showEscapedError()
-{
-    showOnce(QStringLiteral("Неизвестная ошибка"));
-}
+void showEscapedError() { showOnce(QStringLiteral("Неизвестная ошибка")); }
 
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv)
 {

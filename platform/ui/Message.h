@@ -5,11 +5,13 @@
 
 namespace ui {
 
-enum class Icon { None,
-                  Information,
-                  Warning,
-                  Error,
-                  Question };
+enum class Icon {
+    None,
+    Information,
+    Warning,
+    Error,
+    Question
+};
 
 enum class Button : unsigned {
     NoButton = 0,

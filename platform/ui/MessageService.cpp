@@ -21,8 +21,7 @@ std::optional<Button> UnattendedMessageService::ask(const Message &message)
     return std::nullopt;
 }
 
-std::optional<QString> UnattendedMessageService::askText(const QString &caption, const QString &label,
-                                                         const QString &)
+std::optional<QString> UnattendedMessageService::askText(const QString &caption, const QString &label, const QString &)
 {
     qWarning().noquote() << caption << ':' << label;
     return std::nullopt;
@@ -40,8 +39,7 @@ std::optional<bool> askYesNo(const QString &caption, const QString &text, Button
     return answer == Button::Yes;
 }
 
-Button showMessage(const QString &caption, const QString &text, Icon icon, Buttons buttons,
-                   Button defaultButton)
+Button showMessage(const QString &caption, const QString &text, Icon icon, Buttons buttons, Button defaultButton)
 {
     return messages().show({caption, icon, text, buttons, defaultButton});
 }
@@ -50,9 +48,6 @@ void showPlain(const QString &text) { showUnderTitle(text, Icon::None); }
 
 void showUnderTitle(const QString &text, Icon icon) { showMessage(applicationTitle(), text, icon); }
 
-std::optional<QString> askText(const QString &caption, const QString &label, const QString &initial)
-{
-    return messages().askText(caption, label, initial);
-}
+std::optional<QString> askText(const QString &caption, const QString &label, const QString &initial) { return messages().askText(caption, label, initial); }
 
 }

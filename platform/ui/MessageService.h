@@ -22,8 +22,7 @@ public:
     virtual Button show(const Message &message);
 
     // A one-line text input; empty when cancelled.
-    virtual std::optional<QString> askText(const QString &caption, const QString &label,
-                                           const QString &initial) = 0;
+    virtual std::optional<QString> askText(const QString &caption, const QString &label, const QString &initial) = 0;
 };
 
 // Without a window system to show boxes on: each box goes to the log and is
@@ -33,8 +32,7 @@ class UnattendedMessageService final : public MessageService
 {
 public:
     std::optional<Button> ask(const Message &message) override;
-    std::optional<QString> askText(const QString &caption, const QString &label,
-                                   const QString &initial) override;
+    std::optional<QString> askText(const QString &caption, const QString &label, const QString &initial) override;
 };
 
 // What closing a box without a button answers: its cancelling button, if any.
@@ -68,13 +66,11 @@ void setApplicationTitle(const QString &title);
 // A yes/no question (question icon) whose closing is no answer: true for "Да",
 // false for "Нет", none when the box was closed without a button.
 std::optional<bool> askYesNo(const QString &caption, const QString &text, Button defaultButton = Button::No);
-Button showMessage(const QString &caption, const QString &text, Icon icon = Icon::None,
-                   Buttons buttons = buttons::Ok, Button defaultButton = Button::NoButton);
+Button showMessage(const QString &caption, const QString &text, Icon icon = Icon::None, Buttons buttons = buttons::Ok, Button defaultButton = Button::NoButton);
 // A plain box (no icon, OK) under the application title.
 void showPlain(const QString &text);
 // A box with an icon and OK under the application title.
 void showUnderTitle(const QString &text, Icon icon);
-std::optional<QString> askText(const QString &caption, const QString &label,
-                               const QString &initial = {});
+std::optional<QString> askText(const QString &caption, const QString &label, const QString &initial = {});
 
 }

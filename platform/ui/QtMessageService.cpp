@@ -61,8 +61,7 @@ protected:
 
 std::optional<Button> QtMessageService::ask(const Message &message)
 {
-    QuestionBox box(toQt(message.icon), message.caption, message.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QuestionBox box(toQt(message.icon), message.caption, message.text, QMessageBox::NoButton, QApplication::activeWindow());
     const QList<Button> shown = buttonList(message.buttons ? message.buttons : buttons::Ok);
     for (Button button : shown)
         box.addButton(toQt(button));
@@ -79,12 +78,10 @@ std::optional<Button> QtMessageService::ask(const Message &message)
     return std::nullopt;
 }
 
-std::optional<QString> QtMessageService::askText(const QString &caption, const QString &label,
-                                                 const QString &initial)
+std::optional<QString> QtMessageService::askText(const QString &caption, const QString &label, const QString &initial)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, label,
-                                               QLineEdit::Normal, initial, &ok);
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, label, QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return text;

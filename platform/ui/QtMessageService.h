@@ -8,8 +8,7 @@ class QtMessageService final : public MessageService
 {
 public:
     std::optional<Button> ask(const Message &message) override;
-    std::optional<QString> askText(const QString &caption, const QString &label,
-                                   const QString &initial) override;
+    std::optional<QString> askText(const QString &caption, const QString &label, const QString &initial) override;
 };
 
 // Makes QtMessageService the process's message service (tests' fakes still

@@ -15,8 +15,7 @@ std::optional<Button> RecordingMessageService::ask(const Message &message)
     return list.isEmpty() ? Button::Ok : list.first();
 }
 
-std::optional<QString> RecordingMessageService::askText(const QString &caption, const QString &label,
-                                                        const QString &initial)
+std::optional<QString> RecordingMessageService::askText(const QString &caption, const QString &label, const QString &initial)
 {
     textQuestions.append({caption, label, initial});
     if (!textAnswers.isEmpty())

@@ -18,8 +18,7 @@ public:
     };
 
     std::optional<Button> ask(const Message &message) override;
-    std::optional<QString> askText(const QString &caption, const QString &label,
-                                   const QString &initial) override;
+    std::optional<QString> askText(const QString &caption, const QString &label, const QString &initial) override;
 
     // Queues the next answers, used in order.
     void answer(Button button) { answers.enqueue(button); }

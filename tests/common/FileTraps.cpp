@@ -42,9 +42,6 @@ QByteArray withUnixMode(QByteArray archive, quint32 unixMode)
     return archive;
 }
 
-bool giveToAnotherAccount(const QString &path)
-{
-    return ::geteuid() == 0 && ::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
-}
+bool giveToAnotherAccount(const QString &path) { return ::geteuid() == 0 && ::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0; }
 
 }

@@ -19,8 +19,7 @@ QStringList Run::lines(const QString &prefix) const
     return found;
 }
 
-Run run(const QString &program, const QStringList &arguments, const QString &folder,
-        const QProcessEnvironment &environment)
+Run run(const QString &program, const QStringList &arguments, const QString &folder, const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);

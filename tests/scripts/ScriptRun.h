@@ -21,8 +21,7 @@ Run run(const QString &program, const QStringList &arguments, const QString &fol
         const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
 // scripts/<name> of the source tree, run by bash with `arguments` (a tree, options).
-Run script(const QString &name, const QStringList &arguments,
-           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+Run script(const QString &name, const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
 // Writes `content` to `path`, making its folders.
 bool writeFile(const QString &path, const QByteArray &content);

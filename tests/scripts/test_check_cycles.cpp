@@ -50,8 +50,7 @@ const CycleCase kCases[] = {
       {"workplace/shared/IReceiptSink.h", "#include \"workplace/shared/IStockLineSink.h\""}},
      {}},
     {"TwoFolders",
-     {{"workplace/receipt/A.cpp", "#include \"workplace/main/UMainForm.h\""},
-      {"workplace/main/UMainForm.cpp", "#include \"workplace/receipt/A.h\""}},
+     {{"workplace/receipt/A.cpp", "#include \"workplace/main/UMainForm.h\""}, {"workplace/main/UMainForm.cpp", "#include \"workplace/receipt/A.h\""}},
      {"cycle: main receipt"}},
     {"ThreeFolders",
      {{"workplace/a/A.cpp", "#include \"workplace/b/B.h\""},
@@ -70,15 +69,15 @@ const CycleCase kCases[] = {
      {{"workplace/a/A.cpp", "#include \"../b/B.h\""}, {"workplace/b/B.h", "#include \"workplace/a/A.h\""}, {"workplace/a/A.h", ""}},
      {"cycle: a b"}},
     {"SubfolderCountsAsItsFolder",
-     {{"workplace/inventory/counting/K.cpp", "#include \"workplace/stock/S.h\""},
-      {"workplace/stock/S.cpp", "#include \"workplace/inventory/I.h\""}},
+     {{"workplace/inventory/counting/K.cpp", "#include \"workplace/stock/S.h\""}, {"workplace/stock/S.cpp", "#include \"workplace/inventory/I.h\""}},
      {"cycle: inventory stock"}},
     {"RootOfWorkplaceTakesPartInNone",
-     {{"workplace/main.cpp", "#include \"workplace/a/A.h\""}, {"workplace/a/A.cpp", "#include \"workplace/Root.h\""}, {"workplace/Root.h", "#include \"workplace/a/A.h\""}},
+     {{"workplace/main.cpp", "#include \"workplace/a/A.h\""},
+      {"workplace/a/A.cpp", "#include \"workplace/Root.h\""},
+      {"workplace/Root.h", "#include \"workplace/a/A.h\""}},
      {}},
     {"OtherLayersAreNoEdges",
-     {{"workplace/a/A.cpp", "#include \"data/b/B.h\"\n#include <workplace/b/B.h>"},
-      {"workplace/b/B.cpp", "#include \"workplace/a/A.h\""}},
+     {{"workplace/a/A.cpp", "#include \"data/b/B.h\"\n#include <workplace/b/B.h>"}, {"workplace/b/B.cpp", "#include \"workplace/a/A.h\""}},
      {}},
 };
 
@@ -92,8 +91,7 @@ TEST_F(IncludeCycles, ReportNamesTheIncludesOfEachEdge)
                                       {"workplace/a/A2.cpp", "#include \"workplace/b/B.h\""},
                                       {"workplace/b/B.cpp", "// the one way back\n#include \"workplace/a/A.h\""}});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.lines(QStringLiteral("  ")),
-              QStringList({"  a -> b  workplace/a/A.cpp:1 (+2 more)", "  b -> a  workplace/b/B.cpp:2"}))
+    EXPECT_EQ(run.lines(QStringLiteral("  ")), QStringList({"  a -> b  workplace/a/A.cpp:1 (+2 more)", "  b -> a  workplace/b/B.cpp:2"}))
         << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("1 include cycle(s) between workplace folders")));
 }

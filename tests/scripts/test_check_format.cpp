@@ -32,10 +32,7 @@ struct Tree
     }
 };
 
-bool clangFormatMissing()
-{
-    return scriptrun::run(QStringLiteral("clang-format"), {QStringLiteral("--version")}).exitCode != 0;
-}
+bool clangFormatMissing() { return scriptrun::run(QStringLiteral("clang-format"), {QStringLiteral("--version")}).exitCode != 0; }
 
 struct FileCase
 {
@@ -47,8 +44,7 @@ struct FileCase
 };
 
 class OneFile : public ::testing::TestWithParam<FileCase>
-{
-};
+{};
 
 TEST_P(OneFile, PassesOrIsListed)
 {
@@ -62,8 +58,7 @@ TEST_P(OneFile, PassesOrIsListed)
     ASSERT_TRUE(scriptrun::writeFile(tree.path(c.file), text));
     const scriptrun::Run run = tree.check();
     EXPECT_EQ(run.exitCode, c.formatted ? 0 : 1) << run.output.toStdString();
-    const QStringList expected =
-        c.formatted ? QStringList() : QStringList{QStringLiteral("unformatted: ") + QString::fromLatin1(c.file)};
+    const QStringList expected = c.formatted ? QStringList() : QStringList{QStringLiteral("unformatted: ") + QString::fromLatin1(c.file)};
     EXPECT_EQ(run.lines(QStringLiteral("unformatted: ")), expected) << run.output.toStdString();
 }
 
@@ -75,6 +70,12 @@ const FileCase kFiles[] = {
     {"NoSpaceAfterIf", "sync/Twice.cpp", "if (", "if(", false},
     {"TrailingSpace", "tests/data/Twice.cpp", "return 0;", "return 0;  ", false},
     {"TwoStatementsOnALine", "bench/Twice.cpp", "return 0;\n    ", "return 0; ", false},
+    {"EnumOnOneLine", "data/Twice.h", "int twice(int value)\n", "enum Kind { Sale, Refund };\n\nint twice(int value)\n", false},
+    {"EnumValueALine", "data/Twice.h", "int twice(int value)\n", "enum Kind {\n    Sale,\n    Refund\n};\n\nint twice(int value)\n", true},
+    {"LineOver160Columns", "sync/Long.cpp", "return value * 2;",
+     "return value * 2 + value + value + value + value + value + value + value + value + value + value + value + value + value + value + value + value + value "
+     "+ value + value + value + value + value + value + value + value + value + value + value + value + value;",
+     false},
     {"FixtureIsLeftAlone", "tests/fixtures/layers/Twice.cpp", "if (", "if(", true},
     {"OutsideTheSourceFolders", "resources/Twice.cpp", "if (", "if(", true},
 };
@@ -115,8 +116,7 @@ TEST(CheckFormat, CannotRunWithoutClangFormatOrTheStyle)
     ASSERT_TRUE(scriptrun::writeFile(tree.path("platform/ui/Twice.cpp"), kFormatted));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CLANG_FORMAT"), QStringLiteral("no-such-clang-format"));
-    const scriptrun::Run missing =
-        scriptrun::script(QStringLiteral("check-format.sh"), {tree.dir.path()}, environment);
+    const scriptrun::Run missing = scriptrun::script(QStringLiteral("check-format.sh"), {tree.dir.path()}, environment);
     EXPECT_EQ(missing.exitCode, 2) << missing.output.toStdString();
 
     if (clangFormatMissing())

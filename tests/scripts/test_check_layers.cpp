@@ -53,8 +53,7 @@ struct EdgeCase
 };
 
 class OneInclude : public ::testing::TestWithParam<EdgeCase>
-{
-};
+{};
 
 TEST_P(OneInclude, IsAllowedOrRefused)
 {

@@ -9,10 +9,7 @@
 
 namespace {
 
-scriptrun::Run checkNames(const QString &tree)
-{
-    return scriptrun::script(QStringLiteral("check-names.sh"), {tree});
-}
+scriptrun::Run checkNames(const QString &tree) { return scriptrun::script(QStringLiteral("check-names.sh"), {tree}); }
 
 const char *const kNameLists[] = {"docs/system-function-names.txt", "docs/system-method-names.txt"};
 
@@ -27,10 +24,7 @@ struct Tree
         for (const char *list : kNameLists)
             QFile::copy(QDir(testenv::sourceDir()).filePath(QString::fromLatin1(list)), dir.filePath(QString::fromLatin1(list)));
     }
-    bool write(const char *file, const char *text) const
-    {
-        return scriptrun::writeFile(dir.filePath(QString::fromLatin1(file)), QByteArray(text));
-    }
+    bool write(const char *file, const char *text) const { return scriptrun::writeFile(dir.filePath(QString::fromLatin1(file)), QByteArray(text)); }
 };
 
 TEST(CheckNames, RealTreeKeepsTheNames)
@@ -49,8 +43,7 @@ struct NameCase
 };
 
 class NamedSource : public ::testing::TestWithParam<NameCase>
-{
-};
+{};
 
 TEST_P(NamedSource, PassesOrIsNamed)
 {
@@ -69,8 +62,7 @@ const NameCase kSources[] = {
     {"NestedNamespace", "data/receipt/A.h", "namespace receipt::detail {\n}\n", nullptr},
     {"NamespaceWithAnUnderscore", "data/receipt/A.h", "namespace receipt_errors {\n}\n",
      "wrong: data/receipt/A.h:1: namespace receipt_errors is not lower case, one word"},
-    {"PascalCaseNamespace", "drivers/A.h", "namespace Esc {\n}\n",
-     "wrong: drivers/A.h:1: namespace Esc is not lower case, one word"},
+    {"PascalCaseNamespace", "drivers/A.h", "namespace Esc {\n}\n", "wrong: drivers/A.h:1: namespace Esc is not lower case, one word"},
     {"AnotherLibrarysNamespace", "tests/A.cpp", "using namespace std::chrono_literals;\n", nullptr},
     {"SqlNamespace", "data/stock/StockListSql.h", "namespace stocklistsql {\n}\n", nullptr},
     {"SqlNamespaceWithAnUnderscore", "data/naklad/NakladSql.h", "namespace naklad_sql {\n}\n",
@@ -79,8 +71,7 @@ const NameCase kSources[] = {
      "wrong: data/kartoteka/KartotekaSql.h:1: namespace KartotekaSql of SQL texts is not spelled <area>sql"},
     {"SqlNamespaceNested", "data/invoice/InvoiceSql.h", "namespace invoice::sql {\n}\n",
      "wrong: data/invoice/InvoiceSql.h:1: namespace sql of SQL texts is not spelled <area>sql"},
-    {"NamespaceInACommentOrText", "data/A.cpp", "// namespace Old_name {\nconst char *k = \"namespace X_y\";\n",
-     nullptr},
+    {"NamespaceInACommentOrText", "data/A.cpp", "// namespace Old_name {\nconst char *k = \"namespace X_y\";\n", nullptr},
     {"CamelCaseFunction", "data/text/A.h", "namespace text {\nQString lineAmount(int n);\n}\n", nullptr},
     {"PascalCaseFunction", "data/text/A.h", "namespace text {\nQString LineAmount(int n);\n}\n",
      "wrong: data/text/A.h:2: free function LineAmount is not camelCase (nor a system name in "
@@ -91,8 +82,8 @@ const NameCase kSources[] = {
     {"SystemFunction", "data/text/A.h", "QString GetDelimitedField(int n, const QString &s, QChar d);\n", nullptr},
     {"Method", "workplace/A.cpp", "void TfrmCheck::FormShow()\n{\n}\n", nullptr},
     {"MethodInItsClass", "workplace/A.h", "class TfrmCheck\n{\n    void FormShow();\n};\n", nullptr},
-    {"CamelCaseMethods", "data/A.h",
-     "class A\n{\npublic:\n    int rowCount() const;\n    static A make(int n);\n    void btnPayClick() { Helper(); }\n};\n", nullptr},
+    {"CamelCaseMethods", "data/A.h", "class A\n{\npublic:\n    int rowCount() const;\n    static A make(int n);\n    void btnPayClick() { Helper(); }\n};\n",
+     nullptr},
     {"PascalCaseMethod", "data/A.h", "class A\n{\npublic:\n    [[nodiscard]] QString LineAmount(int n) const;\n};\n",
      "wrong: data/A.h:4: method LineAmount is not camelCase (nor a system name in docs/system-method-names.txt)"},
     {"PascalCaseMethodDefined", "data/A.cpp", "QString receipt::A::LineAmount(int n) const\n{\n    return {};\n}\n",
@@ -106,26 +97,27 @@ const NameCase kSources[] = {
     {"PascalCaseSignalAfterQtMacros", "data/A.h",
      "class A : public QObject\n{\n    Q_OBJECT\n    Q_PROPERTY(int count READ count)\npublic:\n    int count() const;\nsignals:\n    void Changed();\n};\n",
      "wrong: data/A.h:8: method Changed is not camelCase (nor a system name in docs/system-method-names.txt)"},
-    {"SystemMethods", "workplace/A.h", "class TfrmCheck\n{\n    void Timer1Timer();\n    void SQLCheckLinesQNT_SALEChange();\n    void DBGridEh1KeyPress(QKeyEvent *e);\n};\n",
-     nullptr},
+    {"SystemMethods", "workplace/A.h",
+     "class TfrmCheck\n{\n    void Timer1Timer();\n    void SQLCheckLinesQNT_SALEChange();\n    void DBGridEh1KeyPress(QKeyEvent *e);\n};\n", nullptr},
     {"ConstructorsDestructorsOperators", "data/A.h",
-     "class Receipt\n{\npublic:\n    explicit Receipt(int id);\n    ~Receipt();\n    Receipt &operator=(const Receipt &other);\n    explicit operator bool() const;\n};\n",
+     "class Receipt\n{\npublic:\n    explicit Receipt(int id);\n    ~Receipt();\n    Receipt &operator=(const Receipt &other);\n    explicit operator bool() "
+     "const;\n};\n",
      nullptr},
-    {"ConstructorsDestructorsDefined", "data/A.cpp",
-     "Receipt::Receipt(int id) : id_(id)\n{\n}\n\nReceipt::~Receipt() = default;\n\nGrid<int>::Grid() {}\n", nullptr},
+    {"ConstructorsDestructorsDefined", "data/A.cpp", "Receipt::Receipt(int id) : id_(id)\n{\n}\n\nReceipt::~Receipt() = default;\n\nGrid<int>::Grid() {}\n",
+     nullptr},
     {"Overrides", "tests/A.cpp",
-     "class Fixture : public ::testing::Test\n{\nprotected:\n    void SetUp() override;\n    void TearDown() override { Stop(); }\n    void TestBody() final {}\n};\n",
+     "class Fixture : public ::testing::Test\n{\nprotected:\n    void SetUp() override;\n    void TearDown() override { Stop(); }\n    void TestBody() final "
+     "{}\n};\n",
      nullptr},
     {"CallsInInlineBodiesAreNoDeclarations", "data/A.h",
      "class A\n{\n    void run()\n    {\n        Helper(1);\n        if (ready)\n            Finish();\n    }\n    void stop() { Cleanup(); }\n};\n", nullptr},
     {"DataMembersAreNoMethods", "data/A.h",
-     "struct Links\n{\n    std::function<void(int)> Changed;\n    QString (*Message)();\n    int Width = Default(2);\n    QTimer Timer{New(1)};\n};\n", nullptr},
+     "struct Links\n{\n    std::function<void(int)> Changed;\n    QString (*Message)();\n    int Width = Default(2);\n    QTimer Timer{New(1)};\n};\n",
+     nullptr},
     {"EnumsAndFriendsInAClass", "data/A.h",
      "class A\n{\n    enum class Kind { Select, Insert };\n    friend void PrintTo(const A &a, std::ostream *os);\n    Kind kind() const;\n};\n", nullptr},
-    {"MethodInACommentOrText", "data/A.h",
-     "class A\n{\n    // void OldName();\n    /* int Other(); */\n    const char *k = \"void X();\";\n};\n", nullptr},
-    {"BracesInCharactersKeepTheNesting", "data/A.h",
-     "class A\n{\n    bool opens(QChar c) const { return c == u'{' || c == '\\''; }\n    void Later();\n};\n",
+    {"MethodInACommentOrText", "data/A.h", "class A\n{\n    // void OldName();\n    /* int Other(); */\n    const char *k = \"void X();\";\n};\n", nullptr},
+    {"BracesInCharactersKeepTheNesting", "data/A.h", "class A\n{\n    bool opens(QChar c) const { return c == u'{' || c == '\\''; }\n    void Later();\n};\n",
      "wrong: data/A.h:4: method Later is not camelCase (nor a system name in docs/system-method-names.txt)"},
     {"PascalCaseWordInSqlText", "data/A.cpp", "const char *k = R\"(select ID,\nfrom Max(ID)\n)\";\n", nullptr},
 };
@@ -143,9 +135,8 @@ TEST(CheckNames, GlobalClassOfOneNameInTwoProgramsIsWrong)
     ASSERT_TRUE(tree.write("sync/UMainFormObmen.cpp", "struct TfrmConfig::Options\n{\n};\n"));
     const scriptrun::Run run = checkNames(tree.dir.path());
     EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
-    EXPECT_EQ(run.lines(QStringLiteral("wrong: ")),
-              QStringList{QStringLiteral("wrong: workplace/config/UFormConfig.h:1: global class TfrmConfig is also "
-                                         "defined in sync/UMainFormObmen.h")})
+    EXPECT_EQ(run.lines(QStringLiteral("wrong: ")), QStringList{QStringLiteral("wrong: workplace/config/UFormConfig.h:1: global class TfrmConfig is also "
+                                                                               "defined in sync/UMainFormObmen.h")})
         << run.output.toStdString();
 }
 
@@ -162,21 +153,20 @@ TEST(CheckNames, ClassesOfOneNameInTwoNamespacesAreRight)
 TEST(CheckNames, OverrideDefinedOutsideItsClassIsRight)
 {
     Tree tree;
-    ASSERT_TRUE(tree.write("tests/data/Fixture.h",
-                           "class Fixture : public ::testing::Test\n{\nprotected:\n    void SetUp() override;\n    void Reset();\n};\n"));
+    ASSERT_TRUE(
+        tree.write("tests/data/Fixture.h", "class Fixture : public ::testing::Test\n{\nprotected:\n    void SetUp() override;\n    void Reset();\n};\n"));
     ASSERT_TRUE(tree.write("tests/data/Fixture.cpp", "void Fixture::SetUp()\n{\n}\n\nvoid Fixture::Reset()\n{\n}\n"));
     ASSERT_TRUE(tree.write("tests/data/Other.cpp", "void Other::SetUp()\n{\n}\n"));
     const scriptrun::Run run = checkNames(tree.dir.path());
     EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
-    EXPECT_EQ(run.lines(QStringLiteral("wrong: ")),
-              (QStringList{
-                  QStringLiteral("wrong: tests/data/Fixture.h:5: method Reset is not camelCase (nor a system name in "
-                                 "docs/system-method-names.txt)"),
-                  QStringLiteral("wrong: tests/data/Fixture.cpp:5: method Reset is not camelCase (nor a system name in "
-                                 "docs/system-method-names.txt)"),
-                  QStringLiteral("wrong: tests/data/Other.cpp:1: method SetUp is not camelCase (nor a system name in "
-                                 "docs/system-method-names.txt)"),
-              }))
+    EXPECT_EQ(run.lines(QStringLiteral("wrong: ")), (QStringList{
+                                                        QStringLiteral("wrong: tests/data/Fixture.h:5: method Reset is not camelCase (nor a system name in "
+                                                                       "docs/system-method-names.txt)"),
+                                                        QStringLiteral("wrong: tests/data/Fixture.cpp:5: method Reset is not camelCase (nor a system name in "
+                                                                       "docs/system-method-names.txt)"),
+                                                        QStringLiteral("wrong: tests/data/Other.cpp:1: method SetUp is not camelCase (nor a system name in "
+                                                                       "docs/system-method-names.txt)"),
+                                                    }))
         << run.output.toStdString();
 }
 
@@ -188,8 +178,7 @@ struct IncludeCase
 };
 
 class IncludedFile : public ::testing::TestWithParam<IncludeCase>
-{
-};
+{};
 
 // Our files: data/receipt/ReceiptTotals.h, platform/db/Error.h and two Fixture.h.
 TEST_P(IncludedFile, IsRootRelativeOrNamed)
@@ -222,10 +211,8 @@ const IncludeCase kIncludes[] = {
      "wrong: data/receipt/ReceiptLines.cpp:1: include \"../../platform/db/Error.h\" is not root-relative: \"platform/db/Error.h\""},
     {"ThroughAnIncludePath", "#include \"db/Error.h\"",
      "wrong: data/receipt/ReceiptLines.cpp:1: include \"db/Error.h\" is not root-relative: \"platform/db/Error.h\""},
-    {"NameOfTwoOfOurFiles", "#include \"Fixture.h\"",
-     "wrong: data/receipt/ReceiptLines.cpp:1: include \"Fixture.h\" is not root-relative"},
-    {"ClimbingOutOfTheTree", "#include \"../../../Other.h\"",
-     "wrong: data/receipt/ReceiptLines.cpp:1: include \"../../../Other.h\" is not root-relative"},
+    {"NameOfTwoOfOurFiles", "#include \"Fixture.h\"", "wrong: data/receipt/ReceiptLines.cpp:1: include \"Fixture.h\" is not root-relative"},
+    {"ClimbingOutOfTheTree", "#include \"../../../Other.h\"", "wrong: data/receipt/ReceiptLines.cpp:1: include \"../../../Other.h\" is not root-relative"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Includes, IncludedFile, ::testing::ValuesIn(kIncludes),

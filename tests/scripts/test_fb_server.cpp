@@ -48,10 +48,7 @@ struct ServerFolder
     QString path = dir.filePath(QStringLiteral("server"));
 
     ~ServerFolder() { stop(); }
-    scriptrun::Run start(const QStringList &port = {}) const
-    {
-        return scriptrun::script(QStringLiteral("start-fb-server.sh"), QStringList{path} + port);
-    }
+    scriptrun::Run start(const QStringList &port = {}) const { return scriptrun::script(QStringLiteral("start-fb-server.sh"), QStringList{path} + port); }
     scriptrun::Run stop() const { return scriptrun::script(QStringLiteral("stop-fb-server.sh"), {path}); }
     dbtest::LoopbackServer server() const
     {

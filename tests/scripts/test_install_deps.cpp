@@ -70,6 +70,5 @@ TEST(InstallDeps, MissingPackageIsInstalledAlone)
     QStringList apt = stubs.recorded().filter(QStringLiteral("apt-get "));
     for (QString &line : apt)
         line = line.mid(line.indexOf(QStringLiteral("apt-get ")));
-    EXPECT_EQ(apt, (QStringList{QStringLiteral("apt-get update -qq"), QStringLiteral("apt-get install -y -qq xdotool")}))
-        << run.output.toStdString();
+    EXPECT_EQ(apt, (QStringList{QStringLiteral("apt-get update -qq"), QStringLiteral("apt-get install -y -qq xdotool")})) << run.output.toStdString();
 }

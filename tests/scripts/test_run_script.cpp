@@ -43,15 +43,11 @@ struct Checkout
     void setBuildNumber(int number) const { scriptrun::writeFile(path("build-number"), QByteArray::number(number)); }
     scriptrun::Run run(const QProcessEnvironment &environment, const QStringList &arguments = {}) const
     {
-        return scriptrun::run(QStringLiteral("bash"), QStringList{path("scripts/run.sh")} + arguments, dir.path(),
-                              environment);
+        return scriptrun::run(QStringLiteral("bash"), QStringList{path("scripts/run.sh")} + arguments, dir.path(), environment);
     }
 };
 
-QString canonical(const QString &path)
-{
-    return QFileInfo(path).canonicalFilePath();
-}
+QString canonical(const QString &path) { return QFileInfo(path).canonicalFilePath(); }
 
 QByteArray contents(const QString &path)
 {
@@ -84,8 +80,7 @@ TEST(RunScript, ProgramFolderOutsideTheBuildSurvivesARebuild)
 
     const scriptrun::Run first = checkout.run(environment, {QStringLiteral("Папка_файлового_принтера=/tmp/prn")});
     ASSERT_EQ(first.exitCode, 0) << first.output.toStdString();
-    EXPECT_TRUE(first.output.contains(QStringLiteral("started in %1, build 1, arguments Папка_файлового_принтера=/tmp/prn")
-                                          .arg(canonical(folder))))
+    EXPECT_TRUE(first.output.contains(QStringLiteral("started in %1, build 1, arguments Папка_файлового_принтера=/tmp/prn").arg(canonical(folder))))
         << first.output.toStdString();
     EXPECT_EQ(QFileInfo(folder + QStringLiteral("/KvironDesk")).permissions() & QFileDevice::ExeOwner, QFileDevice::ExeOwner);
     EXPECT_FALSE(QFileInfo::exists(checkout.path("build/workplace/Zizudivezur.fdb")));
@@ -94,8 +89,7 @@ TEST(RunScript, ProgramFolderOutsideTheBuildSurvivesARebuild)
     checkout.setBuildNumber(2);
     const scriptrun::Run second = checkout.run(environment);
     ASSERT_EQ(second.exitCode, 0) << second.output.toStdString();
-    EXPECT_TRUE(second.output.contains(QStringLiteral("started in %1, build 2").arg(canonical(folder))))
-        << second.output.toStdString();
+    EXPECT_TRUE(second.output.contains(QStringLiteral("started in %1, build 2").arg(canonical(folder)))) << second.output.toStdString();
     EXPECT_EQ(contents(folder + QStringLiteral("/Zizudivezur.fdb")), QByteArray("start\nstart\n"));
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral(".KvironDesk.*")}, QDir::Files | QDir::Hidden).isEmpty());
 }
@@ -109,8 +103,7 @@ struct FolderCase
 };
 
 class DefaultFolder : public ::testing::TestWithParam<FolderCase>
-{
-};
+{};
 
 TEST_P(DefaultFolder, FollowsTheUsersDataFolder)
 {
@@ -137,8 +130,7 @@ const FolderCase kFolders[] = {
     {"NamedFolder", "till 1", "data", "till 1"},
 };
 
-INSTANTIATE_TEST_SUITE_P(RunScript, DefaultFolder, ::testing::ValuesIn(kFolders),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RunScript, DefaultFolder, ::testing::ValuesIn(kFolders), [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RunScript, RefusesAProgramFolderInsideTheBuild)
 {

@@ -22,8 +22,7 @@ struct BuildCase
 };
 
 class OneSource : public ::testing::TestWithParam<BuildCase>
-{
-};
+{};
 
 TEST_P(OneSource, BuildsOrFails)
 {
@@ -35,9 +34,9 @@ TEST_P(OneSource, BuildsOrFails)
     ASSERT_TRUE(scriptrun::writeFile(dir.filePath(QStringLiteral("one.cpp")), c.source));
 
     const QString build = dir.filePath(QStringLiteral("build"));
-    const scriptrun::Run configure = scriptrun::run(
-        QStringLiteral("cmake"), {QStringLiteral("-G"), QStringLiteral("Ninja"), QStringLiteral("-S"), dir.path(), QStringLiteral("-B"), build,
-                                  QStringLiteral("-DKV_WERROR=") + QLatin1String(c.werror ? "ON" : "OFF")});
+    const scriptrun::Run configure =
+        scriptrun::run(QStringLiteral("cmake"), {QStringLiteral("-G"), QStringLiteral("Ninja"), QStringLiteral("-S"), dir.path(), QStringLiteral("-B"), build,
+                                                 QStringLiteral("-DKV_WERROR=") + QLatin1String(c.werror ? "ON" : "OFF")});
     ASSERT_EQ(configure.exitCode, 0) << configure.output.toStdString();
     const scriptrun::Run run = scriptrun::run(QStringLiteral("cmake"), {QStringLiteral("--build"), build});
     EXPECT_EQ(run.exitCode == 0, c.builds) << run.output.toStdString();

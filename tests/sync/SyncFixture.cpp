@@ -4,9 +4,8 @@ namespace synctest {
 
 void disableRules(dbtest::TestDatabase &db)
 {
-    const auto triggers = db.rows(QStringLiteral(
-        "select trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and"
-        " RDB$RELATION_NAME in ('TBL_PRIHOD_DOC', 'TBL_PRIHOD_DOC_LINES', 'TBL_CHECK', 'TBL_CHECK_LINES')"));
+    const auto triggers = db.rows(QStringLiteral("select trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and"
+                                                 " RDB$RELATION_NAME in ('TBL_PRIHOD_DOC', 'TBL_PRIHOD_DOC_LINES', 'TBL_CHECK', 'TBL_CHECK_LINES')"));
     QStringList statements;
     for (const QVariantList &row : triggers)
         statements << QStringLiteral("alter trigger %1 inactive").arg(row.first().toString());
@@ -58,14 +57,11 @@ void seedExchangeData(dbtest::TestDatabase &db)
 void grantEverythingTo(dbtest::TestDatabase &db, const QString &user)
 {
     QStringList grants;
-    for (const QVariantList &row : db.rows(QStringLiteral(
-             "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
+    for (const QVariantList &row : db.rows(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
         grants << QStringLiteral("grant all on %1 to %2").arg(row.first().toString(), user);
-    for (const QVariantList &row : db.rows(QStringLiteral(
-             "select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
+    for (const QVariantList &row : db.rows(QStringLiteral("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
         grants << QStringLiteral("grant usage on generator %1 to %2").arg(row.first().toString(), user);
-    for (const QVariantList &row : db.rows(QStringLiteral(
-             "select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
+    for (const QVariantList &row : db.rows(QStringLiteral("select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0")))
         grants << QStringLiteral("grant execute on procedure %1 to %2").arg(row.first().toString(), user);
     db.execute(grants);
 }

@@ -80,7 +80,8 @@ TEST_F(Cycle, UploadsInOrderAndRearms)
 {
     setOwn(QStringLiteral("Период_выгружаемых_продаж"), QStringLiteral("2"));
     form->N1Click();
-    const QStringList expected{QStringLiteral("Выгрузка остатков на сервер"), QStringLiteral("Выгружены остатки"),
+    const QStringList expected{QStringLiteral("Выгрузка остатков на сервер"),
+                               QStringLiteral("Выгружены остатки"),
                                QStringLiteral("Выгрузка продаж от ") + QDate::currentDate().toString("dd.MM.yyyy") + QStringLiteral(" на сервер"),
                                QStringLiteral("Выгружены продажи на ") + QDate::currentDate().toString("dd.MM.yyyy"),
                                QStringLiteral("Выгрузка продаж от ") + QDate::currentDate().addDays(-1).toString("dd.MM.yyyy") + QStringLiteral(" на сервер"),
@@ -122,14 +123,15 @@ QString closedAddress()
 // service that cannot be reached (no connection, no reply in time) ends it.
 TEST_F(Cycle, FailedExchangesAreLoggedWithoutABoxAndRearmed)
 {
-    enum class Fault { Status500,
-                       Close,
-                       SalesStatus500,
-                       Stall,
-                       NoConnection };
+    enum class Fault {
+        Status500,
+        Close,
+        SalesStatus500,
+        Stall,
+        NoConnection
+    };
     const QStringList stockSent{QStringLiteral("Выгрузка остатков на сервер"), QStringLiteral("Выгружены остатки")};
-    const QStringList stockFailed{QStringLiteral("Выгрузка остатков на сервер"),
-                                  QStringLiteral("Ошибка: не удалось выгрузить остатки на сервер")};
+    const QStringList stockFailed{QStringLiteral("Выгрузка остатков на сервер"), QStringLiteral("Ошибка: не удалось выгрузить остатки на сервер")};
     const struct
     {
         Fault fault;
@@ -189,8 +191,7 @@ TEST_F(Cycle, TwoMnnTimeOutsInARowEndTheMnnStep)
 {
     const net::ScopedTimeoutCap shortWait{400ms};
     const QString mnnRoute = FakeWebService::scriptPath(QStringLiteral("get_mnn_by_tn.php"));
-    const QString gaveUp =
-        QStringLiteral("Ошибка: сервер не ответил на запросы МНН; загрузка МНН продолжится при следующем обмене");
+    const QString gaveUp = QStringLiteral("Ошибка: сервер не ответил на запросы МНН; загрузка МНН продолжится при следующем обмене");
     QStringList names{QStringLiteral("delete from TBL_TRADE_NAME")};
     for (int id = 1; id <= 5; ++id)
         names << QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (%1, 'N%1')").arg(id);
@@ -252,8 +253,7 @@ TEST_F(Cycle, ASlowMnnScriptStopsAtTheBudgetAndTheSalesGoOut)
     setOwn(QStringLiteral("Выгрузка_остатков"), QStringLiteral("0"));
     service.setReply(mnnRoute, {200, QByteArray()}); // answered, but no MNN: every name stays to ask
     service.setStall(mnnRoute, 300);                 // well inside the time-out
-    const QString outOfTime = QStringLiteral(
-        "Время загрузки МНН в этом обмене истекло; остальные наименования будут запрошены при следующем обмене");
+    const QString outOfTime = QStringLiteral("Время загрузки МНН в этом обмене истекло; остальные наименования будут запрошены при следующем обмене");
     QList<QByteArray> asked;
     for (int cycle = 0; cycle < 3; ++cycle) {
         SCOPED_TRACE(cycle);
@@ -286,9 +286,10 @@ TEST_F(Cycle, TheDialogWritesBackOnlyWhatItsUserChanged)
                        .arg(key, value));
     };
     const auto stored = [&](const QString &section, const QString &key) {
-        return db.scalar(QStringLiteral("select VALUE_PARAM from TBL_PROG_PARAMS where ITEM_NAME = '%1'"
-                                        " and PARAM_NAME = '%2'")
-                             .arg(section, key))
+        return db
+            .scalar(QStringLiteral("select VALUE_PARAM from TBL_PROG_PARAMS where ITEM_NAME = '%1'"
+                                   " and PARAM_NAME = '%2'")
+                        .arg(section, key))
             .toString();
     };
     const QString point = QStringLiteral("Код_торгового_зала");
@@ -296,8 +297,7 @@ TEST_F(Cycle, TheDialogWritesBackOnlyWhatItsUserChanged)
     const auto expectStored = [&](const QString &code, const QString &date) {
         EXPECT_EQ(stored(QStringLiteral("Params"), point), code);
         EXPECT_EQ(stored(QStringLiteral("Params"), closed), date);
-        EXPECT_EQ(stored(QStringLiteral("Обмен_") + kComputer, QStringLiteral("Период_выгружаемых_продаж")),
-                  QStringLiteral("5"));
+        EXPECT_EQ(stored(QStringLiteral("Обмен_") + kComputer, QStringLiteral("Период_выгружаемых_продаж")), QStringLiteral("5"));
     };
     deskWrites(point, QStringLiteral("101"));
     deskWrites(closed, QStringLiteral("05.12.2026"));
@@ -345,8 +345,7 @@ TEST_F(Cycle, ABrokenConnectionIsOpenedAgainByTheNextCycle)
     db.execute(QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> current_connection"));
     form->lbLog->clear();
     form->N1Click();
-    EXPECT_EQ(logTexts(), (QStringList{QStringLiteral("Выгрузка остатков на сервер"),
-                                       QStringLiteral("Выгружены остатки")}));
+    EXPECT_EQ(logTexts(), (QStringList{QStringLiteral("Выгрузка остатков на сервер"), QStringLiteral("Выгружены остатки")}));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 

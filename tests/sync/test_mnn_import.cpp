@@ -33,10 +33,7 @@ protected:
         batch.LoadMNN(limit, {}, stop);
         return asked;
     }
-    QString mnnOf(int serverId)
-    {
-        return db.scalar(QStringLiteral("select MNN_NAME from TBL_TRADE_NAME where SERVER_ID = %1").arg(serverId)).toString();
-    }
+    QString mnnOf(int serverId) { return db.scalar(QStringLiteral("select MNN_NAME from TBL_TRADE_NAME where SERVER_ID = %1").arg(serverId)).toString(); }
 
     dbtest::TestDatabase db = schematest::templateCopy();
     QStringList asked;

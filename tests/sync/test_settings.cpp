@@ -68,8 +68,7 @@ TEST(ExchangeSettingsStore, UnreadableValuesFallBack)
 TEST(ExchangeSettingsStore, StartDateIsReadTheSameInEveryLocale)
 {
     const QLocale saved;
-    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German),
-                                  QLocale(QLocale::Russian)}) {
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German), QLocale(QLocale::Russian)}) {
         QLocale::setDefault(locale);
         EXPECT_EQ(parseStartDataWork(QStringLiteral("03.02.2026")), QDate(2026, 2, 3)) << locale.name().toStdString();
         EXPECT_EQ(parseStartDataWork(QStringLiteral("31.12.2025")), QDate(2025, 12, 31));
@@ -97,8 +96,7 @@ TEST(ExchangeSettingsStore, TwoProgramsWritingAtOnceLoseNoKey)
     for (int i = 0; i < count; ++i)
         EXPECT_EQ(reread.GetParam(QStringLiteral("Obmen_ТЕСТ"), QStringLiteral("Desk_%1").arg(i), {}), QString::number(i));
     for (int i = 0; i < count / 10; ++i)
-        EXPECT_EQ(reread.GetParam(QStringLiteral("Обмен_") + kComputer, QStringLiteral("Sync_%1").arg(i), {}),
-                  QString::number(i));
+        EXPECT_EQ(reread.GetParam(QStringLiteral("Обмен_") + kComputer, QStringLiteral("Sync_%1").arg(i), {}), QString::number(i));
     EXPECT_EQ(loadExchangeSettings(reread, kComputer).pointCode, QString::number(count / 10 - 1));
 }
 

@@ -58,12 +58,11 @@ public:
     // time the last one leaves and drop a client that connects meanwhile.
     bool start()
     {
-        QProcess *server = launch(QStringLiteral("Xvfb"),
-                                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
-                                   QStringLiteral("-screen"), QStringLiteral("0"),
-                                   QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                                   QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-                                  QProcessEnvironment::systemEnvironment());
+        QProcess *server =
+            launch(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight), QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                   QProcessEnvironment::systemEnvironment());
         waitFor([&] { return server->state() != QProcess::Running || server->canReadLine(); }, 10000);
         const QByteArray number = server->canReadLine() ? server->readLine().trimmed() : QByteArray();
         if (number.isEmpty())
@@ -107,8 +106,7 @@ public:
 
     QStringList windowsOf(qint64 pid) const
     {
-        return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                               QStringLiteral("--pid"), QString::number(pid)})
+        return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
@@ -156,10 +154,7 @@ public:
         return w;
     }
 
-    static bool waitFor(const std::function<bool()> &condition, int ms)
-    {
-        return QTest::qWaitFor(condition, ms);
-    }
+    static bool waitFor(const std::function<bool()> &condition, int ms) { return QTest::qWaitFor(condition, ms); }
 
 private:
     // Asked to end first, killed when it does not.
@@ -185,8 +180,7 @@ class SyncOnDisplay : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QString tool = XSession::missing(
-            {QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("xwininfo"), QStringLiteral("xprop")});
+        const QString tool = XSession::missing({QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("xwininfo"), QStringLiteral("xprop")});
         if (!tool.isEmpty())
             GTEST_SKIP() << tool.toStdString() << " is not installed: no virtual X display to start the program on";
         ASSERT_TRUE(session.start()) << "no free display for Xvfb";
@@ -200,8 +194,7 @@ protected:
         ASSERT_TRUE(store.SetParam(own, QStringLiteral("Загрузка_МНН"), QStringLiteral("0")));
         ASSERT_TRUE(store.SetParam(own, QStringLiteral("Период_выгружаемых_продаж"), QStringLiteral("1")));
         QDir(programDir.path()).mkdir(QStringLiteral("runtime"));
-        QFile::setPermissions(programDir.filePath(QStringLiteral("runtime")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(programDir.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     QProcess *startSync(const QStringList &args = {})
@@ -214,8 +207,7 @@ protected:
         env.insert(QStringLiteral("KVIRON_SERVER_ADDRESS"), service.address());
         env.insert(QStringLiteral("KVIRON_SYNC_START_DELAY_MS"), QStringLiteral("0"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), programDir.filePath(QStringLiteral("runtime")));
-        return session.launch(QStringLiteral(KV_SYNC_PROGRAM), QStringList{QStringLiteral("DBName=") + db.path()} + args,
-                              env);
+        return session.launch(QStringLiteral(KV_SYNC_PROGRAM), QStringList{QStringLiteral("DBName=") + db.path()} + args, env);
     }
 
     int posts(const QString &route) const { return int(service.requestsTo(route).size()); }
@@ -243,7 +235,8 @@ protected:
     bool shownOfType(qint64 pid, const QString &type) const
     {
         for (const QString &id : session.windowsOf(pid))
-            if (session.info(id).viewable && session.run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE")}).contains(type))
+            if (session.info(id).viewable
+                && session.run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_WINDOW_TYPE")}).contains(type))
                 return true;
         return false;
     }
@@ -277,17 +270,17 @@ protected:
     void startPanel()
     {
         session.launch(QStringLiteral("trayer"),
-                       {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"), QStringLiteral("right"),
-                        QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
-                        QStringLiteral("28")},
+                       {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"), QStringLiteral("right"), QStringLiteral("--widthtype"),
+                        QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("28")},
                        session.environment());
         // Far from where a new window goes without a window manager (the top left),
         // so the dialog never covers the icon. The panel is mapped once it holds
         // the notification-area selection.
         ASSERT_TRUE(XSession::waitFor(
             [&] {
-                panel = session.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                QStringLiteral("--classname"), QStringLiteral("^panel$")})
+                panel = session
+                            .run(QStringLiteral("xdotool"),
+                                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"), QStringLiteral("^panel$")})
                             .section(QLatin1Char('\n'), 0, 0);
                 return !panel.isEmpty();
             },
@@ -301,8 +294,7 @@ protected:
     {
         QStringList icons;
         const QString tree = session.run(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), panel});
-        static const QRegularExpression line(QStringLiteral("^\\s+(0x[0-9a-f]+) .*\\(\"KvironSync\""),
-                                             QRegularExpression::MultilineOption);
+        static const QRegularExpression line(QStringLiteral("^\\s+(0x[0-9a-f]+) .*\\(\"KvironSync\""), QRegularExpression::MultilineOption);
         const XSession::Window area = session.info(panel);
         for (auto it = line.globalMatch(tree); it.hasNext();) {
             const XSession::Window icon = session.info(it.next().captured(1));
@@ -329,9 +321,8 @@ protected:
         if (lastClick_.isValid() && lastClick_.elapsed() < kPastDoubleClickMs)
             QTest::qWait(int(kPastDoubleClickMs - lastClick_.elapsed()));
         lastClick_.start();
-        session.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), icon,
-                                                QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("click"),
-                                                QStringLiteral("3")});
+        session.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("8"), QStringLiteral("8"),
+                                                QStringLiteral("click"), QStringLiteral("3")});
         const bool opened = XSession::waitFor(menuShown, 5000);
         ASSERT_TRUE(opened) << "the icon's menu did not open";
         QStringList keys{QStringLiteral("key")};
@@ -412,8 +403,7 @@ TEST_F(SyncWithPanel, IconDocksInANotificationAreaThatComesLater)
 
     ASSERT_NO_FATAL_FAILURE(startPanel());
     QStringList icons;
-    ASSERT_TRUE(XSession::waitFor([&] { return !(icons = dockedIcons()).isEmpty(); }, 10000))
-        << "no icon in the notification area that came later";
+    ASSERT_TRUE(XSession::waitFor([&] { return !(icons = dockedIcons()).isEmpty(); }, 10000)) << "no icon in the notification area that came later";
     EXPECT_EQ(icons.size(), 1);
     choose(pid, icons.first(), 1);
     waitForCycles(2);
@@ -428,8 +418,7 @@ TEST_F(SyncInNotificationArea, RefusedForcedWritesAreATrayMessageNotABox)
     QProcess *sync = startSync({QStringLiteral("DBUser=KASSIR")});
     const qint64 pid = sync->processId();
     ASSERT_TRUE(XSession::waitFor([&] { return !dockedIcons().isEmpty(); }, 10000));
-    EXPECT_TRUE(XSession::waitFor([&] { return shownOfType(pid, QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP")); }, 5000))
-        << "no balloon from the icon";
+    EXPECT_TRUE(XSession::waitFor([&] { return shownOfType(pid, QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP")); }, 5000)) << "no balloon from the icon";
     waitForCycles(1);
     EXPECT_FALSE(shownOfType(pid, QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")));
     EXPECT_FALSE(dialogShown(pid));

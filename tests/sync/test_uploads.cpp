@@ -61,13 +61,11 @@ TEST_F(Uploads, StockGoesOutByteForByteOrderedById)
 {
     uploads.UploadStock(QStringLiteral("12345"), point);
     QByteArray target;
-    const QByteArray text = postedEntry(QStringLiteral("kvd_save_ostatki_list.php"), QStringLiteral("OstatokData"),
-                                        QStringLiteral("OstatokData.txt"), &target);
+    const QByteArray text = postedEntry(QStringLiteral("kvd_save_ostatki_list.php"), QStringLiteral("OstatokData"), QStringLiteral("OstatokData.txt"), &target);
     EXPECT_EQ(target, "/client_scripts/version9/kvd_save_ostatki_list.php?CompID=12345&zipped=1&PointID=%D2%201");
-    EXPECT_EQ(text, sys::toWindows1251(QStringLiteral(
-                        "||0|0|-1000||10||Т 1|0|1899-12-30|1899-12-30\r\n"
-                        "101|201|29|435|2500|A B|30|4601234567890|Т 1|0|2027-05-31|2026-03-01\r\n"
-                        "102|0|100|200|333|S  T|40||Т 1|0|1899-12-30|1899-12-30\r\n")));
+    EXPECT_EQ(text, sys::toWindows1251(QStringLiteral("||0|0|-1000||10||Т 1|0|1899-12-30|1899-12-30\r\n"
+                                                      "101|201|29|435|2500|A B|30|4601234567890|Т 1|0|2027-05-31|2026-03-01\r\n"
+                                                      "102|0|100|200|333|S  T|40||Т 1|0|1899-12-30|1899-12-30\r\n")));
     EXPECT_EQ(log, (QStringList{QStringLiteral("Выгрузка остатков на сервер"), QStringLiteral("Выгружены остатки")}));
 }
 
@@ -75,25 +73,21 @@ TEST_F(Uploads, SalesOfADayByReceiptThenLine)
 {
     uploads.UploadSales(synctest::salesDay(), QStringLiteral("-1"), point);
     QByteArray target;
-    const QByteArray text = postedEntry(QStringLiteral("kvd_save_sales_list.php"), QStringLiteral("SalesData"),
-                                        QStringLiteral("SalesData.txt"), &target);
+    const QByteArray text = postedEntry(QStringLiteral("kvd_save_sales_list.php"), QStringLiteral("SalesData"), QStringLiteral("SalesData.txt"), &target);
     EXPECT_EQ(target, "/client_scripts/version9/kvd_save_sales_list.php?CompID=-1&zipped=1&count_sales=2"
                       "&data_sale=2026-12-10&PointID=%D2%201");
-    EXPECT_EQ(text, sys::toWindows1251(QStringLiteral(
-                        "||0|150|2000|3||1899-12-30|\r\n"
-                        "102|0|100|29|1000|5||1899-12-30|\r\n"
-                        "101|201|29|435|333|5|Поставщик А|2026-03-01|\r\n"
-                        "||0|0|0|7||1899-12-30|\r\n")));
-    EXPECT_EQ(log, (QStringList{QStringLiteral("Выгрузка продаж от 10.12.2026 на сервер"),
-                                QStringLiteral("Выгружены продажи на 10.12.2026")}));
+    EXPECT_EQ(text, sys::toWindows1251(QStringLiteral("||0|150|2000|3||1899-12-30|\r\n"
+                                                      "102|0|100|29|1000|5||1899-12-30|\r\n"
+                                                      "101|201|29|435|333|5|Поставщик А|2026-03-01|\r\n"
+                                                      "||0|0|0|7||1899-12-30|\r\n")));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("Выгрузка продаж от 10.12.2026 на сервер"), QStringLiteral("Выгружены продажи на 10.12.2026")}));
 }
 
 TEST_F(Uploads, ADayWithoutReceiptsPostsAnEmptyEntry)
 {
     uploads.UploadSales(synctest::salesDay().addDays(-5), QStringLiteral("1"), point);
     QByteArray target;
-    const QByteArray text = postedEntry(QStringLiteral("kvd_save_sales_list.php"), QStringLiteral("SalesData"),
-                                        QStringLiteral("SalesData.txt"), &target);
+    const QByteArray text = postedEntry(QStringLiteral("kvd_save_sales_list.php"), QStringLiteral("SalesData"), QStringLiteral("SalesData.txt"), &target);
     EXPECT_TRUE(target.contains("&count_sales=0&data_sale=2026-12-05&"));
     EXPECT_EQ(text, QByteArray());
 }

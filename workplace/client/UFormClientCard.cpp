@@ -12,20 +12,15 @@
 #include <QVBoxLayout>
 
 TfrmClientCard::TfrmClientCard(QWidget *parent)
-    : QDialog(parent),
-      edtNameClient(ui::named<QLineEdit>("edtNameClient", this)),
-      edtFullNameClient(ui::named<QLineEdit>("edtFullNameClient", this)),
-      edtAddressClient(ui::named<QLineEdit>("edtAddressClient", this)),
-      edtBankClient(ui::named<QLineEdit>("edtBankClient", this)),
-      cmbTypeClient(new QComboBox(this)),
-      btnSave(new QPushButton(QStringLiteral("Сохранить"), this)),
+    : QDialog(parent), edtNameClient(ui::named<QLineEdit>("edtNameClient", this)), edtFullNameClient(ui::named<QLineEdit>("edtFullNameClient", this)),
+      edtAddressClient(ui::named<QLineEdit>("edtAddressClient", this)), edtBankClient(ui::named<QLineEdit>("edtBankClient", this)),
+      cmbTypeClient(new QComboBox(this)), btnSave(new QPushButton(QStringLiteral("Сохранить"), this)),
       btnCancel(new QPushButton(QStringLiteral("Отменить"), this))
 {
     setObjectName(QStringLiteral("frmClientCard"));
     setWindowTitle(QStringLiteral("Карточка клиента"));
     cmbTypeClient->setObjectName(QStringLiteral("cmbTypeClient"));
-    cmbTypeClient->addItems({QString(), QStringLiteral("Сотрудник"), QStringLiteral("Частное лицо"),
-                             QStringLiteral("Организация")});
+    cmbTypeClient->addItems({QString(), QStringLiteral("Сотрудник"), QStringLiteral("Частное лицо"), QStringLiteral("Организация")});
     btnSave->setObjectName(QStringLiteral("btnSave"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
 

@@ -19,33 +19,22 @@
 
 namespace {
 
-const char *const kClientColumns =
-    "ID, SERVER_ID, NUM_CARD, NAME_CLIENT, PHONE_CLIENT, SUM_CLIENT, DISCOUNT_PROC, FULL_NAME_CLIENT, "
-    "TYPE_CLIENT, ADDRESS_CLIENT, BANK_CLIENT, BASE_ID, CHANGED";
+const char *const kClientColumns = "ID, SERVER_ID, NUM_CARD, NAME_CLIENT, PHONE_CLIENT, SUM_CLIENT, DISCOUNT_PROC, FULL_NAME_CLIENT, "
+                                   "TYPE_CLIENT, ADDRESS_CLIENT, BANK_CLIENT, BASE_ID, CHANGED";
 
 } // namespace
 
 TfrmSelClient::TfrmSelClient(fb::Attachment &db, QWidget *parent)
-    : QDialog(parent),
-      edtFilter(new QLineEdit(this)),
-      cmbTypeClient(new QComboBox(this)),
-      sBitBtn3(new QPushButton(QStringLiteral("Добавить клиента"), this)),
-      DBGridEh1(new grid::DataGrid(this)),
-      btnOk(new QPushButton(QStringLiteral("Выбрать"), this)),
-      btnCancel(new QPushButton(QStringLiteral("Не выбирать"), this)),
-      Timer1(new QTimer(this)),
-      frmClientCard(new TfrmClientCard(this)),
-      TrSelClient(db),
-      SQLSelClient(db, TrSelClient),
-      db_(db),
-      model_(&SQLSelClient)
+    : QDialog(parent), edtFilter(new QLineEdit(this)), cmbTypeClient(new QComboBox(this)), sBitBtn3(new QPushButton(QStringLiteral("Добавить клиента"), this)),
+      DBGridEh1(new grid::DataGrid(this)), btnOk(new QPushButton(QStringLiteral("Выбрать"), this)),
+      btnCancel(new QPushButton(QStringLiteral("Не выбирать"), this)), Timer1(new QTimer(this)), frmClientCard(new TfrmClientCard(this)), TrSelClient(db),
+      SQLSelClient(db, TrSelClient), db_(db), model_(&SQLSelClient)
 {
     setObjectName(QStringLiteral("frmSelClient"));
     setWindowTitle(QStringLiteral("Выбор клиента"));
     edtFilter->setObjectName(QStringLiteral("edtFilter"));
     cmbTypeClient->setObjectName(QStringLiteral("cmbTypeClient"));
-    cmbTypeClient->addItems({QStringLiteral("<Все клиенты>"), QStringLiteral("Сотрудники"),
-                             QStringLiteral("Частные лица"), QStringLiteral("Организации")});
+    cmbTypeClient->addItems({QStringLiteral("<Все клиенты>"), QStringLiteral("Сотрудники"), QStringLiteral("Частные лица"), QStringLiteral("Организации")});
     sBitBtn3->setObjectName(QStringLiteral("sBitBtn3"));
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -59,8 +48,8 @@ TfrmSelClient::TfrmSelClient(fb::Attachment &db, QWidget *parent)
 
     const QString columns = QString::fromLatin1(kClientColumns);
     SQLSelClient.setSelectSql(QStringLiteral("select %1 from TBL_CLIENTS @WHERE@ order by NAME_CLIENT").arg(columns));
-    SQLSelClient.select().addCondition(
-        QStringLiteral("ByName"), QStringLiteral("lower(NAME_CLIENT) containing lower(:NAME_CLIENT) or NUM_CARD = :NAME_CLIENT"));
+    SQLSelClient.select().addCondition(QStringLiteral("ByName"),
+                                       QStringLiteral("lower(NAME_CLIENT) containing lower(:NAME_CLIENT) or NUM_CARD = :NAME_CLIENT"));
     SQLSelClient.select().addCondition(QStringLiteral("ByTypeClient"), QStringLiteral("TYPE_CLIENT = :TYPE_CLIENT"));
     SQLSelClient.setInsertSql(QStringLiteral("insert into TBL_CLIENTS (%1) values (:ID, :SERVER_ID, :NUM_CARD, "
                                              ":NAME_CLIENT, :PHONE_CLIENT, :SUM_CLIENT, :DISCOUNT_PROC, "
@@ -121,10 +110,7 @@ void TfrmSelClient::FormHide()
     SQLSelClient.close();
 }
 
-void TfrmSelClient::edtFilterChange()
-{
-    Timer1->start();
-}
+void TfrmSelClient::edtFilterChange() { Timer1->start(); }
 
 void TfrmSelClient::edtFilterKeyPress(QKeyEvent *event)
 {
@@ -193,10 +179,7 @@ void TfrmSelClient::btnOkClick()
     accept();
 }
 
-void TfrmSelClient::DBGridEh1DblClick()
-{
-    btnOkClick();
-}
+void TfrmSelClient::DBGridEh1DblClick() { btnOkClick(); }
 
 void TfrmSelClient::sBitBtn3Click()
 {

@@ -9,8 +9,8 @@
 #include <QToolButton>
 
 TFileNameEdit::TFileNameEdit(Mode mode, QWidget *parent, QString filters, QString selectedFilter)
-    : QWidget(parent), mode_(mode), edit_(new QLineEdit(this)), button_(new QToolButton(this)),
-      filters_(std::move(filters)), selectedFilter_(std::move(selectedFilter))
+    : QWidget(parent), mode_(mode), edit_(new QLineEdit(this)), button_(new QToolButton(this)), filters_(std::move(filters)),
+      selectedFilter_(std::move(selectedFilter))
 {
     button_->setText(QStringLiteral("..."));
     auto *layout = new QHBoxLayout(this);

@@ -9,11 +9,12 @@ class TFileNameEdit final : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Mode { File,
-                      Folder };
+    enum class Mode {
+        File,
+        Folder
+    };
     // filters: "Все файлы (*.*);;Печатные формы (*.fr3)"; selected: the one preset.
-    explicit TFileNameEdit(Mode mode, QWidget *parent = nullptr, QString filters = {},
-                           QString selectedFilter = {});
+    explicit TFileNameEdit(Mode mode, QWidget *parent = nullptr, QString filters = {}, QString selectedFilter = {});
 
     QString text() const { return edit_->text(); }
     void setText(const QString &text) { edit_->setText(text); }

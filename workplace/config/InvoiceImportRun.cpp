@@ -14,10 +14,7 @@ InvoiceImportRun::InvoiceImportRun(desk::DeskModel &model, fb::Attachment &db, L
     setObjectName(QStringLiteral("InvoiceImportRun"));
 }
 
-void InvoiceImportRun::importNow()
-{
-    runOnce(true);
-}
+void InvoiceImportRun::importNow() { runOnce(true); }
 
 void InvoiceImportRun::timerTurn()
 {
@@ -26,10 +23,7 @@ void InvoiceImportRun::timerTurn()
     runOnce(false);
 }
 
-void InvoiceImportRun::settingsSaved()
-{
-    folderExists(model_.settings().dirImport, true);
-}
+void InvoiceImportRun::settingsSaved() { folderExists(model_.settings().dirImport, true); }
 
 bool InvoiceImportRun::folderExists(const QString &folder, bool tellAgain)
 {

@@ -60,10 +60,7 @@ QComboBox *list(const char *name, const QStringList &items)
     return box;
 }
 
-TFileNameEdit *templateField(const char *name)
-{
-    return named<TFileNameEdit>(name, TFileNameEdit::Mode::File, nullptr, kTemplateFilters, kTemplateFilter);
-}
+TFileNameEdit *templateField(const char *name) { return named<TFileNameEdit>(name, TFileNameEdit::Mode::File, nullptr, kTemplateFilters, kTemplateFilter); }
 
 grid::DataGrid *gridIn(QGroupBox *group, const char *name)
 {
@@ -121,8 +118,7 @@ TfrmConfig::TfrmConfig(desk::DeskModel &model, QWidget *parent) : QWidget(parent
     btnDeleteUser = named<QPushButton>("btnDeleteUser", QStringLiteral("Удалить пользователя"));
     btnAddDiscount = named<QPushButton>("btnAddDiscount", QStringLiteral("Добавить скидку"));
     btnDeleteDiscount = named<QPushButton>("btnDeleteDiscount", QStringLiteral("Удалить скидку"));
-    for (auto [group, add, remove] : {std::tuple{grpUsers, btnAddUser, btnDeleteUser},
-                                      std::tuple{grpDiscounts, btnAddDiscount, btnDeleteDiscount}}) {
+    for (auto [group, add, remove] : {std::tuple{grpUsers, btnAddUser, btnDeleteUser}, std::tuple{grpDiscounts, btnAddDiscount, btnDeleteDiscount}}) {
         auto *row = new QHBoxLayout;
         row->addWidget(add);
         row->addWidget(remove);
@@ -150,9 +146,8 @@ TfrmConfig::TfrmConfig(desk::DeskModel &model, QWidget *parent) : QWidget(parent
     connect(&model_, &desk::DeskModel::updateOfferedChanged, btnUpdate, &QPushButton::setEnabled);
     connect(&model_, &desk::DeskModel::userChanged, this, [this] { applyEditRight(); });
     connect(&model_, &desk::DeskModel::settingsSaved, this, &TfrmConfig::settingsSaved);
-    connect(&model_, &desk::DeskModel::connectionSaved, this, [this](bool databaseChanged) {
-        ui::showUnderTitle(connectionSavedText(model_.settings().dbName, databaseChanged), ui::Icon::Information);
-    });
+    connect(&model_, &desk::DeskModel::connectionSaved, this,
+            [this](bool databaseChanged) { ui::showUnderTitle(connectionSavedText(model_.settings().dbName, databaseChanged), ui::Icon::Information); });
 
     // FormCreate: the connection settings the model loaded; a form made after the
     // model's load shows the rest too.
@@ -283,8 +278,7 @@ void TfrmConfig::buildData()
     edtServerAddress = named<QLineEdit>("edtServerAddress", net::webServiceAddress());
     edtServerAddress->setReadOnly(true);
 
-    edtDBFileName = named<TFileNameEdit>("edtDBFileName", TFileNameEdit::Mode::File, nullptr,
-                                         QStringLiteral("All files (*.*);;Файлы БД (*.fdb *.gdb)"));
+    edtDBFileName = named<TFileNameEdit>("edtDBFileName", TFileNameEdit::Mode::File, nullptr, QStringLiteral("All files (*.*);;Файлы БД (*.fdb *.gdb)"));
     edtUserName = named<QLineEdit>("edtUserName");
     edtUserPassword = named<QLineEdit>("edtUserPassword");
     edtUserPassword->setEchoMode(QLineEdit::Password);
@@ -394,24 +388,12 @@ void TfrmConfig::showSetting(const Setting &setting)
             field->setText(text);
         break;
     case Kind::Flag:
-    case Kind::FlagUnlessZero:
-        qobject_cast<QCheckBox *>(control)->setChecked(text == QLatin1String("1"));
-        break;
-    case Kind::Index:
-        qobject_cast<QComboBox *>(control)->setCurrentIndex(text.toInt());
-        break;
-    case Kind::Whole:
-        qobject_cast<QSpinBox *>(control)->setValue(text.toInt());
-        break;
-    case Kind::WholeOfDecimal:
-        qobject_cast<QDoubleSpinBox *>(control)->setValue(text.toDouble());
-        break;
-    case Kind::Date:
-        qobject_cast<QDateEdit *>(control)->setDate(QDate::fromString(text, QString::fromLatin1(configsettings::kDateFormat)));
-        break;
-    case Kind::Color:
-        qobject_cast<ColorSwatch *>(control)->setWinColor(text.toInt());
-        break;
+    case Kind::FlagUnlessZero: qobject_cast<QCheckBox *>(control)->setChecked(text == QLatin1String("1")); break;
+    case Kind::Index: qobject_cast<QComboBox *>(control)->setCurrentIndex(text.toInt()); break;
+    case Kind::Whole: qobject_cast<QSpinBox *>(control)->setValue(text.toInt()); break;
+    case Kind::WholeOfDecimal: qobject_cast<QDoubleSpinBox *>(control)->setValue(text.toDouble()); break;
+    case Kind::Date: qobject_cast<QDateEdit *>(control)->setDate(QDate::fromString(text, QString::fromLatin1(configsettings::kDateFormat))); break;
+    case Kind::Color: qobject_cast<ColorSwatch *>(control)->setWinColor(text.toInt()); break;
     case Kind::PayType: {
         // A stored name that is no type shows nothing and stays stored until a type is chosen.
         auto *box = qobject_cast<QComboBox *>(control);
@@ -441,20 +423,13 @@ QString TfrmConfig::valueOf(const Setting &setting) const
             return edit->text();
         return qobject_cast<TFileNameEdit *>(control)->text();
     case Kind::Flag:
-    case Kind::FlagUnlessZero:
-        return flagText(qobject_cast<QCheckBox *>(control)->isChecked());
-    case Kind::Index:
-        return QString::number(qobject_cast<QComboBox *>(control)->currentIndex());
-    case Kind::Whole:
-        return QString::number(qobject_cast<QSpinBox *>(control)->value());
-    case Kind::WholeOfDecimal:
-        return QString::number(qobject_cast<QDoubleSpinBox *>(control)->value());
-    case Kind::Date:
-        return qobject_cast<QDateEdit *>(control)->date().toString(QString::fromLatin1(configsettings::kDateFormat));
-    case Kind::Color:
-        return QString::number(qobject_cast<ColorSwatch *>(control)->winColor());
-    case Kind::PayType:
-        return qobject_cast<QComboBox *>(control)->currentText();
+    case Kind::FlagUnlessZero: return flagText(qobject_cast<QCheckBox *>(control)->isChecked());
+    case Kind::Index: return QString::number(qobject_cast<QComboBox *>(control)->currentIndex());
+    case Kind::Whole: return QString::number(qobject_cast<QSpinBox *>(control)->value());
+    case Kind::WholeOfDecimal: return QString::number(qobject_cast<QDoubleSpinBox *>(control)->value());
+    case Kind::Date: return qobject_cast<QDateEdit *>(control)->date().toString(QString::fromLatin1(configsettings::kDateFormat));
+    case Kind::Color: return QString::number(qobject_cast<ColorSwatch *>(control)->winColor());
+    case Kind::PayType: return qobject_cast<QComboBox *>(control)->currentText();
     }
     return {};
 }
@@ -501,8 +476,7 @@ void TfrmConfig::fillPayTypeLists()
 void TfrmConfig::showVersions()
 {
     lblVerProg->setText(selfupdate::runningVersionText());
-    lblVerBase->setText(QStringLiteral("Версия - ")
-                        + QString::number(sources_.schemaVersion ? sources_.schemaVersion() : 0));
+    lblVerBase->setText(QStringLiteral("Версия - ") + QString::number(sources_.schemaVersion ? sources_.schemaVersion() : 0));
 }
 
 void TfrmConfig::LoadSettings()
@@ -583,10 +557,9 @@ void TfrmConfig::attachDatabase(fb::Attachment &db)
     trConfig_ = std::make_unique<fb::Transaction>(db);
     users_ = std::make_unique<TUsersEditor>(db, *trConfig_);
     discounts_ = std::make_unique<fb::Dataset>(db, *trConfig_);
-    const QString discountFields = QStringLiteral(
-        "IS_ACTIVE_DISOUNT, TIME_DISCOUNT, PROC_DISCOUNT, SUM_DISCOUNT, VALUE_DISCOUNT, DAY_1_DISCOUNT, "
-        "DAY_2_DISCOUNT, DAY_3_DISCOUNT, DAY_4_DISCOUNT, DAY_5_DISCOUNT, DAY_6_DISCOUNT, DAY_7_DISCOUNT, "
-        "TIME_DISCOUNT_START, TIME_DISCOUNT_END");
+    const QString discountFields = QStringLiteral("IS_ACTIVE_DISOUNT, TIME_DISCOUNT, PROC_DISCOUNT, SUM_DISCOUNT, VALUE_DISCOUNT, DAY_1_DISCOUNT, "
+                                                  "DAY_2_DISCOUNT, DAY_3_DISCOUNT, DAY_4_DISCOUNT, DAY_5_DISCOUNT, DAY_6_DISCOUNT, DAY_7_DISCOUNT, "
+                                                  "TIME_DISCOUNT_START, TIME_DISCOUNT_END");
     QStringList assignments;
     for (const QString &field : discountFields.split(QStringLiteral(", ")))
         assignments << field + QStringLiteral(" = :") + field;
@@ -595,8 +568,7 @@ void TfrmConfig::attachDatabase(fb::Attachment &db)
                                  .arg(discountFields));
     discounts_->setInsertSql(QStringLiteral("insert into TBL_DISCOUNT_LIST (%1) values (:%2) returning ID")
                                  .arg(discountFields, discountFields.split(QStringLiteral(", ")).join(QStringLiteral(", :"))));
-    discounts_->setUpdateSql(QStringLiteral("update TBL_DISCOUNT_LIST set %1 where ID = :OLD_ID")
-                                 .arg(assignments.join(QStringLiteral(", "))));
+    discounts_->setUpdateSql(QStringLiteral("update TBL_DISCOUNT_LIST set %1 where ID = :OLD_ID").arg(assignments.join(QStringLiteral(", "))));
     discounts_->setDeleteSql(QStringLiteral("delete from TBL_DISCOUNT_LIST where ID = :OLD_ID"));
     discountsModel_ = std::make_unique<fb::DatasetModel>(discounts_.get());
 
@@ -619,8 +591,7 @@ void TfrmConfig::attachDatabase(fb::Attachment &db)
     usersPays_->setSelectSql(QStringLiteral("select ID, NAME_PAY, USE_KKM from TBL_TYPES_PAY order by NAME_PAY"));
 
     for (fb::DatasetModel *model : {discountsModel_.get(), hotKeysModel_.get()})
-        connect(model, &fb::DatasetModel::writeFailed, this,
-                [](const QString &message) { ui::showUnderTitle(message, ui::Icon::Error); });
+        connect(model, &fb::DatasetModel::writeFailed, this, [](const QString &message) { ui::showUnderTitle(message, ui::Icon::Error); });
     buildUsersGrid();
     buildDiscountsGrid();
     buildHotKeysGrid();
@@ -636,16 +607,12 @@ void TfrmConfig::buildUsersGrid()
                                 grid::column("PASSWORD_USER", QStringLiteral("Пароль"), 80).editable(),
                                 grid::column("WITH_KKM_PAY", QStringLiteral("Платежи|ККМ"), 50).editable().withCheckBoxes(),
                                 grid::column("WITHOUT_KKM_PAY", QStringLiteral("Платежи|без ККМ"), 50).editable().withCheckBoxes()};
-    const QStringList groups{QStringLiteral("Чек"), QStringLiteral("Приход"), QStringLiteral("Настройки"),
+    const QStringList groups{QStringLiteral("Чек"),    QStringLiteral("Приход"),         QStringLiteral("Настройки"),
                              QStringLiteral("Расход"), QStringLiteral("Инвентаризация"), QStringLiteral("Накладная")};
     const QStringList fields{"EN_CHECK", "EN_PRIHOD", "EN_CONFIG", "EN_RASHOD", "EN_INVENTAR", "EN_NAKLAD"};
     for (qsizetype i = 0; i < groups.size(); ++i) {
-        columns << grid::column(fields[i] + "_VIEW", QStringLiteral("Права|%1|Смотреть").arg(groups[i]), 70)
-                       .editable()
-                       .withCheckBoxes()
-                << grid::column(fields[i] + "_EDIT", QStringLiteral("Права|%1|Изменять").arg(groups[i]), 70)
-                       .editable()
-                       .withCheckBoxes();
+        columns << grid::column(fields[i] + "_VIEW", QStringLiteral("Права|%1|Смотреть").arg(groups[i]), 70).editable().withCheckBoxes()
+                << grid::column(fields[i] + "_EDIT", QStringLiteral("Права|%1|Изменять").arg(groups[i]), 70).editable().withCheckBoxes();
     }
     DBGridEh1->setColumns(columns);
 }
@@ -655,19 +622,16 @@ void TfrmConfig::buildDiscountsGrid()
     DBGridEh2 = gridIn(grpDiscounts, "DBGridEh2");
     static_cast<QVBoxLayout *>(grpDiscounts->layout())->insertWidget(0, DBGridEh2, 1);
     DBGridEh2->setModel(discountsModel_.get());
-    QList<grid::Column> columns{
-        grid::column("IS_ACTIVE_DISOUNT", QStringLiteral("Активная"), 70).editable().withCheckBoxes(),
-        grid::column("PROC_DISCOUNT", QStringLiteral("Признак процентной скидки"), 80).editable().withCheckBoxes(),
-        grid::column("SUM_DISCOUNT", QStringLiteral("Признак суммовой скидки"), 80).editable().withCheckBoxes(),
-        grid::column("TIME_DISCOUNT", QStringLiteral("Временная скидка|Признак"), 60).editable().withCheckBoxes(),
-        grid::column("TIME_DISCOUNT_START", QStringLiteral("Временная скидка|Начало"), 70).editable(),
-        grid::column("TIME_DISCOUNT_END", QStringLiteral("Временная скидка|Окончание"), 80).editable()};
+    QList<grid::Column> columns{grid::column("IS_ACTIVE_DISOUNT", QStringLiteral("Активная"), 70).editable().withCheckBoxes(),
+                                grid::column("PROC_DISCOUNT", QStringLiteral("Признак процентной скидки"), 80).editable().withCheckBoxes(),
+                                grid::column("SUM_DISCOUNT", QStringLiteral("Признак суммовой скидки"), 80).editable().withCheckBoxes(),
+                                grid::column("TIME_DISCOUNT", QStringLiteral("Временная скидка|Признак"), 60).editable().withCheckBoxes(),
+                                grid::column("TIME_DISCOUNT_START", QStringLiteral("Временная скидка|Начало"), 70).editable(),
+                                grid::column("TIME_DISCOUNT_END", QStringLiteral("Временная скидка|Окончание"), 80).editable()};
     const QStringList days{"Пнд.", "Втр.", "Срд.", "Чтв.", "Птн.", "Сбт.", "Вск."};
     for (qsizetype i = 0; i < days.size(); ++i)
-        columns << grid::column(
-                       QStringLiteral("DAY_%1_DISCOUNT").arg(i + 1), QStringLiteral("Временная скидка|Дни|") + days[i], 40)
-                       .editable()
-                       .withCheckBoxes();
+        columns
+            << grid::column(QStringLiteral("DAY_%1_DISCOUNT").arg(i + 1), QStringLiteral("Временная скидка|Дни|") + days[i], 40).editable().withCheckBoxes();
     columns << grid::column("VALUE_DISCOUNT", QStringLiteral("Значение скидки"), 80).editable();
     DBGridEh2->setColumns(columns);
 }
@@ -712,8 +676,7 @@ void TfrmConfig::publishHotKeys()
 {
     QList<desk::HotKeyTable::Entry> entries;
     for (int row = 0; hotKeys_->isOpen() && row < hotKeys_->rowCount(); ++row)
-        entries.append({hotKeys_->value(row, QStringLiteral("CODE_KEY")).toInt(),
-                        hotKeys_->value(row, QStringLiteral("NAME_ACTION")).toString()});
+        entries.append({hotKeys_->value(row, QStringLiteral("CODE_KEY")).toInt(), hotKeys_->value(row, QStringLiteral("NAME_ACTION")).toString()});
     model_.hotKeys().assign(entries);
 }
 
@@ -754,7 +717,11 @@ void TfrmConfig::btnAddDiscountClick()
     if (!canEdit() || !discounts_ || !discounts_->isOpen())
         return;
     try {
-        const QVariantMap values{{QStringLiteral("IS_ACTIVE_DISOUNT"), 0}, {QStringLiteral("TIME_DISCOUNT"), 0}, {QStringLiteral("PROC_DISCOUNT"), 1}, {QStringLiteral("SUM_DISCOUNT"), 0}, {QStringLiteral("VALUE_DISCOUNT"), 0}};
+        const QVariantMap values{{QStringLiteral("IS_ACTIVE_DISOUNT"), 0},
+                                 {QStringLiteral("TIME_DISCOUNT"), 0},
+                                 {QStringLiteral("PROC_DISCOUNT"), 1},
+                                 {QStringLiteral("SUM_DISCOUNT"), 0},
+                                 {QStringLiteral("VALUE_DISCOUNT"), 0}};
         discounts_->appendRow(values);
     } catch (const std::exception &error) {
         ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
@@ -791,14 +758,11 @@ void TfrmConfig::DBGridEh3Columns1EditButtons0Click()
     if (ui::runModal(dialog) != QDialog::Accepted)
         return;
     if (dialog.keyText().size() > hotkeys::kMaxKeyTextLength) {
-        ui::showUnderTitle(QStringLiteral("Сочетание клавиш \"%1\" слишком длинное. Выберите другое.")
-                               .arg(dialog.keyText()),
-                           ui::Icon::Warning);
+        ui::showUnderTitle(QStringLiteral("Сочетание клавиш \"%1\" слишком длинное. Выберите другое.").arg(dialog.keyText()), ui::Icon::Warning);
         return;
     }
     try {
-        hotKeys_->updateRow(row, {{QStringLiteral("CODE_KEY"), qint64(dialog.keyCode())},
-                                  {QStringLiteral("NAME_KEY"), dialog.keyText()}});
+        hotKeys_->updateRow(row, {{QStringLiteral("CODE_KEY"), qint64(dialog.keyCode())}, {QStringLiteral("NAME_KEY"), dialog.keyText()}});
     } catch (const std::exception &error) {
         ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
     }
@@ -821,8 +785,7 @@ void TfrmConfig::btnUpdateClick()
 {
     if (confirmUpdate && !confirmUpdate())
         return;
-    if (selfupdate::downloadAndInstall(model_.programFolder()) == selfupdate::Outcome::Installed
-        && onUpdateInstalled)
+    if (selfupdate::downloadAndInstall(model_.programFolder()) == selfupdate::Outcome::Installed && onUpdateInstalled)
         onUpdateInstalled();
 }
 

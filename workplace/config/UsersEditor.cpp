@@ -31,34 +31,23 @@ TUsersEditor::TUsersEditor(fb::Attachment &db, fb::Transaction &tr, QObject *par
     : QObject(parent), db_(db), tr_(tr), users_(db, tr), source_(&users_), view_(*this),
       nextId_(db, tr, QStringLiteral("select gen_id(GEN_TBL_USERS_ID, 1) from RDB$DATABASE"))
 {
-    users_.setSelectSql(QStringLiteral("select ID, NAME_USER, PASSWORD_USER, %1 from TBL_USERS order by NAME_USER")
-                            .arg(rightsList({})));
+    users_.setSelectSql(QStringLiteral("select ID, NAME_USER, PASSWORD_USER, %1 from TBL_USERS order by NAME_USER").arg(rightsList({})));
     users_.setInsertSql(QStringLiteral("insert into TBL_USERS (ID, NAME_USER, PASSWORD_USER, %1) values (:ID, :NAME_USER, :PASSWORD_USER, %2)")
                             .arg(rightsList({}), rightsList(QStringLiteral(":"))));
-    users_.setUpdateSql(QStringLiteral("update TBL_USERS set NAME_USER = :NAME_USER, PASSWORD_USER = :PASSWORD_USER, %1 where ID = :OLD_ID")
-                            .arg(rightsAssignments()));
+    users_.setUpdateSql(
+        QStringLiteral("update TBL_USERS set NAME_USER = :NAME_USER, PASSWORD_USER = :PASSWORD_USER, %1 where ID = :OLD_ID").arg(rightsAssignments()));
     users_.setDeleteSql(QStringLiteral("delete from TBL_USERS where ID = :OLD_ID"));
     view_.setSourceModel(&source_);
-    connect(&source_, &fb::DatasetModel::writeFailed, this,
-            [](const QString &message) { ui::showUnderTitle(message, ui::Icon::Error); });
+    connect(&source_, &fb::DatasetModel::writeFailed, this, [](const QString &message) { ui::showUnderTitle(message, ui::Icon::Error); });
 }
 
 QString TUsersEditor::noPasswordText() { return QStringLiteral("Укажите пароль пользователя."); }
 
-QString TUsersEditor::passwordTakenText()
-{
-    return QStringLiteral("Такой пароль уже есть у другого пользователя. Укажите другой пароль.");
-}
+QString TUsersEditor::passwordTakenText() { return QStringLiteral("Такой пароль уже есть у другого пользователя. Укажите другой пароль."); }
 
-QString TUsersEditor::currentUserText()
-{
-    return QStringLiteral("Нельзя удалить пользователя, под которым выполнен вход.");
-}
+QString TUsersEditor::currentUserText() { return QStringLiteral("Нельзя удалить пользователя, под которым выполнен вход."); }
 
-QString TUsersEditor::lastEditorText()
-{
-    return QStringLiteral("Нельзя удалить последнего пользователя с правом изменения настроек.");
-}
+QString TUsersEditor::lastEditorText() { return QStringLiteral("Нельзя удалить последнего пользователя с правом изменения настроек."); }
 
 void TUsersEditor::open() { users_.open(); }
 
@@ -66,10 +55,7 @@ void TUsersEditor::close() { users_.close(); }
 
 int TUsersEditor::passwordColumn() const { return users_.fieldIndex(kPassword); }
 
-bool TUsersEditor::passwordTaken(const QString &password, int exceptUserId)
-{
-    return userpasswords::isTaken(db_, tr_, password, exceptUserId);
-}
+bool TUsersEditor::passwordTaken(const QString &password, int exceptUserId) { return userpasswords::isTaken(db_, tr_, password, exceptUserId); }
 
 bool TUsersEditor::write(const std::function<void()> &change)
 {
@@ -96,9 +82,7 @@ int TUsersEditor::addUser(const QString &name, const QString &password)
     write([&] {
         const int id = nextId_.executeScalar().toInt();
         nextId_.close();
-        QVariantMap values{{QStringLiteral("ID"), id},
-                           {QStringLiteral("NAME_USER"), name},
-                           {kPassword, passwordhash::hash(password)}};
+        QVariantMap values{{QStringLiteral("ID"), id}, {QStringLiteral("NAME_USER"), name}, {kPassword, passwordhash::hash(password)}};
         for (const QString &column : kUserRightColumns)
             values.insert(column, 0);
         values.insert(QStringLiteral("WITH_KKM_PAY"), 1);

@@ -15,8 +15,7 @@ constexpr int kDefaultHeight = 250;
 
 }
 
-LinesPanel::LinesPanel(QSplitter *splitter, QTabWidget *panel, QWidget *lines)
-    : QObject(panel), splitter_(splitter), panel_(panel), lines_(lines)
+LinesPanel::LinesPanel(QSplitter *splitter, QTabWidget *panel, QWidget *lines) : QObject(panel), splitter_(splitter), panel_(panel), lines_(lines)
 {
     panel_->setTabsClosable(true);
     splitter_->setChildrenCollapsible(false);

@@ -30,10 +30,7 @@ std::optional<QString> pickFile(QWidget *parent)
     return LoadNaklad.selectedFiles().first();
 }
 
-void showError(const QString &text)
-{
-    ui::showMessage(QStringLiteral("Ошибка"), text, ui::Icon::Error);
-}
+void showError(const QString &text) { ui::showMessage(QStringLiteral("Ошибка"), text, ui::Icon::Error); }
 
 }
 

@@ -148,9 +148,9 @@ void postPendingEdit(grid::DataGrid *grid)
 }
 
 TfrmDocs::TfrmDocs(fb::Attachment &db, QWidget *parent)
-    : TWorkForm(parent), TrPrihodDocs(db), TrRashodDocs(db), TrInOrders(db), TrOutOrders(db),
-      SQLPrihodDocs(db, TrPrihodDocs), SQLPrihodTovars(db, TrPrihodDocs), SQLRashodDocs(db, TrRashodDocs),
-      SQLRashodTovars(db, TrRashodDocs), SQLInOrders(db, TrInOrders), SQLOutOrders(db, TrOutOrders), db_(db)
+    : TWorkForm(parent), TrPrihodDocs(db), TrRashodDocs(db), TrInOrders(db), TrOutOrders(db), SQLPrihodDocs(db, TrPrihodDocs),
+      SQLPrihodTovars(db, TrPrihodDocs), SQLRashodDocs(db, TrRashodDocs), SQLRashodTovars(db, TrRashodDocs), SQLInOrders(db, TrInOrders),
+      SQLOutOrders(db, TrOutOrders), db_(db)
 {
     setObjectName(QStringLiteral("frmDocs"));
     setWindowTitle(QStringLiteral("Документы"));
@@ -204,9 +204,8 @@ TfrmDocs::~TfrmDocs() = default;
 fb::DatasetModel *TfrmDocs::editedModel(fb::Dataset &list)
 {
     auto *model = new fb::DatasetModel(&list, this);
-    connect(model, &fb::DatasetModel::writeFailed, this, [](const QString &message) {
-        ui::showUnderTitle(QStringLiteral("Изменение не сохранено: ") + message, ui::Icon::Error);
-    });
+    connect(model, &fb::DatasetModel::writeFailed, this,
+            [](const QString &message) { ui::showUnderTitle(QStringLiteral("Изменение не сохранено: ") + message, ui::Icon::Error); });
     return model;
 }
 
@@ -224,8 +223,7 @@ QWidget *TfrmDocs::buildPrihodPage()
     btnUpdatePrihod->setObjectName(QStringLiteral("btnUpdatePrihod"));
     btnLoadPrihodNakl = new QPushButton(QStringLiteral("Загрузить"));
     btnLoadPrihodNakl->setObjectName(QStringLiteral("btnLoadPrihodNakl"));
-    filterPage(sPrihodDocFilter, QStringLiteral("За период"),
-               {label("с"), edtPrihodFrom, label("по"), edtPrihodTo, btnUpdatePrihod});
+    filterPage(sPrihodDocFilter, QStringLiteral("За период"), {label("с"), edtPrihodFrom, label("по"), edtPrihodTo, btnUpdatePrihod});
     filterPage(sPrihodDocFilter, QStringLiteral("По поставщику"), {edtPrihodDistribList});
     filterPage(sPrihodDocFilter, QStringLiteral("Загрузка"), {btnLoadPrihodNakl});
     for (int i = 0; i < sPrihodDocFilter->count(); ++i)
@@ -264,8 +262,7 @@ QWidget *TfrmDocs::buildPrihodPage()
     connect(btnLoadPrihodNakl, &QPushButton::clicked, this, [this] { reportingErrors([this] { btnLoadPrihodNaklClick(); }); });
     connect(sPrihodDocFilter, &QTabWidget::tabCloseRequested, this,
             [this](int index) { reportingErrors([this, index] { filterPageClosed(sPrihodDocFilter, index); }); });
-    connect(DBGridEhPrihodDocs, &grid::DataGrid::currentRowChanged, this,
-            [this] { reportingErrors([this] { prihodScrolled(); }); });
+    connect(DBGridEhPrihodDocs, &grid::DataGrid::currentRowChanged, this, [this] { reportingErrors([this] { prihodScrolled(); }); });
     return page;
 }
 
@@ -284,8 +281,7 @@ QWidget *TfrmDocs::buildRashodPage()
     btnUpdateRashod->setObjectName(QStringLiteral("btnUpdateRashod"));
     btnReturn = new QPushButton(QStringLiteral("Возврат чека"));
     btnReturn->setObjectName(QStringLiteral("btnReturn"));
-    filterPage(sRashodDocFilter, QStringLiteral("По датам"),
-               {label("с"), edtRashodFrom, label("по"), edtRashodTo, btnUpdateRashod});
+    filterPage(sRashodDocFilter, QStringLiteral("По датам"), {label("с"), edtRashodFrom, label("по"), edtRashodTo, btnUpdateRashod});
     filterPage(sRashodDocFilter, QStringLiteral("По пользователям"), {edtUserList});
     filterPage(sRashodDocFilter, QStringLiteral("По виду продажи"), {edtTypePay});
     filterPage(sRashodDocFilter, QStringLiteral("Возврат"), {btnReturn});
@@ -336,8 +332,7 @@ QWidget *TfrmDocs::buildRashodPage()
     connect(btnReturn, &QPushButton::clicked, this, [this] { reportingErrors([this] { btnReturnClick(); }); });
     connect(sRashodDocFilter, &QTabWidget::tabCloseRequested, this,
             [this](int index) { reportingErrors([this, index] { filterPageClosed(sRashodDocFilter, index); }); });
-    connect(DBGridEhRashodDocs, &grid::DataGrid::currentRowChanged, this,
-            [this] { reportingErrors([this] { rashodScrolled(); }); });
+    connect(DBGridEhRashodDocs, &grid::DataGrid::currentRowChanged, this, [this] { reportingErrors([this] { rashodScrolled(); }); });
     return page;
 }
 
@@ -347,10 +342,9 @@ QWidget *TfrmDocs::buildOrderPage(grid::DataGrid *&grid, fb::Dataset &orders, fb
     page->setObjectName(inOrder ? QStringLiteral("tsInOrder") : QStringLiteral("tsOutOrder"));
     model = editedModel(orders);
     grid = dataGrid(inOrder ? "DBGridEh1" : "DBGridEh2", model, page);
-    grid->setColumns({grid::column("NUM_ORDER", "Номер", 80).editable(),
-                      grid::column("DATA_ORDER", "Дата", 80).editable(), grid::column("SUM_ORDER", "Сумма", 80).editable(),
-                      inOrder ? grid::column("FROM_NAME", "Принято от", 200).editable()
-                              : grid::column("TO_NAME", "Кому выдано", 200).editable(),
+    grid->setColumns({grid::column("NUM_ORDER", "Номер", 80).editable(), grid::column("DATA_ORDER", "Дата", 80).editable(),
+                      grid::column("SUM_ORDER", "Сумма", 80).editable(),
+                      inOrder ? grid::column("FROM_NAME", "Принято от", 200).editable() : grid::column("TO_NAME", "Кому выдано", 200).editable(),
                       grid::column("OSNOVANIE", "Основание", 250).editable()});
     auto *add = new QPushButton(QStringLiteral("Добавить"), page);
     add->setObjectName(inOrder ? QStringLiteral("btnAddInOrder") : QStringLiteral("btnAddOutOrder"));
@@ -371,43 +365,35 @@ QWidget *TfrmDocs::buildOrderPage(grid::DataGrid *&grid, fb::Dataset &orders, fb
 
 void TfrmDocs::buildColumns()
 {
-    DBGridEhPrihodDocs->setColumns(
-        {grid::column("DATA_DOC", "Документ|Дата", 80), grid::column("NUM_DOC", "Документ|Номер", 80).editable(),
-         grid::column("DISTRIB_NAME", "Поставщик|Наименование", 200).editable(),
-         grid::column("DISTRIB_DATA_DOC", "Поставщик|Дата", 80),
-         grid::column("DISTRIB_NUM_DOC", "Поставщик|Номер", 80).editable(),
-         grid::column("SUM_ROZN", "Сумма накладной", 100).editable().formatted(QStringLiteral("0.00"))});
-    DBGridEhPrihodTovars->setColumns({grid::column("TRADE_NAME", "Наименование", 250),
-                                      grid::column("FABR_NAME", "Производитель", 150), grid::column("GDATE", "Срок годности", 80),
-                                      grid::column("FASOVKA", "Фасовка", 60).editable(), grid::column("GNVLS", "ЖНВЛС", 60).editable(),
-                                      grid::column("SERIES_TOVAR", "Серия", 80).editable(), grid::column("QNT", "Количество|прихода", 80).editable(),
-                                      grid::column("QNT_BALANCE", "Количество|текущее", 80).editable(),
-                                      grid::column("QNT_RESERVED", "Количество|в резерве", 80).editable(),
-                                      grid::column("PRICE_DISTR", "Цена|поставщика", 90).editable(),
-                                      grid::column("PRICE_ROZN", "Цена|розничная", 80).editable(),
-                                      grid::column("SUM_DISTRIB", "Сумма|по поставщику", 90).formatted(QStringLiteral("0.00")),
-                                      grid::column("SUM_ROZN", "Сумма|розничная", 80).formatted(QStringLiteral("0.00")),
-                                      grid::column("SUM_BALANCE", "Сумма|на остатке", 80).formatted(QStringLiteral("0.00")),
-                                      grid::column("SUM_RESERVED", "Сумма|резерва", 80).formatted(QStringLiteral("0.00")),
-                                      grid::column("EAN13", "Штрих-код", 100).editable(), grid::column("SERTIF", "Сертификат|номер", 80).editable(),
-                                      grid::column("SERTDATE", "Сертификат|дата", 80).editable(),
-                                      grid::column("SERTORG", "Сертификат|орган", 150).editable()});
+    DBGridEhPrihodDocs->setColumns({grid::column("DATA_DOC", "Документ|Дата", 80), grid::column("NUM_DOC", "Документ|Номер", 80).editable(),
+                                    grid::column("DISTRIB_NAME", "Поставщик|Наименование", 200).editable(),
+                                    grid::column("DISTRIB_DATA_DOC", "Поставщик|Дата", 80), grid::column("DISTRIB_NUM_DOC", "Поставщик|Номер", 80).editable(),
+                                    grid::column("SUM_ROZN", "Сумма накладной", 100).editable().formatted(QStringLiteral("0.00"))});
+    DBGridEhPrihodTovars->setColumns(
+        {grid::column("TRADE_NAME", "Наименование", 250), grid::column("FABR_NAME", "Производитель", 150), grid::column("GDATE", "Срок годности", 80),
+         grid::column("FASOVKA", "Фасовка", 60).editable(), grid::column("GNVLS", "ЖНВЛС", 60).editable(), grid::column("SERIES_TOVAR", "Серия", 80).editable(),
+         grid::column("QNT", "Количество|прихода", 80).editable(), grid::column("QNT_BALANCE", "Количество|текущее", 80).editable(),
+         grid::column("QNT_RESERVED", "Количество|в резерве", 80).editable(), grid::column("PRICE_DISTR", "Цена|поставщика", 90).editable(),
+         grid::column("PRICE_ROZN", "Цена|розничная", 80).editable(), grid::column("SUM_DISTRIB", "Сумма|по поставщику", 90).formatted(QStringLiteral("0.00")),
+         grid::column("SUM_ROZN", "Сумма|розничная", 80).formatted(QStringLiteral("0.00")),
+         grid::column("SUM_BALANCE", "Сумма|на остатке", 80).formatted(QStringLiteral("0.00")),
+         grid::column("SUM_RESERVED", "Сумма|резерва", 80).formatted(QStringLiteral("0.00")), grid::column("EAN13", "Штрих-код", 100).editable(),
+         grid::column("SERTIF", "Сертификат|номер", 80).editable(), grid::column("SERTDATE", "Сертификат|дата", 80).editable(),
+         grid::column("SERTORG", "Сертификат|орган", 150).editable()});
     // The update stores the state only: nothing shown here is editable.
     grid::Column sum = grid::column("SUM_WITH_DISCOUNT", "Сумма чека", 100).formatted(QStringLiteral("0.00"));
     sum.footer.kind = grid::FooterKind::Sum;
     grid::Column discount = grid::column("SUM_DISCOUNT_CHECK", "Сумма скидки", 110).formatted(QStringLiteral("0.00"));
     discount.footer.kind = grid::FooterKind::Sum;
-    DBGridEhRashodDocs->setColumns({grid::column("ID", "Номер чека", 80), grid::column("NAME_PAY", "Вид оплаты", 120),
-                                    grid::column("NAME_USER", "Пользователь", 120),
-                                    grid::column("DT_CLOSED", "Когда закрыт", 110).formatted(QStringLiteral("dd.mm.yy hh:nn")), sum, discount,
-                                    grid::column("NUM_KKM", "Номер ККМ", 100)});
-    DBGridEhRashodTovars->setColumns({grid::column("TRADE_NAME", "Наименование", 250),
-                                      grid::column("FABR_NAME", "Производитель", 150), grid::column("QNT_SALE", "Кол-во", 60),
-                                      grid::column("PRICE_SALE", "Цена", 70), grid::column("SUM_LINE", "Сумма", 80).formatted(QStringLiteral("0.00")),
-                                      grid::column("DISCOUNT_PROC", "Скидка|Процент (%)", 70),
-                                      grid::column("DISCOUNT_SUM", "Скидка|Сумма", 70).formatted(QStringLiteral("0.00")),
-                                      grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 80),
-                                      grid::column("SUM_WITH_DISCOUNT", "Сумма со скидкой", 90).formatted(QStringLiteral("0.00"))});
+    DBGridEhRashodDocs->setColumns(
+        {grid::column("ID", "Номер чека", 80), grid::column("NAME_PAY", "Вид оплаты", 120), grid::column("NAME_USER", "Пользователь", 120),
+         grid::column("DT_CLOSED", "Когда закрыт", 110).formatted(QStringLiteral("dd.mm.yy hh:nn")), sum, discount, grid::column("NUM_KKM", "Номер ККМ", 100)});
+    DBGridEhRashodTovars->setColumns(
+        {grid::column("TRADE_NAME", "Наименование", 250), grid::column("FABR_NAME", "Производитель", 150), grid::column("QNT_SALE", "Кол-во", 60),
+         grid::column("PRICE_SALE", "Цена", 70), grid::column("SUM_LINE", "Сумма", 80).formatted(QStringLiteral("0.00")),
+         grid::column("DISCOUNT_PROC", "Скидка|Процент (%)", 70), grid::column("DISCOUNT_SUM", "Скидка|Сумма", 70).formatted(QStringLiteral("0.00")),
+         grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 80),
+         grid::column("SUM_WITH_DISCOUNT", "Сумма со скидкой", 90).formatted(QStringLiteral("0.00"))});
 }
 
 void TfrmDocs::applyRights(bool prihodView, bool prihodEdit, bool rashodView, bool rashodEdit)
@@ -415,11 +401,9 @@ void TfrmDocs::applyRights(bool prihodView, bool prihodEdit, bool rashodView, bo
     sPageControl1->setTabVisible(sPageControl1->indexOf(tsPrihodDocs), prihodView);
     sPageControl1->setTabVisible(sPageControl1->indexOf(tsRashodDocs), rashodView);
     for (grid::DataGrid *g : {DBGridEhPrihodDocs, DBGridEhPrihodTovars})
-        g->view()->setEditTriggers(prihodEdit ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                              : QAbstractItemView::NoEditTriggers);
+        g->view()->setEditTriggers(prihodEdit ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed : QAbstractItemView::NoEditTriggers);
     for (grid::DataGrid *g : {DBGridEhRashodDocs, DBGridEhRashodTovars})
-        g->view()->setEditTriggers(rashodEdit ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                              : QAbstractItemView::NoEditTriggers);
+        g->view()->setEditTriggers(rashodEdit ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed : QAbstractItemView::NoEditTriggers);
 }
 
 QString TfrmDocs::prihodSection() const { return QStringLiteral("Prihod_") + links_.computerName; }
@@ -462,12 +446,9 @@ void TfrmDocs::fillChoices()
     const auto choice = [this](QComboBox *box, const QString &section, const QString &key, const QString &fallback) {
         return stored(section, key, box->currentData().isValid() ? box->currentData().toString() : fallback);
     };
-    fill(edtPrihodDistribList, docssql::prihodDistribList(), false,
-         choice(edtPrihodDistribList, prihodSection(), kDistribKey, docssql::kAllDistribs));
-    fill(edtUserList, docssql::userList(), true,
-         choice(edtUserList, rashodSection(), kUserKey, QStringLiteral("-1")).toInt());
-    fill(edtTypePay, docssql::typeCheckList(), true,
-         choice(edtTypePay, rashodSection(), kTypePayKey, QStringLiteral("-1")).toInt());
+    fill(edtPrihodDistribList, docssql::prihodDistribList(), false, choice(edtPrihodDistribList, prihodSection(), kDistribKey, docssql::kAllDistribs));
+    fill(edtUserList, docssql::userList(), true, choice(edtUserList, rashodSection(), kUserKey, QStringLiteral("-1")).toInt());
+    fill(edtTypePay, docssql::typeCheckList(), true, choice(edtTypePay, rashodSection(), kTypePayKey, QStringLiteral("-1")).toInt());
 }
 
 void TfrmDocs::FormShow()
@@ -528,9 +509,8 @@ void TfrmDocs::postOrders()
 
 bool TfrmDocs::frxCheckGetValue(const QString &name, QVariant &value) const
 {
-    static const QStringList answered = {QStringLiteral("Наименование организации"), QStringLiteral("Адрес аптеки"),
-                                         QStringLiteral("Телефоны организации"), QStringLiteral("ИНН организации"),
-                                         QStringLiteral("Фармацевт"), QStringLiteral("Номер товарного чека")};
+    static const QStringList answered = {QStringLiteral("Наименование организации"), QStringLiteral("Адрес аптеки"), QStringLiteral("Телефоны организации"),
+                                         QStringLiteral("ИНН организации"),          QStringLiteral("Фармацевт"),    QStringLiteral("Номер товарного чека")};
     if (!answered.contains(name))
         return false;
     return itemisedReceiptVariable(itemisedValues(), name, value);
@@ -538,10 +518,7 @@ bool TfrmDocs::frxCheckGetValue(const QString &name, QVariant &value) const
 
 ReceiptSettings TfrmDocs::receiptSettings() const { return links_.settings ? links_.settings() : ReceiptSettings{}; }
 
-PrintedJournal TfrmDocs::returnJournal() const
-{
-    return PrintedJournal(PrintedJournal::returnPathFor(db_.isConnected() ? db_.options().database : QString()));
-}
+PrintedJournal TfrmDocs::returnJournal() const { return PrintedJournal(PrintedJournal::returnPathFor(db_.isConnected() ? db_.options().database : QString())); }
 
 ItemisedReceiptValues TfrmDocs::itemisedValues() const
 {
@@ -556,8 +533,7 @@ ItemisedReceiptValues TfrmDocs::itemisedValues() const
 
 void TfrmDocs::sSpeedButton1Click()
 {
-    desk::printItemisedReceipt(*frxCheck, receiptSettings(), std::make_shared<DatasetReportRows>(SQLRashodTovars),
-                               itemisedValues(), this);
+    desk::printItemisedReceipt(*frxCheck, receiptSettings(), std::make_shared<DatasetReportRows>(SQLRashodTovars), itemisedValues(), this);
     // The journal's own datasets and variables for the print menus again.
     setUpReport();
 }
@@ -574,9 +550,8 @@ void TfrmDocs::ApplyDocsFilters()
         return;
     if (sPageControl1->currentWidget() == tsPrihodDocs && SQLPrihodDocs.isOpen()) {
         const docssql::PrihodFilter filter{dateOf(edtPrihodFrom), dateOf(edtPrihodTo),
-                                           edtPrihodDistribList->currentData().isValid()
-                                               ? edtPrihodDistribList->currentData().toString()
-                                               : docssql::kAllDistribs};
+                                           edtPrihodDistribList->currentData().isValid() ? edtPrihodDistribList->currentData().toString()
+                                                                                         : docssql::kAllDistribs};
         const docssql::FilterMarks marks = docssql::applyPrihodFilter(SQLPrihodDocs, filter);
         setFilterClose(sPrihodDocFilter, 0, marks.dates);
         setFilterClose(sPrihodDocFilter, 1, marks.second);
@@ -643,9 +618,7 @@ void TfrmDocs::rashodScrolled()
 
 bool TfrmDocs::confirmDeletion()
 {
-    return ui::showMessage(QStringLiteral("Подтверждение"), QStringLiteral("Удалить документ?"), ui::Icon::Question,
-                           ui::buttons::YesNo)
-           == ui::Button::Yes;
+    return ui::showMessage(QStringLiteral("Подтверждение"), QStringLiteral("Удалить документ?"), ui::Icon::Question, ui::buttons::YesNo) == ui::Button::Yes;
 }
 
 void TfrmDocs::btnReturnClick()
@@ -658,8 +631,7 @@ void TfrmDocs::btnReturnClick()
     const QString caption = QStringLiteral("Вопрос");
     // A return needs "Да", then "Нет"; a box closed without an answer returns nothing.
     if (ui::askYesNo(caption, returnQuestionText(id, sum), ui::Button::NoButton) != true
-        || ui::askYesNo(caption, QStringLiteral("Возможно документ требуется оставить?"), ui::Button::NoButton) != false
-        || !settleRecordedReturn()) {
+        || ui::askYesNo(caption, QStringLiteral("Возможно документ требуется оставить?"), ui::Button::NoButton) != false || !settleRecordedReturn()) {
         ApplyDocsFilters();
         return;
     }
@@ -668,10 +640,8 @@ void TfrmDocs::btnReturnClick()
     const ReturnResult result = doReturn.run(id, receiptSettings(), links_.registers);
     const QString text = returnResultText(result, id);
     if (!text.isEmpty()) {
-        const bool notice = result.kind == ReturnResult::RegisterOff || result.kind == ReturnResult::NoRegisterNumber
-                            || result.kind == ReturnResult::NotClosed;
-        ui::showMessage(notice ? QStringLiteral("Сообщение") : QStringLiteral("Ошибка"), text,
-                        notice ? ui::Icon::Information : ui::Icon::Error);
+        const bool notice = result.kind == ReturnResult::RegisterOff || result.kind == ReturnResult::NoRegisterNumber || result.kind == ReturnResult::NotClosed;
+        ui::showMessage(notice ? QStringLiteral("Сообщение") : QStringLiteral("Ошибка"), text, notice ? ui::Icon::Information : ui::Icon::Error);
     }
     ApplyDocsFilters();
     if (result.kind != ReturnResult::Returned)
@@ -701,8 +671,7 @@ void TfrmDocs::recoverReturns()
         report = recovery.completeRecordedReturn();
         if (report.kind == ReturnRecovery::Report::Unconfirmed) {
             const RegisterState device = receipt::readRegisterState(receiptSettings(), links_.registers);
-            report = recovery.decideUnconfirmed(
-                ui::askYesNo(QStringLiteral("Вопрос"), receipt::returnQuestionText(report.receipt, device.lastDocument)));
+            report = recovery.decideUnconfirmed(ui::askYesNo(QStringLiteral("Вопрос"), receipt::returnQuestionText(report.receipt, device.lastDocument)));
         }
     } catch (const fb::Error &error) {
         report.kind = ReturnRecovery::Report::Failed;
@@ -710,13 +679,11 @@ void TfrmDocs::recoverReturns()
     }
     refunded_.forget();
     if (report.kind == ReturnRecovery::Report::ClosedPrinted)
-        ui::showMessage(QStringLiteral("Информация"), receipt::returnRecoveredText(report.receipt),
-                        ui::Icon::Information);
+        ui::showMessage(QStringLiteral("Информация"), receipt::returnRecoveredText(report.receipt), ui::Icon::Information);
     else if (report.kind == ReturnRecovery::Report::Failed)
         ui::showMessage(QStringLiteral("Ошибка"), report.error, ui::Icon::Error);
     else if (report.kind == ReturnRecovery::Report::ClosedElsewhere)
-        ui::showMessage(QStringLiteral("Внимание"), receipt::returnClosedElsewhereText(report.receipt, report.elsewhere),
-                        ui::Icon::Warning);
+        ui::showMessage(QStringLiteral("Внимание"), receipt::returnClosedElsewhereText(report.receipt, report.elsewhere), ui::Icon::Warning);
 }
 
 void TfrmDocs::MenuItem1Click()
@@ -730,9 +697,7 @@ void TfrmDocs::MenuItem1Click()
     if (!SQLRashodDocs.deleteRow(row)) {
         const QString marked = receipt::markedElsewhereText(db_, id);
         ui::showMessage(QStringLiteral("Ошибка"),
-                        marked.isEmpty()
-                            ? QStringLiteral("Документ не удален: он уже изменен или удален на другом рабочем месте.")
-                            : marked,
+                        marked.isEmpty() ? QStringLiteral("Документ не удален: он уже изменен или удален на другом рабочем месте.") : marked,
                         ui::Icon::Warning);
         SQLRashodDocs.reopen();
         rashodScrolled();

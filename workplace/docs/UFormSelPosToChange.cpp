@@ -24,8 +24,7 @@ constexpr int kTradeNameColumn = 6;
 constexpr int kNewPrihodIdColumn = 8;
 }
 
-TfrmPosToChangeToDelete::TfrmPosToChangeToDelete(fb::Attachment &db, QWidget *parent)
-    : QDialog(parent), TrToDelete(db), positions_(db, TrToDelete)
+TfrmPosToChangeToDelete::TfrmPosToChangeToDelete(fb::Attachment &db, QWidget *parent) : QDialog(parent), TrToDelete(db), positions_(db, TrToDelete)
 {
     setObjectName(QStringLiteral("frmPosToChangeToDelete"));
     setWindowTitle(QStringLiteral("Позиции для замены"));
@@ -38,10 +37,14 @@ TfrmPosToChangeToDelete::TfrmPosToChangeToDelete(fb::Attachment &db, QWidget *pa
     DBGridEh1 = new QTableWidget(0, 9, this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     // Two-level titles: the group above its column.
-    QStringList titles = {QStringLiteral("Продано|Дата"), QStringLiteral("Продано|Наименование"),
-                          QStringLiteral("Продано|Производитель"), QStringLiteral("Продано|Кол-во"),
-                          QStringLiteral("Продано|Цена"), QStringLiteral("Продано|ID продажи"),
-                          QStringLiteral("Заменить на|Наименование"), QStringLiteral("Заменить на|Производитель"),
+    QStringList titles = {QStringLiteral("Продано|Дата"),
+                          QStringLiteral("Продано|Наименование"),
+                          QStringLiteral("Продано|Производитель"),
+                          QStringLiteral("Продано|Кол-во"),
+                          QStringLiteral("Продано|Цена"),
+                          QStringLiteral("Продано|ID продажи"),
+                          QStringLiteral("Заменить на|Наименование"),
+                          QStringLiteral("Заменить на|Производитель"),
                           QStringLiteral("Заменить на|ID прихода")};
     for (QString &title : titles)
         title.replace(QLatin1Char('|'), QLatin1Char('\n'));
@@ -81,9 +84,8 @@ void TfrmPosToChangeToDelete::FormShow()
                                       "from TBL_PRIHOD_DOC order by DATA_DOC, ID"));
     docs.execute();
     while (docs.next()) {
-        const QString text = docs.value(1).toString() + QStringLiteral(" от ")
-                             + docs.value(2).toDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" (")
-                             + docs.value(3).toString() + QLatin1Char(')');
+        const QString text = docs.value(1).toString() + QStringLiteral(" от ") + docs.value(2).toDate().toString(QStringLiteral("dd.MM.yyyy"))
+                             + QStringLiteral(" (") + docs.value(3).toString() + QLatin1Char(')');
         cbSelDoc->addItem(text, docs.value(0));
     }
     docs.close();
@@ -109,10 +111,14 @@ void TfrmPosToChangeToDelete::showRows()
     DBGridEh1->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const PositionToChange &r = rows[i];
-        const QStringList cells = {r.dtCheck.toString(QStringLiteral("dd.MM.yyyy hh:mm")), r.tradeName, r.fabrName,
+        const QStringList cells = {r.dtCheck.toString(QStringLiteral("dd.MM.yyyy hh:mm")),
+                                   r.tradeName,
+                                   r.fabrName,
                                    fb::DatasetModel::displayText(r.qntSale),
                                    fb::DatasetModel::displayText(r.priceWithDiscount),
-                                   QString::number(r.prihodDocTovar), r.newTradeName, r.newFabrName,
+                                   QString::number(r.prihodDocTovar),
+                                   r.newTradeName,
+                                   r.newFabrName,
                                    r.newPrihodId ? QString::number(r.newPrihodId) : QString()};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
@@ -137,8 +143,7 @@ QWidget *TfrmPosToChangeToDelete::pickCell(int row, const QString &name)
     button->setObjectName(QStringLiteral("btnPickReplacement"));
     button->setText(QStringLiteral("..."));
     line->addWidget(button);
-    connect(button, &QToolButton::clicked, this,
-            [this, row] { reportingErrors([this, row] { DBGridEh1Columns6EditButtons0Click(row); }); });
+    connect(button, &QToolButton::clicked, this, [this, row] { reportingErrors([this, row] { DBGridEh1Columns6EditButtons0Click(row); }); });
     return cell;
 }
 

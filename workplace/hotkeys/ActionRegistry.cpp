@@ -2,15 +2,9 @@
 
 namespace hotkeys {
 
-void ActionRegistry::bind(const QString &action, ActionBinding binding)
-{
-    bindings_[action].append(std::move(binding));
-}
+void ActionRegistry::bind(const QString &action, ActionBinding binding) { bindings_[action].append(std::move(binding)); }
 
-void ActionRegistry::bindFirst(const QString &action, ActionBinding binding)
-{
-    bindings_[action].prepend(std::move(binding));
-}
+void ActionRegistry::bindFirst(const QString &action, ActionBinding binding) { bindings_[action].prepend(std::move(binding)); }
 
 bool ActionRegistry::run(const QString &action) const
 {

@@ -25,10 +25,8 @@ static bool passesToDialog(const QKeyEvent &event)
     case Qt::Key_Backtab:
     case Qt::Key_Escape:
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Enter: return true;
+    default: return false;
     }
 }
 

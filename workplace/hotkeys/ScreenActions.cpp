@@ -2,10 +2,7 @@
 
 namespace hotkeys {
 
-void ScreenActions::whileActive(const QString &action, std::function<void()> run) const
-{
-    registry_.bindFirst(action, {tab_.active, std::move(run)});
-}
+void ScreenActions::whileActive(const QString &action, std::function<void()> run) const { registry_.bindFirst(action, {tab_.active, std::move(run)}); }
 
 void ScreenActions::openingTab(const QString &action, std::function<bool()> canRun, std::function<void()> run) const
 {

@@ -70,17 +70,8 @@ const QHash<quint32, int> &keysByPosition()
         row(30, "ASDFGHJKL");
         row(44, "ZXCVBNM");
         const std::pair<int, int> punctuation[] = {
-            {12, VK_OEM_MINUS},
-            {13, VK_OEM_PLUS},
-            {26, VK_OEM_4},
-            {27, VK_OEM_6},
-            {39, VK_OEM_1},
-            {40, VK_OEM_7},
-            {41, VK_OEM_3},
-            {43, VK_OEM_5},
-            {51, VK_OEM_COMMA},
-            {52, VK_OEM_PERIOD},
-            {53, VK_OEM_2},
+            {12, VK_OEM_MINUS}, {13, VK_OEM_PLUS}, {26, VK_OEM_4},     {27, VK_OEM_6},      {39, VK_OEM_1}, {40, VK_OEM_7},
+            {41, VK_OEM_3},     {43, VK_OEM_5},    {51, VK_OEM_COMMA}, {52, VK_OEM_PERIOD}, {53, VK_OEM_2},
         };
         for (const auto &[evdev, vk] : punctuation)
             t.insert(quint32(evdev + 8), vk);
@@ -93,11 +84,8 @@ const QHash<quint32, int> &keysByPosition()
 int virtualKeyOfCyrillic(QChar letter)
 {
     static const QString cyrillic = QStringLiteral("йцукенгшщзфывапролдячсмитьхъжэбюё");
-    static const int keys[] = {'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P',
-                               'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L',
-                               'Z', 'X', 'C', 'V', 'B', 'N', 'M',
-                               VK_OEM_4, VK_OEM_6, VK_OEM_1, VK_OEM_7, VK_OEM_COMMA,
-                               VK_OEM_PERIOD, VK_OEM_3};
+    static const int keys[] = {'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P',      'A',      'S',      'D',      'F',          'G',           'H',     'J',
+                               'K', 'L', 'Z', 'X', 'C', 'V', 'B', 'N', 'M', VK_OEM_4, VK_OEM_6, VK_OEM_1, VK_OEM_7, VK_OEM_COMMA, VK_OEM_PERIOD, VK_OEM_3};
     const qsizetype at = cyrillic.indexOf(letter.toLower());
     return at < 0 ? 0 : keys[at];
 }
@@ -154,12 +142,8 @@ const QHash<int, int> &keysByQtKey()
 const QHash<int, int> &keypadKeys()
 {
     static const QHash<int, int> table = {
-        {Qt::Key_Asterisk, VK_MULTIPLY},
-        {Qt::Key_Plus, VK_ADD},
-        {Qt::Key_Minus, VK_SUBTRACT},
-        {Qt::Key_Period, VK_DECIMAL},
-        {Qt::Key_Comma, VK_DECIMAL},
-        {Qt::Key_Slash, VK_DIVIDE},
+        {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},      {Qt::Key_Minus, VK_SUBTRACT},
+        {Qt::Key_Period, VK_DECIMAL},    {Qt::Key_Comma, VK_DECIMAL}, {Qt::Key_Slash, VK_DIVIDE},
     };
     return table;
 }
@@ -190,8 +174,7 @@ int virtualKeyOf(const QKeyEvent &event)
     // The keypad and the keys outside the character block go by their Qt key;
     // the character block by position, whatever the layout makes of it.
     if (!event.modifiers().testFlag(Qt::KeypadModifier)) {
-        if (const auto it = keysByPosition().constFind(event.nativeScanCode());
-            it != keysByPosition().cend())
+        if (const auto it = keysByPosition().constFind(event.nativeScanCode()); it != keysByPosition().cend())
             return *it;
     }
     if (const int vk = virtualKeyOfQtKey(event.key(), event.modifiers()))
@@ -209,10 +192,8 @@ bool isModifierKey(int qtKey)
     case Qt::Key_AltGr:
     case Qt::Key_Meta:
     case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Super_R: return true;
+    default: return false;
     }
 }
 
@@ -228,10 +209,7 @@ int shortKeyCode(int virtualKey, Qt::KeyboardModifiers modifiers)
     return code;
 }
 
-int shortKeyCode(const QKeyEvent &event)
-{
-    return shortKeyCode(virtualKeyOf(event), event.modifiers());
-}
+int shortKeyCode(const QKeyEvent &event) { return shortKeyCode(virtualKeyOf(event), event.modifiers()); }
 
 QString shortKeyText(int code)
 {

@@ -65,8 +65,7 @@ QToolButton *twoLineButton(QWidget *parent, const char *name, const QString &fir
 }
 
 TfrmInventarization::TfrmInventarization(fb::Attachment &db, QWidget *parent)
-    : TWorkForm(parent), TrInv(db), db_(db), sheet_(db, TrInv), startDialog_(new TfrmStartInventarization(this)),
-      checkedModel_(new CheckedSheetModel(this))
+    : TWorkForm(parent), TrInv(db), db_(db), sheet_(db, TrInv), startDialog_(new TfrmStartInventarization(this)), checkedModel_(new CheckedSheetModel(this))
 {
     setObjectName(QStringLiteral("frmInventarization"));
     setWindowTitle(QStringLiteral("Инвентаризация"));
@@ -126,27 +125,22 @@ void TfrmInventarization::buildControls()
     btnStartInv->setVisible(false);
     btnInvParams->setVisible(false);
     btnEndInv->setVisible(false);
-    connect(InvSelect, qOverload<int>(&QComboBox::activated), this,
-            [this](int) { reportingErrors([this] { InvSelectCloseUp(); }); });
+    connect(InvSelect, qOverload<int>(&QComboBox::activated), this, [this](int) { reportingErrors([this] { InvSelectCloseUp(); }); });
     connect(btnStartInv, &QToolButton::clicked, this, [this] { reportingErrors([this] { btnStartInvClick(); }); });
     connect(btnInvParams, &QToolButton::clicked, this, [this] { reportingErrors([this] { btnInvParamsClick(); }); });
     connect(btnEndInv, &QToolButton::clicked, this, [this] { reportingErrors([this] { btnEndInvClick(); }); });
-    connect(startDialog_->btnUpdateEtalonNames, &QPushButton::clicked, this,
-            [this] { reportingErrors([this] { btnUpdateEtalonNamesClick(); }); });
+    connect(startDialog_->btnUpdateEtalonNames, &QPushButton::clicked, this, [this] { reportingErrors([this] { btnUpdateEtalonNamesClick(); }); });
 }
 
 void TfrmInventarization::buildGridColumns()
 {
     grid::Column counted = grid::column("REAL_BALANCE", "Баланс|по складу", 85).editable();
     counted.footer.kind = grid::FooterKind::Sum;
-    DBGridEh1->setColumns(
-        {grid::column("TRADE_NAME", "Торговое наименование", 250), grid::column("FABR_NAME", "Производитель", 150),
-         grid::column("CUR_BALANCE", "Баланс|по программе", 100).editable(), counted,
-         grid::column("PRICE_DISTRIB", "Цена|приходная", 80).editable(),
-         grid::column("PRICE_ROZN", "Цена|розничная", 70).editable(),
-         grid::column("EAN13", "Штрих-код внешний", 115).editable(),
-         grid::column("SERIES_TOVAR", "Серия", 80).editable(), grid::column("GDATE", "Срок годности", 80),
-         grid::column("FASOVKA", "Фасовка", 60).editable()});
+    DBGridEh1->setColumns({grid::column("TRADE_NAME", "Торговое наименование", 250), grid::column("FABR_NAME", "Производитель", 150),
+                           grid::column("CUR_BALANCE", "Баланс|по программе", 100).editable(), counted,
+                           grid::column("PRICE_DISTRIB", "Цена|приходная", 80).editable(), grid::column("PRICE_ROZN", "Цена|розничная", 70).editable(),
+                           grid::column("EAN13", "Штрих-код внешний", 115).editable(), grid::column("SERIES_TOVAR", "Серия", 80).editable(),
+                           grid::column("GDATE", "Срок годности", 80), grid::column("FASOVKA", "Фасовка", 60).editable()});
 }
 
 // ---- show and hide ----
@@ -193,10 +187,7 @@ void TfrmInventarization::FormHide()
     });
 }
 
-bool TfrmInventarization::userCanEdit() const
-{
-    return !links_.canEdit || links_.canEdit();
-}
+bool TfrmInventarization::userCanEdit() const { return !links_.canEdit || links_.canEdit(); }
 
 void TfrmInventarization::showButtons()
 {
@@ -276,11 +267,9 @@ bool TfrmInventarization::offerUnclosedCount()
     const auto unclosed = header.unclosedCount();
     if (!unclosed)
         return false;
-    const QString question =
-        QStringLiteral("Завершение инвентаризации от %1 было прервано, ведомость не изменена. Продолжить эту инвентаризацию?")
-            .arg(unclosed->started.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
-    if (ui::showMessage(QStringLiteral("Подтверждение"), question, ui::Icon::Question, ui::buttons::YesNo, ui::Button::Yes)
-        != ui::Button::Yes)
+    const QString question = QStringLiteral("Завершение инвентаризации от %1 было прервано, ведомость не изменена. Продолжить эту инвентаризацию?")
+                                 .arg(unclosed->started.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    if (ui::showMessage(QStringLiteral("Подтверждение"), question, ui::Icon::Question, ui::buttons::YesNo, ui::Button::Yes) != ui::Button::Yes)
         return true;
     const bool resumed = header.resumeCount(unclosed->countId);
     TrInv.commitRetaining();
@@ -307,14 +296,11 @@ void TfrmInventarization::startCount()
     progress.attach(steps);
     int started = 0;
     sheet_.close();
-    const StockCountStartResult result =
-        startStockCount(db_, TrInv, Tag, chosen, startDialog_->updateCatalogue(), steps, &started);
+    const StockCountStartResult result = startStockCount(db_, TrInv, Tag, chosen, startDialog_->updateCatalogue(), steps, &started);
     switch (result) {
-    case StockCountStartResult::Started:
-        break;
+    case StockCountStartResult::Started: break;
     case StockCountStartResult::SpreadsheetGaveUp:
-        ui::showMessage(QStringLiteral("Ошибка"),
-                        QStringLiteral("Количество попыток загрузки данных превышено. Обратитесь в службу поддержки."),
+        ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Количество попыток загрузки данных превышено. Обратитесь в службу поддержки."),
                         ui::Icon::Warning);
         return;
     case StockCountStartResult::CountChanged:
@@ -383,8 +369,8 @@ void TfrmInventarization::btnEndInvClick()
         return;
     if (dialog.Tag == 0
         && ui::showMessage(QStringLiteral("Подтверждение"),
-                           QStringLiteral("Основание списания не выбрано: недостача не будет списана. Завершить инвентаризацию?"),
-                           ui::Icon::Question, ui::buttons::YesNo, ui::Button::No)
+                           QStringLiteral("Основание списания не выбрано: недостача не будет списана. Завершить инвентаризацию?"), ui::Icon::Question,
+                           ui::buttons::YesNo, ui::Button::No)
                != ui::Button::Yes)
         return;
     std::optional<LongTaskGuard> guard;
@@ -399,8 +385,7 @@ void TfrmInventarization::btnEndInvClick()
     if (links_.backup)
         backup = [this] { links_.backup(backup::prefixAfterStockCount(QDateTime::currentDateTime())); };
     sheet_.close();
-    const StockCountCloseResult result =
-        closeStockCount(db_, TrInv, Tag, basis, links_.userId ? links_.userId() : 0, backup);
+    const StockCountCloseResult result = closeStockCount(db_, TrInv, Tag, basis, links_.userId ? links_.userId() : 0, backup);
     if (result == StockCountCloseResult::CountChanged) {
         refreshAfterChange(QStringLiteral("Инвентаризация уже завершена на другом рабочем месте. Список обновлён."));
         return;
@@ -413,8 +398,7 @@ void TfrmInventarization::btnEndInvClick()
         links_.recount();
     openScreen();
     if (result == StockCountCloseResult::Failed)
-        ui::showMessage(QStringLiteral("Ошибка"),
-                        QStringLiteral("Не удалось завершить инвентаризацию: она продолжается, ведомость не изменена."),
+        ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Не удалось завершить инвентаризацию: она продолжается, ведомость не изменена."),
                         ui::Icon::Error);
 }
 
@@ -440,15 +424,9 @@ void TfrmInventarization::buildCounting()
     connect(Action1, &QAction::triggered, this, [this] { reportingErrors([this] { Action1Execute(); }); });
 }
 
-const QString &TfrmInventarization::scanBuffer() const
-{
-    return keys_->scanBuffer();
-}
+const QString &TfrmInventarization::scanBuffer() const { return keys_->scanBuffer(); }
 
-bool TfrmInventarization::saveEditedRow()
-{
-    return !keys_ || keys_->saveEdit();
-}
+bool TfrmInventarization::saveEditedRow() { return !keys_ || keys_->saveEdit(); }
 
 qint64 TfrmInventarization::currentRowId() const
 {
@@ -470,8 +448,7 @@ void TfrmInventarization::reopenLocating(qint64 id)
     if (!sheet_.isOpen())
         return;
     const QModelIndex current = DBGridEh1->view()->currentIndex();
-    const QString field =
-        current.isValid() ? DBGridEh1->column(current.column()).fieldName : QStringLiteral("TRADE_NAME");
+    const QString field = current.isValid() ? DBGridEh1->column(current.column()).fieldName : QStringLiteral("TRADE_NAME");
     DBGridEh1->setUpdatesEnabled(false);
     struct Resume
     {
@@ -534,14 +511,12 @@ void TfrmInventarization::setAllCounted(bool toBook)
 {
     if (Tag == 0 || !userCanEdit())
         return;
-    const QString question = toBook
-                                 ? QStringLiteral("Программа установит остаток по складу равным остатку по базе данных. Вы согласны?")
-                                 : QStringLiteral("Программа установит остаток по складу равным нулю. Вы согласны?");
-    if (ui::showMessage(QStringLiteral("Подтверждение"), question, ui::Icon::Question, ui::buttons::YesNo, ui::Button::No)
-        != ui::Button::Yes)
+    const QString question = toBook ? QStringLiteral("Программа установит остаток по складу равным остатку по базе данных. Вы согласны?")
+                                    : QStringLiteral("Программа установит остаток по складу равным нулю. Вы согласны?");
+    if (ui::showMessage(QStringLiteral("Подтверждение"), question, ui::Icon::Question, ui::buttons::YesNo, ui::Button::No) != ui::Button::Yes)
         return;
-    if (ui::showMessage(QStringLiteral("Подтверждение"), QStringLiteral("Возможно набранный остаток требуется оставить?"),
-                        ui::Icon::Question, ui::buttons::YesNo, ui::Button::Yes)
+    if (ui::showMessage(QStringLiteral("Подтверждение"), QStringLiteral("Возможно набранный остаток требуется оставить?"), ui::Icon::Question,
+                        ui::buttons::YesNo, ui::Button::Yes)
         != ui::Button::No)
         return;
     if (!saveEditedRow())
@@ -572,15 +547,13 @@ void TfrmInventarization::Action1Execute()
     const int fasovka = sheet_.value(row, QStringLiteral("FASOVKA")).toInt();
     if (fasovka <= 1 || !saveEditedRow())
         return;
-    const counting::PortionFigures figures =
-        counting::portionOf(sheet_.value(row, QStringLiteral("REAL_BALANCE")).toDouble(), fasovka);
-    const auto split = askPortion(this, sheet_.value(row, QStringLiteral("TRADE_NAME")).toString(),
-                                  sheet_.value(row, QStringLiteral("FABR_NAME")).toString(), figures.totalUnits, fasovka);
+    const counting::PortionFigures figures = counting::portionOf(sheet_.value(row, QStringLiteral("REAL_BALANCE")).toDouble(), fasovka);
+    const auto split = askPortion(this, sheet_.value(row, QStringLiteral("TRADE_NAME")).toString(), sheet_.value(row, QStringLiteral("FABR_NAME")).toString(),
+                                  figures.totalUnits, fasovka);
     if (!split)
         return;
     try {
-        sheet_.updateRow(row, {{QStringLiteral("REAL_BALANCE"),
-                                counting::quantityOfPortion(split->wholePacks, split->restUnits, fasovka)}});
+        sheet_.updateRow(row, {{QStringLiteral("REAL_BALANCE"), counting::quantityOfPortion(split->wholePacks, split->restUnits, fasovka)}});
     } catch (const fb::Error &) {
         // A refused save leaves the row as the database holds it.
     }
@@ -597,8 +570,7 @@ void TfrmInventarization::runFoundGoods(const QString &text, bool barcode)
     options.addIfFind = options_.addIfFind;
     options.findPrihod = options_.findPrihod;
     qint64 id = 0;
-    const counting::FoundOutcome outcome =
-        barcode ? procedure.runForBarcode(text, options, &id) : procedure.runForText(text, options, &id);
+    const counting::FoundOutcome outcome = barcode ? procedure.runForBarcode(text, options, &id) : procedure.runForText(text, options, &id);
     if (outcome == counting::FoundOutcome::Updated || outcome == counting::FoundOutcome::Added)
         reopenLocating(id);
 }

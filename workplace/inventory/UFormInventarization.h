@@ -89,10 +89,7 @@ public:
     const QString &scanBuffer() const;
     CountingKeys &countingKeys() { return *keys_; }
     // The web service's variants of a barcode (tests give their own).
-    void setLoadVariants(std::function<QList<webservice::EanVariant>(const QString &)> load)
-    {
-        loadVariants_ = std::move(load);
-    }
+    void setLoadVariants(std::function<QList<webservice::EanVariant>(const QString &)> load) { loadVariants_ = std::move(load); }
 
     // The running count's number (0: none), as read at the last show.
     int Tag = 0;

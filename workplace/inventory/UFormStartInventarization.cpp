@@ -67,8 +67,7 @@ TfrmStartInventarization::TfrmStartInventarization(QWidget *parent) : QDialog(pa
     edtLoadFromFile->setObjectName(QStringLiteral("edtLoadFromFile"));
     cbZaprosQnt = named<QCheckBox>(this, "cbZaprosQnt", QStringLiteral("Запрашивать количество при вводе данных"));
     cbFindPrihod = named<QCheckBox>(this, "cbFindPrihod", QStringLiteral("Искать приход при вводе данных"));
-    cbAddFoundedTovar = named<QCheckBox>(this, "cbAddFoundedTovar",
-                                         QStringLiteral("Увеличивать количество если товар найден в списке"));
+    cbAddFoundedTovar = named<QCheckBox>(this, "cbAddFoundedTovar", QStringLiteral("Увеличивать количество если товар найден в списке"));
     cbLoadFromPrihod = named<QCheckBox>(this, "cbLoadFromPrihod", QStringLiteral("Автоматически добавлять товары из приходов"));
     cbUpdateESN = named<QCheckBox>(this, "cbUpdateESN", QStringLiteral("Обновить единый справочник"));
     btnUpdateEtalonNames = named<QPushButton>(this, "btnUpdateEtalonNames", QStringLiteral("Обновить\nсправочник\nнаименований"));
@@ -154,20 +153,11 @@ void TfrmStartInventarization::setOptions(const InventoryOptions &o)
     showSourceInfo();
 }
 
-QString TfrmStartInventarization::fileName() const
-{
-    return edtLoadFromFile->text().trimmed();
-}
+QString TfrmStartInventarization::fileName() const { return edtLoadFromFile->text().trimmed(); }
 
-bool TfrmStartInventarization::updateCatalogue() const
-{
-    return cbUpdateESN->isChecked();
-}
+bool TfrmStartInventarization::updateCatalogue() const { return cbUpdateESN->isChecked(); }
 
-void TfrmStartInventarization::showSourceInfo()
-{
-    lblInfo->setText(sourceInfoText(options().source));
-}
+void TfrmStartInventarization::showSourceInfo() { lblInfo->setText(sourceInfoText(options().source)); }
 
 StockCountStartProgress::StockCountStartProgress() : window_(new TfrmDBOpening)
 {
@@ -175,10 +165,7 @@ StockCountStartProgress::StockCountStartProgress() : window_(new TfrmDBOpening)
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
-StockCountStartProgress::~StockCountStartProgress()
-{
-    delete window_;
-}
+StockCountStartProgress::~StockCountStartProgress() { delete window_; }
 
 namespace {
 
@@ -195,21 +182,13 @@ void showProgress(TfrmDBOpening &window, const QString &label)
 
 }
 
-void StockCountStartProgress::show(const QString &label)
-{
-    showProgress(*window_, label);
-}
+void StockCountStartProgress::show(const QString &label) { showProgress(*window_, label); }
 
-void StockCountStartProgress::hide()
-{
-    window_->hide();
-}
+void StockCountStartProgress::hide() { window_->hide(); }
 
 void StockCountStartProgress::attach(StockCountStartSteps &steps)
 {
-    steps.showAttempt = [this](int attempt) {
-        show(QStringLiteral("Загрузка данных из файла (попытка №%1)").arg(attempt));
-    };
+    steps.showAttempt = [this](int attempt) { show(QStringLiteral("Загрузка данных из файла (попытка №%1)").arg(attempt)); };
     steps.showWaiting = [this] { show(QStringLiteral("Ожидание добавления препаратов")); };
     steps.spreadsheetLoaded = [this] { hide(); };
 }

@@ -33,13 +33,11 @@ TfrmProductMovement::TfrmProductMovement(QWidget *parent) : QDialog(parent)
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(&rows);
     const QString day = QStringLiteral("dd.mm.yyyy");
-    DBGridEh1->setColumns({grid::column("DATA_DOC", "Документ|Дата", 80).formatted(day),
-                           grid::column("NUM_DOC", "Документ|Номер", 70), grid::column("TYPE_DOC", "Документ|Вид", 70),
-                           grid::column("QNT_PRIHOD", "Приход", 70).aligned(Qt::AlignRight),
-                           grid::column("QNT_RASHOD", "Расход", 70).aligned(Qt::AlignRight),
-                           grid::column("CUR_OSTATOK", "Тек. остаток", 70), grid::column("SERIES_TOVAR", "Серия", 80),
-                           grid::column("NAME_CLIENT", "Контрагент", 180), grid::column("PRICE_DISTR", "Вх. цена", 70),
-                           grid::column("PRICE_ROZN", "Розн. цена", 70),
+    DBGridEh1->setColumns({grid::column("DATA_DOC", "Документ|Дата", 80).formatted(day), grid::column("NUM_DOC", "Документ|Номер", 70),
+                           grid::column("TYPE_DOC", "Документ|Вид", 70), grid::column("QNT_PRIHOD", "Приход", 70).aligned(Qt::AlignRight),
+                           grid::column("QNT_RASHOD", "Расход", 70).aligned(Qt::AlignRight), grid::column("CUR_OSTATOK", "Тек. остаток", 70),
+                           grid::column("SERIES_TOVAR", "Серия", 80), grid::column("NAME_CLIENT", "Контрагент", 180),
+                           grid::column("PRICE_DISTR", "Вх. цена", 70), grid::column("PRICE_ROZN", "Розн. цена", 70),
                            grid::column("GDATE", "Срок годности", 80).formatted(day)});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DBGridEh1);
@@ -52,10 +50,7 @@ void TfrmProductMovement::setPlacement(SettingsStore *settings, QString pickerSe
     pickerSection_ = std::move(pickerSection);
 }
 
-int TfrmProductMovement::showModal()
-{
-    return ui::runModal(*this);
-}
+int TfrmProductMovement::showModal() { return ui::runModal(*this); }
 
 void TfrmProductMovement::restorePlacement()
 {

@@ -51,11 +51,7 @@ QToolButton *printButton(QWidget *parent, const char *name, QMenu *menu)
 } // namespace
 
 TfrmTovars::TfrmTovars(fb::Attachment &db, TfrmProductMovement *movement, QWidget *parent)
-    : TWorkForm(parent),
-      TrKartoteka(db),
-      SQLKartoteka(db, TrKartoteka),
-      SQLSales(db, TrKartoteka),
-      SQLMovements(db, TrKartoteka, kartotekasql::movements()),
+    : TWorkForm(parent), TrKartoteka(db), SQLKartoteka(db, TrKartoteka), SQLSales(db, TrKartoteka), SQLMovements(db, TrKartoteka, kartotekasql::movements()),
       movement_(movement)
 {
     setObjectName(QStringLiteral("frmTovars"));
@@ -115,11 +111,10 @@ void TfrmTovars::buildSales()
     DBGridEhSales = new grid::DataGrid(tsSales);
     DBGridEhSales->setObjectName(QStringLiteral("DBGridEhSales"));
     DBGridEhSales->setModel(&sales);
-    DBGridEhSales->setColumns({grid::column("TRADE_NAME", "Наименование|Торговое", 220),
-                               grid::column("FABR_NAME", "Наименование|Производителя", 140),
+    DBGridEhSales->setColumns({grid::column("TRADE_NAME", "Наименование|Торговое", 220), grid::column("FABR_NAME", "Наименование|Производителя", 140),
                                grid::column("QNT_SALE", "Количество|Проданное", 85), grid::column("QNT_BALANCE", "Количество|На остатке", 85),
-                               grid::column("QNT_RESERVED", "Количество|В резерве", 70),
-                               grid::column("PRICE_WITH_DISCOUNT", "Цена продажи", 70), grid::column("SUM_LINE", "Сумма продажи", 80),
+                               grid::column("QNT_RESERVED", "Количество|В резерве", 70), grid::column("PRICE_WITH_DISCOUNT", "Цена продажи", 70),
+                               grid::column("SUM_LINE", "Сумма продажи", 80),
                                grid::column("DT_CHECK", "Дата продажи", 80).formatted(QStringLiteral("dd.mm.yyyy")),
                                grid::column("NUM_CHECK", "Номер чека", 70)});
     auto *layout = new QVBoxLayout(tsSales);
@@ -165,15 +160,12 @@ void TfrmTovars::buildKartoteka()
     DBGridEhKartoteka = new grid::DataGrid(tsKartoteka);
     DBGridEhKartoteka->setObjectName(QStringLiteral("DBGridEhKartoteka"));
     DBGridEhKartoteka->setModel(&kartoteka);
-    DBGridEhKartoteka->setColumns({grid::column("TRADE_NAME", "Наименование|Торговое", 220),
-                                   grid::column("FABR_NAME", "Наименование|Производителя", 140),
-                                   grid::column("QNT_PRIHOD", "Количество|Приход", 70), grid::column("QNT_BALANCE", "Количество|На остатке", 85),
-                                   grid::column("QNT_RESERVED", "Количество|В резерве", 70),
-                                   grid::column("MIN_DISTR_PRICE", "Цена|Поставщика мин.", 90),
-                                   grid::column("MIN_ROZN_PRICE", "Цена|Розничная мин.", 80),
-                                   grid::column("FIRST_PRIHOD", "Первый приход", 80).formatted(QStringLiteral("dd.mm.yyyy")),
-                                   grid::column("LAST_PRIHOD", "Последний приход", 80).formatted(QStringLiteral("dd.mm.yyyy")),
-                                   grid::column("COUNT_PRIHOD", "Кол-во приходов", 70)});
+    DBGridEhKartoteka->setColumns(
+        {grid::column("TRADE_NAME", "Наименование|Торговое", 220), grid::column("FABR_NAME", "Наименование|Производителя", 140),
+         grid::column("QNT_PRIHOD", "Количество|Приход", 70), grid::column("QNT_BALANCE", "Количество|На остатке", 85),
+         grid::column("QNT_RESERVED", "Количество|В резерве", 70), grid::column("MIN_DISTR_PRICE", "Цена|Поставщика мин.", 90),
+         grid::column("MIN_ROZN_PRICE", "Цена|Розничная мин.", 80), grid::column("FIRST_PRIHOD", "Первый приход", 80).formatted(QStringLiteral("dd.mm.yyyy")),
+         grid::column("LAST_PRIHOD", "Последний приход", 80).formatted(QStringLiteral("dd.mm.yyyy")), grid::column("COUNT_PRIHOD", "Кол-во приходов", 70)});
     auto *layout = new QVBoxLayout(tsKartoteka);
     layout->addLayout(bar);
     layout->addWidget(DBGridEhKartoteka, 1);
@@ -228,10 +220,7 @@ void TfrmTovars::FormHide()
 
 // ---- refresh ----
 
-QDate TfrmTovars::dateOf(const QDateEdit *edit) const
-{
-    return edit->date() == kNoDate ? QDate() : edit->date();
-}
+QDate TfrmTovars::dateOf(const QDateEdit *edit) const { return edit->date() == kNoDate ? QDate() : edit->date(); }
 
 void TfrmTovars::setSalesDates(const QDate &from, const QDate &to)
 {
@@ -253,8 +242,7 @@ void TfrmTovars::refreshKartoteka()
     kartoteka.load(SQLKartoteka);
     SQLKartoteka.close();
     for (int r = 0; r < kartoteka.rowCount(); ++r) {
-        if (kartoteka.value(r, QStringLiteral("TRADE_NAME_ID")) == tradeNameId
-            && kartoteka.value(r, QStringLiteral("FABR_NAME_ID")) == fabrNameId) {
+        if (kartoteka.value(r, QStringLiteral("TRADE_NAME_ID")) == tradeNameId && kartoteka.value(r, QStringLiteral("FABR_NAME_ID")) == fabrNameId) {
             DBGridEhKartoteka->setCurrentRow(DBGridEhKartoteka->gridModel()->rowOfSourceRow(r));
             break;
         }
@@ -283,10 +271,7 @@ void TfrmTovars::refreshActive()
         refreshKartoteka();
 }
 
-void TfrmTovars::TimerFindTimer()
-{
-    refreshActive();
-}
+void TfrmTovars::TimerFindTimer() { refreshActive(); }
 
 void TfrmTovars::resetKartotekaSearch()
 {

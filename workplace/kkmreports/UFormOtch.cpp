@@ -21,8 +21,7 @@
 #include <exception>
 
 
-TfrmKKMOtch::TfrmKKMOtch(fb::Attachment &db, fb::Transaction &tr, QWidget *parent)
-    : QDialog(parent), db_(db), tr_(tr)
+TfrmKKMOtch::TfrmKKMOtch(fb::Attachment &db, fb::Transaction &tr, QWidget *parent) : QDialog(parent), db_(db), tr_(tr)
 {
     setObjectName(QStringLiteral("frmKKMOtch"));
     setWindowTitle(QStringLiteral("Отчеты ККМ"));
@@ -74,10 +73,7 @@ void TfrmKKMOtch::reject()
     QDialog::reject();
 }
 
-FiscalRegisterFactory TfrmKKMOtch::registers() const
-{
-    return links_.registers ? links_.registers : FiscalRegisterFactory(&KKMFiscalRegister::create);
-}
+FiscalRegisterFactory TfrmKKMOtch::registers() const { return links_.registers ? links_.registers : FiscalRegisterFactory(&KKMFiscalRegister::create); }
 
 void TfrmKKMOtch::FormShow()
 {
@@ -90,8 +86,7 @@ void TfrmKKMOtch::FormShow()
             receipt::RegisterSession session(settings, registers());
             if (session.open()) {
                 const double sum = session->sumRegistration();
-                lblKKMSumm->setText(QStringLiteral("Сумма в ККМ - ")
-                                    + QString::asprintf("%.2f", sum).replace(u'.', QLocale().decimalPoint()));
+                lblKKMSumm->setText(QStringLiteral("Сумма в ККМ - ") + QString::asprintf("%.2f", sum).replace(u'.', QLocale().decimalPoint()));
             }
         }
     }
@@ -161,8 +156,7 @@ void TfrmKKMOtch::printInfoBlock(FiscalRegister &device)
         info.setParam(QStringLiteral("NUM_KKM"), device.kkmNumber());
         info.execute();
         while (info.next()) {
-            groups.append({info.value(0).toString(), info.value(1).toString(), info.value(2).toString(),
-                           info.value(3).toDouble(), info.value(4).toDouble()});
+            groups.append({info.value(0).toString(), info.value(1).toString(), info.value(2).toString(), info.value(3).toDouble(), info.value(4).toDouble()});
         }
         info.close();
     }

@@ -146,8 +146,7 @@ void linkDocs(TfrmMain &main, const DeskScreens &screens)
 void docsTabOpened(TfrmDocs &docs, const DeskModel &model)
 {
     const CurrentUser user = model.currentUser();
-    docs.applyRights(user.has(Right::EN_PRIHOD_VIEW), user.has(Right::EN_PRIHOD_EDIT), user.has(Right::EN_RASHOD_VIEW),
-                     user.has(Right::EN_RASHOD_EDIT));
+    docs.applyRights(user.has(Right::EN_PRIHOD_VIEW), user.has(Right::EN_PRIHOD_EDIT), user.has(Right::EN_RASHOD_VIEW), user.has(Right::EN_RASHOD_EDIT));
 }
 
 void linkInvoice(TfrmMain &main, const DeskScreens &screens)
@@ -194,9 +193,7 @@ void linkInventory(TfrmMain &main, const DeskScreens &screens)
     links.backup = [&main](const QString &prefix) { main.backupNow(prefix); };
     links.userId = [&model] { return model.currentUser().id; };
     TmdData *data = main.data();
-    links.loadCatalogue = [data] {
-        runWithCatalogueProgress([data] { etalon::LoadEtalonNames(data->DB, openingprogress::current()); });
-    };
+    links.loadCatalogue = [data] { runWithCatalogueProgress([data] { etalon::LoadEtalonNames(data->DB, openingprogress::current()); }); };
     links.loadSpreadsheet = [data, screen = screens.inventarization](const QString &file) {
         return xls::LoadInventoryFromXLS(data->DB, screen->TrInv, data->Tr, file, openingprogress::current());
     };
@@ -252,17 +249,10 @@ void tabOpened(TfrmMain &main, const DeskScreens &screens, tabs::Tab tab)
         main.services().pickDirection.set(desk::PickDirection::Receipt);
         screens.check->DBGridEh1->setFocus();
         break;
-    case tabs::Tab::Naklad:
-        main.services().pickDirection.set(desk::PickDirection::Invoice);
-        break;
-    case tabs::Tab::Assortiment:
-        screens.assortiment->edtFindByName->setFocus();
-        break;
-    case tabs::Tab::Docs:
-        docsTabOpened(*screens.docs, *main.model());
-        break;
-    default:
-        break;
+    case tabs::Tab::Naklad: main.services().pickDirection.set(desk::PickDirection::Invoice); break;
+    case tabs::Tab::Assortiment: screens.assortiment->edtFindByName->setFocus(); break;
+    case tabs::Tab::Docs: docsTabOpened(*screens.docs, *main.model()); break;
+    default: break;
     }
 }
 

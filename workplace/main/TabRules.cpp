@@ -28,25 +28,17 @@ bool visibleAtLogin(Tab tab, const RightFlags &rights, bool updateOffered)
     const auto has = [&rights](Right right) { return hasRight(rights, right); };
     switch (tab) {
     case Tab::Enter:
-    case Tab::Otch:
-        return true;
+    case Tab::Otch: return true;
     case Tab::Check:
     case Tab::Assortiment:
-    case Tab::Reservation:
-        return has(Right::EN_CHECK_VIEW);
-    case Tab::Docs:
-        return has(Right::EN_PRIHOD_VIEW) || has(Right::EN_RASHOD_VIEW);
-    case Tab::Kartoteka:
-        return has(Right::EN_RASHOD_VIEW);
-    case Tab::Config:
-        return has(Right::EN_CONFIG_VIEW);
-    case Tab::Inventarization:
-        return has(Right::EN_INVENTAR_VIEW);
-    case Tab::UpdateEXE:
-        return updateOffered;
+    case Tab::Reservation: return has(Right::EN_CHECK_VIEW);
+    case Tab::Docs: return has(Right::EN_PRIHOD_VIEW) || has(Right::EN_RASHOD_VIEW);
+    case Tab::Kartoteka: return has(Right::EN_RASHOD_VIEW);
+    case Tab::Config: return has(Right::EN_CONFIG_VIEW);
+    case Tab::Inventarization: return has(Right::EN_INVENTAR_VIEW);
+    case Tab::UpdateEXE: return updateOffered;
     case Tab::Naklad:
-    case Tab::Defectura:
-        return false;
+    case Tab::Defectura: return false;
     }
     return false;
 }

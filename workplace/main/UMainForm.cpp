@@ -79,24 +79,19 @@ bool isUserInput(QEvent::Type type)
     case QEvent::Wheel:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-        return true;
-    default:
-        return false;
+    case QEvent::TouchEnd: return true;
+    default: return false;
     }
 }
 
 // The mode action of a tab, matched by its caption (hot-key strip).
 QString modeActionOf(const QString &caption)
 {
-    static const QStringList withMode = {
-        QStringLiteral("Чек кассы"), QStringLiteral("Остатки"), QStringLiteral("Товары"),
-        QStringLiteral("Резерв"), QStringLiteral("Документы"), QStringLiteral("Инвентаризация"),
-        QStringLiteral("Дефектура"), QStringLiteral("Настройки")};
-    static const QStringList words = {
-        QStringLiteral("Чек"), QStringLiteral("Остатки"), QStringLiteral("Товары"),
-        QStringLiteral("Резерв"), QStringLiteral("Документы"), QStringLiteral("Инвентаризация"),
-        QStringLiteral("Дефектура"), QStringLiteral("Настройки")};
+    static const QStringList withMode = {QStringLiteral("Чек кассы"), QStringLiteral("Остатки"),   QStringLiteral("Товары"),
+                                         QStringLiteral("Резерв"),    QStringLiteral("Документы"), QStringLiteral("Инвентаризация"),
+                                         QStringLiteral("Дефектура"), QStringLiteral("Настройки")};
+    static const QStringList words = {QStringLiteral("Чек"),       QStringLiteral("Остатки"),        QStringLiteral("Товары"),    QStringLiteral("Резерв"),
+                                      QStringLiteral("Документы"), QStringLiteral("Инвентаризация"), QStringLiteral("Дефектура"), QStringLiteral("Настройки")};
     const qsizetype at = withMode.indexOf(caption);
     return at < 0 ? QString() : QStringLiteral("Режим \"%1\"").arg(words[at]);
 }
@@ -116,8 +111,7 @@ QIcon heldCountPicture(int count)
     font.setBold(true);
     font.setPixelSize(count >= 10 ? 9 : 12);
     painter.setFont(font);
-    painter.drawText(picture.rect(), Qt::AlignCenter,
-                     count >= 10 ? QStringLiteral("9+") : QString::number(count));
+    painter.drawText(picture.rect(), Qt::AlignCenter, count >= 10 ? QStringLiteral("9+") : QString::number(count));
     return QIcon(picture);
 }
 
@@ -204,8 +198,7 @@ void TfrmMain::buildTabs()
     page(Tab::UpdateEXE)->layout()->addWidget(sBitBtn1);
     connect(sBitBtn1, &QPushButton::clicked, this, ui::guard([this] { sBitBtn1Click(); }));
 
-    connect(sPageControl1, &QTabWidget::currentChanged, this,
-            ui::guard([this] { sPageControl1Change(sPageControl1); }));
+    connect(sPageControl1, &QTabWidget::currentChanged, this, ui::guard([this] { sPageControl1Change(sPageControl1); }));
 
     layout->addWidget(stripRow_);
     layout->addWidget(sPageControl1, 1);
@@ -408,8 +401,7 @@ void TfrmMain::startDatabase()
         std::copy(user->rights.begin(), user->rights.end(), rights.begin());
         model_->setCurrentUser(user->id, user->name, rights);
         QStringList lines;
-        fb::Statement list(data_->DB, data_->Tr,
-                           QStringLiteral("select ID, NAME_PAY from TBL_TYPES_PAY order by ID"));
+        fb::Statement list(data_->DB, data_->Tr, QStringLiteral("select ID, NAME_PAY from TBL_TYPES_PAY order by ID"));
         list.execute();
         while (list.next())
             lines << list.value(1).toString() + '=' + QString::number(list.value(0).toInt());
@@ -468,8 +460,7 @@ void TfrmMain::showEvent(QShowEvent *event)
 void TfrmMain::pnlEnterResize()
 {
     QWidget *pnlEnter = panel(Tab::Enter);
-    pnlLogin->move((pnlEnter->width() - pnlLogin->width()) / 2,
-                   (pnlEnter->height() - pnlLogin->height()) / 2);
+    pnlLogin->move((pnlEnter->width() - pnlLogin->width()) / 2, (pnlEnter->height() - pnlLogin->height()) / 2);
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
@@ -486,8 +477,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         if (taken)
             return true;
     }
-    if (watched == sPageControl1->tabBar()
-        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+    if (watched == sPageControl1->tabBar() && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
         alignShortKeyStrip();
     }
     if (watched == panel(Tab::Enter) && event->type() == QEvent::Resize) {
@@ -531,8 +521,7 @@ bool TfrmMain::confirmLeavingPrintedReceipt()
     const auto *receipt = dynamic_cast<const TfrmCheck *>(workForm(Tab::Check));
     if (!receipt || !receipt->printedReceipt().hasEntry())
         return true;
-    const auto answer = ui::showMessage(QStringLiteral("Вопрос"),
-                                        receipt::printedReceiptLogoutText(receipt->printedReceipt().entry()->checkId),
+    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), receipt::printedReceiptLogoutText(receipt->printedReceipt().entry()->checkId),
                                         ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
     if (answer == ui::Button::Yes)
         return true;
@@ -572,8 +561,7 @@ bool TfrmMain::openConnection()
             data_->openDB();
             data_->Tr.ensureStarted();
             return true;
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) {}
     }
     return false;
 }
@@ -639,8 +627,7 @@ void TfrmMain::applyRightsToTabs()
 
 void TfrmMain::prepareVisibleWorkForms()
 {
-    for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
-                          Tab::Reservation, Tab::Docs, Tab::Inventarization}) {
+    for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka, Tab::Reservation, Tab::Docs, Tab::Inventarization}) {
         if (TWorkForm *form = workForm(tab); form && isTabVisible(tab))
             form->FormShow();
     }
@@ -716,8 +703,7 @@ void TfrmMain::hideWorkScreens()
 {
     const Tab left = shownTab_;
     leaveShownTab();
-    for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
-                          Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
+    for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka, Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
         if (TWorkForm *form = workForm(tab); form && tab != left && isTabVisible(tab)) {
             form->FormHide();
             form->hide();
@@ -736,13 +722,11 @@ void TfrmMain::connectionLost()
         // the one message comes once nothing runs that could fail while it is open.
         const ui::QuietMessages told;
         clearShortKeyStrip();
-        for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka,
-                              Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
+        for (const Tab tab : {Tab::Check, Tab::Naklad, Tab::Assortiment, Tab::Kartoteka, Tab::Reservation, Tab::Docs, Tab::Inventarization, Tab::Otch}) {
             if (TWorkForm *form = workForm(tab); form && form->isVisible()) {
                 try {
                     form->FormHide(); // its writes fail without the connection
-                } catch (...) {
-                }
+                } catch (...) {}
                 form->hide();
             }
         }
@@ -755,8 +739,7 @@ void TfrmMain::connectionLost()
         }
         setStatusPanelText(2, QString());
     }
-    ui::showMessage(QStringLiteral("Ошибка"),
-                    QStringLiteral("Потеряна связь с базой данных. Войдите в программу снова."), ui::Icon::Warning);
+    ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Потеряна связь с базой данных. Войдите в программу снова."), ui::Icon::Warning);
     // The password takes the keys once the handler that lost the connection has
     // ended (it may still move the focus of the screen it ran on).
     QTimer::singleShot(0, this, [this] {
@@ -855,10 +838,7 @@ void TfrmMain::alignShortKeyStrip()
     stripRow_->layout()->setContentsMargins(std::max(0, left), 0, 0, 0);
 }
 
-desk::DeskServices &TfrmMain::services()
-{
-    return model_->services();
-}
+desk::DeskServices &TfrmMain::services() { return model_->services(); }
 
 bool TfrmMain::FormKeyDown(QKeyEvent *event)
 {
@@ -876,10 +856,7 @@ bool TfrmMain::FormKeyDown(QKeyEvent *event)
     return true;
 }
 
-void TfrmMain::performAction(const QString &action)
-{
-    actions_.run(action);
-}
+void TfrmMain::performAction(const QString &action) { actions_.run(action); }
 
 hotkeys::ScreenActions TfrmMain::screenActions(Tab tab)
 {
@@ -903,8 +880,7 @@ void TfrmMain::bindOwnActions()
         {u"Режим \"Настройки\"", Tab::Config},
     };
     for (const auto &[name, tab] : modes)
-        actions_.bind(QString::fromUtf16(name), {[this, tab = tab] { return isTabVisible(tab); },
-                                                 [this, tab = tab] { switchToTab(tab); }});
+        actions_.bind(QString::fromUtf16(name), {[this, tab = tab] { return isTabVisible(tab); }, [this, tab = tab] { switchToTab(tab); }});
     actions_.bind(QStringLiteral("Завершить работу"), {{}, [this] { close(); }});
     actions_.bind(QStringLiteral("Импорт данных немедленно"),
                   {[this] { return model_ && model_->importTimer().isEnabled(); }, [this] { model_->services().importNow(); }});
@@ -916,8 +892,7 @@ void TfrmMain::backupNow(const QString &prefix)
 {
     // The database attached, whatever file the settings name now.
     const fb::ConnectOptions &attached = data_->DB.options();
-    ConnectionParams connection{attached.database, attached.user, attached.password, attached.charset,
-                                model_->settings().dbClientLibrary};
+    ConnectionParams connection{attached.database, attached.user, attached.password, attached.charset, model_->settings().dbClientLibrary};
     WidgetBackupView view(this, ProgressBar, [this](const QString &text) { setStatusPanelText(0, text); });
     BackupDatabase(prefix, connection, view);
 }

@@ -82,11 +82,15 @@ const QList<Setting> &all()
 
 const QStringList &kkmTypes()
 {
-    static const QStringList items{
-        QStringLiteral("Тестовая ККМ"), QStringLiteral("Davuvezaduz Штрих-М"), QStringLiteral("Davuvezaduz Атол"),
-        QStringLiteral("Принтер Windows"), QStringLiteral("Принтер ESC"), QStringLiteral("Принтер Штрих-500"),
-        QStringLiteral("Файловая печать"), QStringLiteral("Davuvezaduz Атол без ЭКЛЗ"),
-        QStringLiteral("Davuvezaduz Штрих без ЭКЛЗ")};
+    static const QStringList items{QStringLiteral("Тестовая ККМ"),
+                                   QStringLiteral("Davuvezaduz Штрих-М"),
+                                   QStringLiteral("Davuvezaduz Атол"),
+                                   QStringLiteral("Принтер Windows"),
+                                   QStringLiteral("Принтер ESC"),
+                                   QStringLiteral("Принтер Штрих-500"),
+                                   QStringLiteral("Файловая печать"),
+                                   QStringLiteral("Davuvezaduz Атол без ЭКЛЗ"),
+                                   QStringLiteral("Davuvezaduz Штрих без ЭКЛЗ")};
     return items;
 }
 
@@ -109,10 +113,9 @@ const QStringList &baudRates()
 
 const QStringList &expiryPeriods()
 {
-    static const QStringList items{
-        QStringLiteral("1 месяц"), QStringLiteral("2 месяца"), QStringLiteral("3 месяца"), QStringLiteral("4 месяца"),
-        QStringLiteral("5 месяцев"), QStringLiteral("6 месяцев"), QStringLiteral("7 месяцев"), QStringLiteral("8 месяцев"),
-        QStringLiteral("9 месяцев"), QStringLiteral("10 месяцев"), QStringLiteral("11 месяцев"), QStringLiteral("1 год")};
+    static const QStringList items{QStringLiteral("1 месяц"),   QStringLiteral("2 месяца"),   QStringLiteral("3 месяца"),   QStringLiteral("4 месяца"),
+                                   QStringLiteral("5 месяцев"), QStringLiteral("6 месяцев"),  QStringLiteral("7 месяцев"),  QStringLiteral("8 месяцев"),
+                                   QStringLiteral("9 месяцев"), QStringLiteral("10 месяцев"), QStringLiteral("11 месяцев"), QStringLiteral("1 год")};
     return items;
 }
 

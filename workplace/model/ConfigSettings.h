@@ -10,13 +10,15 @@
 // and the control that hold the value, in the order SaveSettings writes them.
 namespace configsettings {
 
-enum class Section { DBParams,
-                     Internet,
-                     Obmen,
-                     Discounts,
-                     Devices,
-                     Params,
-                     Check };
+enum class Section {
+    DBParams,
+    Internet,
+    Obmen,
+    Discounts,
+    Devices,
+    Params,
+    Check
+};
 
 // How a value is stored as text.
 enum class Kind {
@@ -39,8 +41,7 @@ struct PayTypeSlot
 
 // Where DeskSettings holds the value. An Index setting on a text field holds the
 // chosen item's text.
-using Field = std::variant<QString DeskSettings::*, bool DeskSettings::*, int DeskSettings::*,
-                           QDate DeskSettings::*, PayTypeSlot>;
+using Field = std::variant<QString DeskSettings::*, bool DeskSettings::*, int DeskSettings::*, QDate DeskSettings::*, PayTypeSlot>;
 
 struct Setting
 {

@@ -16,8 +16,7 @@ const QString kDBNameKey = QStringLiteral("DBName");
 }
 
 DeskModel::DeskModel(SettingsStore &store, QString computerName, QString programFolder, QObject *parent)
-    : QObject(parent), store_(store), computerName_(std::move(computerName)),
-      programFolder_(std::move(programFolder)), importTimer_(new ImportTimer(this))
+    : QObject(parent), store_(store), computerName_(std::move(computerName)), programFolder_(std::move(programFolder)), importTimer_(new ImportTimer(this))
 {
     setObjectName(QStringLiteral("DeskModel"));
     for (const Setting &setting : configsettings::all()) {
@@ -27,10 +26,7 @@ DeskModel::DeskModel(SettingsStore &store, QString computerName, QString program
     services_.importNow = [this] { importTimer_->runNow(); };
 }
 
-QString DeskModel::section(const Setting &setting) const
-{
-    return configsettings::sectionName(setting.section, computerName_);
-}
+QString DeskModel::section(const Setting &setting) const { return configsettings::sectionName(setting.section, computerName_); }
 
 QString DeskModel::storedText(const Setting &setting) const
 {
@@ -60,10 +56,7 @@ void DeskModel::load()
 
 QString DeskModel::text(const Setting &setting) const { return configsettings::textOf(settings_, setting); }
 
-void DeskModel::edit(const Setting &setting, const QString &text)
-{
-    configsettings::readText(settings_, setting, text, programFolder_);
-}
+void DeskModel::edit(const Setting &setting, const QString &text) { configsettings::readText(settings_, setting, text, programFolder_); }
 
 bool DeskModel::save()
 {

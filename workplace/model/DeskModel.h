@@ -84,9 +84,11 @@ signals:
     void updateOfferedChanged(bool offered);
 
 private:
-    enum class Write { All,
-                       Changed,
-                       Connection };
+    enum class Write {
+        All,
+        Changed,
+        Connection
+    };
     bool write(Write which);
     // The database name written by a save: marked for a new database there.
     void chooseDatabase(Write which);

@@ -19,9 +19,7 @@ struct DeskServices
     std::function<void()> recount = [] {};
     // The stock screen's search for a text as if typed into its search edit; the
     // list that answers (the goods picker's search, the documents' replacement).
-    std::function<const StockRowsModel *(const QString &text)> searchStock = [](const QString &) {
-        return static_cast<const StockRowsModel *>(nullptr);
-    };
+    std::function<const StockRowsModel *(const QString &text)> searchStock = [](const QString &) { return static_cast<const StockRowsModel *>(nullptr); };
     // A stock line for a scanned or typed text (the receipt's and the outgoing
     // invoice's search): the stock screen searches and picks it in the system's
     // order of calls (TfrmAssortiment::pickFor) and sends it where pickDirection

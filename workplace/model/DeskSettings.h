@@ -53,8 +53,7 @@ struct DeskSettings : ReceiptSettings
 
     // "DBParams_" + computer name
     QString dbName, dbUser, dbPassword, dbClientLibrary, dbCharset;
-    bool backupWithZOtch = true, extendedZOtch = true, printInfoAfterZOtch = true,
-         spisanieAfterZOtch = true;
+    bool backupWithZOtch = true, extendedZOtch = true, printInfoAfterZOtch = true, spisanieAfterZOtch = true;
     // "Internet_" + computer name
     bool useProxy = false;
     QString proxyAddress, proxyPort, proxyUser, proxyPassword;

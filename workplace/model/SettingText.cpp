@@ -62,11 +62,9 @@ void readText(DeskSettings &values, const Setting &setting, const QString &text,
             if constexpr (std::is_same_v<F, PayTypeSlot>) {
                 values.payTypes[std::size_t(field.index)] = text;
             } else if constexpr (std::is_same_v<F, QString DeskSettings::*>) {
-                values.*field = setting.kind == Kind::Index ? setting.choices().at(readIndex(setting, text, fallback))
-                                                            : text;
+                values.*field = setting.kind == Kind::Index ? setting.choices().at(readIndex(setting, text, fallback)) : text;
             } else if constexpr (std::is_same_v<F, bool DeskSettings::*>) {
-                values.*field = setting.kind == Kind::FlagUnlessZero ? text != QLatin1String("0")
-                                                                     : text == QLatin1String("1");
+                values.*field = setting.kind == Kind::FlagUnlessZero ? text != QLatin1String("0") : text == QLatin1String("1");
             } else if constexpr (std::is_same_v<F, QDate DeskSettings::*>) {
                 values.*field = readDate(text);
             } else if (setting.kind == Kind::Index) {
@@ -88,8 +86,7 @@ QString textOf(const DeskSettings &values, const Setting &setting)
             if constexpr (std::is_same_v<F, PayTypeSlot>) {
                 return values.payTypes[std::size_t(field.index)];
             } else if constexpr (std::is_same_v<F, QString DeskSettings::*>) {
-                return setting.kind == Kind::Index ? QString::number(setting.choices().indexOf(values.*field))
-                                                   : values.*field;
+                return setting.kind == Kind::Index ? QString::number(setting.choices().indexOf(values.*field)) : values.*field;
             } else if constexpr (std::is_same_v<F, bool DeskSettings::*>) {
                 return flagText(values.*field);
             } else if constexpr (std::is_same_v<F, QDate DeskSettings::*>) {

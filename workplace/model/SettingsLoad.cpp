@@ -15,6 +15,5 @@ void desk::loadSettings(DeskModel &model, const std::function<QStringList()> &pa
     model.load();
     // The file printer's output folder: a setting of its own, empty for "prn" in
     // the program folder; not a control of the form.
-    TFilePrint::setOutputFolder(
-        model.store().GetParam(QStringLiteral("Params"), QString::fromUtf8(kFilePrinterFolderKey), QString()));
+    TFilePrint::setOutputFolder(model.store().GetParam(QStringLiteral("Params"), QString::fromUtf8(kFilePrinterFolderKey), QString()));
 }

@@ -45,30 +45,17 @@ Button *makeButton(QWidget *parent, const char *name, const QString &text, const
     return button;
 }
 
-bool editsItself(const QString &field)
-{
-    return field == QLatin1String("QNT_SALE") || field == QLatin1String("DISCOUNT_PROC");
-}
+bool editsItself(const QString &field) { return field == QLatin1String("QNT_SALE") || field == QLatin1String("DISCOUNT_PROC"); }
 
 }
 
 TfrmRashodNaklad::TfrmRashodNaklad(fb::Attachment &db, QWidget *parent)
-    : TWorkForm(parent),
-      TrCheck(db),
-      SQLHeader(db, TrCheck),
-      SQLNakladLines(db, TrCheck),
-      SQLSave(db, TrCheck, QString::fromUtf8(nakladsql::kSave)),
-      SQLReserve(db, TrCheck, QString::fromUtf8(nakladsql::kReserve)),
-      SQLSetClient(db, TrCheck, QString::fromUtf8(nakladsql::kSetClient)),
-      SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddLine)),
-      SQLFindTovar(db, TrCheck, QString::fromUtf8(receiptsql::kFindTovar)),
-      SQLWriteTotals(db, TrCheck, QString::fromUtf8(nakladsql::kWriteTotals)),
-      SQLLineQuantity(db, TrCheck, QString::fromUtf8(nakladsql::kLineQuantity)),
-      SQLLineOfStock(db, TrCheck, QString::fromUtf8(nakladsql::kLineOfStock)),
-      SQLSetQuantity(db, TrCheck, QString::fromUtf8(nakladsql::kSetQuantity)),
-      SQLSetDiscount(db, TrCheck, QString::fromUtf8(nakladsql::kSetDiscount)),
-      db_(db),
-      linesModel_(&SQLNakladLines)
+    : TWorkForm(parent), TrCheck(db), SQLHeader(db, TrCheck), SQLNakladLines(db, TrCheck), SQLSave(db, TrCheck, QString::fromUtf8(nakladsql::kSave)),
+      SQLReserve(db, TrCheck, QString::fromUtf8(nakladsql::kReserve)), SQLSetClient(db, TrCheck, QString::fromUtf8(nakladsql::kSetClient)),
+      SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddLine)), SQLFindTovar(db, TrCheck, QString::fromUtf8(receiptsql::kFindTovar)),
+      SQLWriteTotals(db, TrCheck, QString::fromUtf8(nakladsql::kWriteTotals)), SQLLineQuantity(db, TrCheck, QString::fromUtf8(nakladsql::kLineQuantity)),
+      SQLLineOfStock(db, TrCheck, QString::fromUtf8(nakladsql::kLineOfStock)), SQLSetQuantity(db, TrCheck, QString::fromUtf8(nakladsql::kSetQuantity)),
+      SQLSetDiscount(db, TrCheck, QString::fromUtf8(nakladsql::kSetDiscount)), db_(db), linesModel_(&SQLNakladLines)
 {
     setObjectName(QStringLiteral("frmRashodNaklad"));
     setWindowTitle(QStringLiteral("Расходная накладная"));
@@ -143,16 +130,13 @@ void TfrmRashodNaklad::buildGridColumns()
     grid::Column gnvls = grid::column("GNVLS", "ЖНВЛС", 20);
     gnvls.checkBoxes = true;
     gnvls.verticalTitle = true;
-    DBGridEh1->setColumns({grid::column("TRADE_NAME", "Наименование", 250),
-                           grid::column("FABR_NAME", "Производитель", 150), grid::column("QNT_SALE", "Кол-во|упаковок", 70).editable(),
-                           grid::column("PRICE_SALE", "Цена продажи", 70).formatted(money),
-                           grid::column("SUM_LINE", "Сумма", 70).formatted(money),
-                           grid::column("DISCOUNT_PROC", "Скидка|%", 50).editable(),
+    DBGridEh1->setColumns({grid::column("TRADE_NAME", "Наименование", 250), grid::column("FABR_NAME", "Производитель", 150),
+                           grid::column("QNT_SALE", "Кол-во|упаковок", 70).editable(), grid::column("PRICE_SALE", "Цена продажи", 70).formatted(money),
+                           grid::column("SUM_LINE", "Сумма", 70).formatted(money), grid::column("DISCOUNT_PROC", "Скидка|%", 50).editable(),
                            grid::column("DISCOUNT_SUM", "Скидка|сумма", 60).formatted(money),
                            grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70).formatted(money),
-                           grid::column("SUM_WITH_DISCOUNT", "Итого", 70).formatted(money), gnvls,
-                           grid::column("QNT_BALANCE", "Остаток", 60), grid::column("QNT_RESERVED", "Резерв", 60),
-                           grid::column("FASOVKA", "Фасовка", 60)});
+                           grid::column("SUM_WITH_DISCOUNT", "Итого", 70).formatted(money), gnvls, grid::column("QNT_BALANCE", "Остаток", 60),
+                           grid::column("QNT_RESERVED", "Резерв", 60), grid::column("FASOVKA", "Фасовка", 60)});
 }
 
 // ---- the document ----
@@ -200,8 +184,7 @@ void TfrmRashodNaklad::openDocument()
     SQLHeader.setParam(QStringLiteral("ID"), Tag);
     SQLHeader.open();
     edtNumDoc->setText(SQLHeader.rowCount() > 0 ? SQLHeader.value(0, QStringLiteral("NUM_DOC")).toString() : QString());
-    edtDateDoc->setDateTime(SQLHeader.rowCount() > 0 ? SQLHeader.value(0, QStringLiteral("DT_OPENED")).toDateTime()
-                                                     : QDateTime());
+    edtDateDoc->setDateTime(SQLHeader.rowCount() > 0 ? SQLHeader.value(0, QStringLiteral("DT_OPENED")).toDateTime() : QDateTime());
     if (links_.buildPrintMenu)
         links_.buildPrintMenu(mnuPrint, this);
     reopenLines();
@@ -296,9 +279,7 @@ bool TfrmRashodNaklad::lineEdited(int row, const QString &field, const QVariant 
     TrCheck.ensureStarted();
     bool taken = false;
     try {
-        taken = field == QLatin1String("QNT_SALE")        ? setQuantity(lineId, value)
-                : field == QLatin1String("DISCOUNT_PROC") ? setDiscount(lineId, value)
-                                                          : false;
+        taken = field == QLatin1String("QNT_SALE") ? setQuantity(lineId, value) : field == QLatin1String("DISCOUNT_PROC") ? setDiscount(lineId, value) : false;
         if (taken)
             writeTotals();
         TrCheck.commitRetaining();
@@ -377,8 +358,7 @@ void TfrmRashodNaklad::SelectTypePay(QAction *item)
 void TfrmRashodNaklad::changedElsewhere()
 {
     const QString marked = Tag > 0 ? receipt::markedElsewhereText(db_, Tag) : QString();
-    ui::showMessage(QStringLiteral("Ошибка"),
-                    marked.isEmpty() ? QStringLiteral("Накладная уже проведена или удалена на другом рабочем месте.") : marked,
+    ui::showMessage(QStringLiteral("Ошибка"), marked.isEmpty() ? QStringLiteral("Накладная уже проведена или удалена на другом рабочем месте.") : marked,
                     ui::Icon::Warning);
     if (Tag > 0)
         openDocument();
@@ -419,8 +399,8 @@ void TfrmRashodNaklad::btnSaveNakladClick()
         return;
     removeFloatingEdit();
     if (typePayId_ == 0
-        && ui::showMessage(ui::applicationTitle(), QStringLiteral("Тип списания не выбран. Сохранить накладную?"),
-                           ui::Icon::Question, ui::buttons::YesNo, ui::Button::No)
+        && ui::showMessage(ui::applicationTitle(), QStringLiteral("Тип списания не выбран. Сохранить накладную?"), ui::Icon::Question, ui::buttons::YesNo,
+                           ui::Button::No)
                != ui::Button::Yes)
         return;
     SQLSave.setParam(QStringLiteral("TYPE_PAY"), typePayId_);
@@ -507,8 +487,7 @@ void TfrmRashodNaklad::DBGridEh1KeyPress(QKeyEvent *event)
     if (text.isEmpty() || !text.at(0).isPrint() || editsItself(field))
         return;
     event->accept();
-    desk::FloatingSearchEdit::openOver(DBGridEh1->view(), text, FloatingEdit, this,
-                                       [this](const QString &typed) { floatingEditEnter(typed); });
+    desk::FloatingSearchEdit::openOver(DBGridEh1->view(), text, FloatingEdit, this, [this](const QString &typed) { floatingEditEnter(typed); });
 }
 
 void TfrmRashodNaklad::removeFloatingEdit()

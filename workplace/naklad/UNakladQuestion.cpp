@@ -6,8 +6,7 @@
 
 TfrmNakladQuestion *frmNakladQuestion = nullptr;
 
-TfrmNakladQuestion::TfrmNakladQuestion(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+TfrmNakladQuestion::TfrmNakladQuestion(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmNakladQuestion"));
     setWindowTitle(QStringLiteral("Вопрос"));

@@ -39,8 +39,7 @@ TfrmOsnov::TfrmOsnov(fb::Attachment &db, fb::Transaction &tr, QWidget *parent)
     DBGridEh1 = new grid::DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(model_);
-    DBGridEh1->setColumns(
-        {grid::column("ID", "Код", 60), grid::column("NAME_PAY", "Наименование основания", 300).editable()});
+    DBGridEh1->setColumns({grid::column("ID", "Код", 60), grid::column("NAME_PAY", "Наименование основания", 300).editable()});
 
     btnAdd = new QPushButton(QStringLiteral("Добавить"), this);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
@@ -64,8 +63,7 @@ TfrmOsnov::TfrmOsnov(fb::Attachment &db, fb::Transaction &tr, QWidget *parent)
     connect(btnDelete, &QPushButton::clicked, this, ui::guard([this] { deleteCurrentRow(); }));
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(model_, &QStandardItemModel::itemChanged, this,
-            [this](QStandardItem *item) { ui::guarded([&] { postName(item); }); });
+    connect(model_, &QStandardItemModel::itemChanged, this, [this](QStandardItem *item) { ui::guarded([&] { postName(item); }); });
     connect(this, &QDialog::finished, this, ui::guard([this] { closeList(); }));
 }
 
@@ -80,8 +78,7 @@ void TfrmOsnov::setReadOnly(bool readOnly)
     readOnly_ = readOnly;
     btnAdd->setEnabled(!readOnly);
     btnDelete->setEnabled(!readOnly);
-    DBGridEh1->view()->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                                                : QAbstractItemView::AllEditTriggers);
+    DBGridEh1->view()->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
 }
 
 bool TfrmOsnov::run(fb::Statement &statement)

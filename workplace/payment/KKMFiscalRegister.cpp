@@ -13,8 +13,7 @@ std::unique_ptr<FiscalRegister> KKMFiscalRegister::create(int type, const QStrin
     return std::make_unique<KKMFiscalRegister>(std::move(driver));
 }
 
-void KKMFiscalRegister::setHeader(const QString &orgName, const QString &pointAddress, const QString &inn,
-                                  const QString &checkNumber)
+void KKMFiscalRegister::setHeader(const QString &orgName, const QString &pointAddress, const QString &inn, const QString &checkNumber)
 {
     driver_->OrgName = orgName;
     driver_->PointAddress = pointAddress;
@@ -22,25 +21,20 @@ void KKMFiscalRegister::setHeader(const QString &orgName, const QString &pointAd
     driver_->CheckNumber = checkNumber;
 }
 
-bool KKMFiscalRegister::connect(const QString &port, int baudRate, int timeout)
-{
-    return driver_->DriverConnect(port, baudRate, timeout);
-}
+bool KKMFiscalRegister::connect(const QString &port, int baudRate, int timeout) { return driver_->DriverConnect(port, baudRate, timeout); }
 
 void KKMFiscalRegister::disconnect() { driver_->DriverDisconnect(); }
 void KKMFiscalRegister::cancelCheck() { driver_->CancelCheck(); }
 void KKMFiscalRegister::startWork() { driver_->StartWork(); }
 
-int KKMFiscalRegister::printCheck(const QString &password, const QStringList &names, const QList<double> &prices,
-                                  const QList<double> &quantities, const QList<int> &departments,
-                                  const QStringList &footer, double sum, double paid, int payType)
+int KKMFiscalRegister::printCheck(const QString &password, const QStringList &names, const QList<double> &prices, const QList<double> &quantities,
+                                  const QList<int> &departments, const QStringList &footer, double sum, double paid, int payType)
 {
     return driver_->PrintCheck(password, names, prices, quantities, departments, footer, sum, paid, payType);
 }
 
-int KKMFiscalRegister::printReturnCheck(const QString &password, const QStringList &names, const QList<double> &prices,
-                                        const QList<double> &quantities, const QList<int> &departments, double sum,
-                                        int payType)
+int KKMFiscalRegister::printReturnCheck(const QString &password, const QStringList &names, const QList<double> &prices, const QList<double> &quantities,
+                                        const QList<int> &departments, double sum, int payType)
 {
     return driver_->PrintReturnCheck(password, names, prices, quantities, departments, sum, payType);
 }

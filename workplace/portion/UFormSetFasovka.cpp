@@ -135,8 +135,7 @@ bool TfrmSetFasovka::edtFasovkaKeyPress(const QKeyEvent &event) const
     if (event.key() == Qt::Key_Backspace)
         return false;
     const QString text = event.text();
-    if (text.isEmpty() || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter
-        || event.key() == Qt::Key_Escape || event.key() == Qt::Key_Tab)
+    if (text.isEmpty() || event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter || event.key() == Qt::Key_Escape || event.key() == Qt::Key_Tab)
         return false; // no character: moves and the dialog's own keys
     return !(text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9'));
 }
@@ -155,8 +154,7 @@ void TfrmSetFasovka::showEvent(QShowEvent *event)
     edtFasovka->selectAll();
 }
 
-std::optional<PortionSplit> askPortion(QWidget *parent, const QString &tradeName, const QString &fabrName,
-                                       int units, int packSize)
+std::optional<PortionSplit> askPortion(QWidget *parent, const QString &tradeName, const QString &fabrName, int units, int packSize)
 {
     if (packSize <= 1)
         return std::nullopt;

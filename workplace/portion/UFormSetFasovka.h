@@ -47,5 +47,4 @@ private:
 
 // Runs the portion dialog for a line of packSize units a pack holding `units` units;
 // the split after OK, nothing after Cancel or for a pack size of 1 and less.
-std::optional<PortionSplit> askPortion(QWidget *parent, const QString &tradeName, const QString &fabrName,
-                                       int units, int packSize);
+std::optional<PortionSplit> askPortion(QWidget *parent, const QString &tradeName, const QString &fabrName, int units, int packSize);

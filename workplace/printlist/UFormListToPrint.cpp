@@ -35,10 +35,8 @@ QToolButton *button(QWidget *parent, const char *name, const QString &text, cons
 } // namespace
 
 TfrmListToPrint::TfrmListToPrint(fb::Attachment &db, fb::Transaction &Tr, QWidget *parent)
-    : QDialog(parent),
-      SQLList(db, Tr, printlistsql::list(), fb::Statement::Parameters::None),
-      SQLClear(db, Tr, printlistsql::clear(), fb::Statement::Parameters::None),
-      Tr_(Tr)
+    : QDialog(parent), SQLList(db, Tr, printlistsql::list(), fb::Statement::Parameters::None),
+      SQLClear(db, Tr, printlistsql::clear(), fb::Statement::Parameters::None), Tr_(Tr)
 {
     setObjectName(QStringLiteral("frmListToPrint"));
     setWindowTitle(QStringLiteral("Список для печати"));
@@ -75,15 +73,12 @@ void TfrmListToPrint::buildControls()
     distribData.displayFormat = QStringLiteral("dd.mm.yyyy");
     grid::Column gdate = grid::column("GDATE", "Срок годности", 80).editable();
     gdate.displayFormat = QStringLiteral("dd.mm.yyyy");
-    DBGridEh1->setColumns(
-        {grid::column("QNT", "Кол-во этикеток", 70).editable(), grid::column("TRADE_NAME", "Торговое", 220).editable(),
-         grid::column("FABR_NAME", "Производитель", 140).editable(),
-         grid::column("PRICE_ROZN", "Цена розн.", 70).editable(),
-         grid::column("EAN_EXTERNAL", "Штрих-код|Производителя", 110).editable(),
-         grid::column("EAN_INTERNAL", "Штрих-код|Внутренний", 100).editable(),
-         grid::column("DISTRIB_NAME", "Поставщик", 120).editable(),
-         grid::column("DISTRIB_DOC", "Накладная|Номер", 70).editable(), distribData,
-         grid::column("SERIES_TOVAR", "Серия", 80).editable(), gdate});
+    DBGridEh1->setColumns({grid::column("QNT", "Кол-во этикеток", 70).editable(), grid::column("TRADE_NAME", "Торговое", 220).editable(),
+                           grid::column("FABR_NAME", "Производитель", 140).editable(), grid::column("PRICE_ROZN", "Цена розн.", 70).editable(),
+                           grid::column("EAN_EXTERNAL", "Штрих-код|Производителя", 110).editable(),
+                           grid::column("EAN_INTERNAL", "Штрих-код|Внутренний", 100).editable(), grid::column("DISTRIB_NAME", "Поставщик", 120).editable(),
+                           grid::column("DISTRIB_DOC", "Накладная|Номер", 70).editable(), distribData, grid::column("SERIES_TOVAR", "Серия", 80).editable(),
+                           gdate});
 
     frxReport1 = new report::Report(this);
     frxReport1->setObjectName(QStringLiteral("frxReport1"));
@@ -95,17 +90,12 @@ void TfrmListToPrint::buildControls()
 
     connect(btnQnt0, &QToolButton::clicked, this, ui::guard([this] { counts([this] { TblList.setAllCounts(0); }); }));
     connect(btnQnt1, &QToolButton::clicked, this, ui::guard([this] { counts([this] { TblList.setAllCounts(1); }); }));
-    connect(btnMinus1, &QToolButton::clicked, this,
-            ui::guard([this] { counts([this] { TblList.addToAllCounts(-1); }); }));
-    connect(btnPlus1, &QToolButton::clicked, this,
-            ui::guard([this] { counts([this] { TblList.addToAllCounts(1); }); }));
+    connect(btnMinus1, &QToolButton::clicked, this, ui::guard([this] { counts([this] { TblList.addToAllCounts(-1); }); }));
+    connect(btnPlus1, &QToolButton::clicked, this, ui::guard([this] { counts([this] { TblList.addToAllCounts(1); }); }));
     connect(btnClear, &QToolButton::clicked, this, ui::guard([this] { btnClearClick(); }));
 }
 
-int TfrmListToPrint::showModal()
-{
-    return ui::runModal(*this);
-}
+int TfrmListToPrint::showModal() { return ui::runModal(*this); }
 
 void TfrmListToPrint::showEvent(QShowEvent *event)
 {
@@ -154,9 +144,7 @@ void TfrmListToPrint::FillPrintTable()
 
 QString TfrmListToPrint::templateOf(QToolButton *button)
 {
-    std::function<QString()> setting = button == btnEtiketki  ? links_.etiketkaTemplate
-                                       : button == btnCenniki ? links_.cennikTemplate
-                                                              : links_.stelagTemplate;
+    std::function<QString()> setting = button == btnEtiketki ? links_.etiketkaTemplate : button == btnCenniki ? links_.cennikTemplate : links_.stelagTemplate;
     const QString text = setting ? setting() : QString();
     const QString path = text.trimmed().isEmpty() ? QString() : printTemplatePath(text, reports::templatesFolder());
     if (path.isEmpty() || !QFileInfo(path).isFile()) {

@@ -48,10 +48,7 @@ Button *makeButton(QWidget *parent, const char *name, const QString &text, const
     return button;
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text = {})
-{
-    return ui::named<QLabel>(name, text, parent);
-}
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text = {}) { return ui::named<QLabel>(name, text, parent); }
 
 int tagOf(const QObject *object) { return object ? object->property("Tag").toInt() : 0; }
 
@@ -62,8 +59,7 @@ void showError(const QString &text) { ui::showMessage(QStringLiteral("Ошибк
 
 } // namespace
 
-TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent)
-    : TWorkForm(parent), receipt_(db)
+TfrmCheck::TfrmCheck(fb::Attachment &db, QWidget *parent) : TWorkForm(parent), receipt_(db)
 {
     setObjectName(QStringLiteral("frmCheck"));
     setWindowTitle(QStringLiteral("Чек"));
@@ -136,9 +132,7 @@ void TfrmCheck::buildControls()
     DBGridEh1->addAction(N1);
     connect(N1, &QAction::triggered, this, ui::guard([this] { N1Click(); }));
     connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) {
-                ui::guarded([&] { mnuCheck->popup(DBGridEh1->view()->viewport()->mapToGlobal(pos)); });
-            });
+            [this](const QPoint &pos) { ui::guarded([&] { mnuCheck->popup(DBGridEh1->view()->viewport()->mapToGlobal(pos)); }); });
     connect(DBGridEh1, &grid::DataGrid::currentRowChanged, this, ui::guard([this] { SQLCheckLinesAfterScroll(); }));
     mnuConfig = new QMenu(this);
     mnuConfig->setObjectName(QStringLiteral("mnuConfig"));
@@ -212,8 +206,7 @@ QHBoxLayout *TfrmCheck::buildButtonBand()
     btnPrintCheck->installEventFilter(this); // right-button releases: the designer counter
     mnuPrint = new QMenu(this);
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
-    btnPrintNaklad = makeButton<ui::MenuButton>(this, "btnPrintNaklad", QStringLiteral("Печатать"),
-                                                QStringLiteral("Печать товарного чека"));
+    btnPrintNaklad = makeButton<ui::MenuButton>(this, "btnPrintNaklad", QStringLiteral("Печатать"), QStringLiteral("Печать товарного чека"));
     btnPrintNaklad->setMenu(mnuPrint);
     btnPrintNaklad->setVisible(false);
     cell(btnPay, &lblShorkKeyPay, "lblShorkKeyPay", [this] { btnPayClick(); });
@@ -247,21 +240,14 @@ void TfrmCheck::buildGridColumns()
     grid::Column gnvls = grid::column("GNVLS", "ЖНВЛС", 20);
     gnvls.checkBoxes = true;
     gnvls.verticalTitle = true;
-    DBGridEh1->setColumns({grid::column("TRADE_NAME", "Наименование", 250),
-                           grid::column("FABR_NAME", "Производитель", 150),
-                           grid::column("QNT_SALE", "Кол-во|упаковок", 70).editable(),
-                           grid::column("TextFasovka", "Кол-во| фасованное", 85).aligned(Qt::AlignCenter),
-                           grid::column("PRICE_SALE", "Цена продажи", 70).formatted(money),
-                           grid::column("SUM_LINE", "Сумма", 70).formatted(money),
-                           grid::column("DISCOUNT_PROC", "Скидка|%", 50).editable(),
-                           grid::column("DISCOUNT_SUM", "Скидка|сумма", 60).formatted(money),
-                           grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70).formatted(money),
-                           grid::column("SUM_WITH_DISCOUNT", "Итого", 70).formatted(money),
-                           gnvls,
-                           grid::column("QNT_BALANCE", "Остаток", 60),
-                           grid::column("QNT_RESERVED", "Резерв", 60),
-                           grid::column("FASOVKA", "Фасовка", 60).aligned(Qt::AlignCenter),
-                           grid::column("GDATE", "Срок годности", 80)});
+    DBGridEh1->setColumns(
+        {grid::column("TRADE_NAME", "Наименование", 250), grid::column("FABR_NAME", "Производитель", 150),
+         grid::column("QNT_SALE", "Кол-во|упаковок", 70).editable(), grid::column("TextFasovka", "Кол-во| фасованное", 85).aligned(Qt::AlignCenter),
+         grid::column("PRICE_SALE", "Цена продажи", 70).formatted(money), grid::column("SUM_LINE", "Сумма", 70).formatted(money),
+         grid::column("DISCOUNT_PROC", "Скидка|%", 50).editable(), grid::column("DISCOUNT_SUM", "Скидка|сумма", 60).formatted(money),
+         grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70).formatted(money), grid::column("SUM_WITH_DISCOUNT", "Итого", 70).formatted(money), gnvls,
+         grid::column("QNT_BALANCE", "Остаток", 60), grid::column("QNT_RESERVED", "Резерв", 60),
+         grid::column("FASOVKA", "Фасовка", 60).aligned(Qt::AlignCenter), grid::column("GDATE", "Срок годности", 80)});
 }
 
 // ---- links ----
@@ -278,10 +264,7 @@ void TfrmCheck::setLinks(CheckLinks links)
 ReceiptSettings TfrmCheck::settings() const { return links_.settings ? links_.settings() : ReceiptSettings{}; }
 ReceiptUser TfrmCheck::user() const { return links_.user ? links_.user() : ReceiptUser{}; }
 
-bool TfrmCheck::isTabShown() const
-{
-    return links_.isTabActive ? links_.isTabActive() : isVisible();
-}
+bool TfrmCheck::isTabShown() const { return links_.isTabActive ? links_.isTabActive() : isVisible(); }
 
 // ---- the open receipt's reports ----
 
@@ -397,8 +380,8 @@ bool TfrmCheck::confirmLogout()
 {
     if (!hasPrintedUnclosedReceipt())
         return true;
-    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), receipt::printedReceiptLogoutText(printedReceipt().entry()->checkId),
-                                        ui::Icon::Question, ui::buttons::YesNo, ui::Button::No);
+    const auto answer = ui::showMessage(QStringLiteral("Вопрос"), receipt::printedReceiptLogoutText(printedReceipt().entry()->checkId), ui::Icon::Question,
+                                        ui::buttons::YesNo, ui::Button::No);
     if (answer != ui::Button::Yes)
         return false;
     receipt_.forgetPrintedReceipt();
@@ -511,8 +494,8 @@ void TfrmCheck::sSpeedButton2Click() { receipt_.setClient(0, {}); }
 void TfrmCheck::setupPayTypes()
 {
     const ReceiptUser current = user();
-    const PayTypeBand band = receipt::buildPayTypeBand(settings().payTypes, current.withKKMPay, current.withoutKKMPay,
-                                                       links_.payTypeIds ? links_.payTypeIds() : QStringList());
+    const PayTypeBand band =
+        receipt::buildPayTypeBand(settings().payTypes, current.withKKMPay, current.withoutKKMPay, links_.payTypeIds ? links_.payTypeIds() : QStringList());
     QToolButton *buttons[] = {btnType1, btnType2, btnType3, btnType4};
     for (int i = 0; i < 4; ++i) {
         buttons[i]->setVisible(band.buttons[i].visible);
@@ -555,10 +538,7 @@ void TfrmCheck::showPayType()
         widget->setVisible(cash);
 }
 
-void TfrmCheck::edtNalChange()
-{
-    lblSdacha->setText(receipt::changeText(edtNal->text(), totals().afterDiscount));
-}
+void TfrmCheck::edtNalChange() { lblSdacha->setText(receipt::changeText(edtNal->text(), totals().afterDiscount)); }
 
 // ---- payment ----
 
@@ -611,10 +591,7 @@ ItemisedReceiptValues TfrmCheck::itemisedValues() const
     return receipt;
 }
 
-void TfrmCheck::btnPrintCheckClick()
-{
-    desk::printItemisedReceipt(*frxCheck, settings(), receipt_.linesSnapshot(), itemisedValues(), this);
-}
+void TfrmCheck::btnPrintCheckClick() { desk::printItemisedReceipt(*frxCheck, settings(), receipt_.linesSnapshot(), itemisedValues(), this); }
 
 void TfrmCheck::btnPrintCheckMouseUp(Qt::MouseButton button)
 {
@@ -658,10 +635,9 @@ void TfrmCheck::Action1Execute()
     if (row < 0 || SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt() <= 1 || receipt_.refuseFrozen())
         return;
     const int lineId = SQLCheckLines.value(row, QStringLiteral("ID")).toInt();
-    const auto split = askPortion(this, SQLCheckLines.value(row, QStringLiteral("TRADE_NAME")).toString(),
-                                  SQLCheckLines.value(row, QStringLiteral("FABR_NAME")).toString(),
-                                  SQLCheckLines.value(row, QStringLiteral("QNT_FASOVKA")).toInt(),
-                                  SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt());
+    const auto split =
+        askPortion(this, SQLCheckLines.value(row, QStringLiteral("TRADE_NAME")).toString(), SQLCheckLines.value(row, QStringLiteral("FABR_NAME")).toString(),
+                   SQLCheckLines.value(row, QStringLiteral("QNT_FASOVKA")).toInt(), SQLCheckLines.value(row, QStringLiteral("FASOVKA")).toInt());
     if (!split)
         return;
     // The dialog ran modally: the line is found again by its id.
@@ -670,14 +646,15 @@ void TfrmCheck::Action1Execute()
         return;
     // Whole packs + rest / pack size, in the quantity's own steps; the quantity
     // rule then caps it at the free balance and sets the units from it.
-    receipt_.setPortion(now, Qty(split->wholePacks) * kQtyOne
-                                 + receipt::divideRoundHalfEven(Qty(split->restUnits) * kQtyOne, split->packSize));
+    receipt_.setPortion(now, Qty(split->wholePacks) * kQtyOne + receipt::divideRoundHalfEven(Qty(split->restUnits) * kQtyOne, split->packSize));
 }
 
 void TfrmCheck::ShowHotKeyHints()
 {
-    const std::pair<const char16_t *, QLabel *> hints[] = {
-        {u"Провести чек", lblShorkKeyPay}, {u"Отчет об оплатах", lblOtchAboutPays}, {u"Очистить чек", lblDelLinesCheck}, {u"Отложить чек", lblReserved}, {u"Кассовые отчеты", lblShortKeyXZOtch}, {u"Расфасовать товар", lblDevBtns}, {u"Печать товарного чека", lblPrintCheck}};
+    const std::pair<const char16_t *, QLabel *> hints[] = {{u"Провести чек", lblShorkKeyPay},        {u"Отчет об оплатах", lblOtchAboutPays},
+                                                           {u"Очистить чек", lblDelLinesCheck},      {u"Отложить чек", lblReserved},
+                                                           {u"Кассовые отчеты", lblShortKeyXZOtch},  {u"Расфасовать товар", lblDevBtns},
+                                                           {u"Печать товарного чека", lblPrintCheck}};
     for (const auto &hint : hints)
         hint.second->clear();
     lblNal->setText(QStringLiteral("Наличных"));
@@ -762,16 +739,14 @@ void TfrmCheck::DBGridEh1KeyPress(QKeyEvent *event)
         focusNameColumn();
         event->accept();
         return;
-    default:
-        break;
+    default: break;
     }
     const QString text = event->text();
     if (text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return;
     if (field == QLatin1String("QNT_SALE") || field == QLatin1String("DISCOUNT_PROC"))
         return; // the grid's own cell editor takes it
-    desk::FloatingSearchEdit::openOver(DBGridEh1->view(), text, FloatingEdit, this,
-                                       [this](const QString &typed) { floatingEditEnter(typed); });
+    desk::FloatingSearchEdit::openOver(DBGridEh1->view(), text, FloatingEdit, this, [this](const QString &typed) { floatingEditEnter(typed); });
     event->accept();
 }
 

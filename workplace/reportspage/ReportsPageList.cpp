@@ -7,8 +7,8 @@ QStringList reportsPageTitles(const QString &folder)
 {
     QStringList titles;
     const QString suffix = QStringLiteral(".fr3");
-    const QStringList files = QDir(folder).entryList({ReportsPagePrefix + QLatin1Char('*') + suffix},
-                                                     QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QStringList files =
+        QDir(folder).entryList({ReportsPagePrefix + QLatin1Char('*') + suffix}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QString &name : files) {
         if (name.startsWith(ReportsPagePrefix) && name.endsWith(suffix, Qt::CaseInsensitive))
             titles << name.mid(ReportsPagePrefix.size(), name.size() - ReportsPagePrefix.size() - suffix.size());

@@ -71,8 +71,7 @@ TfrmOtch::TfrmOtch(QWidget *parent) : TWorkForm(parent)
     pnlRefresh->installEventFilter(this);
     btnRefresh->installEventFilter(this);
     connect(btnRefresh, &QPushButton::clicked, this, ui::guard([this] { btnRefreshClick(); }));
-    connect(lbOtch, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { ui::guarded([this, item] { lbOtchClick(item->text()); }); });
+    connect(lbOtch, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { ui::guarded([this, item] { lbOtchClick(item->text()); }); });
     connect(btnPrint, &QPushButton::clicked, this, ui::guard([this] { btnPrintClick(); }));
 }
 
@@ -82,8 +81,7 @@ void TfrmOtch::setLinks(OtchLinks links)
     std::function<fb::ConnectOptions()> connection = links_.connection;
     reports::offerConnectionVariables(*frxReport1, [connection] { return connection ? connection() : fb::ConnectOptions{}; });
     // The client library as the settings name it when the template connects.
-    frxReport1->setConnectionOpener([library = links_.clientLibrary](const report::ConnectionParams &params,
-                                                                     const QString &sql) {
+    frxReport1->setConnectionOpener([library = links_.clientLibrary](const report::ConnectionParams &params, const QString &sql) {
         return reports::databaseConnectionOpener(library ? library() : QString())(params, sql);
     });
 }
@@ -98,9 +96,7 @@ void TfrmOtch::btnRefreshClick()
     const QString selected = lbOtch->currentItem() ? lbOtch->currentItem()->text() : QString();
     lbOtch->clear();
     lbOtch->addItems(reportsPageTitles(reports::templatesFolder()));
-    const QList<QListWidgetItem *> same = selected.isEmpty()
-                                              ? QList<QListWidgetItem *>()
-                                              : lbOtch->findItems(selected, Qt::MatchExactly);
+    const QList<QListWidgetItem *> same = selected.isEmpty() ? QList<QListWidgetItem *>() : lbOtch->findItems(selected, Qt::MatchExactly);
     if (!same.isEmpty())
         lbOtch->setCurrentItem(same.first());
     else if (lbOtch->count() > 0)
@@ -111,8 +107,7 @@ void TfrmOtch::lbOtchClick(const QString &title)
 {
     lblSelected->setText(title);
     frxReport1->clear();
-    const bool prepared = frxReport1->loadFromFile(reportsPageFile(reports::templatesFolder(), title))
-                          && frxReport1->prepare();
+    const bool prepared = frxReport1->loadFromFile(reportsPageFile(reports::templatesFolder(), title)) && frxReport1->prepare();
     frxPreview1->showPages(frxReport1->prepared());
     if (!prepared)
         ui::showMessage(QStringLiteral("Ошибка"), frxReport1->lastError(), ui::Icon::Error);
@@ -125,10 +120,7 @@ void TfrmOtch::btnPrintClick()
         ui::showMessage(QStringLiteral("Ошибка"), frxReport1->lastError(), ui::Icon::Error);
 }
 
-void TfrmOtch::design()
-{
-    report::design(*frxReport1, this);
-}
+void TfrmOtch::design() { report::design(*frxReport1, this); }
 
 bool TfrmOtch::eventFilter(QObject *watched, QEvent *event)
 {

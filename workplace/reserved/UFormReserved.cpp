@@ -30,12 +30,7 @@ constexpr int kDefaultHeight = 250;
 }
 
 TfrmReserved::TfrmReserved(fb::Attachment &db, QWidget *parent)
-    : TWorkForm(parent),
-      TrReservedDocs(db),
-      SQLReservedDocs(db, TrReservedDocs),
-      SQLReservedTovars(db, TrReservedDocs),
-      db_(db),
-      docsModel_(&SQLReservedDocs),
+    : TWorkForm(parent), TrReservedDocs(db), SQLReservedDocs(db, TrReservedDocs), SQLReservedTovars(db, TrReservedDocs), db_(db), docsModel_(&SQLReservedDocs),
       linesModel_(&SQLReservedTovars)
 {
     setObjectName(QStringLiteral("frmReserved"));
@@ -46,16 +41,14 @@ TfrmReserved::TfrmReserved(fb::Attachment &db, QWidget *parent)
     const QString money = QStringLiteral("0.00");
     DBGridEh1 = ui::named<grid::DataGrid>("DBGridEh1", this);
     DBGridEh1->setModel(&docsModel_);
-    DBGridEh1->setColumns({grid::column("ID", "Номер чека", 80), grid::column("NAME_USER", "Пользователь", 200),
-                           grid::column("DT_RESERVATION", "Отложен", 140),
+    DBGridEh1->setColumns({grid::column("ID", "Номер чека", 80), grid::column("NAME_USER", "Пользователь", 200), grid::column("DT_RESERVATION", "Отложен", 140),
                            grid::column("SUM_WITH_DISCOUNT", "Сумма чека", 90).formatted(money)});
     DBGridEh1->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh2 = ui::named<grid::DataGrid>("DBGridEh2", this);
     DBGridEh2->setModel(&linesModel_);
-    DBGridEh2->setColumns({grid::column("TRADE_NAME", "Наименование", 250),
-                           grid::column("FABR_NAME", "Производитель", 150), grid::column("QNT_SALE", "Кол-во", 60),
-                           grid::column("PRICE_SALE", "Цена", 70).formatted(money), grid::column("SUM_LINE", "Сумма", 70).formatted(money),
-                           grid::column("DISCOUNT_PROC", "Скидка|Процент (%)", 85),
+    DBGridEh2->setColumns({grid::column("TRADE_NAME", "Наименование", 250), grid::column("FABR_NAME", "Производитель", 150),
+                           grid::column("QNT_SALE", "Кол-во", 60), grid::column("PRICE_SALE", "Цена", 70).formatted(money),
+                           grid::column("SUM_LINE", "Сумма", 70).formatted(money), grid::column("DISCOUNT_PROC", "Скидка|Процент (%)", 85),
                            grid::column("DISCOUNT_SUM", "Скидка|Сумма", 60).formatted(money),
                            grid::column("PRICE_WITH_DISCOUNT", "Цена со скидкой", 70).formatted(money),
                            grid::column("SUM_WITH_DISCOUNT", "Сумма со скидкой", 70).formatted(money)});
@@ -108,9 +101,7 @@ void TfrmReserved::FormShow()
         grid::showLayout(this, DBGridEh2, mnuConfigLines);
     }
     bool ok = false;
-    const int height = links_.settings
-                           ? links_.settings->GetParam(settingsSection(), kHeightKey, QString::number(kDefaultHeight)).toInt(&ok)
-                           : kDefaultHeight;
+    const int height = links_.settings ? links_.settings->GetParam(settingsSection(), kHeightKey, QString::number(kDefaultHeight)).toInt(&ok) : kDefaultHeight;
     sSplitter1->setProperty("Tag", ok && height > 0 ? height : kDefaultHeight);
     collapseLines();
 }
@@ -244,11 +235,10 @@ void TfrmReserved::expandLines()
 
 bool TfrmReserved::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == sPageControl2->tabBar() && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && linesCollapsed()) {
+    if (watched == sPageControl2->tabBar() && event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+        && linesCollapsed()) {
         ui::guarded([this] { expandLines(); });
-    } else if (watched == sPageControl2 && event->type() == QEvent::Resize && !linesCollapsed()
-               && sPageControl2->isVisible()) {
+    } else if (watched == sPageControl2 && event->type() == QEvent::Resize && !linesCollapsed() && sPageControl2->isVisible()) {
         storeLinesHeight(sPageControl2->height());
     }
     return TWorkForm::eventFilter(watched, event);

@@ -21,8 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TfrmPaysSum::TfrmPaysSum(fb::Attachment &db, QWidget *parent)
-    : QDialog(parent), Tr(db), SQLPays(db, Tr), SQLUsers(db, Tr), paysModel_(&SQLPays)
+TfrmPaysSum::TfrmPaysSum(fb::Attachment &db, QWidget *parent) : QDialog(parent), Tr(db), SQLPays(db, Tr), SQLUsers(db, Tr), paysModel_(&SQLPays)
 {
     setObjectName(QStringLiteral("frmPaysSum"));
     setWindowTitle(QStringLiteral("Выручка"));
@@ -48,12 +47,10 @@ TfrmPaysSum::TfrmPaysSum(fb::Attachment &db, QWidget *parent)
     DBGridEh1->setModel(&paysModel_);
     DBGridEh1->setSettingsMenu(mnuConfig);
     const QString money = QStringLiteral("0.00");
-    DBGridEh1->setColumns({grid::column("DT", "Дата", 80), grid::column("NAME_USER", "Пользователь", 150),
-                           grid::column("NAME_PAY", "Тип платежа", 120),
+    DBGridEh1->setColumns({grid::column("DT", "Дата", 80), grid::column("NAME_USER", "Пользователь", 150), grid::column("NAME_PAY", "Тип платежа", 120),
                            grid::column("FULL_SUMM", "Сумма|оплаченная", 90).formatted(money),
-                           grid::column("DISCOUNT_SUMM", "Сумма|скидки", 90).formatted(money),
-                           grid::column("PROC_DISCOUNT_CHECK", "Процент скидки", 70), grid::column("COUNT_CHECKS", "Кол-во чеков", 70),
-                           grid::column("AVG_IN_CHECK", "В среднем в чеке позиций", 90).formatted(money),
+                           grid::column("DISCOUNT_SUMM", "Сумма|скидки", 90).formatted(money), grid::column("PROC_DISCOUNT_CHECK", "Процент скидки", 70),
+                           grid::column("COUNT_CHECKS", "Кол-во чеков", 70), grid::column("AVG_IN_CHECK", "В среднем в чеке позиций", 90).formatted(money),
                            grid::column("AVG_CHECK", "Средний чек", 90).formatted(money)});
     frxReport1 = new report::Report(this);
     frxReport1->setObjectName(QStringLiteral("frxReport1"));
@@ -111,8 +108,7 @@ void TfrmPaysSum::FormShow()
     SQLUsers.open();
     edtSelUser->clear();
     for (int row = 0; row < SQLUsers.rowCount(); ++row)
-        edtSelUser->addItem(SQLUsers.value(row, QStringLiteral("NAME_USER")).toString().trimmed(),
-                            SQLUsers.value(row, QStringLiteral("ID")));
+        edtSelUser->addItem(SQLUsers.value(row, QStringLiteral("NAME_USER")).toString().trimmed(), SQLUsers.value(row, QStringLiteral("ID")));
     edtSelUser->setCurrentIndex(0);
     preparing_ = true;
     const QDate today = ui::clock().now().date();
@@ -134,10 +130,7 @@ void TfrmPaysSum::edtFromChange()
         reread();
 }
 
-int TfrmPaysSum::selectedUserId() const
-{
-    return edtSelUser->currentIndex() < 0 ? 0 : edtSelUser->currentData().toInt();
-}
+int TfrmPaysSum::selectedUserId() const { return edtSelUser->currentIndex() < 0 ? 0 : edtSelUser->currentData().toInt(); }
 
 void TfrmPaysSum::reread()
 {
@@ -151,8 +144,7 @@ void TfrmPaysSum::reread()
 void TfrmPaysSum::SQLPaysBeforeOpen()
 {
     const int user = selectedUserId();
-    bindRevenueQuery(SQLPays, {edtFrom->date(), edtTo->date(), cbByDate->isChecked(), cbByDiscounts->isChecked(),
-                               cbByTypePay->isChecked(), user});
+    bindRevenueQuery(SQLPays, {edtFrom->date(), edtTo->date(), cbByDate->isChecked(), cbByDiscounts->isChecked(), cbByTypePay->isChecked(), user});
     const auto show = [this](const char *field, bool visible) {
         const int column = DBGridEh1->columnOfField(QString::fromLatin1(field));
         if (column >= 0)

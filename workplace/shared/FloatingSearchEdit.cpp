@@ -24,8 +24,7 @@ QRect currentCell(QAbstractItemView *view)
 
 }
 
-FloatingSearchEdit::FloatingSearchEdit(QAbstractItemView *view, const QString &text)
-    : QLineEdit(view->viewport())
+FloatingSearchEdit::FloatingSearchEdit(QAbstractItemView *view, const QString &text) : QLineEdit(view->viewport())
 {
     setObjectName(QStringLiteral("FloatingEdit"));
     setGeometry(currentCell(view));
@@ -35,15 +34,14 @@ FloatingSearchEdit::FloatingSearchEdit(QAbstractItemView *view, const QString &t
     setFocus();
 }
 
-void FloatingSearchEdit::openOver(QAbstractItemView *view, const QString &text, FloatingSearchEdit *&open,
-                                  QObject *owner, std::function<void(const QString &)> onEnter)
+void FloatingSearchEdit::openOver(QAbstractItemView *view, const QString &text, FloatingSearchEdit *&open, QObject *owner,
+                                  std::function<void(const QString &)> onEnter)
 {
     if (open)
         open->dismiss();
     open = new FloatingSearchEdit(view, text);
     connect(open, &FloatingSearchEdit::closed, owner, [&open] { open = nullptr; });
-    connect(open, &FloatingSearchEdit::entered, owner,
-            [onEnter = std::move(onEnter)](const QString &typed) { ui::guarded([&] { onEnter(typed); }); });
+    connect(open, &FloatingSearchEdit::entered, owner, [onEnter = std::move(onEnter)](const QString &typed) { ui::guarded([&] { onEnter(typed); }); });
 }
 
 void FloatingSearchEdit::dismiss()
@@ -71,8 +69,7 @@ void FloatingSearchEdit::keyPressEvent(QKeyEvent *event)
         dismiss();
         event->ignore(); // the grid's own Escape follows
         return;
-    default:
-        QLineEdit::keyPressEvent(event);
+    default: QLineEdit::keyPressEvent(event);
     }
 }
 

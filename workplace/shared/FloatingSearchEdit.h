@@ -20,8 +20,7 @@ public:
     // Opens a box over the view's current cell in place of the one `open` points to;
     // `open` follows it (nullptr once it closes) while `owner` lives, and `onEnter`
     // gets the text of an Enter, run through the handler guard.
-    static void openOver(QAbstractItemView *view, const QString &text, FloatingSearchEdit *&open, QObject *owner,
-                         std::function<void(const QString &)> onEnter);
+    static void openOver(QAbstractItemView *view, const QString &text, FloatingSearchEdit *&open, QObject *owner, std::function<void(const QString &)> onEnter);
 
     // Hides the box and deletes it later; `closed` comes once.
     void dismiss();

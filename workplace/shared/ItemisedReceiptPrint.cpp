@@ -6,14 +6,11 @@
 #include "platform/report/ReportWindows.h"
 #include "platform/ui/MessageService.h"
 
-void desk::printItemisedReceipt(report::Report &report, const ReceiptSettings &settings, report::DatasetPtr lines,
-                                const ItemisedReceiptValues &values, QWidget *parent)
+void desk::printItemisedReceipt(report::Report &report, const ReceiptSettings &settings, report::DatasetPtr lines, const ItemisedReceiptValues &values,
+                                QWidget *parent)
 {
-    if (!prepareItemisedReceipt(report, reports::templatePath(settings.dirForms, settings.formTorgCheck),
-                                std::move(lines), values, settings.printerName)) {
-        ui::showMessage(QStringLiteral("Ошибка"),
-                        reports::templateRefusal(reports::ItemisedReceiptNotPrintedText, report.lastError()),
-                        ui::Icon::Warning);
+    if (!prepareItemisedReceipt(report, reports::templatePath(settings.dirForms, settings.formTorgCheck), std::move(lines), values, settings.printerName)) {
+        ui::showMessage(QStringLiteral("Ошибка"), reports::templateRefusal(reports::ItemisedReceiptNotPrintedText, report.lastError()), ui::Icon::Warning);
         return;
     }
     if (settings.previewTovCheck) {

@@ -9,10 +9,8 @@ namespace startup {
 
 namespace {
 
-constexpr QFileDevice::Permissions kProgramMode =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-    | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-    | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kProgramMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 
 void writeProgram(const QString &path, const QByteArray &program)
 {
@@ -62,8 +60,7 @@ BackgroundSyncRefresh::BackgroundSyncRefresh(const QString &folder, std::functio
               // A refresh that fails leaves the present file; the start goes on.
           }
       })
-{
-}
+{}
 
 BackgroundSyncRefresh::~BackgroundSyncRefresh() { wait(); }
 

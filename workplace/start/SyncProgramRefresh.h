@@ -27,8 +27,7 @@ void refreshSyncProgram(const QString &folder, const QByteArray &program);
 class BackgroundSyncRefresh
 {
 public:
-    explicit BackgroundSyncRefresh(const QString &folder,
-                                   std::function<QByteArray()> program = embeddedSyncProgram);
+    explicit BackgroundSyncRefresh(const QString &folder, std::function<QByteArray()> program = embeddedSyncProgram);
     ~BackgroundSyncRefresh();
     BackgroundSyncRefresh(const BackgroundSyncRefresh &) = delete;
     BackgroundSyncRefresh &operator=(const BackgroundSyncRefresh &) = delete;

@@ -52,10 +52,7 @@ bool longTaskRunning() { return LongTaskGuard::isRunning() || net::transferInPro
 class UpdatesSuspended
 {
 public:
-    explicit UpdatesSuspended(QWidget *widget) : widget_(widget), was_(widget->updatesEnabled())
-    {
-        widget_->setUpdatesEnabled(false);
-    }
+    explicit UpdatesSuspended(QWidget *widget) : widget_(widget), was_(widget->updatesEnabled()) { widget_->setUpdatesEnabled(false); }
     ~UpdatesSuspended() { widget_->setUpdatesEnabled(was_); }
 
 private:
@@ -66,18 +63,11 @@ private:
 } // namespace
 
 TfrmAssortiment::TfrmAssortiment(fb::Attachment &db, QWidget *parent)
-    : TWorkForm(parent),
-      AssortimentEvents(db, {kUpdateAllAssortiment, kUpdateAssortiment}),
-      TrAssortiment(db),
-      SQLAssortiment(db, TrAssortiment),
+    : TWorkForm(parent), AssortimentEvents(db, {kUpdateAllAssortiment, kUpdateAssortiment}), TrAssortiment(db), SQLAssortiment(db, TrAssortiment),
       SQLRefreshRow(db, TrAssortiment, stocklistsql::selectRow()),
-      SQLUpdateAssortiment(db, TrAssortiment, stocklistsql::updateChangedRows(),
-                           fb::Statement::Parameters::None),
-      SQLSumOstatka(db, TrAssortiment, stocklistsql::sumOstatka()),
-      SQLAddToPrint(db, TrAssortiment, stocklistsql::addToPrint()),
-      SQLChangeFasovka(db, TrAssortiment, stocklistsql::changeFasovka()),
-      SQLRecalcBalance(db, TrAssortiment, stocklistsql::recalcBalance()),
-      db_(db)
+      SQLUpdateAssortiment(db, TrAssortiment, stocklistsql::updateChangedRows(), fb::Statement::Parameters::None),
+      SQLSumOstatka(db, TrAssortiment, stocklistsql::sumOstatka()), SQLAddToPrint(db, TrAssortiment, stocklistsql::addToPrint()),
+      SQLChangeFasovka(db, TrAssortiment, stocklistsql::changeFasovka()), SQLRecalcBalance(db, TrAssortiment, stocklistsql::recalcBalance()), db_(db)
 {
     setObjectName(QStringLiteral("frmAssortiment"));
     setWindowTitle(QStringLiteral("Текущие остатки"));
@@ -85,10 +75,8 @@ TfrmAssortiment::TfrmAssortiment(fb::Attachment &db, QWidget *parent)
     buildControls();
     buildGridColumns();
     bindServices(ownServices_);
-    connect(cmbDirect, &QComboBox::currentIndexChanged, this,
-            [this](int index) { setDirection(desk::PickDirection(index)); });
-    connect(&AssortimentEvents, &fb::EventListener::eventReceived, this,
-            [this](const QString &name, int) { AssortimentEventsEventAlert(name); });
+    connect(cmbDirect, &QComboBox::currentIndexChanged, this, [this](int index) { setDirection(desk::PickDirection(index)); });
+    connect(&AssortimentEvents, &fb::EventListener::eventReceived, this, [this](const QString &name, int) { AssortimentEventsEventAlert(name); });
     // A zero timer runs after the events already queued, the paint of the line that
     // caused the change among them; events until then restart it and are answered once.
     changedRowsTimer_ = new QTimer(this);
@@ -135,10 +123,7 @@ void TfrmAssortiment::bindHotKeys(const hotkeys::ScreenActions &actions)
     actions.whileActive(QStringLiteral("Расфасовать товар"), [this] { Action1->trigger(); });
 }
 
-desk::PickDirection TfrmAssortiment::direction() const
-{
-    return pickDirection_ ? pickDirection_->get() : desk::PickDirection::None;
-}
+desk::PickDirection TfrmAssortiment::direction() const { return pickDirection_ ? pickDirection_->get() : desk::PickDirection::None; }
 
 void TfrmAssortiment::setDirection(desk::PickDirection direction)
 {
@@ -152,8 +137,7 @@ void TfrmAssortiment::buildControls()
     auto *lblDirect = new QLabel(QStringLiteral("Направление записи  "), this);
     cmbDirect = new QComboBox(this);
     cmbDirect->setObjectName(QStringLiteral("cmbDirect"));
-    cmbDirect->addItems({QStringLiteral("Чек"), QStringLiteral("Расходная накладная"),
-                         QStringLiteral("Инвентаризация"), QStringLiteral("Дефектура"),
+    cmbDirect->addItems({QStringLiteral("Чек"), QStringLiteral("Расходная накладная"), QStringLiteral("Инвентаризация"), QStringLiteral("Дефектура"),
                          QStringLiteral("Список к печати")});
     cmbDirect->setCurrentIndex(-1);
     auto *lblFind = new QLabel(QStringLiteral("Искать:  "), this);
@@ -187,8 +171,7 @@ void TfrmAssortiment::buildControls()
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setModel(&rows_);
     DBGridEh1->view()->installEventFilter(this);
-    connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex &) { reportingErrors([this] { DBGridEh1DblClick(true); }); });
+    connect(DBGridEh1->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) { reportingErrors([this] { DBGridEh1DblClick(true); }); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -220,8 +203,7 @@ void TfrmAssortiment::buildControls()
         reportingErrors([this] { TimerSumTimer(); });
     });
     connect(edtFindByName, &QLineEdit::textChanged, TimerFind, qOverload<>(&QTimer::start));
-    connect(btnRecalcAssortiment, &QToolButton::clicked, this,
-            [this] { reportingErrors([this] { btnRecalcAssortimentClick(); }); });
+    connect(btnRecalcAssortiment, &QToolButton::clicked, this, [this] { reportingErrors([this] { btnRecalcAssortimentClick(); }); });
 }
 
 void TfrmAssortiment::buildGridColumns()
@@ -233,12 +215,10 @@ void TfrmAssortiment::buildGridColumns()
     gnvls.verticalTitle = true;
     grid::Column fasovka = grid::column("FASOVKA", "Фасовка");
     fasovka.buttons.append({Action1->objectName(), Action1});
-    DBGridEh1->setColumns({name, grid::column("FABR_NAME", "Производитель", 150), grid::column("PRICE_ROZN", "Цена"),
-                           grid::column("QNT_BALANCE", "Остаток"), grid::column("QNT_RESERVED", "Резерв"),
-                           grid::column("EAN13", "Штрих-код", 100), grid::column("GDATE", "Срок годности", 80),
-                           grid::column("MNN_NAME", "МНН", 150), grid::column("SERIES", "Серия"), gnvls,
-                           grid::column("DISTRIB_DATA_DOC", "Дата прихода", 80), grid::column("DISTRIB_NAME", "Поставщик", 120), fasovka,
-                           grid::column("ID", "ID")});
+    DBGridEh1->setColumns({name, grid::column("FABR_NAME", "Производитель", 150), grid::column("PRICE_ROZN", "Цена"), grid::column("QNT_BALANCE", "Остаток"),
+                           grid::column("QNT_RESERVED", "Резерв"), grid::column("EAN13", "Штрих-код", 100), grid::column("GDATE", "Срок годности", 80),
+                           grid::column("MNN_NAME", "МНН", 150), grid::column("SERIES", "Серия"), gnvls, grid::column("DISTRIB_DATA_DOC", "Дата прихода", 80),
+                           grid::column("DISTRIB_NAME", "Поставщик", 120), fasovka, grid::column("ID", "ID")});
 }
 
 // ---- show and hide ----
@@ -279,10 +259,7 @@ void TfrmAssortiment::FormHide()
 
 // ---- search ----
 
-void TfrmAssortiment::TimerFindTimer()
-{
-    runSearch(edtFindByName->text());
-}
+void TfrmAssortiment::TimerFindTimer() { runSearch(edtFindByName->text()); }
 
 void TfrmAssortiment::runSearch(const QString &text)
 {
@@ -297,10 +274,7 @@ void TfrmAssortiment::searchEnter(const QString &text)
         DBGridEh1->view()->setFocus();
 }
 
-void TfrmAssortiment::ApplyAssortimentFilter()
-{
-    applyFilter(edtFindByName->text());
-}
+void TfrmAssortiment::ApplyAssortimentFilter() { applyFilter(edtFindByName->text()); }
 
 void TfrmAssortiment::applyFilter(const QString &text)
 {
@@ -387,8 +361,7 @@ bool TfrmAssortiment::isSearchKeyChar(QChar c)
 {
     static const QString marks = QStringLiteral(" %*,-./;\\");
     const char16_t u = c.unicode();
-    return marks.contains(c) || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')
-           || (u >= 0x0410 && u <= 0x044F);
+    return marks.contains(c) || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= 0x0410 && u <= 0x044F);
 }
 
 void TfrmAssortiment::edtFindByNameKeyPress(QKeyEvent *event)
@@ -448,8 +421,7 @@ void TfrmAssortiment::DBGridEh1KeyPress(QKeyEvent *event)
         TimerFindTimer();
         edtFindByName->setFocus();
         return;
-    default:
-        break;
+    default: break;
     }
     if (text.size() == 1 && isSearchKeyChar(text.at(0))) {
         event->accept();
@@ -464,12 +436,9 @@ void TfrmAssortiment::DBGridEh1KeyPress(QKeyEvent *event)
 IStockLineSink *TfrmAssortiment::directionSink() const
 {
     switch (direction()) {
-    case desk::PickDirection::Receipt:
-        return links_.receipt;
-    case desk::PickDirection::Invoice:
-        return links_.invoice;
-    default:
-        return nullptr;
+    case desk::PickDirection::Receipt: return links_.receipt;
+    case desk::PickDirection::Invoice: return links_.invoice;
+    default: return nullptr;
     }
 }
 
@@ -479,10 +448,7 @@ void TfrmAssortiment::addPick(IStockLineSink &sink, int row, std::optional<doubl
         sink.AddStockLine(rows_.value(row, QStringLiteral("ID")).toInt(), *quantity);
 }
 
-void TfrmAssortiment::DBGridEh1DblClick(bool fromGrid)
-{
-    pick(edtFindByName->text(), fromGrid);
-}
+void TfrmAssortiment::DBGridEh1DblClick(bool fromGrid) { pick(edtFindByName->text(), fromGrid); }
 
 // The receipt's and the outgoing invoice's search for a stock line. The order of
 // calls is the system's own and stays: the text filtered as the search edit's
@@ -511,9 +477,7 @@ void TfrmAssortiment::pick(const QString &searchText, bool fromGrid)
     if (!sink)
         return;
     const int row = currentRow();
-    auto pickQuantity = [&] {
-        return stock::pickQuantity(rows_.value(row, QStringLiteral("QNT_BALANCE")).toDouble());
-    };
+    auto pickQuantity = [&] { return stock::pickQuantity(rows_.value(row, QStringLiteral("QNT_BALANCE")).toDouble()); };
     if (!sink->isTabShown()) {
         if (row >= 0)
             addPick(*sink, row, pickQuantity());
@@ -573,13 +537,11 @@ void TfrmAssortiment::Action1Execute()
         return;
     const int id = rows_.value(row, QStringLiteral("ID")).toInt();
     if (!stock::canSetFasovka(rows_.value(row, QStringLiteral("FASOVKA")))) {
-        ui::showMessage(QStringLiteral("Сообщение"),
-                        QStringLiteral("У данного товара уже выставлена фасовка. Изменение фасовки невозможно"));
+        ui::showMessage(QStringLiteral("Сообщение"), QStringLiteral("У данного товара уже выставлена фасовка. Изменение фасовки невозможно"));
         return;
     }
-    const std::optional<QString> answer = ui::askText(
-        QStringLiteral("На какое количество можно будет расфасовать товар"), QStringLiteral("Размерность"),
-        QStringLiteral("1"));
+    const std::optional<QString> answer =
+        ui::askText(QStringLiteral("На какое количество можно будет расфасовать товар"), QStringLiteral("Размерность"), QStringLiteral("1"));
     if (!answer)
         return;
     const std::optional<int> fasovka = stock::parseFasovka(*answer);

@@ -22,9 +22,7 @@
 
 using desk::reportingErrors;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 TfrmFindTovar::TfrmFindTovar(QWidget *parent) : QDialog(parent)
 {
@@ -55,11 +53,10 @@ TfrmFindTovar::TfrmFindTovar(QWidget *parent) : QDialog(parent)
     grid::Column gnvls = grid::column("IS_GNVLS", "ЖНВЛС", 20);
     gnvls.checkBoxes = true;
     gnvls.verticalTitle = true;
-    DBGridEh1->setColumns(
-        {selected, grid::column("QNT_BALANCE", "Остаток"), grid::column("TRADE_NAME", "Наименование", 250),
-         grid::column("FABR_NAME", "Производитель", 150), price, grid::column("EAN13", "Штрих-код", 100),
-         grid::column("GDATE", "Срок годности", 80), grid::column("MNN_NAME", "МНН", 150),
-         grid::column("SERIES", "Серия"), gnvls, grid::column("DISTRIB_DATA_DOC", "Дата прихода", 80)});
+    DBGridEh1->setColumns({selected, grid::column("QNT_BALANCE", "Остаток"), grid::column("TRADE_NAME", "Наименование", 250),
+                           grid::column("FABR_NAME", "Производитель", 150), price, grid::column("EAN13", "Штрих-код", 100),
+                           grid::column("GDATE", "Срок годности", 80), grid::column("MNN_NAME", "МНН", 150), grid::column("SERIES", "Серия"), gnvls,
+                           grid::column("DISTRIB_DATA_DOC", "Дата прихода", 80)});
     auto *pageLayout = new QVBoxLayout(stockPage);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     pageLayout->addWidget(DBGridEh1);
@@ -72,16 +69,12 @@ TfrmFindTovar::TfrmFindTovar(QWidget *parent) : QDialog(parent)
         const int index = links_.expiryPeriodIndex ? links_.expiryPeriodIndex() : 0;
         return stock::isExpiryNear(ui::clock().now(), gdate.toDate(), index);
     });
-    connect(&TblMemSelected, &GoodsPickerRows::chosen, this,
-            [this](int id, double quantity) { ui::guarded([&] { choose(id, quantity); }); });
+    connect(&TblMemSelected, &GoodsPickerRows::chosen, this, [this](int id, double quantity) { ui::guarded([&] { choose(id, quantity); }); });
     connect(DBGridEh1, &grid::DataGrid::currentRowChanged, this,
             [this](int) { ui::guarded([this] { TblMemSelected.setCurrentRow(DBGridEh1->currentSourceRow()); }); });
 }
 
-QString TfrmFindTovar::placementSection() const
-{
-    return QStringLiteral("Окно_подбора_товара") + links_.computerName;
-}
+QString TfrmFindTovar::placementSection() const { return QStringLiteral("Окно_подбора_товара") + links_.computerName; }
 
 void TfrmFindTovar::prepare(const QString &searchText, const StockRowsModel &rows)
 {
@@ -92,10 +85,7 @@ void TfrmFindTovar::prepare(const QString &searchText, const StockRowsModel &row
     setResult(0);
 }
 
-int TfrmFindTovar::showModal()
-{
-    return ui::runModal(*this);
-}
+int TfrmFindTovar::showModal() { return ui::runModal(*this); }
 
 int TfrmFindTovar::chooseFromSearch(const QString &text)
 {
@@ -194,8 +184,7 @@ void TfrmFindTovar::gridEnter()
     if (TblMemSelected.rowCount() == 0)
         return;
     // A quantity being typed is posted first.
-    if (QWidget *editor = QApplication::focusWidget(); editor && editor != DBGridEh1->view()
-                                                       && isInsideGrid(editor)) {
+    if (QWidget *editor = QApplication::focusWidget(); editor && editor != DBGridEh1->view() && isInsideGrid(editor)) {
         QAbstractItemDelegate *delegate = DBGridEh1->view()->itemDelegate();
         emit delegate->commitData(editor);
         emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);

@@ -72,10 +72,7 @@ Outcome failed(const QString &text)
 
 QString runningVersionText() { return QStringLiteral(KVIRON_VERSION); }
 
-QString descriptorUrl(const QString &serverAddress)
-{
-    return QStringLiteral("http://") + serverAddress + QStringLiteral("/downloads/Zizudivezur/ver.ini");
-}
+QString descriptorUrl(const QString &serverAddress) { return QStringLiteral("http://") + serverAddress + QStringLiteral("/downloads/Zizudivezur/ver.ini"); }
 
 QString descriptorValue(const QStringList &lines, const QString &name)
 {
@@ -114,24 +111,20 @@ QString rejectedText()
 
 bool signatureValid(const QByteArray &data, const QByteArray &signature, const QByteArray &key)
 {
-    if (sodium_init() < 0 || signature.size() != crypto_sign_BYTES
-        || key.size() != crypto_sign_PUBLICKEYBYTES)
+    if (sodium_init() < 0 || signature.size() != crypto_sign_BYTES || key.size() != crypto_sign_PUBLICKEYBYTES)
         return false;
     return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()),
-                                       reinterpret_cast<const unsigned char *>(data.constData()),
-                                       quint64(data.size()),
+                                       reinterpret_cast<const unsigned char *>(data.constData()), quint64(data.size()),
                                        reinterpret_cast<const unsigned char *>(key.constData()))
            == 0;
 }
 
 QByteArray signedContent(const QString &version, const QByteArray &archive)
 {
-    return "KvironDesk " + version.toLatin1() + '\n'
-           + QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
+    return "KvironDesk " + version.toLatin1() + '\n' + QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex();
 }
 
-std::optional<QString> signedVersion(const QByteArray &archive, const QByteArray &signatureFile,
-                                     const QByteArray &key)
+std::optional<QString> signedVersion(const QByteArray &archive, const QByteArray &signatureFile, const QByteArray &key)
 {
     const QByteArray signature = signatureFile.left(crypto_sign_BYTES);
     const QByteArray version = signatureFile.mid(crypto_sign_BYTES);
@@ -159,10 +152,7 @@ bool versionAbove(const QString &offered, const QString &running)
     return false;
 }
 
-QString notDownloadedText()
-{
-    return QStringLiteral("Не удалось загрузить обновление с сервера. Программа осталась прежней.");
-}
+QString notDownloadedText() { return QStringLiteral("Не удалось загрузить обновление с сервера. Программа осталась прежней."); }
 
 QString noProgramText()
 {
@@ -184,8 +174,7 @@ bool isProgram(const QByteArray &bytes)
     if (!header || (header->e_type != ET_EXEC && header->e_type != ET_DYN))
         return false;
     return !running
-           || (header->e_ident[EI_CLASS] == running->e_ident[EI_CLASS]
-               && header->e_ident[EI_DATA] == running->e_ident[EI_DATA]
+           || (header->e_ident[EI_CLASS] == running->e_ident[EI_CLASS] && header->e_ident[EI_DATA] == running->e_ident[EI_DATA]
                && header->e_machine == running->e_machine);
 }
 
@@ -224,10 +213,7 @@ bool renameWithQFile(const QString &from, const QString &to) { return QFile::ren
 RenameFile currentRename = renameWithQFile;
 }
 
-void setRenameFile(RenameFile rename)
-{
-    currentRename = rename ? rename : renameWithQFile;
-}
+void setRenameFile(RenameFile rename) { currentRename = rename ? rename : renameWithQFile; }
 
 Outcome install(const QString &programFolder, const QByteArray &program)
 {
@@ -251,8 +237,7 @@ Outcome install(const QString &programFolder, const QByteArray &program)
         return failed(QStringLiteral("Не могу установить новую версию программы!"));
     }
     written.moved();
-    ui::showUnderTitle(QStringLiteral("Обновление получено. Запустите программу заново!"),
-                       ui::Icon::Information);
+    ui::showUnderTitle(QStringLiteral("Обновление получено. Запустите программу заново!"), ui::Icon::Information);
     return Outcome::Installed;
 }
 

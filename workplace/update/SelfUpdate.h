@@ -63,8 +63,7 @@ bool signatureValid(const QByteArray &data, const QByteArray &signature, const Q
 QByteArray signedContent(const QString &version, const QByteArray &archive);
 // The version that a signature file names for `archive`, when its signature is
 // valid under `key`; nothing otherwise.
-std::optional<QString> signedVersion(const QByteArray &archive, const QByteArray &signatureFile,
-                                     const QByteArray &key);
+std::optional<QString> signedVersion(const QByteArray &archive, const QByteArray &signatureFile, const QByteArray &key);
 // True when both are dotted whole numbers and `offered` is above `running`
 // (missing parts count as 0).
 bool versionAbove(const QString &offered, const QString &running);

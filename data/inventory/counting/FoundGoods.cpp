@@ -9,48 +9,43 @@
 namespace counting {
 namespace {
 
-const char *const kFindInEtalon =
-    "select first 1 TRADE_NAME, TRADE_NAME_ID, FABR_NAME, FABR_NAME_ID from TBL_ETALON_NAMES"
-    " where EAN13 = cast(:EAN13 as varchar(20))";
-const char *const kFindInPrihod =
-    "select first 1 T.TRADE_NAME, L.TRADE_NAME_ID, F.FABR_NAME, L.FABR_NAME_ID"
-    " from TBL_PRIHOD_DOC_LINES L join TBL_PRIHOD_DOC D on D.ID = L.PRIHOD_DOC_ID"
-    " left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID"
-    " left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID"
-    " where L.EAN13 = cast(:EAN13 as varchar(13))"
-    " order by D.DATA_DOC desc, D.ID desc, L.ID desc";
-const char *const kBatches =
-    "select DATA_DOC, TRADE_NAME, FABR_NAME, PRIHOD_LINE_ID, TRADE_NAME_ID, FABR_NAME_ID,"
-    "  SERIES_TOVAR, GDATE, PRICE_DISTR, PRICE_ROZN, FASOVKA, QNT_BALANCE from ("
-    " select current_date as DATA_DOC, cast(:TRADE_NAME as varchar(500)) as TRADE_NAME,"
-    "  cast(:FABR_NAME as varchar(500)) as FABR_NAME, 0 as PRIHOD_LINE_ID,"
-    "  cast(:TRADE_NAME_ID as integer) as TRADE_NAME_ID, cast(:FABR_NAME_ID as integer) as FABR_NAME_ID,"
-    "  cast(null as varchar(50)) as SERIES_TOVAR, cast(null as date) as GDATE,"
-    "  cast(0 as numeric(15,2)) as PRICE_DISTR, cast(0 as numeric(15,2)) as PRICE_ROZN, 1 as FASOVKA,"
-    "  cast(0 as numeric(15,4)) as QNT_BALANCE from RDB$DATABASE"
-    " union all"
-    " select D.DATA_DOC, T.TRADE_NAME, F.FABR_NAME, L.ID, L.TRADE_NAME_ID, L.FABR_NAME_ID,"
-    "  L.SERIES_TOVAR, L.GDATE, L.PRICE_DISTR, L.PRICE_ROZN, L.FASOVKA, L.QNT_BALANCE"
-    " from TBL_PRIHOD_DOC_LINES L join TBL_PRIHOD_DOC D on D.ID = L.PRIHOD_DOC_ID"
-    " left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID"
-    " left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID"
-    " where L.EAN13 = cast(:EAN13 as varchar(13))"
-    "  or (cast(:HAS_NAME as integer) = 1 and lower(T.TRADE_NAME) like cast(:NAME_PATTERN as varchar(1000)) escape '\\')"
-    ") order by DATA_DOC desc, iif(PRIHOD_LINE_ID = 0, 0, 1), PRIHOD_LINE_ID";
+const char *const kFindInEtalon = "select first 1 TRADE_NAME, TRADE_NAME_ID, FABR_NAME, FABR_NAME_ID from TBL_ETALON_NAMES"
+                                  " where EAN13 = cast(:EAN13 as varchar(20))";
+const char *const kFindInPrihod = "select first 1 T.TRADE_NAME, L.TRADE_NAME_ID, F.FABR_NAME, L.FABR_NAME_ID"
+                                  " from TBL_PRIHOD_DOC_LINES L join TBL_PRIHOD_DOC D on D.ID = L.PRIHOD_DOC_ID"
+                                  " left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID"
+                                  " left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID"
+                                  " where L.EAN13 = cast(:EAN13 as varchar(13))"
+                                  " order by D.DATA_DOC desc, D.ID desc, L.ID desc";
+const char *const kBatches = "select DATA_DOC, TRADE_NAME, FABR_NAME, PRIHOD_LINE_ID, TRADE_NAME_ID, FABR_NAME_ID,"
+                             "  SERIES_TOVAR, GDATE, PRICE_DISTR, PRICE_ROZN, FASOVKA, QNT_BALANCE from ("
+                             " select current_date as DATA_DOC, cast(:TRADE_NAME as varchar(500)) as TRADE_NAME,"
+                             "  cast(:FABR_NAME as varchar(500)) as FABR_NAME, 0 as PRIHOD_LINE_ID,"
+                             "  cast(:TRADE_NAME_ID as integer) as TRADE_NAME_ID, cast(:FABR_NAME_ID as integer) as FABR_NAME_ID,"
+                             "  cast(null as varchar(50)) as SERIES_TOVAR, cast(null as date) as GDATE,"
+                             "  cast(0 as numeric(15,2)) as PRICE_DISTR, cast(0 as numeric(15,2)) as PRICE_ROZN, 1 as FASOVKA,"
+                             "  cast(0 as numeric(15,4)) as QNT_BALANCE from RDB$DATABASE"
+                             " union all"
+                             " select D.DATA_DOC, T.TRADE_NAME, F.FABR_NAME, L.ID, L.TRADE_NAME_ID, L.FABR_NAME_ID,"
+                             "  L.SERIES_TOVAR, L.GDATE, L.PRICE_DISTR, L.PRICE_ROZN, L.FASOVKA, L.QNT_BALANCE"
+                             " from TBL_PRIHOD_DOC_LINES L join TBL_PRIHOD_DOC D on D.ID = L.PRIHOD_DOC_ID"
+                             " left join TBL_TRADE_NAME T on T.SERVER_ID = L.TRADE_NAME_ID"
+                             " left join TBL_FABR_NAME F on F.SERVER_ID = L.FABR_NAME_ID"
+                             " where L.EAN13 = cast(:EAN13 as varchar(13))"
+                             "  or (cast(:HAS_NAME as integer) = 1 and lower(T.TRADE_NAME) like cast(:NAME_PATTERN as varchar(1000)) escape '\\')"
+                             ") order by DATA_DOC desc, iif(PRIHOD_LINE_ID = 0, 0, 1), PRIHOD_LINE_ID";
 
 std::optional<FoundName> firstName(fb::Statement &select)
 {
     select.execute();
     std::optional<FoundName> found;
     if (select.next())
-        found = FoundName{select.value(0).toString(), select.value(1).toInt(), select.value(2).toString(),
-                          select.value(3).toInt()};
+        found = FoundName{select.value(0).toString(), select.value(1).toInt(), select.value(2).toString(), select.value(3).toInt()};
     select.close();
     return found;
 }
 
-void upsertName(fb::Attachment &db, fb::Transaction &tr, const QString &table, const QString &column, int length,
-                int serverId, const QString &name)
+void upsertName(fb::Attachment &db, fb::Transaction &tr, const QString &table, const QString &column, int length, int serverId, const QString &name)
 {
     fb::Statement upsert(db, tr,
                          QStringLiteral("update or insert into %1 (SERVER_ID, %2) values (:SERVER_ID, :NAME)"
@@ -62,8 +57,8 @@ void upsertName(fb::Attachment &db, fb::Transaction &tr, const QString &table, c
     tr.commitRetaining();
 }
 
-int ensureLocalName(fb::Attachment &db, fb::Transaction &tr, const QString &table, const QString &column,
-                    const QString &generator, int length, const QString &name)
+int ensureLocalName(fb::Attachment &db, fb::Transaction &tr, const QString &table, const QString &column, const QString &generator, int length,
+                    const QString &name)
 {
     const QString cut = name.trimmed().left(length);
     fb::Statement find(db, tr,
@@ -77,9 +72,7 @@ int ensureLocalName(fb::Attachment &db, fb::Transaction &tr, const QString &tabl
         return existing.toInt();
     fb::Statement nextId(db, tr, QStringLiteral("select gen_id(%1, 1) from RDB$DATABASE").arg(generator));
     const int id = nextId.executeScalar().toInt();
-    fb::Statement insert(db, tr,
-                         QStringLiteral("insert into %1 (ID, SERVER_ID, %2) values (:ID, :SERVER_ID, :NAME)")
-                             .arg(table, column));
+    fb::Statement insert(db, tr, QStringLiteral("insert into %1 (ID, SERVER_ID, %2) values (:ID, :SERVER_ID, :NAME)").arg(table, column));
     insert.setParam(QStringLiteral("ID"), id);
     insert.setParam(QStringLiteral("SERVER_ID"), -id);
     insert.setParam(QStringLiteral("NAME"), cut);
@@ -104,8 +97,8 @@ std::optional<FoundName> findInPrihod(fb::Attachment &db, fb::Transaction &tr, c
     return firstName(select);
 }
 
-FoundName resolveBarcode(fb::Attachment &db, fb::Transaction &tr, const QString &ean13, const LoadVariants &load,
-                         const ChooseVariant &choose, NameSource *source)
+FoundName resolveBarcode(fb::Attachment &db, fb::Transaction &tr, const QString &ean13, const LoadVariants &load, const ChooseVariant &choose,
+                         NameSource *source)
 {
     auto report = [source](NameSource s) {
         if (source)
@@ -127,8 +120,7 @@ FoundName resolveBarcode(fb::Attachment &db, fb::Transaction &tr, const QString 
     if (!chosen)
         return {};
     report(NameSource::WebService);
-    FoundName name{chosen->tradeName.left(kTradeNameLength), chosen->tradeNameId,
-                   chosen->fabrName.left(kFabrNameLength), chosen->fabrNameId};
+    FoundName name{chosen->tradeName.left(kTradeNameLength), chosen->tradeNameId, chosen->fabrName.left(kFabrNameLength), chosen->fabrNameId};
     upsertTradeName(db, tr, name.tradeNameId, name.tradeName);
     upsertFabrName(db, tr, name.fabrNameId, name.fabrName);
     return name;
@@ -136,8 +128,7 @@ FoundName resolveBarcode(fb::Attachment &db, fb::Transaction &tr, const QString 
 
 void upsertTradeName(fb::Attachment &db, fb::Transaction &tr, int serverId, const QString &name)
 {
-    upsertName(db, tr, QStringLiteral("TBL_TRADE_NAME"), QStringLiteral("TRADE_NAME"), kTradeNameLength, serverId,
-               name);
+    upsertName(db, tr, QStringLiteral("TBL_TRADE_NAME"), QStringLiteral("TRADE_NAME"), kTradeNameLength, serverId, name);
 }
 
 void upsertFabrName(fb::Attachment &db, fb::Transaction &tr, int serverId, const QString &name)
@@ -147,14 +138,13 @@ void upsertFabrName(fb::Attachment &db, fb::Transaction &tr, int serverId, const
 
 int ensureLocalTradeName(fb::Attachment &db, fb::Transaction &tr, const QString &name)
 {
-    return ensureLocalName(db, tr, QStringLiteral("TBL_TRADE_NAME"), QStringLiteral("TRADE_NAME"),
-                           QStringLiteral("GEN_TBL_TRADE_NAME_ID"), kTradeNameLength, name);
+    return ensureLocalName(db, tr, QStringLiteral("TBL_TRADE_NAME"), QStringLiteral("TRADE_NAME"), QStringLiteral("GEN_TBL_TRADE_NAME_ID"), kTradeNameLength,
+                           name);
 }
 
 int ensureLocalFabrName(fb::Attachment &db, fb::Transaction &tr, const QString &name)
 {
-    return ensureLocalName(db, tr, QStringLiteral("TBL_FABR_NAME"), QStringLiteral("FABR_NAME"),
-                           QStringLiteral("GEN_TBL_FABR_NAME_ID"), kFabrNameLength, name);
+    return ensureLocalName(db, tr, QStringLiteral("TBL_FABR_NAME"), QStringLiteral("FABR_NAME"), QStringLiteral("GEN_TBL_FABR_NAME_ID"), kFabrNameLength, name);
 }
 
 QList<Batch> loadBatches(fb::Attachment &db, fb::Transaction &tr, const QString &ean13, const FoundName &name)

@@ -28,10 +28,12 @@ struct FoundName
     int fabrNameId = 0;
 };
 
-enum class NameSource { Catalogue,
-                        StockLine,
-                        WebService,
-                        None };
+enum class NameSource {
+    Catalogue,
+    StockLine,
+    WebService,
+    None
+};
 
 // The first reference-catalogue row with the barcode.
 std::optional<FoundName> findInEtalon(fb::Attachment &db, fb::Transaction &tr, const QString &ean13);
@@ -44,8 +46,8 @@ using LoadVariants = std::function<QList<webservice::EanVariant>(const QString &
 
 // Catalogue, then stock lines, then the web service's variants (the chosen one is stored
 // in the local catalogue, its names cut to the column sizes). Nothing found: empty names, ids 0.
-FoundName resolveBarcode(fb::Attachment &db, fb::Transaction &tr, const QString &ean13,
-                         const LoadVariants &load, const ChooseVariant &choose, NameSource *source = nullptr);
+FoundName resolveBarcode(fb::Attachment &db, fb::Transaction &tr, const QString &ean13, const LoadVariants &load, const ChooseVariant &choose,
+                         NameSource *source = nullptr);
 
 // UPDATE OR INSERT of a catalogue name by SERVER_ID, cut to the column, committed retaining.
 void upsertTradeName(fb::Attachment &db, fb::Transaction &tr, int serverId, const QString &name);
@@ -92,17 +94,18 @@ struct FoundEntry
     double countedQuantity = 0;
 };
 
-enum class FoundOutcome { Updated,
-                          Added,
-                          Nothing,
-                          NoName };
+enum class FoundOutcome {
+    Updated,
+    Added,
+    Nothing,
+    NoName
+};
 
 // Lands the entry on the working sheet. A stock line's row is looked for in the database
 // and gets the counted quantity; without one a row is added (none for a quantity of 0).
 // A new batch needs a name: one typed by hand (id -1, or 0 after a failed lookup)
 // becomes a local name first; without any name nothing is written (NoName).
-FoundOutcome applyFoundEntry(fb::Attachment &db, fb::Transaction &tr, FoundEntry entry,
-                             qint64 *rowId = nullptr);
+FoundOutcome applyFoundEntry(fb::Attachment &db, fb::Transaction &tr, FoundEntry entry, qint64 *rowId = nullptr);
 
 // The sheet row an entry adds (AddFoundRow).
 NewSheetRow rowOfEntry(const FoundEntry &entry);

@@ -12,9 +12,11 @@ namespace counting {
 class NumberEntry
 {
 public:
-    enum class Verdict { Taken,
-                         Scan,
-                         TooBig };
+    enum class Verdict {
+        Taken,
+        Scan,
+        TooBig
+    };
 
     explicit NumberEntry(KeyClock clock = steadyKeyClock()) : keys_(std::move(clock)) {}
 

@@ -21,10 +21,8 @@ bool isSearchKeyChar(QChar c)
     case u'.':
     case u'/':
     case u';':
-    case u'\\':
-        return true;
-    default:
-        return false;
+    case u'\\': return true;
+    default: return false;
     }
 }
 
@@ -41,10 +39,7 @@ KeyClock steadyKeyClock()
 
 ScanBuffer::ScanBuffer(KeyClock clock) : clock_(clock ? std::move(clock) : steadyKeyClock()) {}
 
-bool ScanBuffer::type(QChar c)
-{
-    return type(c, clock_());
-}
+bool ScanBuffer::type(QChar c) { return type(c, clock_()); }
 
 bool ScanBuffer::type(QChar c, qint64 atMs)
 {
@@ -76,9 +71,6 @@ bool ScanBuffer::cameAtScannerSpeed() const
     return times_.last() - times_.first() <= (times_.size() - 1) * kScannerKeyGapMs;
 }
 
-bool ScanBuffer::isScan() const
-{
-    return IsBarcode(text_) && cameAtScannerSpeed();
-}
+bool ScanBuffer::isScan() const { return IsBarcode(text_) && cameAtScannerSpeed(); }
 
 }

@@ -16,10 +16,8 @@ bool isValueCell(SheetColumn column)
     case SheetColumn::Series:
     case SheetColumn::GDate:
     case SheetColumn::Ean13:
-    case SheetColumn::Fasovka:
-        return true;
-    default:
-        return false;
+    case SheetColumn::Fasovka: return true;
+    default: return false;
     }
 }
 

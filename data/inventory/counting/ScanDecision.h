@@ -6,16 +6,18 @@ namespace counting {
 
 class ScanBuffer;
 
-enum class SheetColumn { TradeName,
-                         FabrName,
-                         CurBalance,
-                         RealBalance,
-                         PriceDistrib,
-                         PriceRozn,
-                         Ean13,
-                         Series,
-                         GDate,
-                         Fasovka };
+enum class SheetColumn {
+    TradeName,
+    FabrName,
+    CurBalance,
+    RealBalance,
+    PriceDistrib,
+    PriceRozn,
+    Ean13,
+    Series,
+    GDate,
+    Fasovka
+};
 
 enum class EnterAction {
     FocusFilterOrCountColumn, // empty buffer: REAL_BALANCE -> filter edit; EAN13 / PRICE_ROZN -> REAL_BALANCE
@@ -31,9 +33,11 @@ enum class EnterAction {
 EnterAction decideEnter(const ScanBuffer &buffer, SheetColumn column);
 
 // How a located row is counted by a scan.
-enum class ScanCount { AddOne,
-                       Drop,
-                       AskFoundGoods };
+enum class ScanCount {
+    AddOne,
+    Drop,
+    AskFoundGoods
+};
 ScanCount countOfScan(bool rowFound, bool addIfFind, bool qntZapros, bool findPrihod);
 
 }

@@ -51,12 +51,9 @@ void SheetFilter::addConditions(fb::SqlTemplate &sql)
     sql.addCondition(QStringLiteral("ByEAN13"), QStringLiteral("I.EAN13 = cast(:EAN13 as varchar(13))"));
     sql.addCondition(QStringLiteral("ByIDPrihod"), QStringLiteral("I.PRIHOD_DOC_TOVAR = cast(:PRIHOD_DOC_TOVAR as integer)"));
     sql.addCondition(QStringLiteral("ByCalced"), QStringLiteral("coalesce(I.REAL_BALANCE, 0) > 0"));
-    sql.addCondition(QStringLiteral("ByChanged"),
-                     QStringLiteral("coalesce(I.REAL_BALANCE, 0) <> coalesce(I.CUR_BALANCE, 0)"));
-    sql.addCondition(QStringLiteral("ByPrice"),
-                     QStringLiteral("round(I.PRICE_ROZN - 0.5, 0) = cast(:PRICE_FILTER as integer)"));
-    sql.addCondition(QStringLiteral("BySeries"),
-                     QStringLiteral("lower(I.SERIES_TOVAR) like cast(:SERIES_TOVAR as varchar(1000)) escape '\\'"));
+    sql.addCondition(QStringLiteral("ByChanged"), QStringLiteral("coalesce(I.REAL_BALANCE, 0) <> coalesce(I.CUR_BALANCE, 0)"));
+    sql.addCondition(QStringLiteral("ByPrice"), QStringLiteral("round(I.PRICE_ROZN - 0.5, 0) = cast(:PRICE_FILTER as integer)"));
+    sql.addCondition(QStringLiteral("BySeries"), QStringLiteral("lower(I.SERIES_TOVAR) like cast(:SERIES_TOVAR as varchar(1000)) escape '\\'"));
 }
 
 void SheetFilter::apply(fb::SqlTemplate &sql) const

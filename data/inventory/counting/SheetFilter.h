@@ -12,11 +12,15 @@ class Statement;
 // name (each word a bound parameter matched literally) and their parameters.
 namespace counting {
 
-enum class SheetView { All = 0,
-                       Entered = 1,
-                       Changed = 2 };
-enum class ExtraFilterKind { Price = 0,
-                             Series = 1 };
+enum class SheetView {
+    All = 0,
+    Entered = 1,
+    Changed = 2
+};
+enum class ExtraFilterKind {
+    Price = 0,
+    Series = 1
+};
 
 struct SheetFilterInput
 {

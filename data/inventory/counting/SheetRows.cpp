@@ -5,10 +5,7 @@
 namespace counting {
 namespace {
 
-QVariant textOrNull(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
+QVariant textOrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
 std::optional<qint64> firstId(fb::Statement &select)
 {
@@ -40,10 +37,7 @@ std::optional<qint64> SheetRows::findByEan13(const QString &ean13)
     return firstId(select);
 }
 
-QString SheetRows::updateRealBalanceSql()
-{
-    return QStringLiteral("update TBL_INVENTARIZATION set REAL_BALANCE = :REAL_BALANCE where ID = :ID");
-}
+QString SheetRows::updateRealBalanceSql() { return QStringLiteral("update TBL_INVENTARIZATION set REAL_BALANCE = :REAL_BALANCE where ID = :ID"); }
 
 void SheetRows::addToRealBalance(qint64 id, double delta)
 {
@@ -79,12 +73,11 @@ qint64 SheetRows::insert(const NewSheetRow &row)
 {
     fb::Statement nextId(db_, tr_, QStringLiteral("select gen_id(GEN_TBL_INVENTARIZATION_ID, 1) from RDB$DATABASE"));
     const qint64 id = nextId.executeScalar().toLongLong();
-    fb::Statement insert(
-        db_, tr_,
-        QStringLiteral("insert into TBL_INVENTARIZATION (ID, PRIHOD_DOC_TOVAR, CUR_BALANCE, REAL_BALANCE,"
-                       " PRICE_DISTRIB, PRICE_ROZN, TRADE_NAME_ID, FABR_NAME_ID, SERIES_TOVAR, GDATE, EAN13, FASOVKA)"
-                       " values (:ID, :PRIHOD_DOC_TOVAR, 0, :REAL_BALANCE, :PRICE_DISTRIB, :PRICE_ROZN, :TRADE_NAME_ID,"
-                       " :FABR_NAME_ID, :SERIES_TOVAR, :GDATE, :EAN13, :FASOVKA)"));
+    fb::Statement insert(db_, tr_,
+                         QStringLiteral("insert into TBL_INVENTARIZATION (ID, PRIHOD_DOC_TOVAR, CUR_BALANCE, REAL_BALANCE,"
+                                        " PRICE_DISTRIB, PRICE_ROZN, TRADE_NAME_ID, FABR_NAME_ID, SERIES_TOVAR, GDATE, EAN13, FASOVKA)"
+                                        " values (:ID, :PRIHOD_DOC_TOVAR, 0, :REAL_BALANCE, :PRICE_DISTRIB, :PRICE_ROZN, :TRADE_NAME_ID,"
+                                        " :FABR_NAME_ID, :SERIES_TOVAR, :GDATE, :EAN13, :FASOVKA)"));
     insert.setParam(QStringLiteral("ID"), id);
     insert.setParam(QStringLiteral("PRIHOD_DOC_TOVAR"), row.prihodDocTovar);
     insert.setParam(QStringLiteral("REAL_BALANCE"), row.realBalance);

@@ -74,9 +74,8 @@ QVariant paramValue(const QString &column, const QHash<QString, QString> &row)
 
 const QStringList &valueColumns()
 {
-    static const QStringList names{QStringLiteral("CUR_BALANCE"), QStringLiteral("REAL_BALANCE"),
-                                   QStringLiteral("PRICE_DISTRIB"), QStringLiteral("PRICE_ROZN"),
-                                   QStringLiteral("SERIES_TOVAR"), QStringLiteral("GDATE"),
+    static const QStringList names{QStringLiteral("CUR_BALANCE"), QStringLiteral("REAL_BALANCE"), QStringLiteral("PRICE_DISTRIB"),
+                                   QStringLiteral("PRICE_ROZN"),  QStringLiteral("SERIES_TOVAR"), QStringLiteral("GDATE"),
                                    QStringLiteral("EAN13")};
     return names;
 }
@@ -118,8 +117,7 @@ StockListSheet StockListSheet::read(const QString &fileName)
     return list;
 }
 
-bool LoadInventoryFromXLS(fb::Attachment &db, fb::Transaction &trInv, fb::Transaction &tr,
-                          const QString &fileName, IOpeningProgress *progress)
+bool LoadInventoryFromXLS(fb::Attachment &db, fb::Transaction &trInv, fb::Transaction &tr, const QString &fileName, IOpeningProgress *progress)
 {
     const StockListSheet list = StockListSheet::read(fileName);
     const qsizetype n = list.tradeNames.size();

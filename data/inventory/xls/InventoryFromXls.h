@@ -48,7 +48,6 @@ const QStringList &valueColumns();
 // whose trade-name id is not above 0 are skipped. Throws SpreadsheetError for a file
 // that is no stock list, and the engine's error for a value its column refuses.
 // `progress` may be null.
-bool LoadInventoryFromXLS(fb::Attachment &db, fb::Transaction &trInv, fb::Transaction &tr,
-                          const QString &fileName, IOpeningProgress *progress);
+bool LoadInventoryFromXLS(fb::Attachment &db, fb::Transaction &trInv, fb::Transaction &tr, const QString &fileName, IOpeningProgress *progress);
 
 }

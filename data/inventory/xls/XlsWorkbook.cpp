@@ -27,8 +27,7 @@ QString numberText(double value)
     return text;
 }
 
-XlsWorkbook::XlsWorkbook(const QString &path)
-    : path_(path)
+XlsWorkbook::XlsWorkbook(const QString &path) : path_(path)
 {
     if (!QFile::exists(path)) {
         fail(FREEXL_FILE_NOT_FOUND);
@@ -51,20 +50,10 @@ void XlsWorkbook::fail(int code)
     if (!error_.isEmpty())
         return;
     switch (code) {
-    case FREEXL_FILE_NOT_FOUND:
-        error_ = QStringLiteral("Файл \"%1\" не найден.").arg(path_);
-        break;
-    case FREEXL_BIFF_ILLEGAL_SHEET_INDEX:
-        error_ = QStringLiteral("В файле \"%1\" нет листа с данными.").arg(path_);
-        break;
-    case FREEXL_INSUFFICIENT_MEMORY:
-        error_ = QStringLiteral("Недостаточно памяти для чтения файла \"%1\".").arg(path_);
-        break;
-    default:
-        error_ = QStringLiteral("Файл \"%1\" не является книгой Excel 97-2003 (.xls) или повреждён (код %2).")
-                     .arg(path_)
-                     .arg(code);
-        break;
+    case FREEXL_FILE_NOT_FOUND: error_ = QStringLiteral("Файл \"%1\" не найден.").arg(path_); break;
+    case FREEXL_BIFF_ILLEGAL_SHEET_INDEX: error_ = QStringLiteral("В файле \"%1\" нет листа с данными.").arg(path_); break;
+    case FREEXL_INSUFFICIENT_MEMORY: error_ = QStringLiteral("Недостаточно памяти для чтения файла \"%1\".").arg(path_); break;
+    default: error_ = QStringLiteral("Файл \"%1\" не является книгой Excel 97-2003 (.xls) или повреждён (код %2).").arg(path_).arg(code); break;
     }
 }
 
@@ -109,19 +98,14 @@ Cell XlsWorkbook::cell(unsigned row, unsigned column)
         return {};
     }
     switch (value.type) {
-    case FREEXL_CELL_INT:
-        return {Cell::Kind::Number, QString::number(value.value.int_value)};
-    case FREEXL_CELL_DOUBLE:
-        return {Cell::Kind::Number, numberText(value.value.double_value)};
+    case FREEXL_CELL_INT: return {Cell::Kind::Number, QString::number(value.value.int_value)};
+    case FREEXL_CELL_DOUBLE: return {Cell::Kind::Number, numberText(value.value.double_value)};
     case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-        return {Cell::Kind::Text, QString::fromUtf8(value.value.text_value)};
+    case FREEXL_CELL_SST_TEXT: return {Cell::Kind::Text, QString::fromUtf8(value.value.text_value)};
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return {Cell::Kind::Date, QString::fromUtf8(value.value.text_value)};
-    default:
-        return {};
+    case FREEXL_CELL_TIME: return {Cell::Kind::Date, QString::fromUtf8(value.value.text_value)};
+    default: return {};
     }
 }
 

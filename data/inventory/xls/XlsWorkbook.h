@@ -7,10 +7,12 @@ namespace xls {
 // as plain digits, never with an exponent), a date as "yyyy-mm-dd", text as it is.
 struct Cell
 {
-    enum class Kind { Empty,
-                      Number,
-                      Text,
-                      Date };
+    enum class Kind {
+        Empty,
+        Number,
+        Text,
+        Date
+    };
     Kind kind = Kind::Empty;
     QString text;
 

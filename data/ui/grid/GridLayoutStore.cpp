@@ -5,18 +5,15 @@
 #include "platform/grid/DataGrid.h"
 
 namespace {
-const char *const kLoadGridXML =
-    "select GRID_XML from TBL_GRID_PARAMS where COMP_NAME = :COMP_NAME and GRID_NAME = :GRID_NAME";
-const char *const kSaveGridXML =
-    "update or insert into TBL_GRID_PARAMS (COMP_NAME, GRID_NAME, GRID_XML) values (:COMP_NAME, :GRID_NAME, :GRID_XML)"
-    " matching (COMP_NAME, GRID_NAME)";
+const char *const kLoadGridXML = "select GRID_XML from TBL_GRID_PARAMS where COMP_NAME = :COMP_NAME and GRID_NAME = :GRID_NAME";
+const char *const kSaveGridXML = "update or insert into TBL_GRID_PARAMS (COMP_NAME, GRID_NAME, GRID_XML) values (:COMP_NAME, :GRID_NAME, :GRID_XML)"
+                                 " matching (COMP_NAME, GRID_NAME)";
 }
 
 GridLayoutStore::GridLayoutStore(fb::Attachment &db, fb::Transaction &tr, QString computerName)
-    : SQLLoadGridXML(db, tr, QString::fromLatin1(kLoadGridXML)), SQLSaveGridXML(db, tr, QString::fromLatin1(kSaveGridXML)),
-      tr_(tr), computerName_(std::move(computerName))
-{
-}
+    : SQLLoadGridXML(db, tr, QString::fromLatin1(kLoadGridXML)), SQLSaveGridXML(db, tr, QString::fromLatin1(kSaveGridXML)), tr_(tr),
+      computerName_(std::move(computerName))
+{}
 
 QString GridLayoutStore::gridName(const QObject *form, const grid::DataGrid *grid)
 {
@@ -49,7 +46,4 @@ void grid::loadManagedGrid(GridLayoutStore &store, GridSettings &settings, QWidg
     settings.ApplyGridSettings(menu, store.LoadGridXML(form, grid), grid);
 }
 
-void grid::saveManagedGrid(GridLayoutStore &store, GridSettings &settings, QWidget *form, grid::DataGrid *grid)
-{
-    store.SaveGridXML(form, grid, settings);
-}
+void grid::saveManagedGrid(GridLayoutStore &store, GridSettings &settings, QWidget *form, grid::DataGrid *grid) { store.SaveGridXML(form, grid, settings); }

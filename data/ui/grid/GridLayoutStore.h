@@ -44,8 +44,7 @@ namespace grid {
 // The calling order of a screen: when shown, each managed grid gets its stored
 // layout (or its own when none) and its settings menu; when hidden, its
 // layout is stored.
-void loadManagedGrid(GridLayoutStore &store, GridSettings &settings, QWidget *form, grid::DataGrid *grid,
-                     QMenu *menu);
+void loadManagedGrid(GridLayoutStore &store, GridSettings &settings, QWidget *form, grid::DataGrid *grid, QMenu *menu);
 void saveManagedGrid(GridLayoutStore &store, GridSettings &settings, QWidget *form, grid::DataGrid *grid);
 
 }

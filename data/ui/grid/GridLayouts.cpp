@@ -25,14 +25,8 @@ void SaveGridXML(const QObject *form, grid::DataGrid *grid)
     store.SaveGridXML(form, grid, frmEditTableProperties->settings());
 }
 
-void grid::showLayout(QWidget *form, grid::DataGrid *grid, QMenu *menu)
-{
-    frmEditTableProperties->ApplyGridSettings(menu, LoadGridXML(form, grid), grid);
-}
+void grid::showLayout(QWidget *form, grid::DataGrid *grid, QMenu *menu) { frmEditTableProperties->ApplyGridSettings(menu, LoadGridXML(form, grid), grid); }
 
 void grid::hideLayout(QWidget *form, grid::DataGrid *grid) { SaveGridXML(form, grid); }
 
-bool gridLayoutsAvailable()
-{
-    return mdData && mdData->DB.isConnected() && frmEditTableProperties;
-}
+bool gridLayoutsAvailable() { return mdData && mdData->DB.isConnected() && frmEditTableProperties; }

@@ -14,10 +14,7 @@ const char *kColumnItemProperty = "kvGridColumnItem";
 
 // Whether a menu caption names a column: the whole title, or a title level
 // that follows a vertical bar.
-bool captionNamesTitle(const QString &caption, const QString &title)
-{
-    return title == caption || title.contains(QLatin1Char('|') + caption);
-}
+bool captionNamesTitle(const QString &caption, const QString &title) { return title == caption || title.contains(QLatin1Char('|') + caption); }
 
 QString escapeMnemonic(QString text) { return text.replace('&', QStringLiteral("&&")); }
 
@@ -88,10 +85,7 @@ namespace {
 class GridBinding final : public QObject
 {
 public:
-    GridBinding(QObject *grid, GridSettings *owner) : QObject(grid), owner(owner)
-    {
-        setObjectName(QStringLiteral("kvGridBinding"));
-    }
+    GridBinding(QObject *grid, GridSettings *owner) : QObject(grid), owner(owner) { setObjectName(QStringLiteral("kvGridBinding")); }
     QPointer<GridSettings> owner;
 };
 

@@ -20,17 +20,14 @@ void SaveGridParams(const GridParamsWriter &writer, const QObject *form, const g
             return;
     }
     const QFont font = grid->gridFont();
-    put("FontName", font.family()) && put("FontSize", QString::number(font.pointSize()))
-        && put("FontBold", flag(font.bold())) && put("FontItalic", flag(font.italic()))
-        && put("DoubleHeight", flag(grid->rowHeightSetting() >= 5));
+    put("FontName", font.family()) && put("FontSize", QString::number(font.pointSize())) && put("FontBold", flag(font.bold()))
+        && put("FontItalic", flag(font.italic())) && put("DoubleHeight", flag(grid->rowHeightSetting() >= 5));
 }
 
 void SaveGridParams(SettingsStore &store, const QObject *form, const grid::DataGrid *grid)
 {
     GridParamsWriter writer;
     writer.removeSection = [&store](const QString &section) { store.removeSection(section); };
-    writer.setParam = [&store](const QString &section, const QString &key, const QString &value) {
-        return store.SetParam(section, key, value);
-    };
+    writer.setParam = [&store](const QString &section, const QString &key, const QString &value) { return store.SetParam(section, key, value); };
     SaveGridParams(writer, form, grid);
 }

@@ -161,21 +161,11 @@ void TfrmEditTableProperties::declareEditorColumns(const QStringList &fieldNames
         bool check;
     };
     const Def defs[] = {
-        {F::NumColumn, "№ п/п", 40, false},
-        {F::CaptionColumn, "Заголовок", 160, false},
-        {F::NameField, "Поле данных", 120, false},
-        {F::DisplayFormat, "Формат", 80, false},
-        {F::VisibleColumn, "Видимость", 80, true},
-        {F::WidthColumn, "Ширина", 56, false},
-        {F::IsReadOnly, "Только чтение", 64, true},
-        {F::NameFont, "Шрифт|Наименование", 130, false},
-        {F::ColorFont, "Шрифт|Цвет", 44, false},
-        {F::SizeFont, "Шрифт|Размер", 52, false},
-        {F::FontIsBold, "Стиль|Жирный", 64, true},
-        {F::FontIsItalic, "Стиль|Курсив", 64, true},
-        {F::CheckBoxes, "Флажки", 64, true},
-        {F::SumByColumn, "Сумма по колонке", 64, true},
-        {F::CountEditButtons, "Доп. кнопки", 80, false},
+        {F::NumColumn, "№ п/п", 40, false},         {F::CaptionColumn, "Заголовок", 160, false},     {F::NameField, "Поле данных", 120, false},
+        {F::DisplayFormat, "Формат", 80, false},    {F::VisibleColumn, "Видимость", 80, true},       {F::WidthColumn, "Ширина", 56, false},
+        {F::IsReadOnly, "Только чтение", 64, true}, {F::NameFont, "Шрифт|Наименование", 130, false}, {F::ColorFont, "Шрифт|Цвет", 44, false},
+        {F::SizeFont, "Шрифт|Размер", 52, false},   {F::FontIsBold, "Стиль|Жирный", 64, true},       {F::FontIsItalic, "Стиль|Курсив", 64, true},
+        {F::CheckBoxes, "Флажки", 64, true},        {F::SumByColumn, "Сумма по колонке", 64, true},  {F::CountEditButtons, "Доп. кнопки", 80, false},
     };
     QList<grid::Column> cols;
     for (const Def &d : defs) {
@@ -274,10 +264,7 @@ void TfrmEditTableProperties::onFontNameChanged(const QString &name)
         carryOver(*columns_, &ColumnParamsRow::NAME_FONT, previousFontName_, name);
 }
 
-void TfrmEditTableProperties::onFontColorChosen(int color)
-{
-    carryOver(*columns_, &ColumnParamsRow::COLOR_FONT, previousFontColor_, color);
-}
+void TfrmEditTableProperties::onFontColorChosen(int color) { carryOver(*columns_, &ColumnParamsRow::COLOR_FONT, previousFontColor_, color); }
 
 void TfrmEditTableProperties::onTitleClicked(int column)
 {

@@ -25,18 +25,12 @@ public:
     ~TfrmEditTableProperties() override;
 
     GridSettings &settings() { return settings_; }
-    QString GridSettingsToXML(grid::DataGrid *grid = nullptr, QStringList *lines = nullptr)
-    {
-        return settings_.GridSettingsToXML(grid, lines);
-    }
+    QString GridSettingsToXML(grid::DataGrid *grid = nullptr, QStringList *lines = nullptr) { return settings_.GridSettingsToXML(grid, lines); }
     void ApplyGridSettings(QMenu *menu, const std::optional<QStringList> &layout, grid::DataGrid *grid = nullptr)
     {
         settings_.ApplyGridSettings(menu, layout, grid);
     }
-    void ApplyGridSettings(QMenu *menu, const QString &layoutText, grid::DataGrid *grid = nullptr)
-    {
-        settings_.ApplyGridSettings(menu, layoutText, grid);
-    }
+    void ApplyGridSettings(QMenu *menu, const QString &layoutText, grid::DataGrid *grid = nullptr) { settings_.ApplyGridSettings(menu, layoutText, grid); }
 
     // "Настройка таблицы": edits the grid of `menu` modally and applies the result.
     void OpenGridEditor(QMenu *menu, grid::DataGrid *grid);

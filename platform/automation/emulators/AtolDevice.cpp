@@ -2,10 +2,7 @@
 
 namespace automation::emulators {
 
-void AtolDevice::reset()
-{
-    *this = AtolDevice();
-}
+void AtolDevice::reset() { *this = AtolDevice(); }
 
 int AtolDevice::deviceCount() const
 {

@@ -10,9 +10,8 @@ std::optional<Fault> Device::takeFault(const QString &member, bool isCall)
 {
     for (int i = 0; i < m_faults.size(); ++i) {
         auto &planned = m_faults[i];
-        const bool counted = planned.fault.method.isEmpty()
-                                 ? isCall || planned.fault.accesses
-                                 : isCall && planned.fault.method.compare(member, Qt::CaseInsensitive) == 0;
+        const bool counted =
+            planned.fault.method.isEmpty() ? isCall || planned.fault.accesses : isCall && planned.fault.method.compare(member, Qt::CaseInsensitive) == 0;
         if (!counted)
             continue;
         if (++planned.seen == planned.fault.nth) {

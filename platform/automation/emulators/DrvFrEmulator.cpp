@@ -8,15 +8,13 @@ DrvFrEmulator::DrvFrEmulator(ShtrihDevice &device) : EmulatedObject(device), d(d
 
 void DrvFrEmulator::declareMembers()
 {
-    for (const char *name : {"Password", "ComNumber", "BaudRate", "Timeout", "RegisterNumber",
-                             "StringQuantity", "InfoType"})
+    for (const char *name : {"Password", "ComNumber", "BaudRate", "Timeout", "RegisterNumber", "StringQuantity", "InfoType"})
         declare(QString::fromLatin1(name), 0);
     declare(QStringLiteral("Department"), 1);
-    for (const char *name : {"Quantity", "Price", "Tax1", "Tax2", "Tax3", "Tax4", "Summ1", "Summ2",
-                             "Summ3", "Summ4", "DiscountOnCheck", "ContentsOfCashRegister"})
+    for (const char *name :
+         {"Quantity", "Price", "Tax1", "Tax2", "Tax3", "Tax4", "Summ1", "Summ2", "Summ3", "Summ4", "DiscountOnCheck", "ContentsOfCashRegister"})
         declare(QString::fromLatin1(name), 0.0);
-    for (const char *name : {"StringForPrinting", "DocumentName", "DocumentNumber", "SerialNumber",
-                             "ECRModeDescription"})
+    for (const char *name : {"StringForPrinting", "DocumentName", "DocumentNumber", "SerialNumber", "ECRModeDescription"})
         declare(QString::fromLatin1(name), QString());
     for (const char *name : {"UseReceiptRibbon", "UseJournalRibbon", "IsClearUnfiscalInfo"})
         declare(QString::fromLatin1(name), false);
@@ -26,7 +24,10 @@ void DrvFrEmulator::declareMembers()
 
     const auto ok = [] { return 0; };
     declareMethod(QStringLiteral("Connect"), [this] { return connect(); });
-    declareMethod(QStringLiteral("Disconnect"), [this] { m_connected = false; return 0; });
+    declareMethod(QStringLiteral("Disconnect"), [this] {
+        m_connected = false;
+        return 0;
+    });
     declareMethod(QStringLiteral("GetECRStatus"), [this] { return status(); });
     declareMethod(QStringLiteral("GetShortECRStatus"), [this] { return status(); });
     declareMethod(QStringLiteral("OpenCheck"), [this] { return openCheck(); });
@@ -237,8 +238,7 @@ int DrvFrEmulator::title()
 {
     if (const int code = readyToPrint())
         return code;
-    d.tape << value(QStringLiteral("DocumentName")).toString() + QLatin1Char(' ')
-                  + value(QStringLiteral("DocumentNumber")).toString();
+    d.tape << value(QStringLiteral("DocumentName")).toString() + QLatin1Char(' ') + value(QStringLiteral("DocumentNumber")).toString();
     d.printed();
     return 0;
 }

@@ -7,15 +7,9 @@ EmulatedObject::EmulatedObject(Device &device) : m_device(device)
     declareReader(QStringLiteral("ResultCode"), [this] { return m_lastCode; });
 }
 
-void EmulatedObject::declare(const QString &name, const QVariant &initial)
-{
-    m_values.insert(name.toLower(), initial);
-}
+void EmulatedObject::declare(const QString &name, const QVariant &initial) { m_values.insert(name.toLower(), initial); }
 
-void EmulatedObject::declareReader(const QString &name, Reader reader)
-{
-    m_readers.insert(name.toLower(), std::move(reader));
-}
+void EmulatedObject::declareReader(const QString &name, Reader reader) { m_readers.insert(name.toLower(), std::move(reader)); }
 
 void EmulatedObject::declareWriter(const QString &name, const QVariant &initial, Writer writer)
 {
@@ -23,10 +17,7 @@ void EmulatedObject::declareWriter(const QString &name, const QVariant &initial,
     m_writers.insert(name.toLower(), std::move(writer));
 }
 
-void EmulatedObject::declareMethod(const QString &name, Method method)
-{
-    m_methods.insert(name.toLower(), std::move(method));
-}
+void EmulatedObject::declareMethod(const QString &name, Method method) { m_methods.insert(name.toLower(), std::move(method)); }
 
 QVariant EmulatedObject::value(const QString &name) const { return m_values.value(name.toLower()); }
 

@@ -2,10 +2,7 @@
 
 namespace automation::emulators {
 
-bool FiscalDevice::shiftExpired() const
-{
-    return shiftOpened && shiftOpenedAt.secsTo(now()) > 24 * 3600;
-}
+bool FiscalDevice::shiftExpired() const { return shiftOpened && shiftOpenedAt.secsTo(now()) > 24 * 3600; }
 
 void FiscalDevice::openShiftIfClosed()
 {

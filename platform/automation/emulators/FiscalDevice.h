@@ -9,9 +9,11 @@ namespace automation::emulators {
 class FiscalDevice : public Device
 {
 public:
-    enum Receipt { NoReceipt = 0,
-                   SaleReceipt = 1,
-                   ReturnReceipt = 2 };
+    enum Receipt {
+        NoReceipt = 0,
+        SaleReceipt = 1,
+        ReturnReceipt = 2
+    };
     static constexpr int PrintingSubMode = 5;
 
     // Configuration: status reads that answer "printing" after each printing operation.

@@ -8,17 +8,15 @@ FprnM45Emulator::FprnM45Emulator(AtolDevice &device) : EmulatedObject(device), d
 
 void FprnM45Emulator::declareMembers()
 {
-    for (const char *name : {"ApplicationHandle", "CurrentDeviceIndex", "Password", "Mode", "ReportType",
-                             "TypeClose", "TextWrap", "RegisterNumber", "CheckType", "CaptionPurpose",
-                             "Frequency", "Duration", "Day", "Month", "Year", "Second",
-                             "Minute", "Hour", "CheckNumber", "DocNumber",
-                             "CheckState"})
+    for (const char *name :
+         {"ApplicationHandle", "CurrentDeviceIndex", "Password",  "Mode", "ReportType", "TypeClose", "TextWrap", "RegisterNumber", "CheckType",
+          "CaptionPurpose",    "Frequency",          "Duration",  "Day",  "Month",      "Year",      "Second",   "Minute",         "Hour",
+          "CheckNumber",       "DocNumber",          "CheckState"})
         declare(QString::fromLatin1(name), 0);
     declare(QStringLiteral("Department"), 1);
     for (const char *name : {"Summ", "Quantity", "Price"})
         declare(QString::fromLatin1(name), 0.0);
-    for (const char *name : {"AdvancedRegistration", "BufferingMode", "SessionOpened", "CheckPaperPresent",
-                             "ControlPaperIsPresent"})
+    for (const char *name : {"AdvancedRegistration", "BufferingMode", "SessionOpened", "CheckPaperPresent", "ControlPaperIsPresent"})
         declare(QString::fromLatin1(name), false);
     declare(QStringLiteral("AdvancedMode"), 0);
     declareWriter(QStringLiteral("DeviceEnabled"), false, [this](const QVariant &v) { enable(v.toBool()); });
@@ -29,7 +27,10 @@ void FprnM45Emulator::declareMembers()
 
     const auto ok = [this] { return ready(); };
     declareMethod(QStringLiteral("SetMode"), [this] { return setMode(); });
-    declareMethod(QStringLiteral("ResetMode"), [this] { d.mode = 0; return ready(); });
+    declareMethod(QStringLiteral("ResetMode"), [this] {
+        d.mode = 0;
+        return ready();
+    });
     declareMethod(QStringLiteral("Registration"), [this] { return registration(D::SaleReceipt); });
     declareMethod(QStringLiteral("Return"), [this] { return registration(D::ReturnReceipt); });
     declareMethod(QStringLiteral("CloseCheck"), [this] { return close(false); });
@@ -78,10 +79,7 @@ QString FprnM45Emulator::describe(int code) const
     return QStringLiteral("Ошибка %1").arg(code);
 }
 
-int FprnM45Emulator::ready() const
-{
-    return value(QStringLiteral("DeviceEnabled")).toBool() ? 0 : D::NoLink;
-}
+int FprnM45Emulator::ready() const { return value(QStringLiteral("DeviceEnabled")).toBool() ? 0 : D::NoLink; }
 
 int FprnM45Emulator::inMode(int mode) const
 {
@@ -229,9 +227,7 @@ int FprnM45Emulator::getRegister()
     const int checkType = integer(QStringLiteral("CheckType"));
     const QDateTime now = d.now();
     switch (integer(QStringLiteral("RegisterNumber"))) {
-    case 1:
-        assign(QStringLiteral("Summ"), toRoubles(checkType == 2 ? d.shiftReturns : d.shiftSales));
-        return 0;
+    case 1: assign(QStringLiteral("Summ"), toRoubles(checkType == 2 ? d.shiftReturns : d.shiftSales)); return 0;
     case 4: assign(QStringLiteral("Summ"), toRoubles(d.cashIncome)); return 0;
     case 5: assign(QStringLiteral("Summ"), toRoubles(d.cashOutcome)); return 0;
     case 17:

@@ -9,9 +9,11 @@ namespace automation::emulators {
 // One member access of a driver on an emulated server.
 struct JournalEntry
 {
-    enum Kind { Write,
-                Read,
-                Call };
+    enum Kind {
+        Write,
+        Read,
+        Call
+    };
     Kind kind = Call;
     QString member;
     QVariant value; // written or read value; unused for calls

@@ -8,8 +8,10 @@ namespace automation::emulators {
 class S500Device : public Device
 {
 public:
-    enum Code { NoLink = -1,
-                NoPaper = 0x6B };
+    enum Code {
+        NoLink = -1,
+        NoPaper = 0x6B
+    };
 
     int comNumber = 0;     // 0: answers on any port
     int baudRateCode = -1; // -1: answers at any speed

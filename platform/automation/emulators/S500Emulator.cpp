@@ -21,7 +21,10 @@ S500Emulator::S500Emulator(S500Device &device) : EmulatedObject(device), d(devic
         m_connected = portOk && speedOk;
         return ready();
     });
-    declareMethod(QStringLiteral("Disconnect"), [this] { m_connected = false; return 0; });
+    declareMethod(QStringLiteral("Disconnect"), [this] {
+        m_connected = false;
+        return 0;
+    });
     declareMethod(QStringLiteral("PrintString"), [this] { return print(false); });
     declareMethod(QStringLiteral("PrintWideString"), [this] { return print(true); });
     declareMethod(QStringLiteral("FeedDocument"), [this] {

@@ -22,10 +22,7 @@ qint64 ShtrihDevice::netShiftSales() const
     return sum;
 }
 
-void ShtrihDevice::reset()
-{
-    *this = ShtrihDevice();
-}
+void ShtrihDevice::reset() { *this = ShtrihDevice(); }
 
 ShtrihDevice &shtrihDevice()
 {

@@ -22,10 +22,12 @@ public:
         BadMode = 0x73,
     };
     // Modes as the register reports them.
-    enum Mode { ShiftOpen = 2,
-                ShiftExpiredMode = 3,
-                ShiftClosed = 4,
-                DocumentOpenMode = 8 };
+    enum Mode {
+        ShiftOpen = 2,
+        ShiftExpiredMode = 3,
+        ShiftClosed = 4,
+        DocumentOpenMode = 8
+    };
     static constexpr int FirstShiftRegister = 193;
     static constexpr int LastShiftRegister = 208;
     static constexpr int CashRegister = 241;

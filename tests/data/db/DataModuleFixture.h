@@ -71,8 +71,5 @@ protected:
         EXPECT_TRUE(shown.text.left(split).contains(object)) << shown.text.toStdString();
         EXPECT_TRUE(shown.text.mid(split + 2).trimmed().startsWith(statementStart)) << shown.text.toStdString();
     }
-    void expectNoMessage()
-    {
-        EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString();
-    }
+    void expectNoMessage() { EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join(QLatin1Char('\n')).toStdString(); }
 };

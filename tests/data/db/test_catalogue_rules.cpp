@@ -10,8 +10,7 @@ TEST_F(Catalogue, ReferenceCatalogueFillsTheLocalNames)
                         " values (1, 'Но-шпа', 10, 'Хиноин', 20)"));
     exec(QStringLiteral("insert into TBL_ETALON_NAMES (CODE, TRADE_NAME, TRADE_NAME_ID, FABR_NAME, FABR_NAME_ID)"
                         " values (2, 'Но-шпа форте', 10, 'Без id', 0)"));
-    EXPECT_EQ(text(QStringLiteral("select count(*) || '/' || max(TRADE_NAME) from TBL_TRADE_NAME where SERVER_ID = 10")),
-              "1/Но-шпа форте");
+    EXPECT_EQ(text(QStringLiteral("select count(*) || '/' || max(TRADE_NAME) from TBL_TRADE_NAME where SERVER_ID = 10")), "1/Но-шпа форте");
     EXPECT_EQ(text(QStringLiteral("select count(*) || '/' || max(FABR_NAME) from TBL_FABR_NAME")), "1/Хиноин");
 }
 
@@ -20,8 +19,7 @@ TEST_F(Catalogue, ClientsGetTheirIdsAndChangeFlag)
     setSequence(QStringLiteral("BASE_ID"), 12);
     exec(QStringLiteral("insert into TBL_CLIENTS (SERVER_ID, NUM_CARD, NAME_CLIENT, CHANGED, BASE_ID)"
                         " values (99, '001', 'Иванов', 0, NULL)"));
-    EXPECT_EQ(text(QStringLiteral("select ID || '/' || SERVER_ID || '/' || BASE_ID || '/' || CHANGED from TBL_CLIENTS")),
-              QStringLiteral("1/0/12/0"));
+    EXPECT_EQ(text(QStringLiteral("select ID || '/' || SERVER_ID || '/' || BASE_ID || '/' || CHANGED from TBL_CLIENTS")), QStringLiteral("1/0/12/0"));
     exec(QStringLiteral("update TBL_CLIENTS set SUM_CLIENT = 5"));
     EXPECT_EQ(integer(QStringLiteral("select CHANGED from TBL_CLIENTS")), 0); // from NULL does not count
     exec(QStringLiteral("update TBL_CLIENTS set NAME_CLIENT = 'Петров'"));
@@ -55,8 +53,7 @@ TEST_F(Catalogue, SheetRowPointedAtAStockLineTakesItsBalanceAsCounted)
 TEST_F(Catalogue, UniqueSettingsGridLayoutsAndPasswords)
 {
     exec(QStringLiteral("insert into TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME, VALUE_PARAM) values ('A', 'B', '1')"));
-    EXPECT_THROW(exec(QStringLiteral("insert into TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME, VALUE_PARAM) values ('A', 'B', '2')")),
-                 fb::Error);
+    EXPECT_THROW(exec(QStringLiteral("insert into TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME, VALUE_PARAM) values ('A', 'B', '2')")), fb::Error);
     exec(QStringLiteral("insert into TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME, VALUE_PARAM) values ('a', 'B', '2')"));
     exec(QStringLiteral("insert into TBL_GRID_PARAMS (COMP_NAME, GRID_NAME, GRID_XML) values ('PC', 'grid', '<a/>')"));
     EXPECT_THROW(exec(QStringLiteral("insert into TBL_GRID_PARAMS (COMP_NAME, GRID_NAME) values ('PC', 'grid')")), fb::Error);

@@ -66,8 +66,7 @@ struct InterruptedStart
 // stopped anywhere before the switch leaves a database that the next open mends.
 TEST_F(DataModule, InterruptedFirstStartGetsForcedWritesAtTheNextOpen)
 {
-    const InterruptedStart cases[] = {
-        {"after the creation script", 5}, {"during the upgrade", 20}, {"after the upgrade", dbscripts::kCurrentVersion}};
+    const InterruptedStart cases[] = {{"after the creation script", 5}, {"during the upgrade", 20}, {"after the upgrade", dbscripts::kCurrentVersion}};
     for (const InterruptedStart &c : cases) {
         SCOPED_TRACE(c.name);
         messages.shown.clear();
@@ -261,8 +260,7 @@ TEST(OpenFailureText, EngineTextsInRussianWithTheFile)
         std::intptr_t code;
         const char *reason;
     } cases[] = {
-        {"file /var/lib/kviron/base.fdb is not a valid database", 335544323,
-         "файл «/var/lib/kviron/base.fdb» не является базой данных Firebird или поврежден"},
+        {"file /var/lib/kviron/base.fdb is not a valid database", 335544323, "файл «/var/lib/kviron/base.fdb» не является базой данных Firebird или поврежден"},
         {"I/O error during \"open\" operation for file \"/var/lib/kviron/base.fdb\"\n-Error while trying to open file\n"
          "-No such file or directory",
          335544344, "файл «/var/lib/kviron/base.fdb» не найден"},
@@ -274,13 +272,11 @@ TEST(OpenFailureText, EngineTextsInRussianWithTheFile)
          335544344, "ошибка ввода-вывода при открытии файла «/var/lib/kviron/base.fdb»"},
         {"Invalid clumplet buffer structure: buffer end before end of clumplet - clumplet too long", 335544382,
          "файл «/var/lib/kviron/base.fdb» поврежден или не является базой данных"},
-        {"database file appears corrupt (/var/lib/kviron/base.fdb)\n-wrong page type", 335544335,
-         "файл базы данных «/var/lib/kviron/base.fdb» поврежден"},
+        {"database file appears corrupt (/var/lib/kviron/base.fdb)\n-wrong page type", 335544335, "файл базы данных «/var/lib/kviron/base.fdb» поврежден"},
         {"lock time-out on wait transaction", 335544510, "lock time-out on wait transaction"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(openfailure::reasonText(fb::Error(QString::fromUtf8(c.engine), {c.code}), file), QString::fromUtf8(c.reason))
-            << c.engine;
+        EXPECT_EQ(openfailure::reasonText(fb::Error(QString::fromUtf8(c.engine), {c.code}), file), QString::fromUtf8(c.reason)) << c.engine;
 }
 
 // The engine writes the file before it finds the character set unknown.
@@ -296,8 +292,7 @@ TEST_F(DataModule, FailedCreationLeavesNoFile)
 TEST_F(DataModule, FailingServicesStepSkipsTheDatabase)
 {
     TmdData data(settings);
-    EXPECT_THROW(data.DataModuleCreate([] { throw std::runtime_error("settings document cannot be parsed"); }),
-                 std::runtime_error);
+    EXPECT_THROW(data.DataModuleCreate([] { throw std::runtime_error("settings document cannot be parsed"); }), std::runtime_error);
     EXPECT_FALSE(data.isConnected());
     EXPECT_FALSE(QFile::exists(settings.params.dbName));
 }
@@ -324,8 +319,9 @@ TEST_F(DataModule, SharedStatements)
     // A document with one line of a trade name written twice: the snapshot below reads it.
     fb::Statement addTradeName(data.DB, data.Tr, QString::fromUtf8(sharedsql::kAddUpdateTradeName));
     fb::Statement addNaklad(data.DB, data.Tr, QString::fromUtf8(invoicesql::kAddNaklad));
-    fb::Statement addLine(data.DB, data.Tr, QStringLiteral("update or insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)"
-                                                           " values (:ID, :PRIHOD_DOC_ID, :TRADE_NAME_ID, :QNT, :PRICE_DISTR, :PRICE_ROZN) matching (ID)"));
+    fb::Statement addLine(data.DB, data.Tr,
+                          QStringLiteral("update or insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN)"
+                                         " values (:ID, :PRIHOD_DOC_ID, :TRADE_NAME_ID, :QNT, :PRICE_DISTR, :PRICE_ROZN) matching (ID)"));
     for (int pass = 0; pass < 2; ++pass) {
         addTradeName.setParam(QStringLiteral("SERVER_ID"), 501);
         addTradeName.setParam(QStringLiteral("TRADE_NAME"), QStringLiteral("Аспирин %1").arg(pass));
@@ -343,9 +339,10 @@ TEST_F(DataModule, SharedStatements)
         data.executeAndCommit(addLine);
     }
     fb::Transaction tr(data.DB);
-    fb::Statement check(data.DB, tr, QStringLiteral("select (select count(*) from TBL_TRADE_NAME where SERVER_ID = 501) || '/' ||"
-                                                    " (select TRADE_NAME from TBL_TRADE_NAME where SERVER_ID = 501) || '/' ||"
-                                                    " (select count(*) from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 9) from RDB$DATABASE"));
+    fb::Statement check(data.DB, tr,
+                        QStringLiteral("select (select count(*) from TBL_TRADE_NAME where SERVER_ID = 501) || '/' ||"
+                                       " (select TRADE_NAME from TBL_TRADE_NAME where SERVER_ID = 501) || '/' ||"
+                                       " (select count(*) from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 9) from RDB$DATABASE"));
     EXPECT_EQ(check.executeScalar().toString(), "1/Аспирин 1/1");
 
     data.executeAndCommit(data.SQLFillAssortiment);
@@ -484,8 +481,8 @@ TEST(UpgradeMarkers, MatchOnlyTheExactTextWithinBlanks)
     EXPECT_FALSE(dbscripts::isUpgradeMarker(QStringLiteral("/* обновление после версии 30 */"), 30));
     EXPECT_FALSE(dbscripts::isUpgradeMarker(QStringLiteral("/* Обновление после версии 030 */"), 30));
     int looked = 0;
-    const QStringList rest = dbscripts::linesFromMarker(
-        {QStringLiteral("a"), QStringLiteral(" /* Обновление после версии 7 */"), QStringLiteral("b")}, 7, [&] { ++looked; });
+    const QStringList rest =
+        dbscripts::linesFromMarker({QStringLiteral("a"), QStringLiteral(" /* Обновление после версии 7 */"), QStringLiteral("b")}, 7, [&] { ++looked; });
     EXPECT_EQ(rest, (QStringList{QStringLiteral(" /* Обновление после версии 7 */"), QStringLiteral("b")}));
     EXPECT_EQ(looked, 2);
 }

@@ -56,8 +56,7 @@ QString earlierCreationScript()
         script.replace(from, to);
     };
     replaceOnce(QStringLiteral("PASSWORD_USER  VARCHAR(128)"), QStringLiteral("PASSWORD_USER  VARCHAR(30)"));
-    replaceOnce(QStringLiteral("VALUE_PARAM VARCHAR(%1)").arg(schemacompletion::kSettingsValueLength),
-                QStringLiteral("VALUE_PARAM VARCHAR(150)"));
+    replaceOnce(QStringLiteral("VALUE_PARAM VARCHAR(%1)").arg(schemacompletion::kSettingsValueLength), QStringLiteral("VALUE_PARAM VARCHAR(150)"));
     static const QRegularExpression hash(QStringLiteral("'\\$argon2id\\$[^']*'"));
     for (const char *plain : {"'1'", "'2'"}) {
         const QRegularExpressionMatch match = hash.match(script);
@@ -82,8 +81,7 @@ protected:
         {
             fb::Transaction tr(db);
             SchemaBuilder builder(db, tr, [](const QString &message, const QString &statement) {
-                ADD_FAILURE() << message.toStdString() << "\n"
-                              << statement.toStdString();
+                ADD_FAILURE() << message.toStdString() << "\n" << statement.toStdString();
             });
             builder.run(earlierCreationScript());
             if (version > 5)
@@ -118,19 +116,17 @@ protected:
     // Everything a stock-count close may touch.
     QString closeState(TmdData &data)
     {
-        return text(data, QStringLiteral(
-                              "select (select count(*) from TBL_INVENTARIZATION) || '/' || (select count(*) from TBL_INVENTARIZATION_ARHIVE)"
-                              " || '/' || (select count(*) from TBL_CHECK) || '/' || (select count(*) from TBL_PRIHOD_DOC)"
-                              " || '/' || (select count(*) || ':' || sum(QNT_BALANCE) || ':' || sum(QNT_RESERVED) from TBL_PRIHOD_DOC_LINES)"
-                              " || '/' || gen_id(CUR_INVENTARIZATION, 0) || '/' || gen_id(GEN_TBL_CHECK_ID, 0)"
-                              " || '/' || gen_id(GEN_TBL_CHECK_LINES_ID, 0) || '/' || gen_id(GEN_TBL_PRIHOD_DOC_ID, 0)"
-                              " || '/' || gen_id(GEN_TBL_PRIHOD_DOC_LINES_ID, 0) from RDB$DATABASE"));
+        return text(data, QStringLiteral("select (select count(*) from TBL_INVENTARIZATION) || '/' || (select count(*) from TBL_INVENTARIZATION_ARHIVE)"
+                                         " || '/' || (select count(*) from TBL_CHECK) || '/' || (select count(*) from TBL_PRIHOD_DOC)"
+                                         " || '/' || (select count(*) || ':' || sum(QNT_BALANCE) || ':' || sum(QNT_RESERVED) from TBL_PRIHOD_DOC_LINES)"
+                                         " || '/' || gen_id(CUR_INVENTARIZATION, 0) || '/' || gen_id(GEN_TBL_CHECK_ID, 0)"
+                                         " || '/' || gen_id(GEN_TBL_CHECK_LINES_ID, 0) || '/' || gen_id(GEN_TBL_PRIHOD_DOC_ID, 0)"
+                                         " || '/' || gen_id(GEN_TBL_PRIHOD_DOC_LINES_ID, 0) from RDB$DATABASE"));
     }
 };
 
 class EarlierInstallationAt : public EarlierInstallation, public ::testing::WithParamInterface<int>
-{
-};
+{};
 
 }
 
@@ -235,8 +231,7 @@ TEST_F(EarlierInstallation, PasswordConversionCompletesAfterAnInterruption)
     const QString drop = QStringLiteral("ALTER TABLE TBL_USERS DROP CONSTRAINT UNQ1_TBL_USERS");
     const QString widen = QStringLiteral("ALTER TABLE TBL_USERS ALTER PASSWORD_USER TYPE VARCHAR(128)");
     const QString add = QStringLiteral("ALTER TABLE TBL_USERS ADD CONSTRAINT UNQ1_TBL_USERS UNIQUE (PASSWORD_USER)");
-    const QString hashFirst = QStringLiteral("UPDATE TBL_USERS SET PASSWORD_USER = '%1' WHERE ID = 1")
-                                  .arg(passwordhash::hash(QStringLiteral("1")));
+    const QString hashFirst = QStringLiteral("UPDATE TBL_USERS SET PASSWORD_USER = '%1' WHERE ID = 1").arg(passwordhash::hash(QStringLiteral("1")));
     const StoppedConversion cases[] = {
         {"not begun", {}},
         {"constraint dropped", {drop}},

@@ -30,9 +30,10 @@ TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion49)
         {"payment types", "select count(*) from TBL_TYPES_PAY", 4},
         {"hot keys", "select count(*) from TBL_SHORT_KEYS", 16},
         {"receipt states", "select count(*) from TBL_CHECK_STATES", 4},
-        {"width of settings values", "select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r join RDB$FIELDS f"
-                                     " on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = 'TBL_PROG_PARAMS'"
-                                     " and r.RDB$FIELD_NAME = 'VALUE_PARAM'",
+        {"width of settings values",
+         "select f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS r join RDB$FIELDS f"
+         " on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = 'TBL_PROG_PARAMS'"
+         " and r.RDB$FIELD_NAME = 'VALUE_PARAM'",
          1000},
         {"global temporary snapshot", "select RDB$RELATION_TYPE from RDB$RELATIONS where RDB$RELATION_NAME = 'TBL_ASSORTIMENT'", 4},
     };
@@ -43,8 +44,7 @@ TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion49)
 TEST(SchemaObjects, SeedRowsAfterTheUpgrade)
 {
     dbtest::TestDatabase db = schematest::templateCopy();
-    EXPECT_EQ(db.scalar(QStringLiteral("select list(NAME_PAY || ':' || USE_KKM, ',') from (select * from TBL_TYPES_PAY order by ID)"))
-                  .toString(),
+    EXPECT_EQ(db.scalar(QStringLiteral("select list(NAME_PAY || ':' || USE_KKM, ',') from (select * from TBL_TYPES_PAY order by ID)")).toString(),
               QStringLiteral("Наличными:1,Безналом:1,Списание:0,Отгрузка:0"));
     EXPECT_EQ(db.scalar(QStringLiteral("select list(NAME_STATE, ',') from (select * from TBL_CHECK_STATES order by ID)")).toString(),
               QStringLiteral("Открыт,Отложен,Закрыт,Удален"));
@@ -56,8 +56,7 @@ TEST(SchemaObjects, SeedRowsAfterTheUpgrade)
                                        " ('Режим \"Приход\"', 'Режим \"Расход\"')"))
                   .toInt(),
               0);
-    EXPECT_EQ(db.scalar(QStringLiteral("select CODE_KEY || NAME_KEY from TBL_SHORT_KEYS where NAME_ACTION = 'Завершить работу'"))
-                  .toString(),
+    EXPECT_EQ(db.scalar(QStringLiteral("select CODE_KEY || NAME_KEY from TBL_SHORT_KEYS where NAME_ACTION = 'Завершить работу'")).toString(),
               QStringLiteral("32856Alt+X"));
     EXPECT_EQ(db.scalar(QStringLiteral("select list(WITH_KKM_PAY || WITHOUT_KKM_PAY || coalesce(EN_INVENTAR_EDIT, 0) || coalesce(EN_NAKLAD_VIEW, 0))"
                                        " from TBL_USERS"))
@@ -84,7 +83,6 @@ TEST(SchemaObjects, LookupIndexesOfReceiptDatesAndSheetRows)
                                            " join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME"
                                            " where i.RDB$INDEX_NAME = '%1' group by i.RDB$RELATION_NAME, i.RDB$INDEX_INACTIVE")
                                 .arg(QString::fromLatin1(c.index));
-        EXPECT_EQ(db.scalar(sql).toString(), QStringLiteral("%1:%2:0").arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column)))
-            << c.index;
+        EXPECT_EQ(db.scalar(sql).toString(), QStringLiteral("%1:%2:0").arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column))) << c.index;
     }
 }

@@ -95,8 +95,7 @@ TEST_F(Receipts, ReturnMovesTheLinesToANewHeldReceiptAndReservesThem)
 
     setState(receipt, 4);
     EXPECT_EQ(integer(QStringLiteral("select count(*) from TBL_CHECK_LINES where CHECK_ID = %1").arg(receipt)), 0);
-    const QList<QVariantList> held = db.rows(QStringLiteral(
-        "select ID, SUM_CHECK, CLIENT_ID, DT_CHECK from TBL_CHECK where STATE_CHECK = 2"));
+    const QList<QVariantList> held = db.rows(QStringLiteral("select ID, SUM_CHECK, CLIENT_ID, DT_CHECK from TBL_CHECK where STATE_CHECK = 2"));
     ASSERT_EQ(held.size(), 1);
     EXPECT_EQ(held[0][1].toString(), "36.00");
     EXPECT_EQ(held[0][2].toInt(), 7);
@@ -115,8 +114,7 @@ TEST_F(Receipts, FiscalReceiptCannotBeDeleted)
         exec(QStringLiteral("delete from TBL_CHECK where ID = %1").arg(receipt));
         FAIL() << "deleted";
     } catch (const fb::Error &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("Чек пробит на ККМ, требуется операция возврата")))
-            << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("Чек пробит на ККМ, требуется операция возврата"))) << error.message().toStdString();
     }
     EXPECT_EQ(integer(QStringLiteral("select count(*) from TBL_CHECK_LINES where CHECK_ID = %1").arg(receipt)), 1);
     EXPECT_EQ(balances(1), "8.0000/2.0000");
@@ -160,8 +158,9 @@ TEST_F(Receipts, EndingConnectionDropsItsOpenReceipts)
             fb::Statement receipt(other, tr, QStringLiteral("insert into TBL_CHECK (STATE_CHECK) values (:S) returning ID"));
             receipt.setParam(QStringLiteral("S"), state);
             const int id = receipt.executeScalar().toInt();
-            fb::Statement line(other, tr, QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE)"
-                                                         " values (:C, 1, 12, 2)"));
+            fb::Statement line(other, tr,
+                               QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE)"
+                                              " values (:C, 1, 12, 2)"));
             line.setParam(QStringLiteral("C"), id);
             line.execute();
         }

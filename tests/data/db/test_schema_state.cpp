@@ -29,12 +29,11 @@ TEST_P(SchemaStateRead, VersionAndStateInOneRead)
     EXPECT_TRUE(tr.isActive());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Databases, SchemaStateRead,
-    ::testing::Values(StateCase{"UpToDate", nullptr, true},
-                      StateCase{"PlainPasswordLeft",
-                                "insert into TBL_USERS (ID, NAME_USER, PASSWORD_USER) values (77, 'Старый', '4711')", false},
-                      StateCase{"RulesNotMarked", "comment on database is 'older rules'", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Databases, SchemaStateRead,
+                         ::testing::Values(StateCase{"UpToDate", nullptr, true},
+                                           StateCase{"PlainPasswordLeft", "insert into TBL_USERS (ID, NAME_USER, PASSWORD_USER) values (77, 'Старый', '4711')",
+                                                     false},
+                                           StateCase{"RulesNotMarked", "comment on database is 'older rules'", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }

@@ -17,8 +17,7 @@ int storedVersion(fb::Attachment &db)
 }
 
 class SchemaVersions : public ::testing::TestWithParam<int>
-{
-};
+{};
 
 }
 

@@ -8,10 +8,7 @@ using Snapshot = RulesFixture;
 
 namespace {
 
-void fillSnapshot(dbtest::TestDatabase &db)
-{
-    db.execute(QString::fromUtf8(sharedsql::kFillAssortiment));
-}
+void fillSnapshot(dbtest::TestDatabase &db) { db.execute(QString::fromUtf8(sharedsql::kFillAssortiment)); }
 
 }
 
@@ -26,13 +23,9 @@ TEST_F(Snapshot, HoldsStockLinesAboveHalfAPart)
         const char *fasovka;
         bool shown;
     } lines[] = {
-        {1, "2", "NULL", true},
-        {2, "0", "NULL", false},
-        {3, "0.1667", "6", true},  // one part of six
-        {4, "0.0500", "6", false}, // less than half a part
-        {5, "0.0500", "10", false},
-        {6, "0.1000", "10", true},
-        {7, "-1", "0", false},
+        {1, "2", "NULL", true},     {2, "0", "NULL", false},   {3, "0.1667", "6", true}, // one part of six
+        {4, "0.0500", "6", false},                                                       // less than half a part
+        {5, "0.0500", "10", false}, {6, "0.1000", "10", true}, {7, "-1", "0", false},
     };
     for (const auto &line : lines)
         addStock(line.id, QString::fromLatin1(line.qnt), QStringLiteral("1"), QStringLiteral("2"), 0, QString::fromLatin1(line.fasovka));
@@ -56,9 +49,7 @@ TEST_F(Snapshot, RebuildTouchesOnlyTheChangedLines)
         addStock(id, QStringLiteral("5"));
     exec(QStringLiteral("update TBL_PRIHOD_DOC_LINES set TRADE_NAME_ID = iif(ID = 4, 2, 1)"));
     fillSnapshot(db);
-    const auto versions = [this] {
-        return db.rows(QStringLiteral("select ID, RDB$RECORD_VERSION from TBL_ASSORTIMENT order by ID"));
-    };
+    const auto versions = [this] { return db.rows(QStringLiteral("select ID, RDB$RECORD_VERSION from TBL_ASSORTIMENT order by ID")); };
     const QList<QVariantList> before = versions();
     ASSERT_EQ(before.size(), 5);
 
@@ -68,9 +59,8 @@ TEST_F(Snapshot, RebuildTouchesOnlyTheChangedLines)
     exec(QStringLiteral("update TBL_TRADE_NAME set TRADE_NAME = 'Цитрамон П' where SERVER_ID = 2"));
     addStock(6, QStringLiteral("1"));
     fillSnapshot(db);
-    const QString everything = QStringLiteral(
-        "select ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID, FABR_NAME, PRICE_DISTR, PRICE_ROZN, QNT_BALANCE, EAN13,"
-        " SERIES, GDATE, MNN_NAME, IS_GNVLS, HISTORY_ID from TBL_ASSORTIMENT order by ID");
+    const QString everything = QStringLiteral("select ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID, FABR_NAME, PRICE_DISTR, PRICE_ROZN, QNT_BALANCE, EAN13,"
+                                              " SERIES, GDATE, MNN_NAME, IS_GNVLS, HISTORY_ID from TBL_ASSORTIMENT order by ID");
     const QList<QVariantList> rebuilt = db.rows(everything);
     const QList<QVariantList> after = versions();
     ASSERT_EQ(after.size(), 4);
@@ -97,8 +87,7 @@ TEST_F(Snapshot, DuplicateCatalogueIdsTakeOneName)
     exec(QStringLiteral("update TBL_PRIHOD_DOC_LINES set TRADE_NAME_ID = 1, FABR_NAME_ID = 1"));
     fillSnapshot(db);
     fillSnapshot(db);
-    EXPECT_EQ(text(QStringLiteral("select count(*) || '/' || min(TRADE_NAME) || '/' || min(FABR_NAME) from TBL_ASSORTIMENT")),
-              "1/Первый/А");
+    EXPECT_EQ(text(QStringLiteral("select count(*) || '/' || min(TRADE_NAME) || '/' || min(FABR_NAME) from TBL_ASSORTIMENT")), "1/Первый/А");
 }
 
 using Users = RulesFixture;
@@ -122,8 +111,7 @@ TEST_F(Users, LoginLookupFindsTheUserByPassword)
     EXPECT_EQ(admin->id, 1);
     EXPECT_EQ(admin->name, "Администратор");
     // All eight rights of the creation, the register payment of step 8, no later right.
-    const std::array<bool, 14> adminRights = {true, true, true, true, true, true, true, true,
-                                              false, false, false, false, true, false};
+    const std::array<bool, 14> adminRights = {true, true, true, true, true, true, true, true, false, false, false, false, true, false};
     EXPECT_EQ(admin->rights, adminRights);
     const std::optional<UserParams> cashier = userpasswords::findByPassword(db.attachment(), tr, QStringLiteral("2"));
     ASSERT_TRUE(cashier);

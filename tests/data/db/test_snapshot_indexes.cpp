@@ -16,12 +16,13 @@ namespace {
 // "table:columns:descending:inactive" of an index, empty when there is none.
 QString indexShape(dbtest::TestDatabase &db, const char *index)
 {
-    return db.scalar(QStringLiteral("select trim(i.RDB$RELATION_NAME) || ':' || list(trim(s.RDB$FIELD_NAME)) || ':'"
-                                    " || coalesce(i.RDB$INDEX_TYPE, 0) || ':' || coalesce(i.RDB$INDEX_INACTIVE, 0)"
-                                    " from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME"
-                                    " where i.RDB$INDEX_NAME = '%1'"
-                                    " group by i.RDB$RELATION_NAME, i.RDB$INDEX_TYPE, i.RDB$INDEX_INACTIVE")
-                         .arg(QLatin1String(index)))
+    return db
+        .scalar(QStringLiteral("select trim(i.RDB$RELATION_NAME) || ':' || list(trim(s.RDB$FIELD_NAME)) || ':'"
+                               " || coalesce(i.RDB$INDEX_TYPE, 0) || ':' || coalesce(i.RDB$INDEX_INACTIVE, 0)"
+                               " from RDB$INDICES i join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME"
+                               " where i.RDB$INDEX_NAME = '%1'"
+                               " group by i.RDB$RELATION_NAME, i.RDB$INDEX_TYPE, i.RDB$INDEX_INACTIVE")
+                    .arg(QLatin1String(index)))
         .toString();
 }
 
@@ -62,9 +63,10 @@ void expectNameIndexes(dbtest::TestDatabase &db)
 // Records read in table order by this attachment so far.
 qint64 sequentialReads(dbtest::TestDatabase &db)
 {
-    return db.scalar(QStringLiteral("select r.MON$RECORD_SEQ_READS from MON$ATTACHMENTS a"
-                                    " join MON$RECORD_STATS r on r.MON$STAT_ID = a.MON$STAT_ID"
-                                    " where a.MON$ATTACHMENT_ID = current_connection"))
+    return db
+        .scalar(QStringLiteral("select r.MON$RECORD_SEQ_READS from MON$ATTACHMENTS a"
+                               " join MON$RECORD_STATS r on r.MON$STAT_ID = a.MON$STAT_ID"
+                               " where a.MON$ATTACHMENT_ID = current_connection"))
         .toLongLong();
 }
 
@@ -82,8 +84,7 @@ namespace {
 // Builds `db` at `version` holding `rows`, upgrades it to the current version and then
 // runs the steps from `version` on again (a start cut short before the version was
 // stored); `expectAfter` looks at the schema after each. Answers the statements' errors.
-QStringList upgradeAndAgain(dbtest::TestDatabase &db, int version, const QStringList &rows,
-                            const std::function<void()> &expectAfter)
+QStringList upgradeAndAgain(dbtest::TestDatabase &db, int version, const QStringList &rows, const std::function<void()> &expectAfter)
 {
     db.attachment().disconnect();
     schematest::setAsyncWrites(db.path());
@@ -112,12 +113,11 @@ QStringList upgradeAndAgain(dbtest::TestDatabase &db, int version, const QString
 TEST(SnapshotIndexes, DatabaseAt47GetsTheNameIndexesOnceAndAgainWithoutErrors)
 {
     dbtest::TestDatabase db;
-    const QStringList errors =
-        upgradeAndAgain(db, 47,
-                        {QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (1, 'Первый')"),
-                         QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (1, 'Второй')"),
-                         QStringLiteral("insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (1, 'А')")},
-                        [&] { expectNameIndexes(db); });
+    const QStringList errors = upgradeAndAgain(db, 47,
+                                               {QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (1, 'Первый')"),
+                                                QStringLiteral("insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME) values (1, 'Второй')"),
+                                                QStringLiteral("insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (1, 'А')")},
+                                               [&] { expectNameIndexes(db); });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -126,11 +126,10 @@ TEST(SnapshotIndexes, DatabaseAt47GetsTheNameIndexesOnceAndAgainWithoutErrors)
 TEST(SnapshotIndexes, DatabaseAt46GetsThemOnceAndAgainWithoutErrors)
 {
     dbtest::TestDatabase db;
-    const QStringList errors =
-        upgradeAndAgain(db, 46,
-                        {QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"),
-                         QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, QNT) values (1, 1, 5)")},
-                        [&] { expectSnapshotIndexes(db); });
+    const QStringList errors = upgradeAndAgain(db, 46,
+                                               {QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"),
+                                                QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, QNT) values (1, 1, 5)")},
+                                               [&] { expectSnapshotIndexes(db); });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -146,8 +145,7 @@ TEST(SnapshotIndexes, ChangedRowsAreFoundWithoutReadingEveryLine)
                                "    insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, QNT, PRICE_ROZN) values (:i, 1, 5, 10);\n"
                                "    i = i + 1; end end")
                     .arg(kLines),
-                QString::fromUtf8(sharedsql::kFillAssortiment),
-                QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 12 where ID = 77")});
+                QString::fromUtf8(sharedsql::kFillAssortiment), QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 12 where ID = 77")});
 
     const qint64 before = sequentialReads(db);
     QList<int> changed;

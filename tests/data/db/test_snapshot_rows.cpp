@@ -11,24 +11,19 @@ namespace {
 
 // The rows the snapshot must hold, worked out from the stock lines apart from the
 // fill: the name of the lowest ID of each catalogue id.
-const char *const kExpectedRows =
-    "select L.ID, L.TRADE_NAME_ID, T.TRADE_NAME, L.FABR_NAME_ID, F.FABR_NAME, L.PRICE_DISTR, L.PRICE_ROZN,"
-    " L.QNT_BALANCE, L.EAN13, L.SERIES_TOVAR, L.GDATE, T.MNN_NAME, L.GNVLS, L.HISTORY_PRIHOD_ID"
-    " from TBL_PRIHOD_DOC_LINES L"
-    " left join TBL_TRADE_NAME T on T.ID = (select min(ID) from TBL_TRADE_NAME where SERVER_ID = L.TRADE_NAME_ID)"
-    " left join TBL_FABR_NAME F on F.ID = (select min(ID) from TBL_FABR_NAME where SERVER_ID = L.FABR_NAME_ID)"
-    " where coalesce(L.QNT_BALANCE, 0) + coalesce(L.QNT_RESERVED, 0)"
-    "   > iif(coalesce(L.FASOVKA, 0) = 0, 0, 0.5000 / L.FASOVKA)"
-    " order by L.ID";
+const char *const kExpectedRows = "select L.ID, L.TRADE_NAME_ID, T.TRADE_NAME, L.FABR_NAME_ID, F.FABR_NAME, L.PRICE_DISTR, L.PRICE_ROZN,"
+                                  " L.QNT_BALANCE, L.EAN13, L.SERIES_TOVAR, L.GDATE, T.MNN_NAME, L.GNVLS, L.HISTORY_PRIHOD_ID"
+                                  " from TBL_PRIHOD_DOC_LINES L"
+                                  " left join TBL_TRADE_NAME T on T.ID = (select min(ID) from TBL_TRADE_NAME where SERVER_ID = L.TRADE_NAME_ID)"
+                                  " left join TBL_FABR_NAME F on F.ID = (select min(ID) from TBL_FABR_NAME where SERVER_ID = L.FABR_NAME_ID)"
+                                  " where coalesce(L.QNT_BALANCE, 0) + coalesce(L.QNT_RESERVED, 0)"
+                                  "   > iif(coalesce(L.FASOVKA, 0) = 0, 0, 0.5000 / L.FASOVKA)"
+                                  " order by L.ID";
 
-const char *const kSnapshotRows =
-    "select ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID, FABR_NAME, PRICE_DISTR, PRICE_ROZN, QNT_BALANCE, EAN13,"
-    " SERIES, GDATE, MNN_NAME, IS_GNVLS, HISTORY_ID from TBL_ASSORTIMENT order by ID";
+const char *const kSnapshotRows = "select ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID, FABR_NAME, PRICE_DISTR, PRICE_ROZN, QNT_BALANCE, EAN13,"
+                                  " SERIES, GDATE, MNN_NAME, IS_GNVLS, HISTORY_ID from TBL_ASSORTIMENT order by ID";
 
-void fill(fb::Attachment &attachment)
-{
-    dbtest::execute(attachment, {QString::fromUtf8(sharedsql::kFillAssortiment)});
-}
+void fill(fb::Attachment &attachment) { dbtest::execute(attachment, {QString::fromUtf8(sharedsql::kFillAssortiment)}); }
 
 struct Change
 {
@@ -111,12 +106,15 @@ TEST_F(SnapshotRows, RebuildFollowsEveryChange)
         {"a duplicate name with a lower id", {QStringLiteral("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (4999, 2, 'Раньше')")}},
         {"the first of a duplicate name gone", {QStringLiteral("delete from TBL_TRADE_NAME where ID = 5003")}},
         {"a line moved to another name", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set TRADE_NAME_ID = 1, FABR_NAME_ID = 2 where ID = 4")}},
-        {"a name a line points to made", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set TRADE_NAME_ID = 9 where ID = 5"), QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (5009, 9, 'Новое')")}},
+        {"a name a line points to made",
+         {QStringLiteral("update TBL_PRIHOD_DOC_LINES set TRADE_NAME_ID = 9 where ID = 5"),
+          QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (5009, 9, 'Новое')")}},
         {"a line gone out of stock", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 0 where ID = 2")}},
         {"a line below half a part", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 0.04, FASOVKA = 10 where ID = 6")}},
         {"a line deleted", {QStringLiteral("delete from TBL_PRIHOD_DOC_LINES where ID = 3")}},
-        {"a new line", {QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT,"
-                                       " PRICE_DISTR, PRICE_ROZN, EAN13) values (7, 1, 3, 2, 2, 5, 6, '4609876543210')")}},
+        {"a new line",
+         {QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT,"
+                         " PRICE_DISTR, PRICE_ROZN, EAN13) values (7, 1, 3, 2, 2, 5, 6, '4609876543210')")}},
         {"a line back in stock", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 1 where ID = 2")}},
     };
     followEach(changes);
@@ -193,13 +191,12 @@ TEST_F(SnapshotRows, RebuildRepeatedAndRolledBack)
 TEST_F(SnapshotRows, NameSharedWhileTheRefreshMergesIsFoundAndMergedAgain)
 {
     ASSERT_NO_FATAL_FAILURE(fillWithUniqueNames());
-    exec(QStringLiteral(
-        "create trigger TEST_SHARE_A_NAME for TBL_ASSORTIMENT after update as begin\n"
-        "  if (rdb$get_context('USER_TRANSACTION', 'NAME_SHARED') is null) then begin\n"
-        "    rdb$set_context('USER_TRANSACTION', 'NAME_SHARED', '1');\n"
-        "    insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (4000, 1, 'Анальгин-УБФ');\n"
-        "  end\n"
-        "end"));
+    exec(QStringLiteral("create trigger TEST_SHARE_A_NAME for TBL_ASSORTIMENT after update as begin\n"
+                        "  if (rdb$get_context('USER_TRANSACTION', 'NAME_SHARED') is null) then begin\n"
+                        "    rdb$set_context('USER_TRANSACTION', 'NAME_SHARED', '1');\n"
+                        "    insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (4000, 1, 'Анальгин-УБФ');\n"
+                        "  end\n"
+                        "end"));
     dbtest::execute(*other, {QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = PRICE_ROZN + 1")});
     fill(db.attachment());
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_ASSORTIMENT where TRADE_NAME = 'Анальгин-УБФ'")).toInt(), 2);
@@ -224,8 +221,7 @@ TEST_F(SnapshotRows, EmptyFillGivesTheLowestNameOfEachSharedCatalogueId)
          {QStringLiteral("delete from TBL_FABR_NAME where ID = 5011"),
           QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (6001, 50, 'Никто')"),
           QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (6000, 50, 'Никто-2')")}},
-        {"a trade name shared by a lower id",
-         {QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (4999, 1, 'Раньше')")}},
+        {"a trade name shared by a lower id", {QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (4999, 1, 'Раньше')")}},
     };
     for (const auto &change : changes) {
         SCOPED_TRACE(change.what);
@@ -246,14 +242,13 @@ TEST_F(SnapshotRows, NameSharedWhileTheEmptyFillInsertsIsFoundAndFilledAgain)
 {
     ASSERT_NO_FATAL_FAILURE(fillWithUniqueNames());
     exec(QStringLiteral("delete from TBL_ASSORTIMENT"));
-    exec(QStringLiteral(
-        "create trigger TEST_SHARE_A_NAME for TBL_ASSORTIMENT after insert as begin\n"
-        "  if (rdb$get_context('USER_TRANSACTION', 'NAME_SHARED') is null) then begin\n"
-        "    rdb$set_context('USER_TRANSACTION', 'NAME_SHARED', '1');\n"
-        "    in autonomous transaction do\n"
-        "      insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (4000, 1, 'Анальгин-УБФ');\n"
-        "  end\n"
-        "end"));
+    exec(QStringLiteral("create trigger TEST_SHARE_A_NAME for TBL_ASSORTIMENT after insert as begin\n"
+                        "  if (rdb$get_context('USER_TRANSACTION', 'NAME_SHARED') is null) then begin\n"
+                        "    rdb$set_context('USER_TRANSACTION', 'NAME_SHARED', '1');\n"
+                        "    in autonomous transaction do\n"
+                        "      insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (4000, 1, 'Анальгин-УБФ');\n"
+                        "  end\n"
+                        "end"));
     fill(db.attachment());
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_ASSORTIMENT where TRADE_NAME = 'Анальгин-УБФ'")).toInt(), 2);
     EXPECT_EQ(snapshot(db.attachment()), expected());
@@ -272,12 +267,11 @@ TEST_F(SnapshotRows, FillReadsTheNamesOfEachLineByIndex)
                         "      values (:i + 100, 1, :i + 10, :i + 10, 1);\n"
                         "    i = i + 1; end end")
              .arg(kNames));
-    const QString namesRead = QStringLiteral(
-        "select sum(r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS) from MON$TABLE_STATS t"
-        " join MON$RECORD_STATS r on r.MON$STAT_ID = t.MON$RECORD_STAT_ID"
-        " join MON$ATTACHMENTS a on a.MON$STAT_ID = t.MON$STAT_ID"
-        " where a.MON$ATTACHMENT_ID = current_connection"
-        "   and trim(t.MON$TABLE_NAME) in ('TBL_TRADE_NAME', 'TBL_FABR_NAME')");
+    const QString namesRead = QStringLiteral("select sum(r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS) from MON$TABLE_STATS t"
+                                             " join MON$RECORD_STATS r on r.MON$STAT_ID = t.MON$RECORD_STAT_ID"
+                                             " join MON$ATTACHMENTS a on a.MON$STAT_ID = t.MON$STAT_ID"
+                                             " where a.MON$ATTACHMENT_ID = current_connection"
+                                             "   and trim(t.MON$TABLE_NAME) in ('TBL_TRADE_NAME', 'TBL_FABR_NAME')");
     const qint64 before = db.scalar(namesRead).toLongLong();
     fill(db.attachment());
     const qint64 read = db.scalar(namesRead).toLongLong() - before;

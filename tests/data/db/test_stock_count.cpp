@@ -21,8 +21,7 @@ protected:
     // Free + reserved of every stock line of a trade name.
     QString bookBalance(int tradeNameId)
     {
-        return text(QStringLiteral("select sum(QNT_BALANCE + QNT_RESERVED) from TBL_PRIHOD_DOC_LINES where TRADE_NAME_ID = %1")
-                        .arg(tradeNameId));
+        return text(QStringLiteral("select sum(QNT_BALANCE + QNT_RESERVED) from TBL_PRIHOD_DOC_LINES where TRADE_NAME_ID = %1").arg(tradeNameId));
     }
     // Everything a stock-count close may touch.
     QStringList state()
@@ -39,8 +38,8 @@ protected:
         };
         for (const char *query : queries)
             lines.append(text(QString::fromLatin1(query)));
-        for (const char *name : {"CUR_INVENTARIZATION", "RECALC_IN_PROCESS", "GEN_TBL_CHECK_ID", "GEN_TBL_CHECK_LINES_ID",
-                                 "GEN_TBL_PRIHOD_DOC_ID", "GEN_TBL_PRIHOD_DOC_LINES_ID"})
+        for (const char *name :
+             {"CUR_INVENTARIZATION", "RECALC_IN_PROCESS", "GEN_TBL_CHECK_ID", "GEN_TBL_CHECK_LINES_ID", "GEN_TBL_PRIHOD_DOC_ID", "GEN_TBL_PRIHOD_DOC_LINES_ID"})
             lines.append(QString::fromLatin1(name) + '=' + QString::number(sequence(QString::fromLatin1(name))));
         return lines;
     }
@@ -54,8 +53,8 @@ TEST_F(StockCount, SheetRowDefaults)
     exec(QStringLiteral("insert into TBL_INVENTARIZATION (PRIHOD_DOC_TOVAR) values (0)"));
     exec(QStringLiteral("insert into TBL_INVENTARIZATION (PRIHOD_DOC_TOVAR, CUR_BALANCE, REAL_BALANCE, EAN13) values (0, 0, 2.5, '460123456789')"));
     addSheetRow(1);
-    const QList<QVariantList> rows = db.rows(QStringLiteral(
-        "select CUR_BALANCE || '/' || REAL_BALANCE, EAN13, PRICE_ROZN from TBL_INVENTARIZATION order by ID"));
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("select CUR_BALANCE || '/' || REAL_BALANCE, EAN13, PRICE_ROZN from TBL_INVENTARIZATION order by ID"));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0][0].toString(), "0.0000/0.0000");
     EXPECT_EQ(rows[1][0].toString(), "0.0000/2.5000");
@@ -241,10 +240,9 @@ TEST_F(Recount, BalancesNeverDrift)
             ids.append(row[0].toInt());
         return ids;
     };
-    const QString drift = QStringLiteral(
-        "select count(*) from TBL_PRIHOD_DOC_LINES P where P.QNT_BALANCE + P.QNT_RESERVED + coalesce((select sum(L.QNT_SALE)"
-        " from TBL_CHECK_LINES L join TBL_CHECK C on C.ID = L.CHECK_ID where C.STATE_CHECK = 3"
-        " and L.PRIHOD_DOC_TOVAR = P.ID), 0) <> P.QNT");
+    const QString drift = QStringLiteral("select count(*) from TBL_PRIHOD_DOC_LINES P where P.QNT_BALANCE + P.QNT_RESERVED + coalesce((select sum(L.QNT_SALE)"
+                                         " from TBL_CHECK_LINES L join TBL_CHECK C on C.ID = L.CHECK_ID where C.STATE_CHECK = 3"
+                                         " and L.PRIHOD_DOC_TOVAR = P.ID), 0) <> P.QNT");
     for (int step = 0; step < 120; ++step) {
         const int op = pick(8);
         QList<int> candidates;
@@ -267,8 +265,7 @@ TEST_F(Recount, BalancesNeverDrift)
             if (pick(2) == 0)
                 setState(candidates[pick(int(candidates.size()))], 3);
             else // closed undated, as outgoing documents are
-                exec(QStringLiteral("update TBL_CHECK set STATE_CHECK = 3 where ID = %1")
-                         .arg(candidates[pick(int(candidates.size()))]));
+                exec(QStringLiteral("update TBL_CHECK set STATE_CHECK = 3 where ID = %1").arg(candidates[pick(int(candidates.size()))]));
             break;
         case 3:
             candidates = receiptsIn(QStringLiteral("3"));
@@ -293,9 +290,7 @@ TEST_F(Recount, BalancesNeverDrift)
                 exec(QStringLiteral("delete from TBL_CHECK_LINES where ID = (select min(ID) from TBL_CHECK_LINES where CHECK_ID = %1)")
                          .arg(candidates[pick(int(candidates.size()))]));
             break;
-        default:
-            integer(QStringLiteral("select count(*) from RECALC_BALANCE"));
-            break;
+        default: integer(QStringLiteral("select count(*) from RECALC_BALANCE")); break;
         }
         ASSERT_EQ(integer(drift), 0) << "after step " << step << ", operation " << op;
     }

@@ -19,10 +19,9 @@ protected:
     {
         db.execute({QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (1, 1, 'Анальгин')"),
                     QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (2, 2, 'Бинт')"),
-                    QStringLiteral("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (1, 1, 'Завод')"),
-                    doc(1, "2026-01-10", "Альфа", 150), doc(2, "2026-01-20", "Бета", 600), doc(3, "2026-02-01", "Альфа", 45),
-                    line(11, 1, 2, 10, 10, 15), line(12, 1, 1, 4, 2.5, 3.25), line(21, 2, 1, 20, 20, 30),
-                    line(31, 3, 1, 3, 10, 15),
+                    QStringLiteral("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (1, 1, 'Завод')"), doc(1, "2026-01-10", "Альфа", 150),
+                    doc(2, "2026-01-20", "Бета", 600), doc(3, "2026-02-01", "Альфа", 45), line(11, 1, 2, 10, 10, 15), line(12, 1, 1, 4, 2.5, 3.25),
+                    line(21, 2, 1, 20, 20, 30), line(31, 3, 1, 3, 10, 15),
                     QStringLiteral("insert into TBL_TYPES_PAY (ID, NAME_PAY) values (5, 'Без признака')"),
                     QStringLiteral("alter trigger TBL_CHECK_SET_DT_CHANGED inactive")});
         // receipt id, user, payment type, closed on, total, discount
@@ -192,8 +191,7 @@ TEST_F(DocsLists, ChoiceLists)
         }
         return rows;
     };
-    EXPECT_EQ(rowsOf(docssql::prihodDistribList()),
-              (QStringList{QStringLiteral("<Все поставщики>"), QStringLiteral("Альфа"), QStringLiteral("Бета")}));
+    EXPECT_EQ(rowsOf(docssql::prihodDistribList()), (QStringList{QStringLiteral("<Все поставщики>"), QStringLiteral("Альфа"), QStringLiteral("Бета")}));
     EXPECT_EQ(rowsOf(docssql::userList()),
               (QStringList{QStringLiteral("-1|<Все пользователи>"), QStringLiteral("1|Администратор"), QStringLiteral("2|Кассир")}));
     const QStringList kinds = rowsOf(docssql::typeCheckList());

@@ -17,8 +17,8 @@ protected:
         db.execute({QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (1, 1, 'Анальгин')"),
                     QStringLiteral("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (1, 1, 'Завод')"),
                     QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (1, '1', current_date)"),
-                    QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (2, '2', current_date)"),
-                    stockLine(11, 1, 10, 5), stockLine(21, 2, 10, 7), stockLine(22, 2, 10, 7),
+                    QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC) values (2, '2', current_date)"), stockLine(11, 1, 10, 5),
+                    stockLine(21, 2, 10, 7), stockLine(22, 2, 10, 7),
                     // A closed receipt with a discount, and a held one, both on the first document.
                     QStringLiteral("insert into TBL_CHECK (ID, USER_ID) values (100, 1)"),
                     QStringLiteral("insert into TBL_CHECK_LINES (ID, CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, "
@@ -41,18 +41,19 @@ protected:
     int docs() { return db.scalar(QStringLiteral("select count(*) from TBL_PRIHOD_DOC")).toInt(); }
     QString saleOf(int lineId)
     {
-        return db.scalar(QStringLiteral("select PRIHOD_DOC_TOVAR || '/' || PRICE_WITH_DISCOUNT || '/' || DISCOUNT_SUM "
-                                        "from TBL_CHECK_LINES where ID = %1")
-                             .arg(lineId))
+        return db
+            .scalar(QStringLiteral("select PRIHOD_DOC_TOVAR || '/' || PRICE_WITH_DISCOUNT || '/' || DISCOUNT_SUM "
+                                   "from TBL_CHECK_LINES where ID = %1")
+                        .arg(lineId))
             .toString();
     }
     // Free + reserved + sold in closed receipts + held = received, for every stock line.
     int brokenStockLines()
     {
-        return db.scalar(QStringLiteral(
-                             "select count(*) from TBL_PRIHOD_DOC_LINES L where L.QNT <> L.QNT_BALANCE + coalesce(L.QNT_RESERVED, 0) + "
-                             "coalesce((select sum(CL.QNT_SALE) from TBL_CHECK_LINES CL join TBL_CHECK C on C.ID = CL.CHECK_ID "
-                             "where CL.PRIHOD_DOC_TOVAR = L.ID and C.STATE_CHECK = 3), 0)"))
+        return db
+            .scalar(QStringLiteral("select count(*) from TBL_PRIHOD_DOC_LINES L where L.QNT <> L.QNT_BALANCE + coalesce(L.QNT_RESERVED, 0) + "
+                                   "coalesce((select sum(CL.QNT_SALE) from TBL_CHECK_LINES CL join TBL_CHECK C on C.ID = CL.CHECK_ID "
+                                   "where CL.PRIHOD_DOC_TOVAR = L.ID and C.STATE_CHECK = 3), 0)"))
             .toInt();
     }
     QString balances(int id)

@@ -32,8 +32,11 @@ public:
             const char *name;
             int type;
             int width;
-        } fields[] = {
-            {"DOC_DATE", QMetaType::QDate, 20}, {"SUPPLIER_DATE", QMetaType::QDate, 10}, {"SUPPLIER", QMetaType::QString, 10}, {"SUMMA", QMetaType::Double, 12}, {"IS_PAID", QMetaType::Int, 3}};
+        } fields[] = {{"DOC_DATE", QMetaType::QDate, 20},
+                      {"SUPPLIER_DATE", QMetaType::QDate, 10},
+                      {"SUPPLIER", QMetaType::QString, 10},
+                      {"SUMMA", QMetaType::Double, 12},
+                      {"IS_PAID", QMetaType::Int, 3}};
         for (int c = 0; c < 5; ++c) {
             data->setHeaderData(c, Qt::Horizontal, QString::fromLatin1(fields[c].name), grid::FieldNameRole);
             data->setHeaderData(c, Qt::Horizontal, fields[c].type, grid::FieldTypeRole);
@@ -58,16 +61,14 @@ public:
         DBGridEh1->setGridFont(f);
         DBGridEh1->setFontColor(0x000080);
         DBGridEh1->setEvenRowColor(0xE0E0E0);
-        auto col = [](const char *field, const char *title, int width) {
-            return grid::column(field, title, width).editable();
-        };
+        auto col = [](const char *field, const char *title, int width) { return grid::column(field, title, width).editable(); };
         grid::Column summa = col("SUMMA", "Сумма", 90);
         summa.alignment = Qt::AlignCenter;
         summa.displayFormat = "#,##0.00";
         summa.footer.kind = grid::FooterKind::Sum;
         summa.buttons = {{"actPrint", actPrint}};
-        DBGridEh1->setColumns({col("DOC_DATE", "Документ|Дата", 80), col("SUPPLIER_DATE", "Поставщик|Дата", 80),
-                               col("SUPPLIER", "Поставщик|Название", 150), summa});
+        DBGridEh1->setColumns(
+            {col("DOC_DATE", "Документ|Дата", 80), col("SUPPLIER_DATE", "Поставщик|Дата", 80), col("SUPPLIER", "Поставщик|Название", 150), summa});
     }
 
     int resizes = 0;

@@ -17,15 +17,14 @@
 
 namespace {
 
-const char *kLayout =
-    "<DBGridEh1 РазмерШрифта='10' Шрифт='Times New Roman' Цвет_шрифта='0'>"
-    "<Column_0><Наименование_поля>SUPPLIER</Наименование_поля><Заголовок>Поставщик</Заголовок>"
-    "<Шрифт>Times New Roman</Шрифт><Размер_шрифта>10</Размер_шрифта><Чекбоксы_в_колонке>1</Чекбоксы_в_колонке>"
-    "<Доп_Кнопки><actDelete/></Доп_Кнопки></Column_0>"
-    "<Column_1><Наименование_поля>SUMMA</Наименование_поля><Шрифт>Arial</Шрифт>"
-    "<Размер_шрифта>12</Размер_шрифта><Цвет_шрифта>255</Цвет_шрифта></Column_1>"
-    "<Column_2><Наименование_поля>IS_PAID</Наименование_поля><Шрифт>Times New Roman</Шрифт>"
-    "<Размер_шрифта>10</Размер_шрифта></Column_2></DBGridEh1>";
+const char *kLayout = "<DBGridEh1 РазмерШрифта='10' Шрифт='Times New Roman' Цвет_шрифта='0'>"
+                      "<Column_0><Наименование_поля>SUPPLIER</Наименование_поля><Заголовок>Поставщик</Заголовок>"
+                      "<Шрифт>Times New Roman</Шрифт><Размер_шрифта>10</Размер_шрифта><Чекбоксы_в_колонке>1</Чекбоксы_в_колонке>"
+                      "<Доп_Кнопки><actDelete/></Доп_Кнопки></Column_0>"
+                      "<Column_1><Наименование_поля>SUMMA</Наименование_поля><Шрифт>Arial</Шрифт>"
+                      "<Размер_шрифта>12</Размер_шрифта><Цвет_шрифта>255</Цвет_шрифта></Column_1>"
+                      "<Column_2><Наименование_поля>IS_PAID</Наименование_поля><Шрифт>Times New Roman</Шрифт>"
+                      "<Размер_шрифта>10</Размер_шрифта></Column_2></DBGridEh1>";
 
 struct GridEditorTest : ::testing::Test
 {
@@ -37,7 +36,11 @@ struct GridEditorTest : ::testing::Test
     void SetUp() override { editor.ApplyGridSettings(form.mnuConfig, QString::fromUtf8(kLayout), g); }
     void openEditor() { form.mnuConfig->findChild<QAction *>("miGridEditor")->trigger(); }
     GridLayout stored() { return *grid::layoutFromXml(editor.GridSettingsToXML(g)); }
-    template <class T> static T *child(QDialog &d, const char *name) { return d.findChild<T *>(name); }
+    template <class T>
+    static T *child(QDialog &d, const char *name)
+    {
+        return d.findChild<T *>(name);
+    }
 };
 
 TEST_F(GridEditorTest, ShowsTheLayoutAndAppliesItUnchanged)

@@ -56,19 +56,37 @@ TEST(GridLayoutXml, WritesElementsInOrderWithFlagsAndNumbers)
     layout.gridName = "DBGridEh1";
     layout.columns = {sampleColumn()};
     const QString xml = grid::layoutToXml(layout);
-    const QStringList order = {"ДвойнаяВысотаСтроки=\"0\"", "КоличествоКолонок=\"1\"", "РазмерШрифта=\"10\"",
-                               "Шрифт=\"Times New Roman\"", "Цвет_шрифта=\"0\"", "Цвет_четных_строк=\"13488336\"",
-                               "Цвет_нечетных_строк=\"16777215\"", "<Column_0>", "<Видимость_колонки>0<",
-                               "<Наименование_поля>SUMMA<", "<Заголовок>Документ|Сумма &amp; &lt;итог&gt;",
-                               "<Формат>#,##0.00<", "<Ширина>93<", "<Только_для_чтения>0<", "<Цвет_шрифта>255<",
-                               "<Шрифт>Arial<", "<Размер_шрифта>9<", "<Жирный_шрифт>0<", "<Курсив_шрифт>0<",
-                               "<Чекбоксы_в_колонке>0<", "<Сумма_по_колонке>1<", "<Доп_Кнопки>", "<actPrint/>",
-                               "<actDelete/>", "</Доп_Кнопки>", "</Column_0>", "</DBGridEh1>"};
+    const QStringList order = {"ДвойнаяВысотаСтроки=\"0\"",
+                               "КоличествоКолонок=\"1\"",
+                               "РазмерШрифта=\"10\"",
+                               "Шрифт=\"Times New Roman\"",
+                               "Цвет_шрифта=\"0\"",
+                               "Цвет_четных_строк=\"13488336\"",
+                               "Цвет_нечетных_строк=\"16777215\"",
+                               "<Column_0>",
+                               "<Видимость_колонки>0<",
+                               "<Наименование_поля>SUMMA<",
+                               "<Заголовок>Документ|Сумма &amp; &lt;итог&gt;",
+                               "<Формат>#,##0.00<",
+                               "<Ширина>93<",
+                               "<Только_для_чтения>0<",
+                               "<Цвет_шрифта>255<",
+                               "<Шрифт>Arial<",
+                               "<Размер_шрифта>9<",
+                               "<Жирный_шрифт>0<",
+                               "<Курсив_шрифт>0<",
+                               "<Чекбоксы_в_колонке>0<",
+                               "<Сумма_по_колонке>1<",
+                               "<Доп_Кнопки>",
+                               "<actPrint/>",
+                               "<actDelete/>",
+                               "</Доп_Кнопки>",
+                               "</Column_0>",
+                               "</DBGridEh1>"};
     qsizetype at = 0;
     for (const QString &piece : order) {
         const qsizetype found = xml.indexOf(piece, at);
-        ASSERT_GE(found, 0) << piece.toStdString() << "\n"
-                            << xml.toStdString();
+        ASSERT_GE(found, 0) << piece.toStdString() << "\n" << xml.toStdString();
         at = found + piece.size();
     }
 }
@@ -105,8 +123,7 @@ TEST(GridLayoutXml, ReadingDefaults)
              EXPECT_EQ(l.evenRowColor, 13488336);
              EXPECT_EQ(l.oddRowColor, -16);
          }},
-        {"empty column element",
-         "<G ДвойнаяВысотаСтроки='1'><Column_0/></G>",
+        {"empty column element", "<G ДвойнаяВысотаСтроки='1'><Column_0/></G>",
          [](const GridLayout &l) {
              EXPECT_TRUE(l.doubleHeight);
              ASSERT_EQ(l.columns.size(), 1);
@@ -125,8 +142,7 @@ TEST(GridLayoutXml, ReadingDefaults)
              EXPECT_TRUE(c.sum);
              EXPECT_TRUE(c.buttons.isEmpty());
          }},
-        {"title defaults to the field name",
-         "<G><Column_0><Наименование_поля>NAME</Наименование_поля></Column_0></G>",
+        {"title defaults to the field name", "<G><Column_0><Наименование_поля>NAME</Наименование_поля></Column_0></G>",
          [](const GridLayout &l) { EXPECT_EQ(l.columns[0].titleOrField(), "NAME"); }},
         {"present but empty elements give empty values, integers their defaults",
          "<G><Column_0><Заголовок/><Шрифт></Шрифт><Ширина></Ширина><Размер_шрифта>abc</Размер_шрифта>"
@@ -208,11 +224,7 @@ TEST(GridLayoutXml, CommaListOfButtonNames)
         const char *list;
         QStringList names;
     } cases[] = {
-        {"", {}},
-        {",", {}},
-        {",actA,", {"actA"}},
-        {",actA,actB,", {"actA", "actB"}},
-        {",actA,,actB,", {"actA"}},
+        {"", {}}, {",", {}}, {",actA,", {"actA"}}, {",actA,actB,", {"actA", "actB"}}, {",actA,,actB,", {"actA"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(grid::buttonNamesFromCommaList(QString::fromLatin1(c.list)), c.names) << c.list;

@@ -40,8 +40,7 @@ TEST_F(GridSettingsTest, MenuHoldsOneItemPerColumnThenTheGridItems)
 {
     settings.ApplyGridSettings(form.mnuConfig, std::nullopt, g);
     EXPECT_EQ(g->settingsMenu(), form.mnuConfig);
-    EXPECT_EQ(menuTexts(), QStringList({"Дата", "Дата", "Название", "Сумма", "-", "Настройка таблицы",
-                                        "Автоподбор ширины колонок", "Двойная высота строк"}));
+    EXPECT_EQ(menuTexts(), QStringList({"Дата", "Дата", "Название", "Сумма", "-", "Настройка таблицы", "Автоподбор ширины колонок", "Двойная высота строк"}));
     // Applying again refills rather than adds.
     settings.ApplyGridSettings(form.mnuConfig, std::nullopt);
     EXPECT_EQ(form.mnuConfig->actions().size(), 8);
@@ -123,9 +122,8 @@ TEST_F(GridSettingsTest, AutoFitChangesNothingWhenAColumnHasNoField)
 
 TEST_F(GridSettingsTest, DoubleRowHeight)
 {
-    const QString layout =
-        "<DBGridEh1 ДвойнаяВысотаСтроки='1' РазмерШрифта='10'><Column_0><Наименование_поля>SUPPLIER"
-        "</Наименование_поля></Column_0></DBGridEh1>";
+    const QString layout = "<DBGridEh1 ДвойнаяВысотаСтроки='1' РазмерШрифта='10'><Column_0><Наименование_поля>SUPPLIER"
+                           "</Наименование_поля></Column_0></DBGridEh1>";
     settings.ApplyGridSettings(form.mnuConfig, layout, g);
     QAction *twoLines = item("Двойная высота строк");
     EXPECT_TRUE(twoLines->isChecked());
@@ -164,14 +162,13 @@ TEST_F(GridSettingsTest, FirstSightKeepsTheDesignedLookButNotWhatLayoutsDoNotCar
 
 TEST_F(GridSettingsTest, StoredLayoutRebuildsColumnsWithCheckBoxesSumsAndButtons)
 {
-    const QString layout =
-        "<DBGridEh1><Column_0><Наименование_поля>IS_PAID</Наименование_поля><Заголовок>Оплачен</Заголовок>"
-        "<Ширина>abc</Ширина></Column_0>"
-        "<Column_1><Наименование_поля>SUPPLIER</Наименование_поля><Чекбоксы_в_колонке>1</Чекбоксы_в_колонке>"
-        "<Сумма_по_колонке>1</Сумма_по_колонке><Доп_Кнопки><actDelete/><actGone/></Доп_Кнопки></Column_1>"
-        "<Column_2><Наименование_поля>SUMMA</Наименование_поля><Сумма_по_колонке>0</Сумма_по_колонке>"
-        "<Жирный_шрифт>0</Жирный_шрифт><Курсив_шрифт>0</Курсив_шрифт><Размер_шрифта>14</Размер_шрифта>"
-        "</Column_2></DBGridEh1>";
+    const QString layout = "<DBGridEh1><Column_0><Наименование_поля>IS_PAID</Наименование_поля><Заголовок>Оплачен</Заголовок>"
+                           "<Ширина>abc</Ширина></Column_0>"
+                           "<Column_1><Наименование_поля>SUPPLIER</Наименование_поля><Чекбоксы_в_колонке>1</Чекбоксы_в_колонке>"
+                           "<Сумма_по_колонке>1</Сумма_по_колонке><Доп_Кнопки><actDelete/><actGone/></Доп_Кнопки></Column_1>"
+                           "<Column_2><Наименование_поля>SUMMA</Наименование_поля><Сумма_по_колонке>0</Сумма_по_колонке>"
+                           "<Жирный_шрифт>0</Жирный_шрифт><Курсив_шрифт>0</Курсив_шрифт><Размер_шрифта>14</Размер_шрифта>"
+                           "</Column_2></DBGridEh1>";
     settings.ApplyGridSettings(form.mnuConfig, layout, g);
     ASSERT_EQ(g->columnCount(), 3);
     EXPECT_TRUE(g->column(0).checkBoxes);
@@ -196,10 +193,9 @@ TEST_F(GridSettingsTest, EmptyDatasetOfUnknownTypesKeepsStoredCheckBoxesAndSums)
     empty.setHeaderData(0, Qt::Horizontal, "IS_PAID", Qt::DisplayRole);
     empty.setHeaderData(1, Qt::Horizontal, "SUMMA", Qt::DisplayRole);
     g->setModel(&empty);
-    const QString layout =
-        "<DBGridEh1><Column_0><Наименование_поля>IS_PAID</Наименование_поля><Чекбоксы_в_колонке>1"
-        "</Чекбоксы_в_колонке><Сумма_по_колонке>0</Сумма_по_колонке></Column_0><Column_1><Наименование_поля>SUMMA"
-        "</Наименование_поля><Чекбоксы_в_колонке>0</Чекбоксы_в_колонке></Column_1></DBGridEh1>";
+    const QString layout = "<DBGridEh1><Column_0><Наименование_поля>IS_PAID</Наименование_поля><Чекбоксы_в_колонке>1"
+                           "</Чекбоксы_в_колонке><Сумма_по_колонке>0</Сумма_по_колонке></Column_0><Column_1><Наименование_поля>SUMMA"
+                           "</Наименование_поля><Чекбоксы_в_колонке>0</Чекбоксы_в_колонке></Column_1></DBGridEh1>";
     settings.ApplyGridSettings(form.mnuConfig, layout, g);
     ASSERT_EQ(g->columnCount(), 2);
     EXPECT_TRUE(g->column(0).checkBoxes);
@@ -233,9 +229,8 @@ TEST_F(GridSettingsTest, DamagedLayoutOrGoneFieldsNeverBreakTheScreen)
     settings.ApplyGridSettings(form.mnuConfig, QStringLiteral("<DBGridEh1><Column_0>"), g);
     EXPECT_EQ(g->columnCount(), 4);
     EXPECT_EQ(menuTexts().size(), 8);
-    const QString layout =
-        "<DBGridEh1><Column_0><Наименование_поля>OLD_FIELD</Наименование_поля></Column_0>"
-        "<Column_1><Наименование_поля>SUPPLIER</Наименование_поля></Column_1></DBGridEh1>";
+    const QString layout = "<DBGridEh1><Column_0><Наименование_поля>OLD_FIELD</Наименование_поля></Column_0>"
+                           "<Column_1><Наименование_поля>SUPPLIER</Наименование_поля></Column_1></DBGridEh1>";
     settings.ApplyGridSettings(form.mnuConfig, QStringList{layout}, g);
     ASSERT_EQ(g->columnCount(), 1);
     EXPECT_EQ(g->column(0).fieldName, "SUPPLIER");

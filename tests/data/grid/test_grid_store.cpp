@@ -33,10 +33,7 @@ struct GridStoreTest : ::testing::Test
     }
 };
 
-TEST_F(GridStoreTest, GridNameJoinsFormClassAndGrid)
-{
-    EXPECT_EQ(GridLayoutStore::gridName(&form, g), "TfrmTestDocs_DBGridEh1");
-}
+TEST_F(GridStoreTest, GridNameJoinsFormClassAndGrid) { EXPECT_EQ(GridLayoutStore::gridName(&form, g), "TfrmTestDocs_DBGridEh1"); }
 
 TEST_F(GridStoreTest, FirstShowWithoutRowKeepsTheDesign)
 {

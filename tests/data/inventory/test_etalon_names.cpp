@@ -37,12 +37,11 @@ protected:
     }
 };
 
-const QByteArray kTwoRecords =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>"
-    "<n><CODE>1</CODE><TRADE_NAME>Аспирин\r\nтаб.</TRADE_NAME><TRADE_NAME_ID>11</TRADE_NAME_ID>"
-    "<FABR_NAME>Завод</FABR_NAME><FABR_NAME_ID>21</FABR_NAME_ID><GNVLS>1</GNVLS><EAN13>4601234567893</EAN13></n>"
-    "<n><CODE>2</CODE><TRADE_NAME>Бинт</TRADE_NAME><TRADE_NAME_ID>12</TRADE_NAME_ID></n>"
-    "</r>";
+const QByteArray kTwoRecords = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>"
+                               "<n><CODE>1</CODE><TRADE_NAME>Аспирин\r\nтаб.</TRADE_NAME><TRADE_NAME_ID>11</TRADE_NAME_ID>"
+                               "<FABR_NAME>Завод</FABR_NAME><FABR_NAME_ID>21</FABR_NAME_ID><GNVLS>1</GNVLS><EAN13>4601234567893</EAN13></n>"
+                               "<n><CODE>2</CODE><TRADE_NAME>Бинт</TRADE_NAME><TRADE_NAME_ID>12</TRADE_NAME_ID></n>"
+                               "</r>";
 
 }
 
@@ -92,8 +91,7 @@ TEST_F(EtalonCatalogue, NestingInsideAFieldIsBoundedInTheServicesReply)
     const auto done = qScopeGuard([] { net::setWebServiceAddress({}); });
     const QString route = fakews::FakeWebService::scriptPath(QStringLiteral("zizudivezur_load_etalon_names.php"));
     const auto nested = [](int levels) {
-        return "<r><n><CODE>1</CODE><TRADE_NAME>" + QByteArray("<i>").repeated(levels) + "Бинт"
-               + QByteArray("</i>").repeated(levels) + "</TRADE_NAME></n></r>";
+        return "<r><n><CODE>1</CODE><TRADE_NAME>" + QByteArray("<i>").repeated(levels) + "Бинт" + QByteArray("</i>").repeated(levels) + "</TRADE_NAME></n></r>";
     };
     exec(QStringLiteral("insert into TBL_ETALON_NAMES (CODE, TRADE_NAME) values (99, 'старое')"));
     const QByteArray hostile = zipped(nested(60000));

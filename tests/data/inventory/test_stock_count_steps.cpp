@@ -16,8 +16,7 @@ class CountSteps : public RulesFixture
 protected:
     fb::Transaction trInv{db.attachment()};
 
-    StockCountStartResult start(const InventoryOptions &options, const StockCountStartSteps &steps = {},
-                                int shown = 0, bool catalogue = false)
+    StockCountStartResult start(const InventoryOptions &options, const StockCountStartSteps &steps = {}, int shown = 0, bool catalogue = false)
     {
         return startStockCount(db.attachment(), trInv, shown, options, catalogue, steps, &started);
     }
@@ -29,10 +28,7 @@ protected:
     }
     int sheetRows() { return integer(QStringLiteral("select count(*) from TBL_INVENTARIZATION")); }
     int running() { return int(sequence(QStringLiteral("CUR_INVENTARIZATION"))); }
-    qlonglong sequence(const QString &name)
-    {
-        return db.scalar(QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE").arg(name)).toLongLong();
-    }
+    qlonglong sequence(const QString &name) { return db.scalar(QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE").arg(name)).toLongLong(); }
     int started = 0;
 };
 
@@ -74,8 +70,7 @@ TEST_F(CountSteps, StartOfTheOtherSourcesLeavesTheSheetEmpty)
         ASSERT_EQ(start(from(source)), StockCountStartResult::Started);
         EXPECT_EQ(sheetRows(), 0);
         EXPECT_EQ(running(), started);
-        EXPECT_EQ(integer(QStringLiteral("select TYPE_LIST_TOVARS from TBL_INVENTARIZATION_LIST where ID = %1").arg(started)),
-                  int(source));
+        EXPECT_EQ(integer(QStringLiteral("select TYPE_LIST_TOVARS from TBL_INVENTARIZATION_LIST where ID = %1").arg(started)), int(source));
         setSequence(QStringLiteral("CUR_INVENTARIZATION"), 0);
     }
 }
@@ -91,8 +86,7 @@ TEST_F(CountSteps, SpreadsheetIsTriedUntilItLoads)
     steps.loadSpreadsheet = [&] {
         if (attempts.size() < 3)
             return false;
-        fb::Statement add(db.attachment(), trInv,
-                          QStringLiteral("insert into TBL_INVENTARIZATION (TRADE_NAME_ID, CUR_BALANCE) values (5, 2)"));
+        fb::Statement add(db.attachment(), trInv, QStringLiteral("insert into TBL_INVENTARIZATION (TRADE_NAME_ID, CUR_BALANCE) values (5, 2)"));
         add.execute();
         return true;
     };
@@ -175,10 +169,11 @@ TEST_F(CountSteps, CloseWritesOffShortagesAndPostsSurpluses)
     exec(QStringLiteral("update TBL_INVENTARIZATION set REAL_BALANCE = 7 where PRIHOD_DOC_TOVAR = 1"));
     exec(QStringLiteral("update TBL_INVENTARIZATION set REAL_BALANCE = 8 where PRIHOD_DOC_TOVAR = 2"));
     int backups = 0;
-    EXPECT_EQ(closeStockCount(db.attachment(), trInv, started, 3, 1, [&] {
-                  EXPECT_EQ(running(), started); // before the procedure
-                  ++backups;
-              }),
+    EXPECT_EQ(closeStockCount(db.attachment(), trInv, started, 3, 1,
+                              [&] {
+                                  EXPECT_EQ(running(), started); // before the procedure
+                                  ++backups;
+                              }),
               StockCountCloseResult::Closed);
     EXPECT_EQ(backups, 1);
     EXPECT_EQ(running(), 0);
@@ -204,8 +199,7 @@ TEST_F(CountSteps, CloseOfACountClosedElsewhereIsRefused)
     fb::Transaction otherTr(db.attachment());
     ASSERT_EQ(closeStockCount(db.attachment(), otherTr, started, 0, 1, {}), StockCountCloseResult::Closed);
     int backups = 0;
-    EXPECT_EQ(closeStockCount(db.attachment(), trInv, started, 0, 1, [&] { ++backups; }),
-              StockCountCloseResult::CountChanged);
+    EXPECT_EQ(closeStockCount(db.attachment(), trInv, started, 0, 1, [&] { ++backups; }), StockCountCloseResult::CountChanged);
     EXPECT_EQ(backups, 0);
     EXPECT_EQ(integer(QStringLiteral("select count(*) from TBL_PRIHOD_DOC where ID < 0")), 1);
 }
@@ -239,16 +233,14 @@ TEST_F(CountSteps, DatabaseAtTheCurrentVersionGetsTheCloseThatEndsTheCountLast)
     QString earlier = mended;
     earlier.replace(endLast, QStringLiteral("    END\n"));
     earlier.replace(lockReset, QStringLiteral("  DUMMY = GEN_ID(CUR_INVENTARIZATION, -N);\n") + lockReset);
-    const QString source = QStringLiteral(
-        "select cast(RDB$PROCEDURE_SOURCE as varchar(16000)) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'END_INVENTARIZATION'");
+    const QString source =
+        QStringLiteral("select cast(RDB$PROCEDURE_SOURCE as varchar(16000)) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'END_INVENTARIZATION'");
     const QString fresh = text(source);
     schemainfo::runDdl(db.attachment(), earlier);
     exec(QStringLiteral("COMMENT ON DATABASE IS 'KvironDesk rules 0000000000000000'"));
     ASSERT_NE(text(source), fresh);
 
-    EXPECT_TRUE(finalrules::applyWhenMissing(db.attachment(), [](const QString &message, const QString &) {
-        ADD_FAILURE() << message.toStdString();
-    }));
+    EXPECT_TRUE(finalrules::applyWhenMissing(db.attachment(), [](const QString &message, const QString &) { ADD_FAILURE() << message.toStdString(); }));
     EXPECT_EQ(text(source), fresh);
     EXPECT_EQ(finalrules::storedMark(db.attachment()), finalrules::mark());
 }

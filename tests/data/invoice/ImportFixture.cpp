@@ -20,10 +20,7 @@ void ImportFixture::writeFile(const QString &name, const QByteArray &bytes)
     file.write(bytes);
 }
 
-QStringList ImportFixture::folderFiles() const
-{
-    return QDir(folder.path()).entryList(QDir::Files, QDir::Name);
-}
+QStringList ImportFixture::folderFiles() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
 
 invoice::RunResult ImportFixture::runDesk(const QString &pointCode, const QDate &closed)
 {

@@ -30,8 +30,7 @@ protected:
     void copyFixtures(const QStringList &names);
     void writeFile(const QString &name, const QByteArray &bytes);
     QStringList folderFiles() const;
-    invoice::RunResult runDesk(const QString &pointCode = QStringLiteral("101"),
-                               const QDate &closed = QDate(2001, 1, 1));
+    invoice::RunResult runDesk(const QString &pointCode = QStringLiteral("101"), const QDate &closed = QDate(2001, 1, 1));
 
     dbtest::TestDatabase db = schematest::templateCopy();
     QTemporaryDir folder;

@@ -18,8 +18,7 @@ QString fabrName(int line) { return QStringLiteral("Завод %1-%2").arg(line 
 
 // The catalogue rows of `ids` after the file: the last name a line gave, else the name
 // known before, else a row with the id alone for an id the file names.
-QList<QVariantList> expectedNames(int count, int base, int ids, const QHash<int, QString> &before,
-                                  bool (*named)(int), QString (*name)(int))
+QList<QVariantList> expectedNames(int count, int base, int ids, const QHash<int, QString> &before, bool (*named)(int), QString (*name)(int))
 {
     QList<QVariantList> rows;
     for (int id = 0; id < ids; ++id) {
@@ -87,9 +86,7 @@ QByteArray NumberedLines::file() const
                    .arg(line);
         lines << xml;
     }
-    return invoiceFile(QStringLiteral("101"),
-                       QStringLiteral("<ID>%1</ID><DATA_DOC>01.02.2026</DATA_DOC><DISTRIB_NUM>Л-1</DISTRIB_NUM>").arg(kDocument),
-                       lines);
+    return invoiceFile(QStringLiteral("101"), QStringLiteral("<ID>%1</ID><DATA_DOC>01.02.2026</DATA_DOC><DISTRIB_NUM>Л-1</DISTRIB_NUM>").arg(kDocument), lines);
 }
 
 void NumberedLines::expectStored(dbtest::TestDatabase &db) const
@@ -97,8 +94,8 @@ void NumberedLines::expectStored(dbtest::TestDatabase &db) const
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_PRIHOD_DOC where ID = %1").arg(kDocument)).toInt(), 1);
     QList<QVariantList> lines;
     for (int line = 0; line < count_; ++line)
-        lines.append({kLineBase + line, kDocument, kTradeBase + line % 7, kFabrBase + line % 3, qnt_(line), qnt_(line),
-                      QStringLiteral("S%1").arg(line), QDate(2028, 12, 1), line + 0.5, 10});
+        lines.append({kLineBase + line, kDocument, kTradeBase + line % 7, kFabrBase + line % 3, qnt_(line), qnt_(line), QStringLiteral("S%1").arg(line),
+                      QDate(2028, 12, 1), line + 0.5, 10});
     EXPECT_EQ(db.rows(QStringLiteral("select ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, cast(QNT as integer),"
                                      " cast(QNT_BALANCE as integer), SERIES_TOVAR, GDATE, cast(PRICE_ROZN as double precision),"
                                      " NDS from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = %1 order by ID")
@@ -112,7 +109,8 @@ void NumberedLines::expectStored(dbtest::TestDatabase &db) const
 void NumberedLines::expectNothingStored(dbtest::TestDatabase &db)
 {
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_PRIHOD_DOC where ID = %1").arg(kDocument)).toInt(), 0);
-    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_PRIHOD_DOC_LINES where ID between %1 and %2").arg(kLineBase).arg(kLineBase + 9999)).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_PRIHOD_DOC_LINES where ID between %1 and %2").arg(kLineBase).arg(kLineBase + 9999)).toInt(),
+              0);
     EXPECT_EQ(db.rows(kTradeRows), expectedNames(0, kTradeBase, 7, kTradeBefore, hasTradeName, tradeName));
     EXPECT_EQ(db.rows(kFabrRows), expectedNames(0, kFabrBase, 3, kFabrBefore, hasFabrName, fabrName));
 }
@@ -128,18 +126,17 @@ QByteArray documentFile(int doc, int count, int badAt, const QString &bad)
                                       .arg(doc * 1000 + line)
                                       .arg(line + 1));
     }
-    return invoiceFile(QStringLiteral("101"),
-                       QStringLiteral("<ID>%1</ID><DATA_DOC>01.02.2026</DATA_DOC><DISTRIB_NUM>Р-%1</DISTRIB_NUM>").arg(doc),
-                       lines);
+    return invoiceFile(QStringLiteral("101"), QStringLiteral("<ID>%1</ID><DATA_DOC>01.02.2026</DATA_DOC><DISTRIB_NUM>Р-%1</DISTRIB_NUM>").arg(doc), lines);
 }
 
 QVariantList storedDocument(dbtest::TestDatabase &db, int doc)
 {
-    return db.rows(QStringLiteral("select (select count(*) from TBL_PRIHOD_DOC where ID = %1), count(*),"
-                                  " cast(coalesce(sum(QNT), 0) as integer), cast(coalesce(sum(QNT_BALANCE), 0) as integer),"
-                                  " coalesce(min(ID), 0), coalesce(max(ID), 0)"
-                                  " from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = %1")
-                       .arg(doc))
+    return db
+        .rows(QStringLiteral("select (select count(*) from TBL_PRIHOD_DOC where ID = %1), count(*),"
+                             " cast(coalesce(sum(QNT), 0) as integer), cast(coalesce(sum(QNT_BALANCE), 0) as integer),"
+                             " coalesce(min(ID), 0), coalesce(max(ID), 0)"
+                             " from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = %1")
+                  .arg(doc))
         .value(0);
 }
 

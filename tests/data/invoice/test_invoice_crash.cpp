@@ -26,8 +26,7 @@ namespace {
 void killAtTheNamedStep(invoice::ImportStep step)
 {
     static std::atomic<int> passed{0};
-    if (int(step) == qEnvironmentVariableIntValue("KV_IMPORT_CHILD_KILL_AT")
-        && ++passed >= qEnvironmentVariableIntValue("KV_IMPORT_CHILD_KILL_TIME"))
+    if (int(step) == qEnvironmentVariableIntValue("KV_IMPORT_CHILD_KILL_AT") && ++passed >= qEnvironmentVariableIntValue("KV_IMPORT_CHILD_KILL_TIME"))
         std::raise(SIGKILL);
 }
 
@@ -57,8 +56,8 @@ TEST(InvoiceImportChild, ImportsOnItsOwnConnection)
     invoice::setImportStepHook(&killAtTheNamedStep);
     invoice::InvoiceImporter importer(db, progress);
     importer.setLinesPerCall(qEnvironmentVariableIntValue("KV_IMPORT_CHILD_PER_CALL"));
-    const invoice::RunResult result = importer.run(qEnvironmentVariable("KV_IMPORT_CHILD_FOLDER"),
-                                                   invoice::ImportPolicy::desk(QStringLiteral("101"), QDate(2001, 1, 1)));
+    const invoice::RunResult result =
+        importer.run(qEnvironmentVariable("KV_IMPORT_CHILD_FOLDER"), invoice::ImportPolicy::desk(QStringLiteral("101"), QDate(2001, 1, 1)));
     db.disconnect();
     ::_exit(result.imported == 1 ? 0 : 1);
 }
@@ -83,8 +82,7 @@ protected:
         // Alone on the file, as a workstation's only program: the next attachment
         // finds the killed one gone at once.
         db.attachment().disconnect();
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=InvoiceImportChild.ImportsOnItsOwnConnection")});
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=InvoiceImportChild.ImportsOnItsOwnConnection")});
         const bool ended = child.waitForStarted() && child.waitForFinished(120000);
         db.attachment().connect(db.options());
         return ended && child.exitStatus() == QProcess::CrashExit;
@@ -97,11 +95,10 @@ TEST_F(InvoiceImportKilled, AtEachStepNothingIsHalfStoredAndTheNextRunEndsTheFil
 {
     const NumberedLines lines(2 * invoice::LineWriter::kMostLinesPerCall + 3);
     for (const int perCall : {1, invoice::LineWriter::kMostLinesPerCall})
-        for (const auto step : {invoice::ImportStep::HeaderStored, invoice::ImportStep::LinesWritten,
-                                invoice::ImportStep::FileStored, invoice::ImportStep::Committed}) {
+        for (const auto step :
+             {invoice::ImportStep::HeaderStored, invoice::ImportStep::LinesWritten, invoice::ImportStep::FileStored, invoice::ImportStep::Committed}) {
             SCOPED_TRACE("step " + std::to_string(int(step)) + ", " + std::to_string(perCall) + " to a call");
-            db.execute({"delete from TBL_PRIHOD_DOC_LINES", "delete from TBL_PRIHOD_DOC", "delete from TBL_TRADE_NAME",
-                        "delete from TBL_FABR_NAME"});
+            db.execute({"delete from TBL_PRIHOD_DOC_LINES", "delete from TBL_PRIHOD_DOC", "delete from TBL_TRADE_NAME", "delete from TBL_FABR_NAME"});
             NumberedLines::seedNames(db);
             writeFile("nakl_lines.xml", lines.file());
             ASSERT_TRUE(importKilledAt(step, perCall));

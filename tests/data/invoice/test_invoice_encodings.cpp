@@ -9,10 +9,9 @@ using invoicetest::ImportFixture;
 
 namespace {
 
-const QString kBody = QStringLiteral(
-    "<Накладная PointID=\"101\"><Заголовок><ID>%1</ID><DATA_DOC>01.02.2026</DATA_DOC>"
-    "<DISTRIB_NAME>Фармоптторг</DISTRIB_NAME></Заголовок><Строки><Строка><TRADE_NAME_ID>%1</TRADE_NAME_ID>"
-    "<TRADE_NAME>Йод р-р 5%</TRADE_NAME><ID>%1</ID><QNT>2</QNT></Строка></Строки></Накладная>\r\n");
+const QString kBody = QStringLiteral("<Накладная PointID=\"101\"><Заголовок><ID>%1</ID><DATA_DOC>01.02.2026</DATA_DOC>"
+                                     "<DISTRIB_NAME>Фармоптторг</DISTRIB_NAME></Заголовок><Строки><Строка><TRADE_NAME_ID>%1</TRADE_NAME_ID>"
+                                     "<TRADE_NAME>Йод р-р 5%</TRADE_NAME><ID>%1</ID><QNT>2</QNT></Строка></Строки></Накладная>\r\n");
 
 QByteArray encoded(const char *encoding, const QString &text, bool bom = false)
 {
@@ -20,10 +19,7 @@ QByteArray encoded(const char *encoding, const QString &text, bool bom = false)
     return encoder(text);
 }
 
-QString declaration(const char *encoding)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\r\n").arg(QString::fromLatin1(encoding));
-}
+QString declaration(const char *encoding) { return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\r\n").arg(QString::fromLatin1(encoding)); }
 
 struct EncodingCase
 {
@@ -94,8 +90,7 @@ TEST_F(ImportFixture, BrokenFilesAreReportedInRussian)
         {"nakl_b.xml", "<r PointID=\"101\">\r\n<Заголовок></Строки></r>", "открывающий тег не совпадает с закрывающим (строка 2)"},
         {"nakl_c.xml", "<r PointID=\"101\"><Заголовок><ID>&x;</ID></Заголовок><Строки/></r>", "сущность «x» не объявлена (строка 1)"},
         {"nakl_d.xml", "<r PointID=\"101\"><Заголовок a=\"1\" a=\"2\"/><Строки/></r>", "атрибут «a» указан повторно (строка 1)"},
-        {"nakl_g.xml", "<r PointID=\"101\"><Заголовок><ID>1\x01</ID></Заголовок><Строки/></r>",
-         "неожиданное «управляющий символ» (строка 1)"},
+        {"nakl_g.xml", "<r PointID=\"101\"><Заголовок><ID>1\x01</ID></Заголовок><Строки/></r>", "неожиданное «управляющий символ» (строка 1)"},
         {"nakl_e.xml", "<r PointID=\"101\"><Заголовок/><Стро", nullptr},
         {"nakl_f.xml", "", nullptr},
     };

@@ -16,9 +16,9 @@ QByteArray cp1251(const QString &text) { return sys::toWindows1251(text); }
 
 TEST(InvoiceFile, ReadsFieldsWithoutRegardToCaseFirstChildWinning)
 {
-    const ReadResult read = invoice::parseInvoice(cp1251(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"windows-1251\"?><любой PointID=\"7\"><заголовок><Id>1</Id>"
-        "<ID>2</ID><NUM_DOC></NUM_DOC></заголовок><СТРОКИ><a><QNT>1</QNT></a><b/></СТРОКИ></любой>")));
+    const ReadResult read =
+        invoice::parseInvoice(cp1251(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?><любой PointID=\"7\"><заголовок><Id>1</Id>"
+                                                    "<ID>2</ID><NUM_DOC></NUM_DOC></заголовок><СТРОКИ><a><QNT>1</QNT></a><b/></СТРОКИ></любой>")));
     ASSERT_EQ(read.status, ReadResult::Status::Invoice);
     EXPECT_EQ(read.document.pointId, QStringLiteral("7"));
     EXPECT_EQ(read.document.header.text(QStringLiteral("id")), QStringLiteral("1"));
@@ -32,10 +32,8 @@ TEST(InvoiceFile, ReadsFieldsWithoutRegardToCaseFirstChildWinning)
 TEST(InvoiceFile, DecodesWindows1251AndUtf8Declarations)
 {
     const QString body = QStringLiteral("<r PointID=\"Ц\"><Заголовок><DISTRIB_NAME>Аптека №1</DISTRIB_NAME></Заголовок><Строки/></r>");
-    const ReadResult ansi = invoice::parseInvoice(
-        cp1251(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>") + body));
-    const ReadResult utf8 = invoice::parseInvoice(
-        (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + body).toUtf8());
+    const ReadResult ansi = invoice::parseInvoice(cp1251(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>") + body));
+    const ReadResult utf8 = invoice::parseInvoice((QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + body).toUtf8());
     for (const ReadResult *read : {&ansi, &utf8}) {
         ASSERT_EQ(read->status, ReadResult::Status::Invoice);
         EXPECT_EQ(read->document.pointId, QStringLiteral("Ц"));
@@ -61,8 +59,7 @@ TEST(InvoiceFile, SortsOutWhatIsNoInvoice)
         {"truncated", "<r PointID=\"1\"><Заголовок><ID>1</ID></Заголовок><Стро", ReadResult::Status::Malformed},
         {"two roots", "<r/><r/>", ReadResult::Status::Malformed},
         {"empty", "", ReadResult::Status::Malformed},
-        {"DTD with an entity",
-         "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">]><r PointID=\"&a;\"><Заголовок/><Строки/></r>",
+        {"DTD with an entity", "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">]><r PointID=\"&a;\"><Заголовок/><Строки/></r>",
          ReadResult::Status::Refused},
         {"DTD alone", "<!DOCTYPE r SYSTEM \"file:///etc/passwd\"><r><Заголовок/><Строки/></r>", ReadResult::Status::Refused},
         {"undeclared entity", "<r PointID=\"1\"><Заголовок><ID>&x;</ID></Заголовок><Строки/></r>", ReadResult::Status::Malformed},
@@ -109,17 +106,15 @@ TEST(InvoiceFieldValues, NumbersIntegersAndDates)
 // of any form gives them, to the bit.
 TEST(InvoiceFieldValues, UsualFormsReadAsTheGeneralReadingDoes)
 {
-    for (const char *text : {"0", "10", "40,10", "40.10", "-3,25", "0.1", "00012,5000", "123456789012345,6789",
-                             "9007199254740993", "0,30000000000000004", "5,", " 7,5 "}) {
+    for (const char *text :
+         {"0", "10", "40,10", "40.10", "-3,25", "0.1", "00012,5000", "123456789012345,6789", "9007199254740993", "0,30000000000000004", "5,", " 7,5 "}) {
         const double general = StrToFloatAnySep(QString::fromLatin1(text).trimmed());
         const double read = invoice::numberOf(QString::fromLatin1(text));
         EXPECT_EQ(std::memcmp(&read, &general, sizeof read), 0) << text << ": " << read << " against " << general;
     }
-    for (const char *text : {"01.12.2028", "29.02.2024", "29.02.2025", "31.04.2026", "00.01.2026", "01.13.2026",
-                             "01.01.0000", " 05.03.2026 "}) {
+    for (const char *text : {"01.12.2028", "29.02.2024", "29.02.2025", "31.04.2026", "00.01.2026", "01.13.2026", "01.01.0000", " 05.03.2026 "}) {
         const QDate general = QDate::fromString(QString::fromLatin1(text).trimmed(), QStringLiteral("dd.MM.yyyy"));
-        EXPECT_EQ(invoice::dateOf(QString::fromLatin1(text)), general.isValid() ? std::optional<QDate>(general) : std::nullopt)
-            << text;
+        EXPECT_EQ(invoice::dateOf(QString::fromLatin1(text)), general.isValid() ? std::optional<QDate>(general) : std::nullopt) << text;
     }
 }
 

@@ -12,15 +12,9 @@ using invoicetest::invoiceFile;
 namespace {
 
 const QStringList kFolderFixtures = {
-    QStringLiteral("nakl_good.xml"),
-    QStringLiteral("nakl_other_point.xml"),
-    QStringLiteral("nakl_no_header.xml"),
-    QStringLiteral("nakl_closed.xml"),
-    QStringLiteral("nakl_truncated.xml"),
-    QStringLiteral("nakl_long_field.xml"),
-    QStringLiteral("NAKL_UP.XML"),
-    QStringLiteral("nakl_header_only.xml"),
-    QStringLiteral("nakl_ignored.txt"),
+    QStringLiteral("nakl_good.xml"),   QStringLiteral("nakl_other_point.xml"), QStringLiteral("nakl_no_header.xml"),
+    QStringLiteral("nakl_closed.xml"), QStringLiteral("nakl_truncated.xml"),   QStringLiteral("nakl_long_field.xml"),
+    QStringLiteral("NAKL_UP.XML"),     QStringLiteral("nakl_header_only.xml"), QStringLiteral("nakl_ignored.txt"),
 };
 
 QVariantList row(dbtest::TestDatabase &db, const QString &sql)
@@ -46,26 +40,21 @@ TEST_F(ImportFixture, FixtureFolderRun)
     EXPECT_EQ(recounts, 1);
 
     // Imported and closed files are gone; the rest wait.
-    EXPECT_EQ(folderFiles(), (QStringList{"nakl_ignored.txt", "nakl_long_field.xml", "nakl_no_header.xml",
-                                          "nakl_other_point.xml", "nakl_truncated.xml"}));
+    EXPECT_EQ(folderFiles(), (QStringList{"nakl_ignored.txt", "nakl_long_field.xml", "nakl_no_header.xml", "nakl_other_point.xml", "nakl_truncated.xml"}));
 
     EXPECT_EQ(row(db, "select NUM_DOC, DATA_DOC, DISTRIB_NAME, DISTRIB_NUM_DOC, DISTRIB_DATA_DOC,"
                       " cast(SUM_ROZN as double precision), cast(SUM_DISTRIB as double precision),"
                       " cast(SUM_NDS as double precision), DISTRIB_INN, DT_CREATED, iif(DT_SAVED is null, 0, 1)"
                       " from TBL_PRIHOD_DOC where ID = 5001"),
-              (QVariantList{"П-17", QDate(2026, 3, 15), "Фармоптторг", "ФО-4411", QDate(2026, 3, 14), 1234.5, 987.25,
-                            89.75, "7701234567", QVariant(), 1}));
-    const QString lineSql =
-        "select PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, cast(QNT as double precision),"
-        " cast(QNT_BALANCE as double precision), cast(QNT_RESERVED as double precision), FASOVKA, SERIES_TOVAR,"
-        " GDATE, cast(PRICE_DISTR as double precision), cast(PRICE_ROZN as double precision), SERTIF, SERTDATE,"
-        " SERTORG, EAN13, GNVLS, NDS, NUMGTD from TBL_PRIHOD_DOC_LINES where ID = %1";
-    EXPECT_EQ(row(db, lineSql.arg(600001)),
-              (QVariantList{5001, 7001, 8001, 2.5, 2.5, 0.0, 10, "A123", QDate(2028, 12, 1), 40.1, 55.5,
-                            "РОСС RU.ФМ01.Д12345", QDate(2026, 1, 20), QVariant(), "4601234567893", 1, 10, QVariant()}));
-    EXPECT_EQ(row(db, lineSql.arg(600002)),
-              (QVariantList{5001, 7002, 8002, 12.0, 12.0, 0.0, 0, QVariant(), QVariant(), 0.0, 30.0, QVariant(),
-                            QVariant(), QVariant(), "4600000000015", QVariant(), 20, QVariant()}));
+              (QVariantList{"П-17", QDate(2026, 3, 15), "Фармоптторг", "ФО-4411", QDate(2026, 3, 14), 1234.5, 987.25, 89.75, "7701234567", QVariant(), 1}));
+    const QString lineSql = "select PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, cast(QNT as double precision),"
+                            " cast(QNT_BALANCE as double precision), cast(QNT_RESERVED as double precision), FASOVKA, SERIES_TOVAR,"
+                            " GDATE, cast(PRICE_DISTR as double precision), cast(PRICE_ROZN as double precision), SERTIF, SERTDATE,"
+                            " SERTORG, EAN13, GNVLS, NDS, NUMGTD from TBL_PRIHOD_DOC_LINES where ID = %1";
+    EXPECT_EQ(row(db, lineSql.arg(600001)), (QVariantList{5001, 7001, 8001, 2.5, 2.5, 0.0, 10, "A123", QDate(2028, 12, 1), 40.1, 55.5, "РОСС RU.ФМ01.Д12345",
+                                                          QDate(2026, 1, 20), QVariant(), "4601234567893", 1, 10, QVariant()}));
+    EXPECT_EQ(row(db, lineSql.arg(600002)), (QVariantList{5001, 7002, 8002, 12.0, 12.0, 0.0, 0, QVariant(), QVariant(), 0.0, 30.0, QVariant(), QVariant(),
+                                                          QVariant(), "4600000000015", QVariant(), 20, QVariant()}));
     EXPECT_EQ(db.rows("select SERVER_ID, TRADE_NAME from TBL_TRADE_NAME where SERVER_ID in (7001, 7002, 7008)"
                       " order by SERVER_ID"),
               (QList<QVariantList>{{7001, "Анальгин табл. 500мг №10"}, {7002, "Йод р-р 5% 10мл"}, {7008, "Бинт стерильный 7х14"}}));
@@ -128,8 +117,8 @@ TEST_F(ImportFixture, ClosedPeriodAndDocumentDates)
     int id = 100;
     for (const auto &c : cases) {
         ++id;
-        const QString header = QStringLiteral("<ID>%1</ID>").arg(id)
-                               + (c.dataDoc ? QStringLiteral("<DATA_DOC>%1</DATA_DOC>").arg(QString::fromUtf8(c.dataDoc)) : QString());
+        const QString header =
+            QStringLiteral("<ID>%1</ID>").arg(id) + (c.dataDoc ? QStringLiteral("<DATA_DOC>%1</DATA_DOC>").arg(QString::fromUtf8(c.dataDoc)) : QString());
         writeFile(QStringLiteral("nakl_%1.xml").arg(id), invoiceFile("101", header, {}));
         const invoice::RunResult result = runDesk("101", QDate(2026, 3, 10));
         const QString what = c.dataDoc ? QString::fromUtf8(c.dataDoc) : QStringLiteral("(none)");
@@ -200,10 +189,9 @@ TEST_F(ImportFixture, LineWithoutNamesKeepsTheCatalogueNames)
 {
     db.execute({"insert into TBL_TRADE_NAME (SERVER_ID, TRADE_NAME, MNN_NAME) values (7101, 'Цитрамон', 'Ацетилсалициловая кислота')",
                 "insert into TBL_FABR_NAME (SERVER_ID, FABR_NAME) values (8101, 'Дальхимфарм')"});
-    writeFile("nakl_nonames.xml",
-              invoiceFile("101", "<ID>51</ID><DATA_DOC>01.02.2026</DATA_DOC>",
-                          {"<TRADE_NAME_ID>7101</TRADE_NAME_ID><FABR_NAME_ID>8101</FABR_NAME_ID><ID>700001</ID><QNT>1</QNT>",
-                           "<TRADE_NAME_ID>7102</TRADE_NAME_ID><TRADE_NAME></TRADE_NAME><ID>700002</ID><QNT>1</QNT>"}));
+    writeFile("nakl_nonames.xml", invoiceFile("101", "<ID>51</ID><DATA_DOC>01.02.2026</DATA_DOC>",
+                                              {"<TRADE_NAME_ID>7101</TRADE_NAME_ID><FABR_NAME_ID>8101</FABR_NAME_ID><ID>700001</ID><QNT>1</QNT>",
+                                               "<TRADE_NAME_ID>7102</TRADE_NAME_ID><TRADE_NAME></TRADE_NAME><ID>700002</ID><QNT>1</QNT>"}));
     EXPECT_EQ(runDesk().imported, 1);
     EXPECT_EQ(db.rows("select TRADE_NAME, MNN_NAME from TBL_TRADE_NAME where SERVER_ID = 7101"),
               (QList<QVariantList>{{"Цитрамон", "Ацетилсалициловая кислота"}}));
@@ -257,26 +245,24 @@ TEST_F(ImportFixture, ReimportMovesTheFreeBalanceByTheChange)
         ASSERT_EQ(runDesk().imported, 1);
     };
     const auto ledger = [this] {
-        return db.scalar("select cast(L.QNT_BALANCE + L.QNT_RESERVED + coalesce((select sum(C.QNT_SALE) from TBL_CHECK_LINES C"
-                         " join TBL_CHECK K on K.ID = C.CHECK_ID where K.STATE_CHECK = 3 and C.PRIHOD_DOC_TOVAR = L.ID), 0)"
-                         " - L.QNT as double precision) from TBL_PRIHOD_DOC_LINES L where L.ID = 710001")
+        return db
+            .scalar("select cast(L.QNT_BALANCE + L.QNT_RESERVED + coalesce((select sum(C.QNT_SALE) from TBL_CHECK_LINES C"
+                    " join TBL_CHECK K on K.ID = C.CHECK_ID where K.STATE_CHECK = 3 and C.PRIHOD_DOC_TOVAR = L.ID), 0)"
+                    " - L.QNT as double precision) from TBL_PRIHOD_DOC_LINES L where L.ID = 710001")
             .toDouble();
     };
     importQnt(10);
     // Sell 3 and hold 2.
     db.execute({"insert into TBL_CHECK (ID, STATE_CHECK, CONNECTION_ID) values (9101, 2, 0)",
                 "insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE) values (9101, 710001, 100, 3)",
-                "update TBL_CHECK set STATE_CHECK = 3 where ID = 9101",
-                "insert into TBL_CHECK (ID, STATE_CHECK, CONNECTION_ID) values (9102, 2, 0)",
+                "update TBL_CHECK set STATE_CHECK = 3 where ID = 9101", "insert into TBL_CHECK (ID, STATE_CHECK, CONNECTION_ID) values (9102, 2, 0)",
                 "insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE) values (9102, 710001, 100, 2)"});
     EXPECT_DOUBLE_EQ(db.scalar("select cast(QNT_BALANCE as double precision) from TBL_PRIHOD_DOC_LINES where ID = 710001").toDouble(), 5.0);
     EXPECT_DOUBLE_EQ(ledger(), 0.0);
     for (const int qnt : {14, 7, 7}) {
         importQnt(qnt);
         EXPECT_DOUBLE_EQ(ledger(), 0.0) << qnt;
-        EXPECT_DOUBLE_EQ(db.scalar("select cast(QNT_BALANCE as double precision) from TBL_PRIHOD_DOC_LINES where ID = 710001").toDouble(),
-                         qnt - 5.0)
-            << qnt;
+        EXPECT_DOUBLE_EQ(db.scalar("select cast(QNT_BALANCE as double precision) from TBL_PRIHOD_DOC_LINES where ID = 710001").toDouble(), qnt - 5.0) << qnt;
     }
     EXPECT_EQ(db.scalar("select count(*) from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 61").toInt(), 1);
 }
@@ -287,8 +273,8 @@ TEST_F(ImportFixture, FailedFileIsRolledBackWholeAndTheRunGoesOn)
     writeFile("nakl_a_bad.xml", invoiceFile("101", "<ID>71</ID><DATA_DOC>01.02.2026</DATA_DOC>",
                                             {"<TRADE_NAME_ID>7301</TRADE_NAME_ID><TRADE_NAME>Первый</TRADE_NAME><ID>720001</ID><QNT>1</QNT>",
                                              "<TRADE_NAME_ID>7302</TRADE_NAME_ID><ID>720002</ID><QNT>1</QNT><GDATE>завтра</GDATE>"}));
-    writeFile("nakl_b_good.xml", invoiceFile("101", "<ID>72</ID><DATA_DOC>01.02.2026</DATA_DOC>",
-                                             {"<TRADE_NAME_ID>7303</TRADE_NAME_ID><ID>720003</ID><QNT>1</QNT>"}));
+    writeFile("nakl_b_good.xml",
+              invoiceFile("101", "<ID>72</ID><DATA_DOC>01.02.2026</DATA_DOC>", {"<TRADE_NAME_ID>7303</TRADE_NAME_ID><ID>720003</ID><QNT>1</QNT>"}));
     const invoice::RunResult result = runDesk();
     EXPECT_EQ(result.imported, 1);
     ASSERT_EQ(result.failures.size(), 1);
@@ -338,25 +324,22 @@ TEST_F(ImportFixture, SyncPolicy)
                           {"<TRADE_NAME_ID>7401</TRADE_NAME_ID><TRADE_NAME>Валидол</TRADE_NAME><FABR_NAME_ID>0</FABR_NAME_ID>"
                            "<FABR_NAME>Нет</FABR_NAME><ID>730001</ID><QNT>1</QNT>",
                            "<TRADE_NAME_ID>0</TRADE_NAME_ID><TRADE_NAME>Ноль</TRADE_NAME><ID>730002</ID><QNT>1</QNT>",
-                           "<TRADE_NAME>Без id</TRADE_NAME><ID>730003</ID><QNT>1</QNT>",
-                           "<TRADE_NAME_ID>abc</TRADE_NAME_ID><ID>730004</ID><QNT>1</QNT>"}));
+                           "<TRADE_NAME>Без id</TRADE_NAME><ID>730003</ID><QNT>1</QNT>", "<TRADE_NAME_ID>abc</TRADE_NAME_ID><ID>730004</ID><QNT>1</QNT>"}));
     const invoice::RunResult result = importer.run(folder.path(), invoice::ImportPolicy::sync("101"));
     EXPECT_EQ(result.imported, 1);
     EXPECT_TRUE(folderFiles().isEmpty());
     EXPECT_EQ(recounts, 0);
-    EXPECT_EQ(db.rows("select ID, TRADE_NAME_ID, FABR_NAME_ID from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 81"),
-              (QList<QVariantList>{{730001, 7401, 0}}));
+    EXPECT_EQ(db.rows("select ID, TRADE_NAME_ID, FABR_NAME_ID from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = 81"), (QList<QVariantList>{{730001, 7401, 0}}));
     EXPECT_EQ(db.scalar("select count(*) from TBL_FABR_NAME where FABR_NAME = 'Нет'").toInt(), 0);
 }
 
 // The file is read as a stream in two passes: a header after the lines is found all the same.
 TEST_F(ImportFixture, HeaderAfterTheLines)
 {
-    writeFile("nakl_late.xml", sys::toWindows1251(QStringLiteral(
-                                   "<?xml version=\"1.0\" encoding=\"windows-1251\"?><Накладная PointID=\"101\"><Строки>"
-                                   "<Строка><TRADE_NAME_ID>7501</TRADE_NAME_ID><ID>740001</ID><QNT>3</QNT></Строка>"
-                                   "<Строка><TRADE_NAME_ID>7502</TRADE_NAME_ID><ID>740002</ID><QNT>4</QNT></Строка></Строки>"
-                                   "<Заголовок><ID>91</ID><DATA_DOC>01.02.2026</DATA_DOC></Заголовок></Накладная>")));
+    writeFile("nakl_late.xml", sys::toWindows1251(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?><Накладная PointID=\"101\"><Строки>"
+                                                                 "<Строка><TRADE_NAME_ID>7501</TRADE_NAME_ID><ID>740001</ID><QNT>3</QNT></Строка>"
+                                                                 "<Строка><TRADE_NAME_ID>7502</TRADE_NAME_ID><ID>740002</ID><QNT>4</QNT></Строка></Строки>"
+                                                                 "<Заголовок><ID>91</ID><DATA_DOC>01.02.2026</DATA_DOC></Заголовок></Накладная>")));
     EXPECT_EQ(runDesk().imported, 1);
     EXPECT_EQ(db.rows("select ID, PRIHOD_DOC_ID, cast(QNT as integer) from TBL_PRIHOD_DOC_LINES where ID in (740001, 740002)"
                       " order by ID"),

@@ -49,10 +49,7 @@ void countLineWrites(dbtest::TestDatabase &db)
                 " declare n bigint; begin n = gen_id(TEST_LINE_WRITES, 1000); end"});
 }
 
-qint64 lineWrites(dbtest::TestDatabase &db)
-{
-    return db.scalar("select gen_id(TEST_LINE_WRITES, 0) from RDB$DATABASE").toLongLong();
-}
+qint64 lineWrites(dbtest::TestDatabase &db) { return db.scalar("select gen_id(TEST_LINE_WRITES, 0) from RDB$DATABASE").toLongLong(); }
 
 // Written one or many to a call, each line fires its triggers as in a call of its own:
 // an insert when new; on a re-import one update, and one more before it when the
@@ -110,9 +107,9 @@ TEST(InvoiceLines, AFailingLineRollsTheFileBackWithTheErrorOfThatLine)
             SCOPED_TRACE(std::string(failure.what) + " at line " + std::to_string(at));
             ImportRun run(kPerCall);
             run.import("nakl_a.xml", NumberedLines(count).replaced(at, bad).file());
-            const invoice::RunResult result = run.import(
-                "nakl_b.xml", invoicetest::invoiceFile("101", "<ID>96</ID><DATA_DOC>01.02.2026</DATA_DOC>",
-                                                       {"<TRADE_NAME_ID>9180</TRADE_NAME_ID><ID>820000</ID><QNT>1</QNT>"}));
+            const invoice::RunResult result =
+                run.import("nakl_b.xml", invoicetest::invoiceFile("101", "<ID>96</ID><DATA_DOC>01.02.2026</DATA_DOC>",
+                                                                  {"<TRADE_NAME_ID>9180</TRADE_NAME_ID><ID>820000</ID><QNT>1</QNT>"}));
             EXPECT_EQ(result.imported, 1);
             ASSERT_EQ(result.failures.size(), 1);
             EXPECT_EQ(result.failures[0].fileName, "nakl_a.xml");

@@ -24,8 +24,7 @@ namespace {
 constexpr int kBatch = invoice::ReadAhead::kLinesPerBatch;
 
 class InvoiceReadAhead : public ImportFixture
-{
-};
+{};
 
 std::atomic<int> linesRead{0};
 
@@ -124,10 +123,8 @@ TEST_F(InvoiceReadAhead, FailingFilesAmongGoodOnesAreReportedAsAloneAndTheOthers
         const invoice::RunResult result = importer.run(folder.path(), invoice::ImportPolicy::desk("101", QDate(2001, 1, 1)));
         return result.failures.size() == 1 ? result.failures[0].error : QStringLiteral("failures: %1").arg(result.failures.size());
     };
-    const QList<invoice::ImportFailure> expected = {{"nakl_2.xml", aloneError(unparsed)},
-                                                    {"nakl_4.xml", aloneError(unwritten)}};
-    EXPECT_TRUE(expected[0].error.startsWith(QStringLiteral("открывающий тег не совпадает с закрывающим")))
-        << expected[0].error.toStdString();
+    const QList<invoice::ImportFailure> expected = {{"nakl_2.xml", aloneError(unparsed)}, {"nakl_4.xml", aloneError(unwritten)}};
+    EXPECT_TRUE(expected[0].error.startsWith(QStringLiteral("открывающий тег не совпадает с закрывающим"))) << expected[0].error.toStdString();
     EXPECT_FALSE(expected[1].error.isEmpty());
 
     for (const int perCall : {1, invoice::LineWriter::kMostLinesPerCall}) {
@@ -150,8 +147,8 @@ TEST_F(InvoiceReadAhead, FailingFilesAmongGoodOnesAreReportedAsAloneAndTheOthers
 
         EXPECT_EQ(result.imported, 3);
         EXPECT_EQ(result.failures, expected);
-        EXPECT_EQ(progress.loadings, (QStringList{"Загружаю накладную Р-201", "Загружаю накладную Р-203",
-                                                  "Загружаю накладную Р-204", "Загружаю накладную Р-205"}));
+        EXPECT_EQ(progress.loadings,
+                  (QStringList{"Загружаю накладную Р-201", "Загружаю накладную Р-203", "Загружаю накладную Р-204", "Загружаю накладную Р-205"}));
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{"nakl_2.xml", "nakl_4.xml"}));
         for (const int doc : {201, 203, 205})
             EXPECT_EQ(storedDocument(db, doc), wholeDocument(doc, count)) << doc;

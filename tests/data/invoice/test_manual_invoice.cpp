@@ -15,16 +15,15 @@ class ManualInvoice : public ::testing::Test
 protected:
     int store(const QString &text)
     {
-        return invoice::storeManualInvoice(db.attachment(), QStringLiteral("Н-5"), QStringLiteral("ООО Поставщик"),
-                                           invoice::parseManualInvoice(cp1251(text)));
+        return invoice::storeManualInvoice(db.attachment(), QStringLiteral("Н-5"), QStringLiteral("ООО Поставщик"), invoice::parseManualInvoice(cp1251(text)));
     }
     dbtest::TestDatabase db = schematest::templateCopy();
 };
 
 TEST(ManualInvoiceFile, LinesWithEveryLineEndAndBlankLines)
 {
-    const QList<invoice::ManualLine> lines = invoice::parseManualInvoice(
-        cp1251(QStringLiteral("Наименование|Кол|Цена\r\nАнальгин|10|12,50\n\r\n  \rЙод|2|3.5|лишнее\rБинт|1")));
+    const QList<invoice::ManualLine> lines =
+        invoice::parseManualInvoice(cp1251(QStringLiteral("Наименование|Кол|Цена\r\nАнальгин|10|12,50\n\r\n  \rЙод|2|3.5|лишнее\rБинт|1")));
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].lineNumber, 2);
     EXPECT_EQ(lines[0].tradeName, QStringLiteral("Анальгин"));
@@ -76,15 +75,12 @@ TEST_F(ManualInvoice, DocumentLinesAndNames)
                                      " cast(PRICE_DISTR as double precision), FASOVKA, FABR_NAME_ID, sign(ID)"
                                      " from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = %1 order by ID desc")
                           .arg(id)),
-              (QList<QVariantList>{{localId, 10, 10, 12.5, 1, QVariant(), -1},
-                                   {localId, 2, 2, 3.5, 1, QVariant(), -1},
-                                   {7001, 1, 1, 7.0, 1, QVariant(), -1}}));
+              (QList<QVariantList>{{localId, 10, 10, 12.5, 1, QVariant(), -1}, {localId, 2, 2, 3.5, 1, QVariant(), -1}, {7001, 1, 1, 7.0, 1, QVariant(), -1}}));
 }
 
 TEST_F(ManualInvoice, IdsStepPastTakenOnesAndNeverMeetTheSurplusDocument)
 {
-    db.execute({"insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (-1, 'старый')",
-                "insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (-2, 'старый')",
+    db.execute({"insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (-1, 'старый')", "insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (-2, 'старый')",
                 "alter sequence GEN_TBL_PRIHOD_DOC_ID restart with 0"});
     const int first = store(QStringLiteral("шапка\nАнальгин|1|1"));
     EXPECT_EQ(first, -3);

@@ -86,16 +86,16 @@ TEST_F(MnnLoad, StoresAnswersOnlyAndGoesOnPastFailures)
     const net::ScopedTimeoutCap cap(500ms);
     int started = -1, steps = 0;
     QStringList asked;
-    const int stored = mnn::loadMissingMnn(db.attachment(), {[&](int count) { started = count; },
-                                                             [&](const QString &name) { asked << name; },
-                                                             [&] { ++steps; }});
+    const int stored =
+        mnn::loadMissingMnn(db.attachment(), {[&](int count) { started = count; }, [&](const QString &name) { asked << name; }, [&] { ++steps; }});
     EXPECT_EQ(started, 6);
     EXPECT_EQ(steps, 6);
     EXPECT_EQ(stored, 2);
     EXPECT_FALSE(asked.contains(QStringLiteral("Известный")));
     EXPECT_EQ(service.requestsTo(kRoute).size(), 6);
     EXPECT_EQ(db.rows("select SERVER_ID, MNN_NAME from TBL_TRADE_NAME order by SERVER_ID"),
-              (QList<QVariantList>{{1, "Ацетилсалициловая кислота"}, {2, QVariant()}, {3, QVariant()}, {4, QVariant()}, {5, QVariant()}, {6, "Парацетамол"}, {7, "Уже есть"}}));
+              (QList<QVariantList>{
+                  {1, "Ацетилсалициловая кислота"}, {2, QVariant()}, {3, QVariant()}, {4, QVariant()}, {5, QVariant()}, {6, "Парацетамол"}, {7, "Уже есть"}}));
 }
 
 TEST_F(MnnLoad, EmptyTableSendsNothing)

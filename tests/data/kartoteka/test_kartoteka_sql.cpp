@@ -83,11 +83,9 @@ TEST_F(KartotekaSqlTest, CardFileGroupsByNameAndMakerAndKeepsWhatIsInStock)
 {
     tr.start();
     const QList<QVariantMap> all = kartoteka(QString(), false);
-    EXPECT_EQ(column(all, QStringLiteral("TRADE_NAME")),
-              (QStringList{QStringLiteral("Аспирин"), QStringLiteral("Аспирин"), QStringLiteral("Бинт"),
-                           QStringLiteral("Капли 'Ок' 50%"), QStringLiteral("Капли Ок 500")}));
-    EXPECT_EQ(column(all, QStringLiteral("FABR_NAME")).mid(0, 2),
-              (QStringList{QStringLiteral("Завод А"), QStringLiteral("Завод Б")}));
+    EXPECT_EQ(column(all, QStringLiteral("TRADE_NAME")), (QStringList{QStringLiteral("Аспирин"), QStringLiteral("Аспирин"), QStringLiteral("Бинт"),
+                                                                      QStringLiteral("Капли 'Ок' 50%"), QStringLiteral("Капли Ок 500")}));
+    EXPECT_EQ(column(all, QStringLiteral("FABR_NAME")).mid(0, 2), (QStringList{QStringLiteral("Завод А"), QStringLiteral("Завод Б")}));
     const QVariantMap a = all.first();
     EXPECT_DOUBLE_EQ(a.value(QStringLiteral("QNT_PRIHOD")).toDouble(), 7.5);
     EXPECT_DOUBLE_EQ(a.value(QStringLiteral("QNT_BALANCE")).toDouble(), 3);
@@ -104,8 +102,7 @@ TEST_F(KartotekaSqlTest, CardFileGroupsByNameAndMakerAndKeepsWhatIsInStock)
     db.setBalance(12, 0, 2);
     tr.commitRetaining();
     EXPECT_EQ(column(kartoteka(QString(), true), QStringLiteral("TRADE_NAME")),
-              (QStringList{QStringLiteral("Аспирин"), QStringLiteral("Аспирин"), QStringLiteral("Капли 'Ок' 50%"),
-                           QStringLiteral("Капли Ок 500")}));
+              (QStringList{QStringLiteral("Аспирин"), QStringLiteral("Аспирин"), QStringLiteral("Капли 'Ок' 50%"), QStringLiteral("Капли Ок 500")}));
 }
 
 TEST_F(KartotekaSqlTest, NameFilterIsMatchedLiterally)
@@ -124,8 +121,7 @@ TEST_F(KartotekaSqlTest, NameFilterIsMatchedLiterally)
         {"' or 1=1 --", {}},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(column(kartoteka(QString::fromUtf8(c.typed), false), QStringLiteral("TRADE_NAME")), c.names)
-            << c.typed;
+        EXPECT_EQ(column(kartoteka(QString::fromUtf8(c.typed), false), QStringLiteral("TRADE_NAME")), c.names) << c.typed;
         kartotekasql::SalesFilter none;
         none.name = QString::fromUtf8(c.typed);
         EXPECT_TRUE(sales(none).isEmpty()) << c.typed; // no receipts yet
@@ -219,13 +215,11 @@ TEST_F(KartotekaSqlTest, MovementKindsSignsClientsAndEqualBatches)
     ASSERT_EQ(rows.size(), 9) << "5 stock lines, 4 receipt lines";
     // Open receipt first (no date), then by date, stock lines before sales, TYPE_DOC descending.
     EXPECT_EQ(column(rows, QStringLiteral("NUM_DOC")),
-              (QStringList{QStringLiteral("4"), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("101"),
-                           QStringLiteral("101"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("-3"),
-                           QStringLiteral("102")}));
+              (QStringList{QStringLiteral("4"), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("1"),
+                           QStringLiteral("2"), QStringLiteral("-3"), QStringLiteral("102")}));
     EXPECT_EQ(column(rows, QStringLiteral("TYPE_DOC")),
-              (QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                           QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("-1"),
-                           QStringLiteral("0")}));
+              (QStringList{QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
+                           QStringLiteral("1"), QStringLiteral("-1"), QStringLiteral("0")}));
     EXPECT_EQ(rows[0].value(QStringLiteral("NAME_CLIENT")).toString(), QString());
     EXPECT_EQ(rows[1].value(QStringLiteral("NAME_CLIENT")).toString(), QStringLiteral("Поставщик"));
     EXPECT_EQ(rows[5].value(QStringLiteral("NAME_CLIENT")).toString(), QStringLiteral("/Наличными"));

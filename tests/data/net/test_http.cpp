@@ -109,9 +109,7 @@ TEST_F(Http, RequestsAreSentOnce)
         {"closed without reply", [&](const QString &path) { service.setCloseWithoutReply(path); }},
         {"garbage", [&](const QString &path) { service.setRawReply(path, "garbage\r\n\r\n"); }},
         {"cut headers", [&](const QString &path) { service.setRawReply(path, "HTTP/1.1 200 OK\r\nContent-Le"); }},
-        {"short body", [&](const QString &path) {
-             service.setRawReply(path, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0\r\n");
-         }},
+        {"short body", [&](const QString &path) { service.setRawReply(path, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0\r\n"); }},
     };
     for (const auto &f : failures) {
         service.resetRoutes();
@@ -172,8 +170,7 @@ TEST_F(Http, RepliesAreCappedInSize)
     stream.open(QIODevice::ReadWrite);
     EXPECT_TRUE(DownloadStream(net::webServiceUrl(kMnn), stream));
     EXPECT_EQ(stream.size(), cap + 1);
-    service.setRawReply(kMnn, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(net::kArchiveReplyMaxBytes + 1)
-                                  + "\r\n\r\nPK");
+    service.setRawReply(kMnn, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(net::kArchiveReplyMaxBytes + 1) + "\r\n\r\nPK");
     QBuffer archive;
     archive.open(QIODevice::ReadWrite);
     QElapsedTimer took;

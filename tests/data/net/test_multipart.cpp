@@ -23,8 +23,8 @@ TEST_F(MultipartPost, BytesOnTheWireAsTheServiceExpects)
     const QByteArray data("\x00\x01zip\r\n", 7);
     QByteArray response;
     // An unknown script answers 404: a failed exchange with an empty response.
-    EXPECT_FALSE(PostMultipart(net::webServiceUrl("/upload.php"), QStringLiteral("Поле"), "names.txt", data,
-                               {"a=1", QStringLiteral("Имя=Значение")}, response));
+    EXPECT_FALSE(
+        PostMultipart(net::webServiceUrl("/upload.php"), QStringLiteral("Поле"), "names.txt", data, {"a=1", QStringLiteral("Имя=Значение")}, response));
     EXPECT_TRUE(response.isEmpty());
     ASSERT_EQ(service.requests().size(), 1);
     const auto &r = service.requests().first();
@@ -34,13 +34,12 @@ TEST_F(MultipartPost, BytesOnTheWireAsTheServiceExpects)
     const auto match = typeForm.match(QString::fromLatin1(type));
     ASSERT_TRUE(match.hasMatch()) << type.constData();
     const QByteArray b = match.captured(1).toLatin1();
-    const QByteArray expected = "--" + b + "\r\n"
-                                           "content-disposition: form-data; name=\"\xCF\xEE\xEB\xE5\"; filename=\"names.txt\"\r\n"
-                                           "Content-Type: Application/octet-string\r\n\r\n"
-                                + data
-                                + "\r\n--" + b + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1"
-                                + "\r\n--" + b + "\r\nContent-Disposition: form-data; name=\"\xC8\xEC\xFF\"\r\n\r\n\xC7\xED\xE0\xF7\xE5\xED\xE8\xE5"
-                                + "\r\n--" + b + "--\r\n";
+    const QByteArray expected = "--" + b
+                                + "\r\n"
+                                  "content-disposition: form-data; name=\"\xCF\xEE\xEB\xE5\"; filename=\"names.txt\"\r\n"
+                                  "Content-Type: Application/octet-string\r\n\r\n"
+                                + data + "\r\n--" + b + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1" + "\r\n--" + b
+                                + "\r\nContent-Disposition: form-data; name=\"\xC8\xEC\xFF\"\r\n\r\n\xC7\xED\xE0\xF7\xE5\xED\xE8\xE5" + "\r\n--" + b + "--\r\n";
     EXPECT_EQ(r.body, expected);
     EXPECT_EQ(r.header("Content-Length"), QByteArray::number(expected.size()));
     EXPECT_FALSE(r.hasHeader("Transfer-Encoding"));
@@ -49,8 +48,8 @@ TEST_F(MultipartPost, BytesOnTheWireAsTheServiceExpects)
 TEST_F(MultipartPost, NoFieldsEndsAfterTheFilePart)
 {
     QByteArray response;
-    EXPECT_TRUE(PostMultipart(net::webServiceUrl(fakews::FakeWebService::scriptPath("check_list_names.php")),
-                              "TradeNameList", "names.txt", "x\r\n", {}, response));
+    EXPECT_TRUE(
+        PostMultipart(net::webServiceUrl(fakews::FakeWebService::scriptPath("check_list_names.php")), "TradeNameList", "names.txt", "x\r\n", {}, response));
     EXPECT_EQ(response, "1\r\n");
     const auto &r = service.requests().first();
     const QByteArray b = r.header("Content-Type").mid(QByteArray("multipart/form-data, boundary=").size());

@@ -33,14 +33,11 @@ TEST_F(WebService, GetRequestsCarryTheirQueries)
         QByteArray target;
         QString firstLine;
     } cases[] = {
-        {[] { return webservice::GetListByEan13("4601234567890"); },
-         "/client_scripts/version9/get_list_by_ean13.php?EAN13=4601234567890",
+        {[] { return webservice::GetListByEan13("4601234567890"); }, "/client_scripts/version9/get_list_by_ean13.php?EAN13=4601234567890",
          QStringLiteral("Аспирин таб. 500мг №10|Байер|1001|501")},
         {[] { return webservice::FindTradeNameList(QStringLiteral("Ас 5")); },
-         "/client_scripts/version9/find_trade_name_list.php?user_code=DESK&trade_name=%C0%F1%205",
-         QStringLiteral("1001=Аспирин таб. 500мг №10")},
-        {[] { return webservice::GetMnnByTradeName(QStringLiteral("Аспирин&x")); },
-         "/client_scripts/version9/get_mnn_by_tn.php?tn=%C0%F1%EF%E8%F0%E8%ED%26x",
+         "/client_scripts/version9/find_trade_name_list.php?user_code=DESK&trade_name=%C0%F1%205", QStringLiteral("1001=Аспирин таб. 500мг №10")},
+        {[] { return webservice::GetMnnByTradeName(QStringLiteral("Аспирин&x")); }, "/client_scripts/version9/get_mnn_by_tn.php?tn=%C0%F1%EF%E8%F0%E8%ED%26x",
          QStringLiteral("Ацетилсалициловая кислота")},
         {[] { return webservice::getUpdateDescriptor(); }, "/downloads/Zizudivezur/ver.ini", "LastVersion=1.0.0.2"},
     };
@@ -88,18 +85,15 @@ TEST_F(WebService, NonZipArchiveIsAReplyThatDoesNotUnpack)
 
 TEST_F(WebService, NameListsPostedAsNamesTxt)
 {
-    const QByteArray known = webservice::nameListText({QStringLiteral("Аспирин таб. 500мг №10"),
-                                                       QStringLiteral("Анальгин таб. 500мг №20")});
+    const QByteArray known = webservice::nameListText({QStringLiteral("Аспирин таб. 500мг №10"), QStringLiteral("Анальгин таб. 500мг №20")});
     EXPECT_EQ(webservice::CheckListNames(known), QStringList{"0"});
-    EXPECT_EQ(fakews::multipartParts(last()).first().headers,
-              "content-disposition: form-data; name=\"TradeNameList\"; filename=\"names.txt\"\r\n"
-              "Content-Type: Application/octet-string");
+    EXPECT_EQ(fakews::multipartParts(last()).first().headers, "content-disposition: form-data; name=\"TradeNameList\"; filename=\"names.txt\"\r\n"
+                                                              "Content-Type: Application/octet-string");
     EXPECT_EQ(fakews::multipartParts(last()).first().content, known);
     EXPECT_EQ(webservice::CheckListNames(webservice::nameListText({"???"})), QStringList{"1"});
     EXPECT_EQ(webservice::GetTradeNameListId(known), QStringList({"1001", "1003"}));
     EXPECT_EQ(last().target, "/client_scripts/version9/get_trade_name_list_id.php");
-    EXPECT_EQ(webservice::GetFabrNameListId(webservice::nameListText({QStringLiteral("Байер"), ""})),
-              QStringList({"501", "0"}));
+    EXPECT_EQ(webservice::GetFabrNameListId(webservice::nameListText({QStringLiteral("Байер"), ""})), QStringList({"501", "0"}));
     EXPECT_TRUE(fakews::multipartParts(last()).first().headers.contains("name=\"FabrNameList\""));
 }
 
@@ -115,8 +109,7 @@ TEST_F(WebService, UploadsCarryQueryAndZippedPart)
 
     const QByteArray sales = fakews::zipOneEntry("SalesData.txt", "");
     EXPECT_TRUE(webservice::SaveSalesList("123456", 0, QDate(2026, 3, 5), "A7", sales));
-    EXPECT_EQ(last().target,
-              "/client_scripts/version9/kvd_save_sales_list.php?CompID=123456&zipped=1&count_sales=0&data_sale=2026-03-05&PointID=A7");
+    EXPECT_EQ(last().target, "/client_scripts/version9/kvd_save_sales_list.php?CompID=123456&zipped=1&count_sales=0&data_sale=2026-03-05&PointID=A7");
     parts = fakews::multipartParts(last());
     ASSERT_EQ(parts.size(), 1);
     EXPECT_TRUE(parts[0].headers.contains("name=\"SalesData\"; filename=\"SalesData\""));

@@ -18,8 +18,7 @@ namespace {
 using receipt::OpenReceipt;
 
 const QString kSumLines = QStringLiteral("sum(cast(QNT_SALE * PRICE_SALE as numeric(15,2)))");
-const QString kDiscountOfLines =
-    QStringLiteral("sum(cast(QNT_SALE * PRICE_SALE as numeric(15,2)) - cast(QNT_SALE * PRICE_WITH_DISCOUNT as numeric(15,2)))");
+const QString kDiscountOfLines = QStringLiteral("sum(cast(QNT_SALE * PRICE_SALE as numeric(15,2)) - cast(QNT_SALE * PRICE_WITH_DISCOUNT as numeric(15,2)))");
 
 // What an open receipt reported.
 struct Reports
@@ -76,10 +75,7 @@ protected:
 
     // Read by another attachment: what the receipt committed.
     QVariant committed(const QString &sql) { return dbtest::scalar(*other, sql); }
-    QVariant rowField(const QString &field, int checkId)
-    {
-        return committed(QStringLiteral("select %1 from TBL_CHECK where ID = %2").arg(field).arg(checkId));
-    }
+    QVariant rowField(const QString &field, int checkId) { return committed(QStringLiteral("select %1 from TBL_CHECK where ID = %2").arg(field).arg(checkId)); }
     QVariant linesField(const QString &expression, int checkId)
     {
         return committed(QStringLiteral("select %1 from TBL_CHECK_LINES where CHECK_ID = %2").arg(expression).arg(checkId));
@@ -132,8 +128,7 @@ TEST_F(OpenReceiptTest, EachActionCommitsItsLinesWithTheirTotals)
         ASSERT_GT(id, 0);
         EXPECT_EQ(rowField("POSITIONS_IN_CHECK", id).toInt(), linesField("count(*)", id).toInt());
         EXPECT_DOUBLE_EQ(rowField("SUM_CHECK", id).toDouble(), linesField(kSumLines, id).toDouble());
-        EXPECT_DOUBLE_EQ(rowField("SUM_DISCOUNT_CHECK", id).toDouble(),
-                         linesField(kDiscountOfLines, id).toDouble());
+        EXPECT_DOUBLE_EQ(rowField("SUM_DISCOUNT_CHECK", id).toDouble(), linesField(kDiscountOfLines, id).toDouble());
         EXPECT_EQ(here->totals().positions, here->SQLCheckLines.rowCount());
         EXPECT_EQ(here->totals().beforeDiscount, kopecksOf(rowField("SUM_CHECK", id)));
     }

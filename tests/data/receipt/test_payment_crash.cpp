@@ -470,11 +470,7 @@ protected:
                          .arg(id))
             .toString();
     }
-    QString stock()
-    {
-        return value(QStringLiteral("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001"))
-            .toString();
-    }
+    QString stock() { return value(QStringLiteral("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001")).toString(); }
 
     dbtest::LoopbackServer server;
     QTemporaryDir folder, programDir;
@@ -492,11 +488,10 @@ TEST_F(ServerPaymentCrash, KilledAtEachStepEndsClosedOnceWithItsNumber)
         PaymentStep step;
         int found; // the recovery child's exit code
     };
-    const Case cases[] = {
-        {PaymentStep::PrintConfirmed, recoveryCode(Kind::Unconfirmed, Kind::ClosedPrinted)},
-        {PaymentStep::JournalPrinted, recoveryCode(Kind::ClosedPrinted)},
-        {PaymentStep::CloseExecuted, recoveryCode(Kind::ClosedPrinted)},
-        {PaymentStep::CloseCommitted, recoveryCode(Kind::AlreadyClosed)}};
+    const Case cases[] = {{PaymentStep::PrintConfirmed, recoveryCode(Kind::Unconfirmed, Kind::ClosedPrinted)},
+                          {PaymentStep::JournalPrinted, recoveryCode(Kind::ClosedPrinted)},
+                          {PaymentStep::CloseExecuted, recoveryCode(Kind::ClosedPrinted)},
+                          {PaymentStep::CloseCommitted, recoveryCode(Kind::AlreadyClosed)}};
     int sold = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.step));
@@ -526,8 +521,7 @@ TEST_F(ServerPaymentCrash, UnconfirmedPrintNotPrintedLeavesNoReceipt)
     ASSERT_TRUE(childGone());
     ChildRun recover = child(QStringLiteral("recover"), 610);
     recover.printed = false;
-    EXPECT_EQ(runChild(recover),
-              recoveryCode(ReceiptRecovery::Report::Unconfirmed, ReceiptRecovery::Report::Nothing));
+    EXPECT_EQ(runChild(recover), recoveryCode(ReceiptRecovery::Report::Unconfirmed, ReceiptRecovery::Report::Nothing));
     EXPECT_EQ(value("select count(*) from TBL_CHECK").toInt(), 0);
     EXPECT_EQ(stock(), "10.0000/0.0000");
     EXPECT_EQ(runChild(recover), recoveryCode(ReceiptRecovery::Report::Nothing));
@@ -546,8 +540,7 @@ using Kind = ReceiptRecovery::Report::Kind;
 class MarkedSale
 {
 public:
-    MarkedSale(fb::ConnectOptions options, std::function<ChildRun(const QString &mode, int checkId)> child,
-               std::function<bool()> childGone)
+    MarkedSale(fb::ConnectOptions options, std::function<ChildRun(const QString &mode, int checkId)> child, std::function<bool()> childGone)
         : options_(std::move(options)), child_(std::move(child)), childGone_(std::move(childGone))
     {
         other_.connect(options_);
@@ -601,8 +594,7 @@ public:
                             .arg(id))
                       .toString(),
                   QStringLiteral("1/1/TILL-A"));
-        const int restarted = step == PaymentStep::PrintConfirmed ? recoveryCode(Kind::Unconfirmed, Kind::ClosedPrinted)
-                                                                  : recoveryCode(Kind::ClosedPrinted);
+        const int restarted = step == PaymentStep::PrintConfirmed ? recoveryCode(Kind::Unconfirmed, Kind::ClosedPrinted) : recoveryCode(Kind::ClosedPrinted);
         if (restartFirst) {
             EXPECT_EQ(runChild(child_(QStringLiteral("recover"), id)), restarted);
         }
@@ -668,10 +660,8 @@ struct MarkedCase
     PaymentStep step;
     bool restartFirst;
 };
-const MarkedCase kMarkedCases[] = {{PaymentStep::PrintConfirmed, false},
-                                   {PaymentStep::PrintConfirmed, true},
-                                   {PaymentStep::JournalPrinted, false},
-                                   {PaymentStep::JournalPrinted, true}};
+const MarkedCase kMarkedCases[] = {
+    {PaymentStep::PrintConfirmed, false}, {PaymentStep::PrintConfirmed, true}, {PaymentStep::JournalPrinted, false}, {PaymentStep::JournalPrinted, true}};
 
 ChildRun tillA(const fb::ConnectOptions &options, const QString &programDir, const QString &mode, int checkId)
 {
@@ -692,11 +682,9 @@ TEST(MarkedSaleOnTheFile, NeverTakenElsewhereAndClosedOnceByItsOwner)
         dbtest::TestDatabase db = schematest::templateCopy();
         seed(db);
         MarkedSale sale(
-            db.options(), [&](const QString &mode, int id) { return tillA(db.options(), {}, mode, id); },
-            [] { return true; });
+            db.options(), [&](const QString &mode, int id) { return tillA(db.options(), {}, mode, id); }, [] { return true; });
         sale.run(kCheckId, c.step, c.restartFirst);
-        EXPECT_EQ(db.scalar("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toString(),
-                  "8.0000/0.0000");
+        EXPECT_EQ(db.scalar("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toString(), "8.0000/0.0000");
     }
 }
 
@@ -705,8 +693,7 @@ TEST(MarkedSaleOnTheFile, ClosedElsewhereIsReportedAtTheRestart)
     dbtest::TestDatabase db = schematest::templateCopy();
     seed(db);
     MarkedSale sale(
-        db.options(), [&](const QString &mode, int id) { return tillA(db.options(), {}, mode, id); },
-        [] { return true; });
+        db.options(), [&](const QString &mode, int id) { return tillA(db.options(), {}, mode, id); }, [] { return true; });
     sale.closedElsewhere(kCheckId);
 }
 
@@ -764,15 +751,10 @@ TEST_F(MarkedSaleOnTheServer, KeptByTheDisconnectRuleNeverTakenElsewhereClosedOn
         SCOPED_TRACE(int(c.step) * 10 + int(c.restartFirst));
         sale().run(++id, c.step, c.restartFirst);
     }
-    EXPECT_EQ(dbtest::scalar(watcher, "select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001")
-                  .toString(),
-              "2.0000/0.0000");
+    EXPECT_EQ(dbtest::scalar(watcher, "select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toString(), "2.0000/0.0000");
 }
 
-TEST_F(MarkedSaleOnTheServer, ClosedElsewhereIsReportedAtTheRestart)
-{
-    sale().closedElsewhere(630);
-}
+TEST_F(MarkedSaleOnTheServer, ClosedElsewhereIsReportedAtTheRestart) { sale().closedElsewhere(630); }
 
 // This workstation's start closes a sale its journal records as printed, while another
 // workstation on the same database (its own attachment) prints the same receipt, in
@@ -828,8 +810,7 @@ public:
     {
         EXPECT_EQ(ReceiptRecovery(here_, journal_).closeRecordedReceipt().kind, ReceiptRecovery::Report::ClosedPrinted);
         fb::Transaction tr(other_);
-        EXPECT_FALSE(receipt::setPrintMark(other_, tr, kCheckId, receipt::MarkKind::Sale,
-                                           {QStringLiteral("TILL-B"), QStringLiteral("another")}));
+        EXPECT_FALSE(receipt::setPrintMark(other_, tr, kCheckId, receipt::MarkKind::Sale, {QStringLiteral("TILL-B"), QStringLiteral("another")}));
         tr.commit();
         EXPECT_EQ(row(), QStringLiteral("3/0/-/") + kSerial);
     }

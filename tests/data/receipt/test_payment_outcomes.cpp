@@ -30,8 +30,8 @@ class ThrowingRegister final : public ForwardingRegister
 {
 public:
     using ForwardingRegister::ForwardingRegister;
-    int printCheck(const QString &, const QStringList &, const QList<double> &, const QList<double> &,
-                   const QList<int> &, const QStringList &, double, double, int) override
+    int printCheck(const QString &, const QStringList &, const QList<double> &, const QList<double> &, const QList<int> &, const QStringList &, double, double,
+                   int) override
     {
         throw std::runtime_error("Сервер ККМ не отвечает");
     }
@@ -156,8 +156,7 @@ TEST_F(PaymentOutcomes, StockLocksHoldTheReceiptsStockLinesAlone)
 TEST_F(PaymentOutcomes, LockAndSnapshotStatementsArePreparedOncePerTransaction)
 {
     const QStringList texts{QStringLiteral("STATE_CHECK = 1 and CONNECTION_ID = current_connection with lock"),
-                            QStringLiteral("select PRIHOD_DOC_TOVAR from TBL_CHECK_LINES"),
-                            QStringLiteral("select CLIENT_ID from TBL_CHECK where"),
+                            QStringLiteral("select PRIHOD_DOC_TOVAR from TBL_CHECK_LINES"), QStringLiteral("select CLIENT_ID from TBL_CHECK where"),
                             QStringLiteral("DISCOUNT_PROC, QNT_FASOVKA from TBL_CHECK_LINES")};
     const auto statements = [this](const QString &text) {
         return db.rows(QStringLiteral("select MON$STATEMENT_ID from MON$STATEMENTS where MON$ATTACHMENT_ID = "
@@ -320,7 +319,10 @@ TEST_F(PaymentOutcomes, RefusedBeforePrinting)
     const Case cases[] = {
         {"negative balance", [](PaymentOutcomes &) {}, -1, PaymentRefusal::NegativeBalance},
         {"no driver for the type", [](PaymentOutcomes &t) { t.settings.typeKKM = 9; }, 8 * kQtyOne, PaymentRefusal::NotConnected},
-        {"device does not answer", [](PaymentOutcomes &t) { t.device.injectFault({QStringLiteral("Connect"), 1, ShtrihDevice::NoLink}); },
+        {"device does not answer",
+         [](PaymentOutcomes &t) {
+             t.device.injectFault({QStringLiteral("Connect"), 1, ShtrihDevice::NoLink});
+         },
          8 * kQtyOne, PaymentRefusal::NotConnected},
     };
     for (const Case &c : cases) {

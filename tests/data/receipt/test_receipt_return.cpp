@@ -36,8 +36,8 @@ class CountingRegister final : public ForwardingRegister
 {
 public:
     CountingRegister(std::unique_ptr<FiscalRegister> inner, int &prints) : ForwardingRegister(std::move(inner)), prints_(prints) {}
-    int printReturnCheck(const QString &password, const QStringList &names, const QList<double> &prices,
-                         const QList<double> &quantities, const QList<int> &departments, double sum, int payType) override
+    int printReturnCheck(const QString &password, const QStringList &names, const QList<double> &prices, const QList<double> &quantities,
+                         const QList<int> &departments, double sum, int payType) override
     {
         ++prints_;
         return ForwardingRegister::printReturnCheck(password, names, prices, quantities, departments, sum, payType);
@@ -64,10 +64,7 @@ void seedSoldReceipt(fb::Attachment &db)
                              .arg(kCheckId)});
 }
 
-void seedSoldReceipt(dbtest::TestDatabase &db)
-{
-    seedSoldReceipt(db.attachment());
-}
+void seedSoldReceipt(dbtest::TestDatabase &db) { seedSoldReceipt(db.attachment()); }
 
 ReceiptSettings registerSettings(int type)
 {
@@ -104,10 +101,7 @@ protected:
     }
     int state() { return db.scalar(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(kCheckId)).toInt(); }
     int heldReceipts() { return db.scalar(QStringLiteral("select count(*) from TBL_CHECK where STATE_CHECK = 2")).toInt(); }
-    QString balances()
-    {
-        return db.scalar(QStringLiteral("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001")).toString();
-    }
+    QString balances() { return db.scalar(QStringLiteral("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001")).toString(); }
     bool shtrih() const { return GetParam() == 1; }
 
     ScopedDeviceTimeFake deviceTime;
@@ -171,8 +165,7 @@ TEST_P(ReceiptReturnTest, RegisterOffChangesNothing)
 // and the next try stores the state without a second refund.
 TEST_P(ReceiptReturnTest, StateChangeFailingAfterThePrintIsNeverRefundedTwice)
 {
-    db.execute({QStringLiteral("create sequence FAIL_RETURNS"),
-                QStringLiteral("create exception RETURN_NOT_STORED 'Сбой записи возврата'"),
+    db.execute({QStringLiteral("create sequence FAIL_RETURNS"), QStringLiteral("create exception RETURN_NOT_STORED 'Сбой записи возврата'"),
                 QStringLiteral("create trigger FAIL_RETURN for TBL_CHECK active before update position 50 as\n"
                                "begin\n"
                                "  if (new.STATE_CHECK = 4 and gen_id(FAIL_RETURNS, -1) >= 0) then exception RETURN_NOT_STORED;\n"
@@ -222,13 +215,10 @@ TEST_P(ReceiptReturnTest, TwoWorkstationsAtOnceGiveOneRefund)
 }
 
 INSTANTIATE_TEST_SUITE_P(Register, ReceiptReturnTest, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return std::string(info.param == 0 ? "TestRegister" : "ShtrihM");
-                         });
+                         [](const ::testing::TestParamInfo<int> &info) { return std::string(info.param == 0 ? "TestRegister" : "ShtrihM"); });
 
 class ShtrihReturnFaults : public ReceiptReturnTest
-{
-};
+{};
 
 // The register fails the return: the receipt stays closed, nothing else changes.
 TEST_P(ShtrihReturnFaults, FailedPrintLeavesTheReceiptClosed)
@@ -255,7 +245,11 @@ TEST_P(ShtrihReturnFaults, RegisterNotOpenedRefundsNothing)
         QStringList deviceCalls;
     } cases[] = {
         {"no driver for the type", [this] { settings.typeKKM = 9; }, {}},
-        {"no answer", [this] { device.injectFault({QStringLiteral("Connect"), 1, ShtrihDevice::NoLink}); }, {"Connect", "Disconnect"}},
+        {"no answer",
+         [this] {
+             device.injectFault({QStringLiteral("Connect"), 1, ShtrihDevice::NoLink});
+         },
+         {"Connect", "Disconnect"}},
         {"a speed the register has not", [this] { settings.baudRate = QStringLiteral("12345"); }, {"Disconnect"}},
     };
     for (const auto &c : cases) {
@@ -328,9 +322,8 @@ int runReturnChild(const ReturnRun &run)
     env.insert(QStringLiteral("KV_RETURN_CHILD_DB"), run.database);
     env.insert(QStringLiteral("KV_RETURN_CHILD_MODE"), run.mode);
     env.insert(QStringLiteral("KVIRON_ABORT_AT_PAYMENT_STEP"), run.mode.isEmpty() ? QString::number(int(run.step)) : QStringLiteral("0"));
-    const std::pair<const char *, QString> extra[] = {{"KV_RETURN_CHILD_PASSWORD", run.password},
-                                                      {"KVIRON_PROGRAM_DIR", run.programDir},
-                                                      {"KVIRON_COMPUTER_NAME", run.computer}};
+    const std::pair<const char *, QString> extra[] = {
+        {"KV_RETURN_CHILD_PASSWORD", run.password}, {"KVIRON_PROGRAM_DIR", run.programDir}, {"KVIRON_COMPUTER_NAME", run.computer}};
     for (const auto &[name, value] : extra)
         if (!value.isEmpty())
             env.insert(QString::fromLatin1(name), value);
@@ -391,16 +384,14 @@ TEST(ReturnCrash, KilledAtEachStepRefundsOnce)
                                            "where L.CHECK_ID = C.ID) from TBL_CHECK C where STATE_CHECK = 2"))
                       .toString(),
                   "200.00/1");
-        EXPECT_EQ(db.scalar("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toString(),
-                  "8.0000/2.0000");
+        EXPECT_EQ(db.scalar("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001").toString(), "8.0000/2.0000");
         // A second start finds nothing; a second return prints nothing.
         EXPECT_EQ(recovery.completeRecordedReturn().kind, Kind::Nothing);
         int prints = 0;
         PrintedReceiptMemo refunded;
         ReceiptReturn again(later, refunded, PrintedJournal(PrintedJournal::returnPathFor(db.path())));
         const ReturnResult result = again.run(kCheckId, registerSettings(1), [&prints](int type, const QString &password) {
-            return std::unique_ptr<FiscalRegister>(
-                std::make_unique<CountingRegister>(KKMFiscalRegister::create(type, password), prints));
+            return std::unique_ptr<FiscalRegister>(std::make_unique<CountingRegister>(KKMFiscalRegister::create(type, password), prints));
         });
         EXPECT_EQ(result.kind, ReturnResult::NotClosed);
         EXPECT_EQ(prints, 0);
@@ -434,10 +425,7 @@ namespace {
 
 using Kind = ReturnRecovery::Report::Kind;
 
-int recoveryCode(Kind found, Kind decided = Kind::Nothing)
-{
-    return 20 + 5 * int(found) + int(decided);
-}
+int recoveryCode(Kind found, Kind decided = Kind::Nothing) { return 20 + 5 * int(found) + int(decided); }
 
 // A return a killed workstation printed, and another workstation on the same
 // database (its own attachment and computer) before or after the killed one's
@@ -445,8 +433,7 @@ int recoveryCode(Kind found, Kind decided = Kind::Nothing)
 class MarkedReturn
 {
 public:
-    MarkedReturn(fb::ConnectOptions options, QString programDir)
-        : options_(std::move(options)), programDir_(std::move(programDir))
+    MarkedReturn(fb::ConnectOptions options, QString programDir) : options_(std::move(options)), programDir_(std::move(programDir))
     {
         other_.connect(options_);
         seedSoldReceipt(other_);
@@ -466,8 +453,7 @@ public:
                                        "where ID = %1")
                             .arg(kCheckId)),
                   "3/2/TILL-A");
-        const int restarted = step == PaymentStep::ReturnPrinted ? recoveryCode(Kind::Unconfirmed, Kind::ClosedPrinted)
-                                                                 : recoveryCode(Kind::ClosedPrinted);
+        const int restarted = step == PaymentStep::ReturnPrinted ? recoveryCode(Kind::Unconfirmed, Kind::ClosedPrinted) : recoveryCode(Kind::ClosedPrinted);
         if (restartFirst) {
             EXPECT_EQ(runReturnChild(tillA(QStringLiteral("recover"))), restarted);
         }
@@ -477,8 +463,7 @@ public:
         PrintedReceiptMemo refunded;
         ReceiptReturn elsewhere(other_, refunded);
         const ReturnResult result = elsewhere.run(kCheckId, registerSettings(1), [&prints](int type, const QString &password) {
-            return std::unique_ptr<FiscalRegister>(
-                std::make_unique<CountingRegister>(KKMFiscalRegister::create(type, password), prints));
+            return std::unique_ptr<FiscalRegister>(std::make_unique<CountingRegister>(KKMFiscalRegister::create(type, password), prints));
         });
         EXPECT_EQ(prints, 0);
         fb::Transaction tr(other_);
@@ -503,14 +488,11 @@ public:
             EXPECT_EQ(runReturnChild(tillA(QStringLiteral("recover"))), restarted);
         }
 
-        EXPECT_EQ(value(QStringLiteral("select STATE_CHECK || '/' || coalesce(PRINT_MARK, 0) from TBL_CHECK where ID = %1")
-                            .arg(kCheckId)),
-                  "4/0");
+        EXPECT_EQ(value(QStringLiteral("select STATE_CHECK || '/' || coalesce(PRINT_MARK, 0) from TBL_CHECK where ID = %1").arg(kCheckId)), "4/0");
         EXPECT_EQ(value(QStringLiteral("select list(SUM_CHECK || '/' || (select count(*) from TBL_CHECK_LINES L "
                                        "where L.CHECK_ID = C.ID)) from TBL_CHECK C where STATE_CHECK = 2")),
                   "200.00/1");
-        EXPECT_EQ(value("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001"),
-                  "8.0000/2.0000");
+        EXPECT_EQ(value("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 9001"), "8.0000/2.0000");
         EXPECT_EQ(runReturnChild(tillA(QStringLiteral("recover"))), recoveryCode(Kind::Nothing));
     }
 
@@ -614,8 +596,7 @@ public:
         EXPECT_EQ(row(), QStringLiteral("3/2/TILL-B/0"));
         ASSERT_TRUE(journal_.read().has_value());
 
-        dbtest::execute(other_, {QStringLiteral("update TBL_CHECK set STATE_CHECK = 4, PRINT_MARK = null where ID = %1")
-                                     .arg(kCheckId)});
+        dbtest::execute(other_, {QStringLiteral("update TBL_CHECK set STATE_CHECK = 4, PRINT_MARK = null where ID = %1").arg(kCheckId)});
         report = ReturnRecovery(here_, journal_).completeRecordedReturn();
         EXPECT_EQ(report.kind, Kind::ClosedElsewhere);
         EXPECT_EQ(report.elsewhere, QStringLiteral("рабочем месте «TILL-B»"));
@@ -627,8 +608,7 @@ public:
     {
         EXPECT_EQ(ReturnRecovery(here_, journal_).completeRecordedReturn().kind, Kind::ClosedPrinted);
         fb::Transaction tr(other_);
-        EXPECT_FALSE(receipt::setPrintMark(other_, tr, kCheckId, receipt::MarkKind::Return,
-                                           {QStringLiteral("TILL-B"), QStringLiteral("another")}));
+        EXPECT_FALSE(receipt::setPrintMark(other_, tr, kCheckId, receipt::MarkKind::Return, {QStringLiteral("TILL-B"), QStringLiteral("another")}));
         tr.commit();
         EXPECT_EQ(row(), QStringLiteral("4/0/-/1"));
     }

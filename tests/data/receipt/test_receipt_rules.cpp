@@ -38,22 +38,17 @@ TEST_P(QuantityRuleTable, NormalisesTheTypedQuantity)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QuantityRuleTable,
-    ::testing::Values(
-        RuleCase{"IncreaseCappedAtFreeBalance", 2, 1, 5, 1, 3, {}},
-        RuleCase{"DecreaseTakenUnchanged", 3, 1, 1, 0, 1, {}},
-        RuleCase{"WholePackFractionDropped", 1, 1, 2.5, 10, 2, {}},
-        RuleCase{"PartsRoundHalfToEven", 1, 10, 0.25, 10, 0.2, 2},
-        RuleCase{"PartsRoundHalfToEvenUp", 1, 10, 0.35, 10, 0.4, 4},
-        RuleCase{"PartsOfThree", 1, 3, 0.3333, 10, 0.3333, 1},
-        RuleCase{"UnitsFollowWholePacks", 1.5, 10, 2, 10, 2, 20},
-        RuleCase{"NegativeBalanceLowersUnchanged", 3, 1, 3, -1, 2, {}},
-        RuleCase{"ZeroRefused", 2, 1, 0, 5, std::nullopt, {}},
-        RuleCase{"BelowZeroRefused", 2, 1, -1, 5, std::nullopt, {}},
-        RuleCase{"FractionCutToZeroRefused", 1, 1, 0.5, 5, std::nullopt, {}},
-        RuleCase{"NegativeBalanceToZeroRefused", 1, 1, 1, -1, std::nullopt, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, QuantityRuleTable,
+                         ::testing::Values(RuleCase{"IncreaseCappedAtFreeBalance", 2, 1, 5, 1, 3, {}}, RuleCase{"DecreaseTakenUnchanged", 3, 1, 1, 0, 1, {}},
+                                           RuleCase{"WholePackFractionDropped", 1, 1, 2.5, 10, 2, {}},
+                                           RuleCase{"PartsRoundHalfToEven", 1, 10, 0.25, 10, 0.2, 2},
+                                           RuleCase{"PartsRoundHalfToEvenUp", 1, 10, 0.35, 10, 0.4, 4}, RuleCase{"PartsOfThree", 1, 3, 0.3333, 10, 0.3333, 1},
+                                           RuleCase{"UnitsFollowWholePacks", 1.5, 10, 2, 10, 2, 20},
+                                           RuleCase{"NegativeBalanceLowersUnchanged", 3, 1, 3, -1, 2, {}},
+                                           RuleCase{"ZeroRefused", 2, 1, 0, 5, std::nullopt, {}}, RuleCase{"BelowZeroRefused", 2, 1, -1, 5, std::nullopt, {}},
+                                           RuleCase{"FractionCutToZeroRefused", 1, 1, 0.5, 5, std::nullopt, {}},
+                                           RuleCase{"NegativeBalanceToZeroRefused", 1, 1, 1, -1, std::nullopt, {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PortionText, ShowsWholePacksAndUnits)
 {
@@ -64,12 +59,7 @@ TEST(PortionText, ShowsWholePacksAndUnits)
         const char *text;
     };
     const Case cases[] = {
-        {1.5, 10, "1 5/10 "},
-        {0.3, 10, "3/10 "},
-        {2, 10, "2 "},
-        {3, 1, ""},
-        {0.5, 0, ""},
-        {0.3333, 3, "1/3 "},
+        {1.5, 10, "1 5/10 "}, {0.3, 10, "3/10 "}, {2, 10, "2 "}, {3, 1, ""}, {0.5, 0, ""}, {0.3333, 3, "1/3 "},
     };
     for (const Case &c : cases)
         EXPECT_EQ(receipt::portionText(q(c.packs), c.fasovka), QString::fromUtf8(c.text)) << c.packs << "/" << c.fasovka;
@@ -84,16 +74,10 @@ TEST(NegativeBalance, GuardsByPackSize)
         bool refused;
     };
     const Case cases[] = {
-        {-0.1, 4, false},
-        {-0.125, 4, false},
-        {-0.2, 4, true},
-        {-0.0001, 1, true},
-        {0, 1, false},
-        {0, 0, false},
+        {-0.1, 4, false}, {-0.125, 4, false}, {-0.2, 4, true}, {-0.0001, 1, true}, {0, 1, false}, {0, 0, false},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(receipt::hasNegativeBalance({{q(c.balance), receipt::minimumBalance(c.fasovka)}}), c.refused)
-            << c.balance << "/" << c.fasovka;
+        EXPECT_EQ(receipt::hasNegativeBalance({{q(c.balance), receipt::minimumBalance(c.fasovka)}}), c.refused) << c.balance << "/" << c.fasovka;
     EXPECT_EQ(receipt::minimumBalance(4), q(-0.125));
     EXPECT_EQ(receipt::minimumBalance(3), q(-0.1667));
     EXPECT_FALSE(receipt::hasNegativeBalance({}));

@@ -23,12 +23,8 @@ using automation::emulators::ShtrihDevice;
 class RecordingRegister final : public ForwardingRegister
 {
 public:
-    RecordingRegister(std::unique_ptr<FiscalRegister> inner, QStringList &calls)
-        : ForwardingRegister(std::move(inner)), calls_(calls)
-    {
-    }
-    void setHeader(const QString &orgName, const QString &pointAddress, const QString &inn,
-                   const QString &checkNumber) override
+    RecordingRegister(std::unique_ptr<FiscalRegister> inner, QStringList &calls) : ForwardingRegister(std::move(inner)), calls_(calls) {}
+    void setHeader(const QString &orgName, const QString &pointAddress, const QString &inn, const QString &checkNumber) override
     {
         calls_ << QStringLiteral("setHeader %1|%2|%3|%4").arg(orgName, pointAddress, inn, checkNumber);
         ForwardingRegister::setHeader(orgName, pointAddress, inn, checkNumber);
@@ -60,7 +56,15 @@ public:
     {
         automation::emulators::resetAll();
         // The emulated Shtrih-M.
-        settings = {.useKKM = true, .typeKKM = 1, .kkmPassword = "30", .portKKM = "COM1", .baudRate = "115200", .timeoutKKM = 50, .nameOrg = "Аптека", .pointAddress = "ул. Мира, 1", .inn = "7701"};
+        settings = {.useKKM = true,
+                    .typeKKM = 1,
+                    .kkmPassword = "30",
+                    .portKKM = "COM1",
+                    .baudRate = "115200",
+                    .timeoutKKM = 50,
+                    .nameOrg = "Аптека",
+                    .pointAddress = "ул. Мира, 1",
+                    .inn = "7701"};
     }
     FiscalRegisterFactory recording()
     {
@@ -135,32 +139,32 @@ const QStringList kPrinted{"printLine Информация", "disconnect"};
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, EachSession,
-    ::testing::Values(
-        SessionCase{"no_driver_for_the_type", [](RegisterSessionTest &t) { t.settings.typeKKM = 9; }, false, false, {}, {}, 0},
-        SessionCase{"the_factory_fails", [](RegisterSessionTest &t) { t.factoryFails = true; }, false, false, {}, {}, 0},
-        SessionCase{"the_register_does_not_answer",
-                    [](RegisterSessionTest &t) { t.device.injectFault(Fault{"Connect", 1, ShtrihDevice::NoLink}); },
-                    false,
-                    false,
-                    kOpen + QStringList{"disconnect"},
-                    {"Connect", "Disconnect"},
-                    0},
-        SessionCase{"a_speed_the_register_has_not",
-                    [](RegisterSessionTest &t) { t.settings.baudRate = QStringLiteral("12345"); },
-                    false,
-                    false,
-                    {"setHeader Аптека|ул. Мира, 1|7701|17", "connect COM1 12345 50", "disconnect"},
-                    {"Disconnect"},
-                    0},
-        SessionCase{"the_print_fails",
-                    [](RegisterSessionTest &t) {
-                        t.device.injectFault(Fault{"PrintWideString", 1, ShtrihDevice::NoPaper});
-                    },
-                    false, true, kOpen + kPrinted, kShtrihOpen + QStringList{"PrintWideString", "Disconnect"},
-                    ShtrihDevice::NoPaper},
-        SessionCase{"an_error_after_the_print", nullptr, true, true, kOpen + kPrinted,
-                    kShtrihOpen + QStringList{"PrintWideString", "Disconnect"}, 0},
-        SessionCase{"the_test_register", [](RegisterSessionTest &t) { t.settings.typeKKM = 0; }, false, true, kOpen + kPrinted, {}, 0}),
+    ::testing::Values(SessionCase{"no_driver_for_the_type", [](RegisterSessionTest &t) { t.settings.typeKKM = 9; }, false, false, {}, {}, 0},
+                      SessionCase{"the_factory_fails", [](RegisterSessionTest &t) { t.factoryFails = true; }, false, false, {}, {}, 0},
+                      SessionCase{"the_register_does_not_answer",
+                                  [](RegisterSessionTest &t) {
+                                      t.device.injectFault(Fault{"Connect", 1, ShtrihDevice::NoLink});
+                                  },
+                                  false,
+                                  false,
+                                  kOpen + QStringList{"disconnect"},
+                                  {"Connect", "Disconnect"},
+                                  0},
+                      SessionCase{"a_speed_the_register_has_not",
+                                  [](RegisterSessionTest &t) { t.settings.baudRate = QStringLiteral("12345"); },
+                                  false,
+                                  false,
+                                  {"setHeader Аптека|ул. Мира, 1|7701|17", "connect COM1 12345 50", "disconnect"},
+                                  {"Disconnect"},
+                                  0},
+                      SessionCase{"the_print_fails",
+                                  [](RegisterSessionTest &t) {
+                                      t.device.injectFault(Fault{"PrintWideString", 1, ShtrihDevice::NoPaper});
+                                  },
+                                  false, true, kOpen + kPrinted, kShtrihOpen + QStringList{"PrintWideString", "Disconnect"}, ShtrihDevice::NoPaper},
+                      SessionCase{"an_error_after_the_print", nullptr, true, true, kOpen + kPrinted, kShtrihOpen + QStringList{"PrintWideString", "Disconnect"},
+                                  0},
+                      SessionCase{"the_test_register", [](RegisterSessionTest &t) { t.settings.typeKKM = 0; }, false, true, kOpen + kPrinted, {}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The settings' text as every register user reads it: a number, trimmed and
@@ -173,14 +177,8 @@ TEST_F(RegisterSessionTest, BaudRateTextsAsTheRegisterGetsThem)
         int baud;
         int speedCode; // the Shtrih-M's BaudRate
     } cases[] = {
-        {"115200", 115200, 6},
-        {"9600", 9600, 2},
-        {" 4800 ", 4800, 1},
-        {"+19200", 19200, 3},
-        {"", 115200, 6},
-        {"x", 115200, 6},
-        {"9600x", 115200, 6},
-        {"96 00", 115200, 6},
+        {"115200", 115200, 6}, {"9600", 9600, 2}, {" 4800 ", 4800, 1},  {"+19200", 19200, 3},
+        {"", 115200, 6},       {"x", 115200, 6},  {"9600x", 115200, 6}, {"96 00", 115200, 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -212,7 +210,10 @@ TEST_F(RegisterSessionTest, RegisterStateForTheUnconfirmedPrintQuestion)
         {"answers", nullptr, 41, QStringLiteral("0012345678"), true},
         {"off", [](RegisterSessionTest &t) { t.settings.useKKM = false; }, 0, QString(), false},
         {"no driver", [](RegisterSessionTest &t) { t.settings.typeKKM = 9; }, 0, QString(), false},
-        {"no answer", [](RegisterSessionTest &t) { t.device.injectFault(Fault{"Connect", 1, ShtrihDevice::NoLink}); },
+        {"no answer",
+         [](RegisterSessionTest &t) {
+             t.device.injectFault(Fault{"Connect", 1, ShtrihDevice::NoLink});
+         },
          0, QString(), true},
     };
     for (const auto &c : cases) {

@@ -65,8 +65,7 @@ const QDateTime kMay14(QDate(2026, 5, 14), QTime(18, 5));
 QByteArray contentsOf(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
-                                          : QByteArray();
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex() : QByteArray();
 }
 
 // The number of rows of T in a restored copy of `backupFile`, or -1.
@@ -167,8 +166,7 @@ TEST(BackupDatabase, LocalDatabaseBacksUpBesideItsFileAndRestores)
     EXPECT_TRUE(nestedError.contains(QStringLiteral("уже")));
     EXPECT_FALSE(QFileInfo::exists(db.folder() + QStringLiteral("/second_14.fbk")));
 
-    EXPECT_EQ(restore({file, db.folder() + QStringLiteral("/restored.fdb"), QStringLiteral("-user"), QStringLiteral("SYSDBA")}),
-              QString());
+    EXPECT_EQ(restore({file, db.folder() + QStringLiteral("/restored.fdb"), QStringLiteral("-user"), QStringLiteral("SYSDBA")}), QString());
 }
 
 // The copy holds the whole ledger: only its owner may read it, also when a
@@ -195,16 +193,14 @@ TEST(BackupDatabase, BackupFileIsReadableByItsOwnerOnly)
         EXPECT_GT(QFileInfo(file).size(), 0) << prefix.toStdString();
     }
     ::umask(previous);
-    EXPECT_EQ(restore({earlier, db.folder() + QStringLiteral("/restored.fdb"), QStringLiteral("-user"), QStringLiteral("SYSDBA")}),
-              QString());
+    EXPECT_EQ(restore({earlier, db.folder() + QStringLiteral("/restored.fdb"), QStringLiteral("-user"), QStringLiteral("SYSDBA")}), QString());
 }
 
 TEST(BackupDatabase, FailureKeepsTheLastLineAndRaises)
 {
     QTemporaryDir dir;
     RecordingView view;
-    EXPECT_THROW(BackupDatabase(QStringLiteral("backup0930"), connectionTo(dir.filePath(QStringLiteral("нет.fdb"))), view),
-                 fb::Error);
+    EXPECT_THROW(BackupDatabase(QStringLiteral("backup0930"), connectionTo(dir.filePath(QStringLiteral("нет.fdb"))), view), fb::Error);
     EXPECT_EQ(view.position, 0);
     EXPECT_FALSE(view.statuses.contains(BackupDoneText));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("backup0930_") + ui::clock().today().toString("dd") + ".fbk")));
@@ -236,8 +232,7 @@ TEST(BackupDatabase, KilledOrFailedBackupKeepsThePreviousCopy)
 {
     sys::ScopedFake<ui::ClockSlot, ui::FakeClock> clock(kMay14);
     dbtest::TestDatabase db;
-    db.execute({QStringLiteral("create table T (ID integer, NAME varchar(200))"),
-                QStringLiteral("insert into T select first 3 1, 'один' from rdb$types")});
+    db.execute({QStringLiteral("create table T (ID integer, NAME varchar(200))"), QStringLiteral("insert into T select first 3 1, 'один' from rdb$types")});
     const QString file = db.folder() + QStringLiteral("/kvirondesk_14.fbk");
     const QString aside = backup::asideFileName(file);
     RecordingView first;
@@ -266,8 +261,7 @@ TEST(BackupDatabase, KilledOrFailedBackupKeepsThePreviousCopy)
 
     // A backup that fails (the database is not there) changes nothing either.
     RecordingView failed;
-    EXPECT_THROW(BackupDatabase(backup::prefixAfterZReport(), connectionTo(db.folder() + QStringLiteral("/нет.fdb")), failed),
-                 fb::Error);
+    EXPECT_THROW(BackupDatabase(backup::prefixAfterZReport(), connectionTo(db.folder() + QStringLiteral("/нет.fdb")), failed), fb::Error);
     EXPECT_EQ(contentsOf(file), good);
     EXPECT_FALSE(QFileInfo::exists(aside));
 
@@ -385,8 +379,8 @@ TEST(BackupDatabase, LocalhostRouteBacksUpOnTheServer)
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(view.statuses.last(), BackupDoneText);
     EXPECT_EQ(restore({QStringLiteral("-se"), server.host() + QStringLiteral(":service_mgr"), file,
-                       QFileInfo(db.localPath()).path() + QStringLiteral("/restored.fdb"), QStringLiteral("-user"),
-                       QStringLiteral("SYSDBA"), QStringLiteral("-password"), server.password}),
+                       QFileInfo(db.localPath()).path() + QStringLiteral("/restored.fdb"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                       QStringLiteral("-password"), server.password}),
               QString());
 
     RecordingView bad;

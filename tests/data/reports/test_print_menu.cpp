@@ -119,8 +119,8 @@ TEST_F(PrintMenus, StockScreenStartsWithThePriceTagItem)
     form.setWindowTitle(QStringLiteral("Текущие остатки"));
     QMenu popup(&form);
     BuildPrintMenu(&form, &popup, QString());
-    EXPECT_EQ(captions(popup), (QStringList{QStringLiteral("Напечатать ценники/этикетки"), QStringLiteral("Остатки"),
-                                            QStringLiteral("-"), QStringLiteral("Оформить отчет")}));
+    EXPECT_EQ(captions(popup),
+              (QStringList{QStringLiteral("Напечатать ценники/этикетки"), QStringLiteral("Остатки"), QStringLiteral("-"), QStringLiteral("Оформить отчет")}));
     popup.actions().first()->trigger();
     EXPECT_EQ(form.shown, 1);
 }
@@ -137,8 +137,7 @@ TEST_F(PrintMenus, MissingFolderLeavesTheFixedItems)
     stock.setWindowTitle(QStringLiteral("Текущие остатки"));
     QMenu stockPopup(&stock);
     BuildPrintMenu(&stock, &stockPopup, QString());
-    EXPECT_EQ(captions(stockPopup), (QStringList{QStringLiteral("Напечатать ценники/этикетки"), QStringLiteral("-"),
-                                                 QStringLiteral("Оформить отчет")}));
+    EXPECT_EQ(captions(stockPopup), (QStringList{QStringLiteral("Напечатать ценники/этикетки"), QStringLiteral("-"), QStringLiteral("Оформить отчет")}));
 }
 
 TEST_F(PrintMenus, ItemPrintsTheTemplateItListedAndAddsSortFunctionOnce)
@@ -205,7 +204,8 @@ TEST(TemplatesFolder, TrailingDelimitersGoExceptAtARoot)
     const struct
     {
         const char *setting, *folder;
-    } cases[] = {{"/srv/forms/", "/srv/forms"}, {"/srv/forms", "/srv/forms"}, {"/srv/forms//", "/srv/forms"}, {"/", "/"}, {"C:\\", "C:\\"}, {"D:\\Forms\\", "D:\\Forms"}};
+    } cases[] = {{"/srv/forms/", "/srv/forms"}, {"/srv/forms", "/srv/forms"}, {"/srv/forms//", "/srv/forms"}, {"/", "/"}, {"C:\\", "C:\\"},
+                 {"D:\\Forms\\", "D:\\Forms"}};
     for (const auto &c : cases) {
         sys::ScopedFake<TemplatesFolderSlot, FolderSetting> setting;
         setting.text = QString::fromUtf8(c.setting);

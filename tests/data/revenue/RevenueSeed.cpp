@@ -6,8 +6,8 @@ namespace revenuetest {
 
 namespace {
 
-QString receipt(int id, const QString &when, int state, const QString &typePay, int user, const QString &sum,
-                const QString &discount, int positions, int percent)
+QString receipt(int id, const QString &when, int state, const QString &typePay, int user, const QString &sum, const QString &discount, int positions,
+                int percent)
 {
     return QStringLiteral("insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, "
                           "SUM_DISCOUNT_CHECK, POSITIONS_IN_CHECK, PROC_DISCOUNT_CHECK, CONNECTION_ID) values "
@@ -24,9 +24,7 @@ QString receipt(int id, const QString &when, int state, const QString &typePay, 
 
 QString incoming(int id, const QString &date, const QString &sum)
 {
-    return QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, SUM_ROZN) values (%1, '%1', date '%2', %3)")
-        .arg(id)
-        .arg(date, sum);
+    return QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, SUM_ROZN) values (%1, '%1', date '%2', %3)").arg(id).arg(date, sum);
 }
 
 }
@@ -54,19 +52,18 @@ void seedMonth(dbtest::TestDatabase &db)
 
 void seedYear(dbtest::TestDatabase &db, QDate first, int receipts)
 {
-    db.execute(QStringLiteral(
-                   "execute block as declare i integer = 0; declare d date; begin "
-                   "while (i < 365) do begin "
-                   "insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, SUM_ROZN) values (100000 + :i, :i, "
-                   "dateadd(:i day to date '%1'), 1000); i = i + 1; end "
-                   "i = 0; "
-                   "while (i < %2) do begin "
-                   "d = dateadd(mod(:i, 365) day to date '%1'); "
-                   "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, "
-                   "SUM_DISCOUNT_CHECK, POSITIONS_IN_CHECK, PROC_DISCOUNT_CHECK, CONNECTION_ID) values "
-                   "(1000000 + :i, dateadd(mod(:i, 600) minute to cast(:d as timestamp)), 3, 1 + mod(:i, 3), "
-                   "1 + mod(:i, 2), 10 + mod(:i, 90), mod(:i, 5), 1 + mod(:i, 7), mod(:i, 3) * 5, 0); "
-                   "i = i + 1; end end")
+    db.execute(QStringLiteral("execute block as declare i integer = 0; declare d date; begin "
+                              "while (i < 365) do begin "
+                              "insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, SUM_ROZN) values (100000 + :i, :i, "
+                              "dateadd(:i day to date '%1'), 1000); i = i + 1; end "
+                              "i = 0; "
+                              "while (i < %2) do begin "
+                              "d = dateadd(mod(:i, 365) day to date '%1'); "
+                              "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, "
+                              "SUM_DISCOUNT_CHECK, POSITIONS_IN_CHECK, PROC_DISCOUNT_CHECK, CONNECTION_ID) values "
+                              "(1000000 + :i, dateadd(mod(:i, 600) minute to cast(:d as timestamp)), 3, 1 + mod(:i, 3), "
+                              "1 + mod(:i, 2), 10 + mod(:i, 90), mod(:i, 5), 1 + mod(:i, 7), mod(:i, 3) * 5, 0); "
+                              "i = i + 1; end end")
                    .arg(first.toString(Qt::ISODate))
                    .arg(receipts));
 }

@@ -11,8 +11,7 @@ int main(int argc, char **argv)
         return 2;
     SettingsStoreOptions options;
     options.programDir = args[1];
-    options.rootName = args[4] == QLatin1String("sync") ? QString::fromUtf8(kSyncSettingsRoot)
-                                                        : QString::fromUtf8(kDeskSettingsRoot);
+    options.rootName = args[4] == QLatin1String("sync") ? QString::fromUtf8(kSyncSettingsRoot) : QString::fromUtf8(kDeskSettingsRoot);
     options.computerName = QStringLiteral("PC1");
     SettingsStore store(options);
     const int count = args[3].toInt();

@@ -29,23 +29,102 @@ TEST(SettingsPrecedence, SourcesInOrder)
 {
     auto none = [](MemoryTable &, SettingsDocument &) {};
     const Case cases[] = {
-        {"empty table value wins while connected", {}, [](MemoryTable &t, SettingsDocument &d) { t.rows[{"Params", "A"}] = QString(); d.setValue("Params", "A", "5"); }, true, "Params", "A", "def", ""},
-        {"document when not connected", {}, [](MemoryTable &t, SettingsDocument &d) { t.rows[{"Params", "A"}] = QString(); d.setValue("Params", "A", "5"); }, false, "Params", "A", "def", "5"},
-        {"NULL in the table is an empty value", {}, [](MemoryTable &t, SettingsDocument &d) { t.rows[{"Params", "A"}] = std::nullopt; d.setValue("Params", "A", "5"); }, true, "Params", "A", "def", ""},
+        {"empty table value wins while connected",
+         {},
+         [](MemoryTable &t, SettingsDocument &d) {
+             t.rows[{"Params", "A"}] = QString();
+             d.setValue("Params", "A", "5");
+         },
+         true,
+         "Params",
+         "A",
+         "def",
+         ""},
+        {"document when not connected",
+         {},
+         [](MemoryTable &t, SettingsDocument &d) {
+             t.rows[{"Params", "A"}] = QString();
+             d.setValue("Params", "A", "5");
+         },
+         false,
+         "Params",
+         "A",
+         "def",
+         "5"},
+        {"NULL in the table is an empty value",
+         {},
+         [](MemoryTable &t, SettingsDocument &d) {
+             t.rows[{"Params", "A"}] = std::nullopt;
+             d.setValue("Params", "A", "5");
+         },
+         true,
+         "Params",
+         "A",
+         "def",
+         ""},
         {"no row falls to the document", {}, [](MemoryTable &, SettingsDocument &d) { d.setValue("Params", "A", "5"); }, true, "Params", "A", "def", "5"},
-        {"failing table falls to the document", {}, [](MemoryTable &t, SettingsDocument &d) { t.failing = true; d.setValue("Params", "A", "5"); }, true, "Params", "A", "def", "5"},
-        {"blank document value gives the default", {}, [](MemoryTable &, SettingsDocument &d) { d.setValue("Check", "B", "   "); }, false, "Check", "B", "def", "def"},
+        {"failing table falls to the document",
+         {},
+         [](MemoryTable &t, SettingsDocument &d) {
+             t.failing = true;
+             d.setValue("Params", "A", "5");
+         },
+         true,
+         "Params",
+         "A",
+         "def",
+         "5"},
+        {"blank document value gives the default",
+         {},
+         [](MemoryTable &, SettingsDocument &d) { d.setValue("Check", "B", "   "); },
+         false,
+         "Check",
+         "B",
+         "def",
+         "def"},
         {"document value is not trimmed", {}, [](MemoryTable &, SettingsDocument &d) { d.setValue("Check", "B", " x "); }, false, "Check", "B", "def", " x "},
-        {"document names match in any case", {}, [](MemoryTable &, SettingsDocument &d) { d.setValue("CHECK", "тип_ОПЛАТЫ_1", "Нал"); }, false, "Check", "Тип оплаты 1", "def", "Нал"},
+        {"document names match in any case",
+         {},
+         [](MemoryTable &, SettingsDocument &d) { d.setValue("CHECK", "тип_ОПЛАТЫ_1", "Нал"); },
+         false,
+         "Check",
+         "Тип оплаты 1",
+         "def",
+         "Нал"},
         {"missing everywhere gives the default", {}, none, true, "Check", "B", "def", "def"},
-        {"command line wins over the table", {"DBName=/cmd.fdb"}, [](MemoryTable &t, SettingsDocument &) { t.rows[{kDb, "DBName"}] = "/table.fdb"; }, true, kDb, "DBName", "def", "/cmd.fdb"},
+        {"command line wins over the table",
+         {"DBName=/cmd.fdb"},
+         [](MemoryTable &t, SettingsDocument &) {
+             t.rows[{kDb, "DBName"}] = "/table.fdb";
+         },
+         true,
+         kDb,
+         "DBName",
+         "def",
+         "/cmd.fdb"},
         {"command line serves the plain DBParams section", {"DBName=/cmd.fdb"}, none, true, "DBParams", "DBName", "def", "/cmd.fdb"},
         {"command line key in any case", {"dbname=/cmd.fdb"}, none, true, kDb, "DBName", "def", "/cmd.fdb"},
         {"first matching argument counts", {"DBUser=A", "DBUser=B"}, none, true, kDb, "DBUser", "def", "A"},
         {"command line ignored for other sections", {"DBName=/cmd.fdb"}, none, true, "Check", "DBName", "def", "def"},
         {"command line section is case-sensitive", {"DBName=/cmd.fdb"}, none, true, "params", "DBName", "def", "def"},
-        {"argument with blanks never matches", {QStringLiteral("Код торгового зала=7")}, none, true, "Params", QStringLiteral("Код торгового зала"), "def", "def"},
-        {"argument with an empty value is ignored", {"DBName="}, [](MemoryTable &t, SettingsDocument &) { t.rows[{kDb, "DBName"}] = "/table.fdb"; }, true, kDb, "DBName", "def", "/table.fdb"},
+        {"argument with blanks never matches",
+         {QStringLiteral("Код торгового зала=7")},
+         none,
+         true,
+         "Params",
+         QStringLiteral("Код торгового зала"),
+         "def",
+         "def"},
+        {"argument with an empty value is ignored",
+         {"DBName="},
+         [](MemoryTable &t, SettingsDocument &) {
+             t.rows[{kDb, "DBName"}] = "/table.fdb";
+         },
+         true,
+         kDb,
+         "DBName",
+         "def",
+         "/table.fdb"},
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;

@@ -15,8 +15,7 @@ struct TableBackedStore : ::testing::Test
     QVariant column(const QString &section, const QString &key)
     {
         fb::Transaction tr(db.attachment());
-        fb::Statement st(db.attachment(), tr,
-                         "select VALUE_PARAM from TBL_PROG_PARAMS where ITEM_NAME = :S and PARAM_NAME = :K");
+        fb::Statement st(db.attachment(), tr, "select VALUE_PARAM from TBL_PROG_PARAMS where ITEM_NAME = :S and PARAM_NAME = :K");
         st.setParam("S", section);
         st.setParam("K", key);
         return st.executeScalar();
@@ -83,8 +82,7 @@ TEST_F(TableBackedStore, LongPasswordsAndPathsFitTheTable)
     const QString folder = "/mnt/" + QStringLiteral("аптека/").repeated(20) + QString(5, QLatin1Char('x'));
     ASSERT_EQ(folder.size(), 150);
     ASSERT_TRUE(store.SetParam("DBParams_PC1", "DBPassword", password)) << store.lastError().toStdString();
-    ASSERT_TRUE(store.SetParam("Internet_PC1", QStringLiteral("Пароль пользователя прокси-сервера"), proxyPassword))
-        << store.lastError().toStdString();
+    ASSERT_TRUE(store.SetParam("Internet_PC1", QStringLiteral("Пароль пользователя прокси-сервера"), proxyPassword)) << store.lastError().toStdString();
     ASSERT_TRUE(store.SetParam("Params", QStringLiteral("Каталог печатных форм"), folder)) << store.lastError().toStdString();
     EXPECT_GT(column("DBParams_PC1", "DBPassword").toString().size(), 150);
     EXPECT_EQ(store.GetParam("DBParams_PC1", "DBPassword", "def"), password);

@@ -21,10 +21,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-SettingsStore makeStore(const QString &dir, const char *root = kDeskSettingsRoot)
-{
-    return SettingsStore({dir, QString::fromUtf8(root), "PC1", {}, nullptr});
-}
+SettingsStore makeStore(const QString &dir, const char *root = kDeskSettingsRoot) { return SettingsStore({dir, QString::fromUtf8(root), "PC1", {}, nullptr}); }
 
 const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"Windows-1251\" ?>";
 }
@@ -42,12 +39,10 @@ TEST(SettingsFile, DocumentInWindows1251WithExactDeclaration)
 {
     QTemporaryDir dir;
     auto store = makeStore(dir.path());
-    ASSERT_TRUE(store.SetParam(QStringLiteral("Params"), QStringLiteral("Наименование организации"),
-                               QStringLiteral("ООО \"Аптека\" & <Ко>")));
+    ASSERT_TRUE(store.SetParam(QStringLiteral("Params"), QStringLiteral("Наименование организации"), QStringLiteral("ООО \"Аптека\" & <Ко>")));
     const QByteArray bytes = readFile(dir.path() + "/regparams.xml");
     EXPECT_TRUE(bytes.startsWith(kDeclaration + "\r\n<Davuvezaduz>\r\n"));
-    EXPECT_TRUE(bytes.contains(sys::toWindows1251(
-        QStringLiteral("<Наименование_организации>ООО \"Аптека\" &amp; &lt;Ко&gt;</Наименование_организации>"))));
+    EXPECT_TRUE(bytes.contains(sys::toWindows1251(QStringLiteral("<Наименование_организации>ООО \"Аптека\" &amp; &lt;Ко&gt;</Наименование_организации>"))));
 }
 
 TEST(SettingsFile, ValuesSurviveTheRoundTrip)
@@ -134,10 +129,10 @@ TEST(SettingsFile, WriteKeepsTheOtherProgramsNewerValues)
 TEST(SettingsFile, RemoveSectionDropsOnlyTheFirstExactlyNamedOne)
 {
     QTemporaryDir dir;
-    writeFile(dir.path() + "/regparams.xml",
-              kDeclaration + "\r\n<Davuvezaduz><tfrmDocs><A>lower</A></tfrmDocs><TfrmDocs><A>first</A></TfrmDocs>"
-                             "<TfrmDocs_DBGridEh1><A>grid</A></TfrmDocs_DBGridEh1><TfrmDocs><A>second</A></TfrmDocs>"
-                             "</Davuvezaduz>");
+    writeFile(dir.path() + "/regparams.xml", kDeclaration
+                                                 + "\r\n<Davuvezaduz><tfrmDocs><A>lower</A></tfrmDocs><TfrmDocs><A>first</A></TfrmDocs>"
+                                                   "<TfrmDocs_DBGridEh1><A>grid</A></TfrmDocs_DBGridEh1><TfrmDocs><A>second</A></TfrmDocs>"
+                                                   "</Davuvezaduz>");
     auto store = makeStore(dir.path());
     ASSERT_TRUE(store.removeSection("TfrmDocs"));
     const QByteArray bytes = readFile(dir.path() + "/regparams.xml");
@@ -170,7 +165,8 @@ TEST(SettingsFile, OldSyncRootIsReadAndTheNewOneWritten)
 {
     QTemporaryDir dir;
     writeFile(dir.path() + "/regparams.xml",
-              sys::toWindows1251(kDeclaration + QStringLiteral("\r\n<Квирон Учет><Обмен_PC1><Выгрузка_остатков>0</Выгрузка_остатков></Обмен_PC1></Квирон Учет>\r\n")));
+              sys::toWindows1251(kDeclaration
+                                 + QStringLiteral("\r\n<Квирон Учет><Обмен_PC1><Выгрузка_остатков>0</Выгрузка_остатков></Обмен_PC1></Квирон Учет>\r\n")));
     auto sync = makeStore(dir.path(), kSyncSettingsRoot);
     EXPECT_TRUE(sync.startProblem().isEmpty());
     EXPECT_EQ(sync.GetParam(QStringLiteral("Обмен_PC1"), QStringLiteral("Выгрузка остатков"), "1"), "0");
@@ -259,8 +255,8 @@ TEST(SettingsFile, PlantedLinksAreNeverWrittenThrough)
 
 TEST(XmlValue, FirstChildByNameInAnyCase)
 {
-    const auto doc = settingsxml::parseXmlDocument(sys::toWindows1251(
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?><H><Num>  </Num><NUM>2</NUM><Имя>Аптека</Имя><Empty/></H>")));
+    const auto doc = settingsxml::parseXmlDocument(
+        sys::toWindows1251(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?><H><Num>  </Num><NUM>2</NUM><Имя>Аптека</Имя><Empty/></H>")));
     ASSERT_TRUE(doc.has_value());
     QString v;
     GetXMLValue(*doc, "num", v, "def");

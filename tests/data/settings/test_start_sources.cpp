@@ -14,37 +14,34 @@ const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"Windows-1251\"
 
 QByteArray settingsWith(const QString &dbName, const QByteArray &computer = "PC1")
 {
-    return kDeclaration + "<Davuvezaduz><DBParams_" + computer + "><DBName>" + sys::toWindows1251(dbName)
-           + "</DBName></DBParams_" + computer + "></Davuvezaduz>\r\n";
+    return kDeclaration + "<Davuvezaduz><DBParams_" + computer + "><DBName>" + sys::toWindows1251(dbName) + "</DBName></DBParams_" + computer
+           + "></Davuvezaduz>\r\n";
 }
 
-QByteArray nestedDeep(int levels)
-{
-    return kDeclaration + QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels);
-}
+QByteArray nestedDeep(int levels) { return kDeclaration + QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels); }
 
 // The states a settings file can be found in.
 // OtherComputer: intact, with the database of another computer only (this one renamed).
-enum class State { Missing,
-                   Good,
-                   Damaged,
-                   Deep,
-                   Unreadable,
-                   RootOnly,
-                   OtherComputer };
+enum class State {
+    Missing,
+    Good,
+    Damaged,
+    Deep,
+    Unreadable,
+    RootOnly,
+    OtherComputer
+};
 
 void place(const QString &path, State state, const QString &dbName)
 {
     QFile file(path);
     switch (state) {
-    case State::Missing:
-        return;
+    case State::Missing: return;
     case State::Unreadable:
         // Reading /proc/self/mem at offset 0 fails with an I/O error, even for root.
         ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));
         return;
-    default:
-        break;
+    default: break;
     }
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     if (state == State::Good)

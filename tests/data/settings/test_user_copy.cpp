@@ -37,7 +37,10 @@ TEST(LoggedInUserCopy, FoundUserAndNobody)
     EXPECT_EQ(form.payTypeIds, QStringList({QStringLiteral("Наличные=1"), QStringLiteral("Карта=3")}));
 
     bool listed = false;
-    SQLGetUserParamsAfterExecute(std::optional<FoundUser>(), form, [&] { listed = true; return QList<PayType>{}; });
+    SQLGetUserParamsAfterExecute(std::optional<FoundUser>(), form, [&] {
+        listed = true;
+        return QList<PayType>{};
+    });
     EXPECT_EQ(form.id, 0);
     EXPECT_EQ(form.name, "");
     EXPECT_EQ(form.rights, UserRights{});
@@ -66,12 +69,10 @@ TEST(LoggedInUserCopy, AfterTheLoginLookup)
         expected[i] = row[i].toInt() == 1;
     EXPECT_TRUE(expected[0] && !expected[2]);
     EXPECT_EQ(form.rights, expected);
-    EXPECT_EQ(form.payTypeIds, QStringList({QStringLiteral("Первый=0"), QStringLiteral("Наличными=1"),
-                                            QStringLiteral("Безналом=2"), QStringLiteral("Списание=3"),
-                                            QStringLiteral("Отгрузка=4")}));
+    EXPECT_EQ(form.payTypeIds, QStringList({QStringLiteral("Первый=0"), QStringLiteral("Наличными=1"), QStringLiteral("Безналом=2"),
+                                            QStringLiteral("Списание=3"), QStringLiteral("Отгрузка=4")}));
 
-    SQLGetUserParamsAfterExecute(userpasswords::findByPassword(db.attachment(), tr, "wrong"), form,
-                                 [&] { return SQLListPayTypes(db.attachment(), tr); });
+    SQLGetUserParamsAfterExecute(userpasswords::findByPassword(db.attachment(), tr, "wrong"), form, [&] { return SQLListPayTypes(db.attachment(), tr); });
     EXPECT_EQ(form.id, 0);
     EXPECT_EQ(form.rights, UserRights{});
     EXPECT_EQ(form.payTypeIds.size(), 5);

@@ -58,8 +58,7 @@ protected:
         tr.start();
         StockDatabase::fillAssortiment(db.attachment(), tr);
         // A snapshot row whose stock line is gone.
-        fb::Statement gone(db.attachment(), tr,
-                           "insert into TBL_ASSORTIMENT (ID, TRADE_NAME, QNT_BALANCE) values (30, 'Пропал', 5)");
+        fb::Statement gone(db.attachment(), tr, "insert into TBL_ASSORTIMENT (ID, TRADE_NAME, QNT_BALANCE) values (30, 'Пропал', 5)");
         gone.execute();
         tr.commitRetaining();
     }
@@ -132,9 +131,8 @@ TEST_F(StockListTest, ListIsOrderedByLowerCasedNameWithItsColumns)
     EXPECT_EQ(rows.value(1, "ID").toInt(), 3);
     EXPECT_EQ(rows.value(2, "ID").toInt(), 2);
     EXPECT_EQ(rows.fields(),
-              (QStringList{"ID", "TRADE_NAME_ID", "TRADE_NAME", "FABR_NAME_ID", "FABR_NAME", "PRICE_DISTR",
-                           "PRICE_ROZN", "QNT_BALANCE", "EAN13", "SERIES", "GDATE", "MNN_NAME", "IS_GNVLS",
-                           "SELECTEDQNT", "QNT_RESERVED", "FASOVKA", "DISTRIB_DATA_DOC", "DISTRIB_NAME"}));
+              (QStringList{"ID", "TRADE_NAME_ID", "TRADE_NAME", "FABR_NAME_ID", "FABR_NAME", "PRICE_DISTR", "PRICE_ROZN", "QNT_BALANCE", "EAN13", "SERIES",
+                           "GDATE", "MNN_NAME", "IS_GNVLS", "SELECTEDQNT", "QNT_RESERVED", "FASOVKA", "DISTRIB_DATA_DOC", "DISTRIB_NAME"}));
     EXPECT_EQ(rows.value(0, "DISTRIB_NAME").toString(), QString("Поставщик"));
     EXPECT_EQ(rows.value(0, "SELECTEDQNT").toDouble(), 0.0);
 }

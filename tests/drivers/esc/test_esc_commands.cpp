@@ -17,17 +17,9 @@ TEST(EscByteList, EndsAtTheFirstEmptyOrInvalidField)
         const char *value;
         QByteArray bytes;
     } cases[] = {
-        {"27,100,3", bytes({27, 100, 3})},
-        {"27,,3", bytes({27})},
-        {",27", {}},
-        {"27,", bytes({27})},
-        {"", {}},
-        {"0,255", bytes({0, 255})},
-        {" 27, 100", bytes({27, 100})},
-        {"27,300,3", bytes({27})}, // no byte above 255
-        {"27,-1,3", bytes({27})},
-        {"27,x,3", bytes({27})},
-        {"1b", {}},
+        {"27,100,3", bytes({27, 100, 3})}, {"27,,3", bytes({27})},    {",27", {}}, {"27,", bytes({27})}, {"", {}}, {"0,255", bytes({0, 255})},
+        {" 27, 100", bytes({27, 100})},    {"27,300,3", bytes({27})}, // no byte above 255
+        {"27,-1,3", bytes({27})},          {"27,x,3", bytes({27})},   {"1b", {}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(esc::ParseByteCodes(QString::fromUtf8(c.value)), c.bytes) << c.value;
@@ -39,15 +31,16 @@ TEST(EscLineWidth, DefaultsAndClampsBelowTwoAndRefusesAboveAThousand)
     {
         const char *value;
         int width;
-    } cases[] = {{"48", 48}, {" 24 ", 24}, {"", 20}, {"abc", 20}, {"1", 2}, {"0", 2}, {"-7", 2}, {"1000", 1000}, {"1001", 20}, {"2147483647", 20}, {"99999999999", 20}};
+    } cases[] = {{"48", 48}, {" 24 ", 24},   {"", 20},     {"abc", 20},        {"1", 2},           {"0", 2},
+                 {"-7", 2},  {"1000", 1000}, {"1001", 20}, {"2147483647", 20}, {"99999999999", 20}};
     for (const auto &c : cases)
         EXPECT_EQ(esc::lineWidth(QString::fromUtf8(c.value), 20), c.width) << c.value;
 }
 
 TEST(EscCommandList, NamesMatchWithoutCaseAndTheFirstWins)
 {
-    const auto list = esc::TEscCommandList::fromBytes(sys::toWindows1251(
-        "комментарий без знака\r\nОТРЕЗКА=27,100,3\r\nОтрезка=1\nКодировка=DOS=x\rШирокий текст="));
+    const auto list =
+        esc::TEscCommandList::fromBytes(sys::toWindows1251("комментарий без знака\r\nОТРЕЗКА=27,100,3\r\nОтрезка=1\nКодировка=DOS=x\rШирокий текст="));
     EXPECT_EQ(list.lines.size(), 5);
     EXPECT_EQ(list.value(esc::KeyCut), "27,100,3");
     EXPECT_EQ(list.value(esc::KeyCodePage), "DOS=x");
@@ -62,8 +55,7 @@ TEST(EscCommandList, SetValueReplacesAppendsAndRemoves)
     list.lines = QStringList{"Чужой=1", "отрезка=5", "Кодировка=dos", "Отрезка=6"};
     list.setValue(esc::KeyCut, "27,100,3");
     list.setValue(esc::KeyInit, "27,64");
-    EXPECT_EQ(list.lines, (QStringList{"Чужой=1", "Отрезка=27,100,3", "Кодировка=dos", "Отрезка=6",
-                                       "Инициализация=27,64"}));
+    EXPECT_EQ(list.lines, (QStringList{"Чужой=1", "Отрезка=27,100,3", "Кодировка=dos", "Отрезка=6", "Инициализация=27,64"}));
     list.setValue(esc::KeyCut, "");
     EXPECT_EQ(list.lines, (QStringList{"Чужой=1", "Кодировка=dos", "Инициализация=27,64"}));
     EXPECT_EQ(list.toBytes(), sys::toWindows1251("Чужой=1\r\nКодировка=dos\r\nИнициализация=27,64\r\n"));
@@ -90,8 +82,7 @@ TEST(EscLayout, CutsEveryWidthAndPadsByAlignment)
         {"", 5, 2, {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(esc::lineChunks(QString::fromUtf8(c.text), c.width, c.align), c.chunks)
-            << c.text << " width " << c.width << " align " << c.align;
+        EXPECT_EQ(esc::lineChunks(QString::fromUtf8(c.text), c.width, c.align), c.chunks) << c.text << " width " << c.width << " align " << c.align;
 }
 
 TEST(EscLayout, CentresTenCharactersAtWidthFortySevenToFortyEight)

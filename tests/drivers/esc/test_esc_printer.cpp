@@ -48,10 +48,7 @@ protected:
         QFile::remove(commandFile);
         QDir().rmdir(commandFile);
     }
-    void writeCommands(const QStringList &lines)
-    {
-        drivertest::writeFile(commandFile, kkm::windows1251Lines(lines));
-    }
+    void writeCommands(const QStringList &lines) { drivertest::writeFile(commandFile, kkm::windows1251Lines(lines)); }
     std::unique_ptr<TStarESC> connectedPrinter(int timeout = 5)
     {
         auto printer = std::make_unique<TStarESC>(30, "Касса", 0, false);
@@ -91,13 +88,10 @@ TEST_F(EscPrinter, SendsAReceiptBlockInTheFileCodePage)
         printBlock(*printer);
 
         const QByteArray lineEnd = bytes({10, 13});
-        const QByteArray expected =
-            bytes({27, 29, 116, 34})
-            + bytes({14}) + c.encode(QString(9, ' ') + "Аптека" + QString(9, ' ')) + lineEnd
-            + bytes({20}) + c.encode(QString(34, ' ') + "Итого: 125,50") + lineEnd
-            + bytes({20}) + c.encode(QString("0123456789").repeated(4) + "0123456") + lineEnd
-            + bytes({20}) + c.encode(QString("789  хвост").leftJustified(47)) + lineEnd
-            + lineEnd + lineEnd + bytes({27, 100, 3}) + bytes({30});
+        const QByteArray expected = bytes({27, 29, 116, 34}) + bytes({14}) + c.encode(QString(9, ' ') + "Аптека" + QString(9, ' ')) + lineEnd + bytes({20})
+                                    + c.encode(QString(34, ' ') + "Итого: 125,50") + lineEnd + bytes({20})
+                                    + c.encode(QString("0123456789").repeated(4) + "0123456") + lineEnd + bytes({20})
+                                    + c.encode(QString("789  хвост").leftJustified(47)) + lineEnd + lineEnd + lineEnd + bytes({27, 100, 3}) + bytes({30});
         EXPECT_EQ(pty.read(expected.size()), expected);
         EXPECT_TRUE(printer->DriverDisconnect());
     }
@@ -112,9 +106,8 @@ TEST_F(EscPrinter, WithoutCommandFileSendsBareChunksAtDefaultWidths)
     printer->FeedLines(3);
     printer->CutCheck(1);
     printer->EndWork();
-    const QByteArray expected = QByteArray("ABCDEFGHIJKLMNOPQRS") + "TUVWXY" + QByteArray(13, ' ')
-                                + sys::toWindows1251("Широкая с") + sys::toWindows1251("    трока")
-                                + bytes({30});
+    const QByteArray expected =
+        QByteArray("ABCDEFGHIJKLMNOPQRS") + "TUVWXY" + QByteArray(13, ' ') + sys::toWindows1251("Широкая с") + sys::toWindows1251("    трока") + bytes({30});
     EXPECT_EQ(pty.read(expected.size()), expected);
     EXPECT_TRUE(messages.shown.isEmpty());
 }

@@ -61,8 +61,7 @@ TEST_F(ConfigEscDialog, PresetWithDosOnAnEmptyFolderSavesNineLines)
     open();
     EXPECT_EQ(dialog.windowTitle(), "Параметры ESC принтера");
     EXPECT_EQ(dialog.size(), QSize(529, 391));
-    for (const char *edit : {"edtNormalWidth", "edtWideWidth", "edtInit", "edtCR", "edtLF", "edtNormalText",
-                             "edtWideText", "edtCut", "edtBell"})
+    for (const char *edit : {"edtNormalWidth", "edtWideWidth", "edtInit", "edtCR", "edtLF", "edtNormalText", "edtWideText", "edtCut", "edtBell"})
         EXPECT_EQ(text(edit), "") << edit;
     EXPECT_FALSE(control<QRadioButton>("rbCodeWin")->isChecked());
     EXPECT_FALSE(control<QRadioButton>("rbCodeDOS")->isChecked());
@@ -74,11 +73,8 @@ TEST_F(ConfigEscDialog, PresetWithDosOnAnEmptyFolderSavesNineLines)
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(drivertest::readFile(commandFile),
-              kkm::windows1251Lines({"Инициализация=27,29,116,34", "Кодировка=DOS",
-                                     "Ширина ленты с широким текстом=24",
-                                     "Ширина ленты с нормальным текстом=48", "Возврат каретки=10",
-                                     "Перевод строки=13", "Широкий текст=14", "Обычный текст=20",
-                                     "Отрезка=27,100,3"}));
+              kkm::windows1251Lines({"Инициализация=27,29,116,34", "Кодировка=DOS", "Ширина ленты с широким текстом=24", "Ширина ленты с нормальным текстом=48",
+                                     "Возврат каретки=10", "Перевод строки=13", "Широкий текст=14", "Обычный текст=20", "Отрезка=27,100,3"}));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -122,9 +118,8 @@ TEST_F(ConfigEscDialog, ShowsItsLabelsAndCaptions)
 
 TEST_F(ConfigEscDialog, LoadsEditsAndSavesKeepingForeignLinesInPlace)
 {
-    const QByteArray original = kkm::windows1251Lines(
-        {"; настройка кассы", "Отрезка=27,100,3", "Кодировка=dos", "Возврат каретки=10",
-         "Перевод строки=13", "Чужой ключ=5", "Ширина ленты с нормальным текстом=48"});
+    const QByteArray original = kkm::windows1251Lines({"; настройка кассы", "Отрезка=27,100,3", "Кодировка=dos", "Возврат каретки=10", "Перевод строки=13",
+                                                       "Чужой ключ=5", "Ширина ленты с нормальным текстом=48"});
     drivertest::writeFile(commandFile, original);
     open();
     // the field beside "Перевод строки" holds "Возврат каретки", and the other way round
@@ -139,17 +134,14 @@ TEST_F(ConfigEscDialog, LoadsEditsAndSavesKeepingForeignLinesInPlace)
     control<QLineEdit>("edtInit")->setText("27,64");
     control<QPushButton>("BitBtn2")->click();
 
-    EXPECT_EQ(drivertest::readFile(commandFile),
-              kkm::windows1251Lines({"; настройка кассы", "Кодировка=dos", "Возврат каретки=10",
-                                     "Перевод строки=13", "Чужой ключ=5",
-                                     "Ширина ленты с нормальным текстом=48", "Инициализация=27,64"}));
+    EXPECT_EQ(drivertest::readFile(commandFile), kkm::windows1251Lines({"; настройка кассы", "Кодировка=dos", "Возврат каретки=10", "Перевод строки=13",
+                                                                        "Чужой ключ=5", "Ширина ленты с нормальным текстом=48", "Инициализация=27,64"}));
 }
 
 TEST_F(ConfigEscDialog, SavingUnchangedKeepsTheFileByteExact)
 {
     const QByteArray original = kkm::windows1251Lines(
-        {"Инициализация=27,29,116,34", "Кодировка=WIN1251", "Ширина ленты с широким текстом=24",
-         "Звуковой сигнал=7", "Отрезка=27,100,3"});
+        {"Инициализация=27,29,116,34", "Кодировка=WIN1251", "Ширина ленты с широким текстом=24", "Звуковой сигнал=7", "Отрезка=27,100,3"});
     drivertest::writeFile(commandFile, original);
     open();
     EXPECT_TRUE(control<QRadioButton>("rbCodeWin")->isChecked());

@@ -17,8 +17,7 @@
 
 namespace {
 // Set before anything reads the environment (the overrides are read once).
-const bool environmentSet =
-    qputenv("KVIRON_DISK_ID", "405");
+const bool environmentSet = qputenv("KVIRON_DISK_ID", "405");
 }
 
 namespace {
@@ -46,8 +45,8 @@ protected:
     QByteArray file(const QString &name) const { return drivertest::readFile(folder.filePath(name)); }
     int sell()
     {
-        return printer->PrintCheck("30", {"Но-шпа таб. 40 мг №20", "", "Вата 100 г"}, {15.00, 99.0, 0.29},
-                                   {2, 1, 3}, {1, 1, 1}, {"Спасибо!", "Будьте здоровы"}, 30.87, 50, 1);
+        return printer->PrintCheck("30", {"Но-шпа таб. 40 мг №20", "", "Вата 100 г"}, {15.00, 99.0, 0.29}, {2, 1, 3}, {1, 1, 1}, {"Спасибо!", "Будьте здоровы"},
+                                   30.87, 50, 1);
     }
 
     // 7 March 2026, 14:25:09.045: day and month differ from minutes and seconds.
@@ -65,9 +64,8 @@ TEST_F(FilePrinter, WritesASaleReceiptInWindows1251WithAlignmentMarks)
     EXPECT_EQ(sell(), 0);
     EXPECT_EQ(files(), QStringList{"07032609045.prn"});
     EXPECT_EQ(file("07032609045.prn"),
-              kkm::windows1251Lines({"^@ООО \"Аптека Здоровье\"", "^7701234567", "^г. Тверь, ул. Советская, 5",
-                                     "^Чек продажи №1234 от 07.03.26 14:25", longRule, "<Но-шпа таб. 40 мг №20",
-                                     ">2,000 x 15,00=30,00", "<Вата 100 г", ">3,000 x 0,29=0,87", shortRule,
+              kkm::windows1251Lines({"^@ООО \"Аптека Здоровье\"", "^7701234567", "^г. Тверь, ул. Советская, 5", "^Чек продажи №1234 от 07.03.26 14:25",
+                                     longRule, "<Но-шпа таб. 40 мг №20", ">2,000 x 15,00=30,00", "<Вата 100 г", ">3,000 x 0,29=0,87", shortRule,
                                      ">Итого: 30,87 руб.", shortRule, "Спасибо!", "Будьте здоровы"}));
     printer->EndWork();
     EXPECT_TRUE(printer->DriverDisconnect());
@@ -93,19 +91,15 @@ TEST_F(FilePrinter, WritesXAndZReportsOnePerDay)
     printer->XOtchet();
     printer->ZOtchet();
     EXPECT_EQ(files(), (QStringList{"XOtch07032026.prn", "ZOtch07032026.prn"}));
-    EXPECT_EQ(file("XOtch07032026.prn"),
-              kkm::windows1251Lines({"^X-отчет от 07.03.26 14:25", longRule, "", "", ""}));
+    EXPECT_EQ(file("XOtch07032026.prn"), kkm::windows1251Lines({"^X-отчет от 07.03.26 14:25", longRule, "", "", ""}));
     // the same bytes spelled out: Windows-1251 letters, CR LF after every line
-    EXPECT_EQ(file("XOtch07032026.prn"), QByteArray("^X-\xEE\xF2\xF7\xE5\xF2 \xEE\xF2 07.03.26 14:25\r\n^")
-                                             + QByteArray(57, '-') + "\r\n\r\n\r\n\r\n");
-    EXPECT_EQ(file("ZOtch07032026.prn"),
-              kkm::windows1251Lines({"^Z-отчет от 07.03.26 14:25", longRule, "", "", ""}));
+    EXPECT_EQ(file("XOtch07032026.prn"), QByteArray("^X-\xEE\xF2\xF7\xE5\xF2 \xEE\xF2 07.03.26 14:25\r\n^") + QByteArray(57, '-') + "\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(file("ZOtch07032026.prn"), kkm::windows1251Lines({"^Z-отчет от 07.03.26 14:25", longRule, "", "", ""}));
 
     clock.advance(3600);
     printer->XOtchet();
     EXPECT_EQ(files().size(), 2);
-    EXPECT_EQ(file("XOtch07032026.prn"),
-              kkm::windows1251Lines({"^X-отчет от 07.03.26 15:25", longRule, "", "", ""}));
+    EXPECT_EQ(file("XOtch07032026.prn"), kkm::windows1251Lines({"^X-отчет от 07.03.26 15:25", longRule, "", "", ""}));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 

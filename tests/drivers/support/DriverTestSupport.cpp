@@ -25,8 +25,7 @@ QTemporaryDir &programFolderDir()
 }
 
 // Set while the program starts, before anything reads the environment.
-const bool programFolderSet =
-    qputenv("KVIRON_PROGRAM_DIR", QFile::encodeName(programFolderDir().path()));
+const bool programFolderSet = qputenv("KVIRON_PROGRAM_DIR", QFile::encodeName(programFolderDir().path()));
 
 }
 

@@ -10,8 +10,7 @@
 
 namespace {
 // Set before anything reads the environment (the overrides are read once).
-const bool environmentSet =
-    qputenv("KVIRON_DISK_ID", "1230") && qputenv("KVIRON_COMPUTER_NAME", "APTEKA-KASSA-1");
+const bool environmentSet = qputenv("KVIRON_DISK_ID", "1230") && qputenv("KVIRON_COMPUTER_NAME", "APTEKA-KASSA-1");
 }
 
 TEST(RegisterNumber, IsTheDiskIdentifierReversed)
@@ -25,10 +24,7 @@ TEST(RegisterNumber, IsTheDiskIdentifierReversed)
         EXPECT_EQ(kkm::registerNumberFromDiskId(c.diskId), c.number) << c.diskId.value_or(-999);
 }
 
-TEST(TestRegister, TakesItsNumberFromTheInjectedDiskIdentifier)
-{
-    EXPECT_EQ(TNoneKKM(30, "Касса", 0, false).GetKKMNumber(), "321");
-}
+TEST(TestRegister, TakesItsNumberFromTheInjectedDiskIdentifier) { EXPECT_EQ(TNoneKKM(30, "Касса", 0, false).GetKKMNumber(), "321"); }
 
 TEST(TestRegister, ReadsItsNumberOncePerConnection)
 {
@@ -53,9 +49,9 @@ TEST(TestRegister, ShowsASaleWithDiscountAsAMessage)
     ASSERT_NE(dynamic_cast<TNoneKKM *>(kkm.get()), nullptr);
     ASSERT_TRUE(kkm->DriverConnect("COM1", 115200, 50));
     // prices with the discount applied; the total is 24.00 after discount
-    EXPECT_EQ(kkm->PrintCheck("30", {"Аспирин таб. №10", "Бинт стерильный"}, {10.50, 3.00}, {2, 1},
-                              {1, 1}, {"Скидка 5%", "Спасибо за покупку!"}, 24.00, 50.00, 1),
-              0);
+    EXPECT_EQ(
+        kkm->PrintCheck("30", {"Аспирин таб. №10", "Бинт стерильный"}, {10.50, 3.00}, {2, 1}, {1, 1}, {"Скидка 5%", "Спасибо за покупку!"}, 24.00, 50.00, 1),
+        0);
     ASSERT_EQ(messages.shown.size(), 1);
     const ui::Message &box = messages.shown[0];
     EXPECT_EQ(box.caption, ui::applicationTitle());
@@ -82,8 +78,7 @@ TEST(TestRegister, ReceiptWithoutLinesAndFractionalPayment)
     TNoneKKM kkm(30, "Касса", 0, false);
     EXPECT_EQ(kkm.PrintCheck("", {}, {}, {}, {}, {"Подвал"}, 12.5, 12.5, 1), 0);
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text,
-              "Чек:\r\nПодвал\r\n================\r\nТоваров на сумму - 0,00\r\nОплата на сумму 12,5");
+    EXPECT_EQ(messages.shown[0].text, "Чек:\r\nПодвал\r\n================\r\nТоваров на сумму - 0,00\r\nОплата на сумму 12,5");
 }
 
 TEST(TestRegister, KeepsATotalOfReceiptsReturnsAndCashUntilTheNextDriver)

@@ -27,8 +27,7 @@ void VendorTest::resetDevices()
 {
     automation::emulators::resetAll();
     const QDateTime start(QDate(2026, 12, 15), QTime(8, 0));
-    for (automation::emulators::Device *d :
-         std::initializer_list<automation::emulators::Device *>{&shtrih, &atol, &s500})
+    for (automation::emulators::Device *d : std::initializer_list<automation::emulators::Device *>{&shtrih, &atol, &s500})
         d->setClock([this, start] { return start.addSecs(m_clockSeconds); });
 }
 
@@ -50,8 +49,7 @@ int VendorTest::Sale(int type, const Receipt &r)
         return -100;
     driver->CancelCheck();
     driver->StartWork();
-    const int code = driver->PrintCheck(QStringLiteral("30"), r.names, r.prices, r.quantities, r.departments,
-                                        r.footer, r.sum, r.paid, r.payType);
+    const int code = driver->PrintCheck(QStringLiteral("30"), r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, r.payType);
     lastError = code == 0 ? DriverError{} : DriverError{driver->ErrorCode(), driver->ErrorCodeStr()};
     if (code == 0) {
         driver->GetKKMNumber();
@@ -67,8 +65,7 @@ int VendorTest::Return(int type, const Receipt &r)
     if (!driver->DriverConnect(QStringLiteral("COM1"), 115200, 50))
         return -100;
     driver->StartWork();
-    const int code = driver->PrintReturnCheck(QStringLiteral("30"), r.names, r.prices, r.quantities,
-                                              r.departments, r.sum, r.payType);
+    const int code = driver->PrintReturnCheck(QStringLiteral("30"), r.names, r.prices, r.quantities, r.departments, r.sum, r.payType);
     lastError = code == 0 ? DriverError{} : DriverError{driver->ErrorCode(), driver->ErrorCodeStr()};
     if (code == 0)
         driver->EndWork();

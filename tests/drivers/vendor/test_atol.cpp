@@ -9,9 +9,8 @@ const int AtolType = 2;
 
 QStringList saleCalls(const char *close)
 {
-    return {"SetMode", "SetMode", "GetRegister", "CancelCheck", "SetMode", "PrintString", "PrintString",
-            "PrintString", "PrintString", "PrintString", "Registration", "PrintString", close, "GetStatus",
-            "GetRegister", "Sound", "Sound", "Sound"};
+    return {"SetMode",     "SetMode",      "GetRegister", "CancelCheck", "SetMode",   "PrintString", "PrintString", "PrintString", "PrintString",
+            "PrintString", "Registration", "PrintString", close,         "GetStatus", "GetRegister", "Sound",       "Sound",       "Sound"};
 }
 
 struct AtolDriverTest : VendorTest
@@ -65,7 +64,8 @@ TEST_F(AtolDriverTest, SaleCallOrderCloseAndPaymentTypes)
         const char *close;
         qint64 drawer;
     };
-    const Case cases[] = {{1, 22.50, 0, "CloseCheck", 2250}, {1, 25.00, 0, "Delivery", 2250}, {2, 22.50, 1, "CloseCheck", 0}, {4, 22.50, 3, "CloseCheck", 0}, {5, 22.50, 0, "CloseCheck", 2250}, {0, 30.00, 0, "Delivery", 2250}};
+    const Case cases[] = {{1, 22.50, 0, "CloseCheck", 2250}, {1, 25.00, 0, "Delivery", 2250},   {2, 22.50, 1, "CloseCheck", 0},
+                          {4, 22.50, 3, "CloseCheck", 0},    {5, 22.50, 0, "CloseCheck", 2250}, {0, 30.00, 0, "Delivery", 2250}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.payType);
         automation::emulators::resetAll();
@@ -77,8 +77,7 @@ TEST_F(AtolDriverTest, SaleCallOrderCloseAndPaymentTypes)
         EXPECT_EQ(atol.cash, c.drawer);
         EXPECT_EQ(atol.checkNumber, 1);
     }
-    EXPECT_EQ(atol.tape.mid(0, 5), QStringList({" ", "Анальгин таб. 500мг №10", "2,000 x 10,50 = 21,00",
-                                                "Бинт стерильный 5м х 10см", "0,500 x 3,00 = 1,50"}));
+    EXPECT_EQ(atol.tape.mid(0, 5), QStringList({" ", "Анальгин таб. 500мг №10", "2,000 x 10,50 = 21,00", "Бинт стерильный 5м х 10см", "0,500 x 3,00 = 1,50"}));
 }
 
 TEST_F(AtolDriverTest, FailureAtEachStepOfTheSale)
@@ -128,8 +127,7 @@ TEST_F(AtolDriverTest, ReturnClosesByItsLinesAndFailsAtEachRegistration)
     back.sum = 22.50;
     atol.journal().clear();
     ASSERT_EQ(Return(AtolType, back), 0);
-    const QStringList returnCalls = {"SetMode", "SetMode", "GetRegister", "SetMode", "Return", "Return",
-                                     "CloseCheck", "GetStatus", "Sound", "Sound", "Sound"};
+    const QStringList returnCalls = {"SetMode", "SetMode", "GetRegister", "SetMode", "Return", "Return", "CloseCheck", "GetStatus", "Sound", "Sound", "Sound"};
     EXPECT_EQ(atol.journal().calls(), returnCalls);
     EXPECT_EQ(atol.shiftReturns, 2250);
     EXPECT_EQ(atol.cash, 0);
@@ -146,8 +144,7 @@ TEST_F(AtolDriverTest, ReturnClosesByItsLinesAndFailsAtEachRegistration)
             if (QLatin1String(step) != QLatin1String("Return") && nth == 2)
                 continue;
             const int setModeNth = 3; // after the connect's two
-            atol.injectFault({QString::fromLatin1(step), QLatin1String(step) == QLatin1String("SetMode") ? setModeNth : nth,
-                              AtolDevice::NoPaper});
+            atol.injectFault({QString::fromLatin1(step), QLatin1String(step) == QLatin1String("SetMode") ? setModeNth : nth, AtolDevice::NoPaper});
             EXPECT_EQ(Return(AtolType, back), AtolDevice::NoPaper) << step << nth;
             EXPECT_EQ(atol.receipt, AtolDevice::NoReceipt);
             EXPECT_EQ(atol.shiftReturns, 2250);
@@ -183,12 +180,10 @@ TEST_F(AtolDriverTest, ReportsAndSums)
     const QStringList connect = {"SetMode", "SetMode", "GetRegister"};
     const QStringList sounds = {"Sound", "Sound", "Sound"};
     EXPECT_EQ(atol.journal().calls(),
-              connect + QStringList({"SetMode", "Report", "GetStatus"}) + sounds + connect
-                  + QStringList({"SetMode", "Report", "GetStatus"}) + sounds);
+              connect + QStringList({"SetMode", "Report", "GetStatus"}) + sounds + connect + QStringList({"SetMode", "Report", "GetStatus"}) + sounds);
     atol.journal().clear();
     Report(AtolType, 'Z');
-    EXPECT_EQ(atol.journal().calls(),
-              connect + QStringList({"GetStatus", "SetMode", "Report", "GetStatus"}) + sounds);
+    EXPECT_EQ(atol.journal().calls(), connect + QStringList({"GetStatus", "SetMode", "Report", "GetStatus"}) + sounds);
     EXPECT_FALSE(atol.shiftOpened);
     EXPECT_EQ(atol.shiftSales, 0);
     EXPECT_EQ(atol.cash, 3000);
@@ -271,8 +266,7 @@ TEST_F(AtolDriverTest, TestModeCancelsAndSkipsZ)
 
 TEST_F(AtolDriverTest, FailureAtEachStepOfTheZReport)
 {
-    const QStringList zCalls = {"SetMode", "SetMode", "GetRegister", "GetStatus", "SetMode", "Report", "GetStatus",
-                                "Sound", "Sound", "Sound"};
+    const QStringList zCalls = {"SetMode", "SetMode", "GetRegister", "GetStatus", "SetMode", "Report", "GetStatus", "Sound", "Sound", "Sound"};
     // a failed status read leaves the shift looking closed, so no report is started
     const QStringList noReport = {"GetRegister#1", "GetStatus#1", "SetMode#3", "Report#1"};
     for (const Fault &fault : everyCallAsFault(zCalls, AtolDevice::NoPaper)) {

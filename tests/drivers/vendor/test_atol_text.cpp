@@ -15,8 +15,7 @@ struct AtolTextTest : VendorTest
         driver->OrgName = QStringLiteral("ООО Аптека");
         driver->PointAddress = QStringLiteral("ул. Ленина, 1");
         driver->CheckNumber = QStringLiteral("55");
-        return driver->PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid,
-                                  r.payType);
+        return driver->PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, r.payType);
     }
 };
 }
@@ -27,10 +26,8 @@ TEST_F(AtolTextTest, SaleIsPrintedAsTextWithTheSumOfItsLines)
     r.quantities = {2, 1};
     r.sum = 99.99; // not what is printed
     ASSERT_EQ(printSale(r), 0);
-    EXPECT_EQ(atol.tape,
-              QStringList({"ООО Аптека", "", "ул. Ленина, 1", "Чек продажи 55 от 15.12.26 09:05",
-                           "Анальгин таб. 500мг №10", "2,000 x 10,50 = 21,00", "Бинт стерильный 5м х 10см",
-                           "1,000 x 3,00 = 3,00", "Скидка 5%: 1,10", "", "Итого: 24,00", "", "", ""}));
+    EXPECT_EQ(atol.tape, QStringList({"ООО Аптека", "", "ул. Ленина, 1", "Чек продажи 55 от 15.12.26 09:05", "Анальгин таб. 500мг №10", "2,000 x 10,50 = 21,00",
+                                      "Бинт стерильный 5м х 10см", "1,000 x 3,00 = 3,00", "Скидка 5%: 1,10", "", "Итого: 24,00", "", "", ""}));
     for (const char *fiscal : {"SetMode", "Registration", "CloseCheck", "Delivery"})
         EXPECT_EQ(atol.journal().calls().count(QString::fromLatin1(fiscal)), fiscal[0] == 'S' ? 2 : 0);
     EXPECT_EQ(atol.shiftSales, 0);
@@ -46,8 +43,7 @@ TEST_F(AtolTextTest, FirstFailingLineIsTheResult)
     auto driver = connectedDriver(AtolTextType);
     atol.injectFault({QStringLiteral("PrintString"), 2, AtolDevice::NoPaper});
     const Receipt r = discountedSale(0, 1);
-    EXPECT_EQ(driver->PrintReturnCheck({}, r.names, r.prices, r.quantities, r.departments, r.sum, 1),
-              AtolDevice::NoPaper);
+    EXPECT_EQ(driver->PrintReturnCheck({}, r.names, r.prices, r.quantities, r.departments, r.sum, 1), AtolDevice::NoPaper);
 }
 
 TEST_F(AtolTextTest, ReturnPrintsTitleAndNames)
@@ -56,8 +52,7 @@ TEST_F(AtolTextTest, ReturnPrintsTitleAndNames)
     atol.journal().clear();
     const Receipt r = discountedSale(0, 1);
     EXPECT_EQ(driver->PrintReturnCheck({}, r.names, r.prices, r.quantities, r.departments, r.sum, 1), 0);
-    EXPECT_EQ(atol.tape, QStringList({"Возвратный чек", "Анальгин таб. 500мг №10", "Бинт стерильный 5м х 10см",
-                                      "", "", ""}));
+    EXPECT_EQ(atol.tape, QStringList({"Возвратный чек", "Анальгин таб. 500мг №10", "Бинт стерильный 5м х 10см", "", "", ""}));
     for (const auto &entry : atol.journal().entries())
         EXPECT_NE(entry.member, QStringLiteral("DeviceEnabled")); // the connect enabled it
     EXPECT_EQ(atol.shiftReturns, 0);

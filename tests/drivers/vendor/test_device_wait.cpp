@@ -93,8 +93,7 @@ TEST_F(DeviceWaitTest, ShtrihContinuesPrintAndAsksForTheSlip)
     shtrih.forcedMode = 15;
     driver->WaitKKM();
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0], (ui::Message{QStringLiteral("Указание"), ui::Icon::None,
-                                              QStringLiteral("Вставьте подкладной документ в кассу!"),
+    EXPECT_EQ(messages.shown[0], (ui::Message{QStringLiteral("Указание"), ui::Icon::None, QStringLiteral("Вставьте подкладной документ в кассу!"),
                                               ui::buttons::Ok, ui::Button::NoButton}));
     EXPECT_EQ(shtrih.journal().lastWrite(QStringLiteral("InfoType")).toInt(), 2);
     EXPECT_EQ(shtrih.journal().lastWrite(QStringLiteral("IsClearUnfiscalInfo")), QVariant(false));
@@ -120,8 +119,8 @@ TEST_F(DeviceWaitTest, ServerFaultAfterTheCloseLeavesTheSaleDone)
     for (const auto &f : faults) {
         SCOPED_TRACE(QStringLiteral("%1 %2#%3").arg(f.type).arg(QLatin1String(f.method)).arg(f.nth).toStdString());
         automation::emulators::resetAll();
-        automation::emulators::Device &device = f.type == 1 ? static_cast<automation::emulators::Device &>(shtrih)
-                                                            : static_cast<automation::emulators::Device &>(atol);
+        automation::emulators::Device &device =
+            f.type == 1 ? static_cast<automation::emulators::Device &>(shtrih) : static_cast<automation::emulators::Device &>(atol);
         device.injectFault({QLatin1String(f.method), f.nth, 0, true});
         int result = -1;
         EXPECT_NO_THROW(result = Sale(f.type, discountedSale(22.50, 1)));

@@ -12,18 +12,13 @@ TEST(VendorDriversWithoutEmulators, CreationFailsWithItsMessageAndNothingElseHap
     {
         int type;
         QString text;
-    } cases[] = {{1, shared},
-                 {2, shared},
-                 {5, QStringLiteral("Не удалось создать объект для работы с принтером!")},
-                 {7, shared},
-                 {8, shared}};
+    } cases[] = {{1, shared}, {2, shared}, {5, QStringLiteral("Не удалось создать объект для работы с принтером!")}, {7, shared}, {8, shared}};
     for (const auto &c : cases) {
         messages.shown.clear();
         auto driver = CreateKKMDriver(c.type, QStringLiteral("30"));
         ASSERT_NE(driver, nullptr);
         ASSERT_EQ(messages.shown.size(), 1) << c.type;
-        EXPECT_EQ(messages.shown[0], (ui::Message{QStringLiteral("Квирон-Учет"), ui::Icon::Error, c.text,
-                                                  ui::buttons::Ok, ui::Button::NoButton}));
+        EXPECT_EQ(messages.shown[0], (ui::Message{QStringLiteral("Квирон-Учет"), ui::Icon::Error, c.text, ui::buttons::Ok, ui::Button::NoButton}));
         EXPECT_FALSE(driver->DriverConnect(QStringLiteral("COM1"), 115200, 50));
         driver->CancelCheck();
         EXPECT_EQ(driver->PrintLine(QStringLiteral("x"), 0, false), 0);

@@ -11,15 +11,9 @@ using automation::emulators::ShtrihDevice;
 namespace {
 struct RefusalTest : VendorTest
 {
-    bool receiptOpen(int type)
-    {
-        return type == 1 ? shtrih.receipt != ShtrihDevice::NoReceipt : atol.receipt != AtolDevice::NoReceipt;
-    }
+    bool receiptOpen(int type) { return type == 1 ? shtrih.receipt != ShtrihDevice::NoReceipt : atol.receipt != AtolDevice::NoReceipt; }
     // Net sales of the shift in kopecks.
-    qint64 registered(int type)
-    {
-        return type == 1 ? shtrih.netShiftSales() : atol.shiftSales - atol.shiftReturns;
-    }
+    qint64 registered(int type) { return type == 1 ? shtrih.netShiftSales() : atol.shiftSales - atol.shiftReturns; }
 };
 }
 
@@ -47,8 +41,7 @@ TEST_F(RefusalTest, FailedReceiptGivesTheRegistersCodeAndText)
         {"paper out", 2, noAtolPaper, 25, AtolDevice::NoPaper, "Нет бумаги"},
         {"shift over 24 hours", 1, oldShift, 25, ShtrihDevice::ShiftExpired, "Смена превысила 24 часа"},
         {"shift over 24 hours", 2, oldShift, 25, AtolDevice::ShiftExpired, "Смена превысила 24 часа"},
-        {"paid below the sum", 1, nothing, 20, ShtrihDevice::PaymentTooSmall,
-         "Сумма всех типов оплаты меньше итога чека"},
+        {"paid below the sum", 1, nothing, 20, ShtrihDevice::PaymentTooSmall, "Сумма всех типов оплаты меньше итога чека"},
         {"paid below the sum", 2, nothing, 20, AtolDevice::PaymentTooSmall, "Вносимая сумма меньше суммы чека"},
     };
     for (const Case &c : cases) {
@@ -93,7 +86,12 @@ TEST_F(RefusalTest, DepartmentOutsideTheRegistersRangeIsRefused)
         int type;
         int department;
         int code;
-    } cases[] = {{1, 17, ShtrihDevice::BadParameter}, {1, 0, ShtrihDevice::BadParameter}, {2, 31, AtolDevice::BadParameter}, {2, 0, AtolDevice::BadParameter}, {1, 16, 0}, {2, 30, 0}};
+    } cases[] = {{1, 17, ShtrihDevice::BadParameter},
+                 {1, 0, ShtrihDevice::BadParameter},
+                 {2, 31, AtolDevice::BadParameter},
+                 {2, 0, AtolDevice::BadParameter},
+                 {1, 16, 0},
+                 {2, 30, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 department %2").arg(c.type).arg(c.department).toStdString());
         resetDevices();
@@ -148,8 +146,7 @@ TEST_F(RefusalTest, AtolWaitAsksForTheStatusAtEveryPoll)
 // told once that the register did not finish.
 TEST_F(RefusalTest, WaitLimitIsReportedOnceAndTheConfirmedReceiptStands)
 {
-    const ui::Message stuck{QStringLiteral("Ошибка"), ui::Icon::Warning,
-                            QStringLiteral("ККМ не закончила печать за 60 с. Проверьте бумагу и состояние ККМ."),
+    const ui::Message stuck{QStringLiteral("Ошибка"), ui::Icon::Warning, QStringLiteral("ККМ не закончила печать за 60 с. Проверьте бумагу и состояние ККМ."),
                             ui::buttons::Ok, ui::Button::NoButton};
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
@@ -158,8 +155,7 @@ TEST_F(RefusalTest, WaitLimitIsReportedOnceAndTheConfirmedReceiptStands)
         auto driver = connectedDriver(type);
         shtrih.advancedMode = atol.advancedMode = 2;
         const Receipt r = discountedSale(22.50, 1);
-        EXPECT_EQ(driver->PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, 1),
-                  0);
+        EXPECT_EQ(driver->PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, 1), 0);
         driver->WaitKKM();
         driver->XOtchet();
         EXPECT_EQ(messages.shown, QList<ui::Message>({stuck}));
@@ -176,12 +172,9 @@ TEST_F(RefusalTest, AtolReadsThatFailAnswerMinusOneOrNothing)
         const char *what;
         std::function<double(TKPObject &)> read;
     } sums[] = {
-        {"GetSumRegistration", [](TKPObject &d) { return d.GetSumRegistration(); }},
-        {"GetSumVozvrat", [](TKPObject &d) { return d.GetSumVozvrat(); }},
-        {"GetCachIncomeSum", [](TKPObject &d) { return d.GetCachIncomeSum(); }},
-        {"GetCachOutcomeSum", [](TKPObject &d) { return d.GetCachOutcomeSum(); }},
-        {"GetLastCheck", [](TKPObject &d) { return double(d.GetLastCheck()); }},
-        {"GetLastDoc", [](TKPObject &d) { return double(d.GetLastDoc()); }},
+        {"GetSumRegistration", [](TKPObject &d) { return d.GetSumRegistration(); }}, {"GetSumVozvrat", [](TKPObject &d) { return d.GetSumVozvrat(); }},
+        {"GetCachIncomeSum", [](TKPObject &d) { return d.GetCachIncomeSum(); }},     {"GetCachOutcomeSum", [](TKPObject &d) { return d.GetCachOutcomeSum(); }},
+        {"GetLastCheck", [](TKPObject &d) { return double(d.GetLastCheck()); }},     {"GetLastDoc", [](TKPObject &d) { return double(d.GetLastDoc()); }},
     };
     for (const auto &s : sums) {
         atol.injectFault({QStringLiteral("GetRegister"), 1, AtolDevice::BadParameter});
@@ -232,8 +225,7 @@ TEST_F(RefusalTest, LineAmountsAreExact)
         const QStringList tape = type == 1 || type == 8 ? shtrih.tape : atol.tape;
         EXPECT_TRUE(tape.contains(type == 1 || type == 8 ? line.rightJustified(36) : line)) << tape.join('|').toStdString();
         if (type == 7 || type == 8) {
-            EXPECT_TRUE(tape.contains(type == 8 ? QStringLiteral("@Итого: 0,15").leftJustified(19)
-                                                : QStringLiteral("Итого: 0,15")))
+            EXPECT_TRUE(tape.contains(type == 8 ? QStringLiteral("@Итого: 0,15").leftJustified(19) : QStringLiteral("Итого: 0,15")))
                 << tape.join('|').toStdString();
         }
     }

@@ -48,14 +48,8 @@ struct ServerErrorTest : VendorTest
     }
 
     // Net sales of the shift in kopecks.
-    qint64 registered(int type)
-    {
-        return type == 1 ? shtrih.netShiftSales() : atol.shiftSales - atol.shiftReturns;
-    }
-    bool receiptOpen(int type)
-    {
-        return type == 1 ? shtrih.receipt != ShtrihDevice::NoReceipt : atol.receipt != AtolDevice::NoReceipt;
-    }
+    qint64 registered(int type) { return type == 1 ? shtrih.netShiftSales() : atol.shiftSales - atol.shiftReturns; }
+    bool receiptOpen(int type) { return type == 1 ? shtrih.receipt != ShtrihDevice::NoReceipt : atol.receipt != AtolDevice::NoReceipt; }
 };
 
 }
@@ -89,7 +83,8 @@ TEST_F(ServerErrorTest, ServerErrorIsTheFailureResultWithTheServersText)
     {
         int type;
         const char *method;
-    } steps[] = {{1, "OpenCheck"}, {1, "Sale"}, {1, "CloseCheck"}, {1, "CancelCheck"}, {2, "SetMode"}, {2, "Registration"}, {2, "Delivery"}, {2, "CancelCheck"}, {7, "PrintString"}, {8, "PrintString"}};
+    } steps[] = {{1, "OpenCheck"},    {1, "Sale"},     {1, "CloseCheck"},  {1, "CancelCheck"}, {2, "SetMode"},
+                 {2, "Registration"}, {2, "Delivery"}, {2, "CancelCheck"}, {7, "PrintString"}, {8, "PrintString"}};
     for (const auto &s : steps) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(s.type).arg(QLatin1String(s.method)).toStdString());
         resetDevices();
@@ -111,8 +106,7 @@ TEST_F(ServerErrorTest, FiscalReturnEndsDoneOrUnchanged)
     back.sum = 22.50;
     for (int type : {1, 2}) {
         atEveryAccess(
-            type, [&] { ASSERT_EQ(Sale(type, discountedSale(22.50, 1)), 0); },
-            [&] { return Return(type, back); },
+            type, [&] { ASSERT_EQ(Sale(type, discountedSale(22.50, 1)), 0); }, [&] { return Return(type, back); },
             [&](int, int result) {
                 EXPECT_FALSE(receiptOpen(type));
                 EXPECT_EQ(registered(type), result == 0 ? 0 : 2250);
@@ -213,8 +207,7 @@ TEST_F(ServerErrorTest, AfterAServerErrorTheDriverStopsReachingTheServerButClean
     shtrih.journal().clear();
     const Receipt r = discountedSale(25, 1);
     // The first access (OpenCheck) raises: nothing more reaches the register until the clean-up.
-    EXPECT_EQ(driver->PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, 1),
-              ServerErrorResult);
+    EXPECT_EQ(driver->PrintCheck({}, r.names, r.prices, r.quantities, r.departments, r.footer, r.sum, r.paid, 1), ServerErrorResult);
     EXPECT_EQ(shtrih.journal().calls(), QStringList({"OpenCheck"}));
     EXPECT_EQ(driver->GetKKMNumber(), QString());
     EXPECT_DOUBLE_EQ(driver->GetSumRegistration(), -1);

@@ -37,9 +37,9 @@ TEST_F(Shtrih500Test, PrintLineChunksTrimAndPad)
     EXPECT_EQ(driver->PrintLine(QStringLiteral("Я").repeated(30), 0, false), 0);
     EXPECT_EQ(driver->PrintLine(QStringLiteral("Ж").repeated(26) + QStringLiteral("  хвост "), 1, false), 0);
     EXPECT_EQ(driver->PrintLine(QStringLiteral("Ц").repeated(15), 2, true), 0);
-    EXPECT_EQ(s500.tape, QStringList({QStringLiteral("Я").repeated(26), QStringLiteral("ЯЯЯЯ") + QString(22, ' '),
-                                      QStringLiteral("Ж").repeated(26), QString(21, ' ') + QStringLiteral("хвост"),
-                                      QStringLiteral("@ ") + QStringLiteral("Ц").repeated(15) + QStringLiteral(" ")}));
+    EXPECT_EQ(s500.tape,
+              QStringList({QStringLiteral("Я").repeated(26), QStringLiteral("ЯЯЯЯ") + QString(22, ' '), QStringLiteral("Ж").repeated(26),
+                           QString(21, ' ') + QStringLiteral("хвост"), QStringLiteral("@ ") + QStringLiteral("Ц").repeated(15) + QStringLiteral(" ")}));
     s500.paperPresent = false;
     EXPECT_EQ(driver->PrintLine(QStringLiteral("x"), 0, false), S500Device::NoPaper);
     EXPECT_EQ(driver->PrintLine(QString(), 0, false), S500Device::NoPaper); // the printer's last answer
@@ -50,8 +50,7 @@ TEST_F(Shtrih500Test, EndWorkFeedsSevenAndBeepsFour)
     auto driver = connectedDriver(S500Type);
     s500.journal().clear();
     driver->EndWork();
-    EXPECT_EQ(s500.journal().calls(),
-              QStringList({"FeedDocument", "Beep", "Beep", "Beep", "Beep"}));
+    EXPECT_EQ(s500.journal().calls(), QStringList({"FeedDocument", "Beep", "Beep", "Beep", "Beep"}));
     EXPECT_EQ(s500.journal().lastWrite(QStringLiteral("StringQuantity")).toInt(), 7);
     EXPECT_EQ(s500.beeps, 4);
 }

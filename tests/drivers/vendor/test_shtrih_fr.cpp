@@ -7,9 +7,8 @@ using automation::emulators::ShtrihDevice;
 namespace {
 const int ShtrihType = 1;
 
-const QStringList SaleCalls = {"Connect", "GetECRStatus", "CancelCheck", "OpenCheck", "PrintString",
-                               "PrintString", "PrintString", "PrintString", "Sale", "PrintString",
-                               "CloseCheck", "GetShortECRStatus", "GetECRStatus", "Beep", "Disconnect"};
+const QStringList SaleCalls = {"Connect", "GetECRStatus", "CancelCheck", "OpenCheck",         "PrintString",  "PrintString", "PrintString", "PrintString",
+                               "Sale",    "PrintString",  "CloseCheck",  "GetShortECRStatus", "GetECRStatus", "Beep",        "Disconnect"};
 
 struct ShtrihDriverTest : VendorTest
 {
@@ -33,7 +32,8 @@ TEST_F(ShtrihDriverTest, SaleCallOrderAndPaymentTypes)
         int shiftRegister;
         qint64 drawer;
     };
-    const Case cases[] = {{1, 25.00, "Summ1", 193, 2250}, {2, 22.50, "Summ2", 197, 0}, {3, 22.50, "Summ3", 201, 0}, {4, 22.50, "Summ4", 205, 0}, {5, 25.00, "Summ1", 193, 2250}, {0, 22.50, "Summ1", 193, 2250}};
+    const Case cases[] = {{1, 25.00, "Summ1", 193, 2250}, {2, 22.50, "Summ2", 197, 0},    {3, 22.50, "Summ3", 201, 0},
+                          {4, 22.50, "Summ4", 205, 0},    {5, 25.00, "Summ1", 193, 2250}, {0, 22.50, "Summ1", 193, 2250}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.payType);
         automation::emulators::resetAll();
@@ -47,10 +47,8 @@ TEST_F(ShtrihDriverTest, SaleCallOrderAndPaymentTypes)
         EXPECT_EQ(shtrih.documentNumber, 1);
     }
     EXPECT_EQ(shtrih.tape.mid(0, 4),
-              QStringList({QStringLiteral("Анальгин таб. 500мг №10").leftJustified(36),
-                           QStringLiteral("2,000 x 10,50 = 21,00").rightJustified(36),
-                           QStringLiteral("Бинт стерильный 5м х 10см").leftJustified(36),
-                           QStringLiteral("0,500 x 3,00 = 1,50").rightJustified(36)}));
+              QStringList({QStringLiteral("Анальгин таб. 500мг №10").leftJustified(36), QStringLiteral("2,000 x 10,50 = 21,00").rightJustified(36),
+                           QStringLiteral("Бинт стерильный 5м х 10см").leftJustified(36), QStringLiteral("0,500 x 3,00 = 1,50").rightJustified(36)}));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -104,8 +102,7 @@ TEST_F(ShtrihDriverTest, ReturnAndItsFailures)
     ASSERT_EQ(Sale(ShtrihType, discountedSale(22.50, 1)), 0);
     shtrih.journal().clear();
     ASSERT_EQ(Return(ShtrihType, back), 0);
-    const QStringList returnCalls = {"Connect", "GetECRStatus", "ReturnSale", "ReturnSale", "CloseCheck",
-                                     "GetShortECRStatus", "Beep", "Disconnect"};
+    const QStringList returnCalls = {"Connect", "GetECRStatus", "ReturnSale", "ReturnSale", "CloseCheck", "GetShortECRStatus", "Beep", "Disconnect"};
     EXPECT_EQ(shtrih.journal().calls(), returnCalls);
     EXPECT_EQ(shtrih.reg(195), 2250);
     EXPECT_EQ(shtrih.netShiftSales(), 0);
@@ -147,10 +144,8 @@ TEST_F(ShtrihDriverTest, ReportsSumsAndRegisterNumber)
     shtrih.journal().clear();
     Report(ShtrihType, 'X');
     Report(ShtrihType, 'S');
-    EXPECT_EQ(callsFrom(shtrih.journal(), {}),
-              QStringList({"Connect", "GetECRStatus", "PrintReportWithoutCleaning", "GetShortECRStatus", "Beep",
-                           "Disconnect", "Connect", "GetECRStatus", "PrintDepartmentReport", "GetShortECRStatus",
-                           "Beep", "Disconnect"}));
+    EXPECT_EQ(callsFrom(shtrih.journal(), {}), QStringList({"Connect", "GetECRStatus", "PrintReportWithoutCleaning", "GetShortECRStatus", "Beep", "Disconnect",
+                                                            "Connect", "GetECRStatus", "PrintDepartmentReport", "GetShortECRStatus", "Beep", "Disconnect"}));
     Report(ShtrihType, 'Z');
     EXPECT_TRUE(shtrih.tape.contains(QStringLiteral("СУТОЧНЫЙ ОТЧЕТ С ГАШЕНИЕМ")));
     EXPECT_EQ(shtrih.mode(), ShtrihDevice::ShiftClosed);
@@ -178,9 +173,9 @@ TEST_F(ShtrihDriverTest, ExpiredShiftPath)
     advanceHours(25);
     const int result = Sale(ShtrihType, discountedSale(22.50, 1));
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0], (ui::Message{QStringLiteral("Ошибка"), ui::Icon::None,
-                                              QStringLiteral("Ошибка ККМ - 24-часа кончились. Снимите отчет с гашением."),
-                                              ui::buttons::Ok, ui::Button::NoButton}));
+    EXPECT_EQ(messages.shown[0],
+              (ui::Message{QStringLiteral("Ошибка"), ui::Icon::None, QStringLiteral("Ошибка ККМ - 24-часа кончились. Снимите отчет с гашением."),
+                           ui::buttons::Ok, ui::Button::NoButton}));
     EXPECT_EQ(result, ShtrihDevice::ShiftExpired); // connected, but the register refuses the receipt
     EXPECT_EQ(shtrih.netShiftSales(), 2250);
     Report(ShtrihType, 'Z');
@@ -222,9 +217,9 @@ TEST_F(ShtrihDriverTest, PrintLineCutsAndPads)
     EXPECT_EQ(driver->PrintLine(QStringLiteral("   \t "), 0, false), 0);
     EXPECT_EQ(driver->PrintLine(QStringLiteral("Итого"), 1, true), 0);
     EXPECT_EQ(driver->PrintLine(QStringLiteral("Аптека"), 2, false), 0);
-    EXPECT_EQ(shtrih.tape, QStringList({QStringLiteral("А").repeated(36), QStringLiteral("ББББ") + QString(32, ' '),
-                                        QStringLiteral("@") + QString(13, ' ') + QStringLiteral("Итого"),
-                                        QString(15, ' ') + QStringLiteral("Аптека") + QString(15, ' ')}));
+    EXPECT_EQ(shtrih.tape,
+              QStringList({QStringLiteral("А").repeated(36), QStringLiteral("ББББ") + QString(32, ' '),
+                           QStringLiteral("@") + QString(13, ' ') + QStringLiteral("Итого"), QString(15, ' ') + QStringLiteral("Аптека") + QString(15, ' ')}));
     shtrih.paperPresent = false;
     EXPECT_EQ(driver->PrintLine(QStringLiteral("x"), 0, false), ShtrihDevice::NoPaper);
 }
@@ -244,8 +239,7 @@ TEST_F(ShtrihDriverTest, TestModeCancelsAndSkipsZ)
 
 TEST_F(ShtrihDriverTest, FailureAtEachStepOfTheZReport)
 {
-    const QStringList zCalls = {"Connect", "GetECRStatus", "PrintReportWithCleaning", "GetShortECRStatus", "Beep",
-                                "Disconnect"};
+    const QStringList zCalls = {"Connect", "GetECRStatus", "PrintReportWithCleaning", "GetShortECRStatus", "Beep", "Disconnect"};
     for (const Fault &fault : everyCallAsFault(zCalls, ShtrihDevice::NoPaper)) {
         SCOPED_TRACE(fault.method.toStdString());
         automation::emulators::resetAll();
@@ -257,8 +251,7 @@ TEST_F(ShtrihDriverTest, FailureAtEachStepOfTheZReport)
             driver->EndWork();
             driver->DriverDisconnect();
         }
-        const bool noReport = fault.method == QLatin1String("Connect")
-                              || fault.method == QLatin1String("PrintReportWithCleaning");
+        const bool noReport = fault.method == QLatin1String("Connect") || fault.method == QLatin1String("PrintReportWithCleaning");
         EXPECT_EQ(shtrih.shiftOpened, noReport);
         EXPECT_EQ(shtrih.netShiftSales(), noReport ? 2250 : 0);
         EXPECT_EQ(shtrih.reg(ShtrihDevice::CashRegister), 2250);

@@ -33,18 +33,20 @@ QString centred(const QString &text, int width)
 TEST_F(ShtrihTextTest, SaleIsPrintedAsTextAndRegistersNothing)
 {
     ASSERT_EQ(printSale(QStringLiteral("1042")), 0);
-    const QStringList expected = {
-        QStringLiteral("@") + centred(QStringLiteral("ООО Аптека"), 18),
-        centred(QStringLiteral("7701234567"), 36),
-        centred(QStringLiteral("ул. Ленина, 1"), 36),
-        centred(QStringLiteral("Чек продажи 1042 от 15.12.26 09:05"), 36),
-        QStringLiteral("Анальгин таб. 500мг №10").leftJustified(36),
-        QStringLiteral("2,000 x 10,50 = 21,00").rightJustified(36),
-        QStringLiteral("Бинт стерильный 5м х 10см").leftJustified(36),
-        QStringLiteral("0,500 x 3,00 = 1,50").rightJustified(36),
-        QStringLiteral("Скидка 5%: 1,10").leftJustified(36),
-        QStringLiteral("@") + QStringLiteral("Итого: 22,50").leftJustified(18),
-        QString(), QString(), QString(), QString()};
+    const QStringList expected = {QStringLiteral("@") + centred(QStringLiteral("ООО Аптека"), 18),
+                                  centred(QStringLiteral("7701234567"), 36),
+                                  centred(QStringLiteral("ул. Ленина, 1"), 36),
+                                  centred(QStringLiteral("Чек продажи 1042 от 15.12.26 09:05"), 36),
+                                  QStringLiteral("Анальгин таб. 500мг №10").leftJustified(36),
+                                  QStringLiteral("2,000 x 10,50 = 21,00").rightJustified(36),
+                                  QStringLiteral("Бинт стерильный 5м х 10см").leftJustified(36),
+                                  QStringLiteral("0,500 x 3,00 = 1,50").rightJustified(36),
+                                  QStringLiteral("Скидка 5%: 1,10").leftJustified(36),
+                                  QStringLiteral("@") + QStringLiteral("Итого: 22,50").leftJustified(18),
+                                  QString(),
+                                  QString(),
+                                  QString(),
+                                  QString()};
     EXPECT_EQ(shtrih.tape, expected);
     for (const char *fiscal : {"OpenCheck", "Sale", "CloseCheck"})
         EXPECT_FALSE(shtrih.journal().calls().contains(QString::fromLatin1(fiscal)));

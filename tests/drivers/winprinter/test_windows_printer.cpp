@@ -22,10 +22,7 @@ std::vector<TextBox> boxes(const TWindowsPrinter &printer)
     return pages.empty() ? std::vector<TextBox>{} : report::RuntimePage(*pages.front()).textBoxes();
 }
 
-const report::Node &page(const TWindowsPrinter &printer)
-{
-    return *printer.Report()->reportTemplate().pages().front();
-}
+const report::Node &page(const TWindowsPrinter &printer) { return *printer.Report()->reportTemplate().pages().front(); }
 
 // A printer "Касса" that prints into a PDF file of the test's own folder.
 struct KassaPdf
@@ -117,12 +114,7 @@ TEST(WindowsPrinter, OnlyExactCom2TurnsTheLayout)
         std::vector<const char *> ports;
         bool rotated;
     } cases[] = {
-        {{"COM-2"}, true},
-        {{"com-2"}, false},
-        {{"COM2"}, false},
-        {{""}, false},
-        {{"COM-2", ""}, true},
-        {{"COM-2", "COM1"}, false},
+        {{"COM-2"}, true}, {{"com-2"}, false}, {{"COM2"}, false}, {{""}, false}, {{"COM-2", ""}, true}, {{"COM-2", "COM1"}, false},
     };
     for (const auto &c : cases) {
         TWindowsPrinter printer(10, QStringLiteral("Касса"), 0, false);
@@ -161,8 +153,8 @@ TEST(WindowsPrinter, ReceiptAndReturnLayouts)
     printer.CheckNumber = QStringLiteral("17");
     printer.DriverConnect(QStringLiteral("COM1"), 0, 300);
     printer.StartWork();
-    printer.PrintCheck(QStringLiteral("30"), {QStringLiteral("Аспирин"), QStringLiteral("Йод")}, {12.5, 7.1}, {2, 3}, {1, 1},
-                       {QStringLiteral("Спасибо!")}, 999, 1000, 1);
+    printer.PrintCheck(QStringLiteral("30"), {QStringLiteral("Аспирин"), QStringLiteral("Йод")}, {12.5, 7.1}, {2, 3}, {1, 1}, {QStringLiteral("Спасибо!")}, 999,
+                       1000, 1);
     const struct
     {
         const char *text;
@@ -237,6 +229,5 @@ TEST(WindowsPrinter, EndWorkPrintsThePageOnTheNamedPrinter)
     EXPECT_TRUE(kassa.errors.isEmpty()) << kassa.errors.join(QLatin1Char('\n')).toStdString();
     const QString text = reporttest::pdfText(kassa.pdf);
     for (const char *line : {"ООО Ромашка", "Чек продажи 5 от 14.05.26 18:05", "Аспирин", "2,000 x 12,50 = 25,00", "Итого: 25,00"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n"
-                                                            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
 }

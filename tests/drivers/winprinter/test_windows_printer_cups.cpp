@@ -62,16 +62,12 @@ QString cupsPdfOutput()
     return out;
 }
 
-QStringList pdfsIn(const QString &folder)
-{
-    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-}
+QStringList pdfsIn(const QString &folder) { return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files); }
 
 // Why the queue "Касса" cannot be had here; empty once it exists.
 QString prepareKassaQueue()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("lpadmin")).isEmpty()
-        && !QFileInfo::exists(QStringLiteral("/usr/sbin/lpadmin")))
+    if (QStandardPaths::findExecutable(QStringLiteral("lpadmin")).isEmpty() && !QFileInfo::exists(QStringLiteral("/usr/sbin/lpadmin")))
         return QStringLiteral("cups is not installed");
     if (!QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")) || !QFileInfo::exists(Ppd))
         return QStringLiteral("printer-driver-cups-pdf is not installed");
@@ -84,7 +80,9 @@ QString prepareKassaQueue()
     }
     if (run(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("Касса")}) != 0) {
         QString out;
-        if (run(QStringLiteral("/usr/sbin/lpadmin"), {QStringLiteral("-p"), QStringLiteral("Касса"), QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), Ppd},
+        if (run(QStringLiteral("/usr/sbin/lpadmin"),
+                {QStringLiteral("-p"), QStringLiteral("Касса"), QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
+                 Ppd},
                 &out)
             != 0)
             return QStringLiteral("lpadmin could not create the queue: ") + out;

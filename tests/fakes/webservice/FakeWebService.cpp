@@ -12,8 +12,7 @@ QString normalisedPath(const QString &path) { return path.startsWith('/') ? path
 const QByteArray kNonZipPage = "<html><body>Сервис временно недоступен</body></html>";
 }
 
-FakeWebService::FakeWebService(QString fixtureDir, QObject *parent)
-    : QObject(parent), fixtureDir_(std::move(fixtureDir))
+FakeWebService::FakeWebService(QString fixtureDir, QObject *parent) : QObject(parent), fixtureDir_(std::move(fixtureDir))
 {
     connect(&server_, &QTcpServer::newConnection, this, &FakeWebService::onNewConnection);
 }
@@ -54,10 +53,7 @@ void FakeWebService::requireProxyAuthorization(const QString &user, const QStrin
     requireProxyAuthorizationBytes((user + ':' + password).toUtf8());
 }
 
-void FakeWebService::requireProxyAuthorizationBytes(const QByteArray &userColonPassword)
-{
-    proxyCredentials_ = "Basic " + userColonPassword.toBase64();
-}
+void FakeWebService::requireProxyAuthorizationBytes(const QByteArray &userColonPassword) { proxyCredentials_ = "Basic " + userColonPassword.toBase64(); }
 
 QList<RecordedRequest> FakeWebService::requestsTo(const QString &path) const
 {
@@ -111,8 +107,7 @@ RouteReply FakeWebService::fixtureReply(const RecordedRequest &request) const
 void FakeWebService::handle(QTcpSocket *socket, const RecordedRequest &request)
 {
     if (!proxyAuthorized(request)) {
-        socket->write(formatResponse(407, "text/html", "<html>407</html>",
-                                     "Proxy-Authenticate: Basic realm=\"kviron\"\r\n"));
+        socket->write(formatResponse(407, "text/html", "<html>407</html>", "Proxy-Authenticate: Basic realm=\"kviron\"\r\n"));
         socket->disconnectFromHost();
         return;
     }
@@ -122,8 +117,7 @@ void FakeWebService::handle(QTcpSocket *socket, const RecordedRequest &request)
         return;
     }
     const RouteReply reply = fixtureReply(request);
-    const QByteArray bytes = knobs.raw ? *knobs.raw
-                                       : formatResponse(reply.status, reply.contentType, reply.body, reply.extraHeaders);
+    const QByteArray bytes = knobs.raw ? *knobs.raw : formatResponse(reply.status, reply.contentType, reply.body, reply.extraHeaders);
     QPointer<QTcpSocket> guarded(socket);
     auto answer = [guarded, bytes] {
         if (!guarded || guarded->state() != QAbstractSocket::ConnectedState)

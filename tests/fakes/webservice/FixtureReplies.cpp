@@ -76,9 +76,7 @@ const QHash<QString, Builder> &builders()
 {
     static const QHash<QString, Builder> table = [] {
         const QString scripts = QStringLiteral("/client_scripts/version9/");
-        auto text = [](const char *name) {
-            return [name](const QString &dir, const RecordedRequest &) { return fixtureText(dir, name); };
-        };
+        auto text = [](const char *name) { return [name](const QString &dir, const RecordedRequest &) { return fixtureText(dir, name); }; };
         QHash<QString, Builder> t;
         t.insert(scripts + "get_list_by_ean13.php", text("get_list_by_ean13.txt"));
         t.insert(scripts + "find_trade_name_list.php", text("find_trade_name_list.txt"));
@@ -87,18 +85,15 @@ const QHash<QString, Builder> &builders()
             return sys::zipSingleEntry(QStringLiteral("etalon_names.xml"), fixtureText(dir, "etalon_names.xml"));
         });
         t.insert(scripts + "check_list_names.php", unknownNameCount);
-        t.insert(scripts + "get_trade_name_list_id.php", [](const QString &dir, const RecordedRequest &r) {
-            return idLines(dir, QStringLiteral("trade_name_ids.txt"), r);
-        });
-        t.insert(scripts + "get_fabr_name_list_id.php", [](const QString &dir, const RecordedRequest &r) {
-            return idLines(dir, QStringLiteral("fabr_name_ids.txt"), r);
-        });
+        t.insert(scripts + "get_trade_name_list_id.php",
+                 [](const QString &dir, const RecordedRequest &r) { return idLines(dir, QStringLiteral("trade_name_ids.txt"), r); });
+        t.insert(scripts + "get_fabr_name_list_id.php",
+                 [](const QString &dir, const RecordedRequest &r) { return idLines(dir, QStringLiteral("fabr_name_ids.txt"), r); });
         t.insert(scripts + "kvd_save_ostatki_list.php", text("upload_reply.txt"));
         t.insert(scripts + "kvd_save_sales_list.php", text("upload_reply.txt"));
         t.insert(QStringLiteral("/downloads/Zizudivezur/ver.ini"), text("ver.ini"));
-        t.insert(QStringLiteral("/downloads/Zizudivezur/KvironDesk.zip"), [](const QString &, const RecordedRequest &) {
-            return sys::zipSingleEntry(QStringLiteral("KvironDesk.exe"), programFile());
-        });
+        t.insert(QStringLiteral("/downloads/Zizudivezur/KvironDesk.zip"),
+                 [](const QString &, const RecordedRequest &) { return sys::zipSingleEntry(QStringLiteral("KvironDesk.exe"), programFile()); });
         return t;
     }();
     return table;
@@ -106,10 +101,7 @@ const QHash<QString, Builder> &builders()
 
 }
 
-QByteArray fixtureText(const QString &fixtureDir, const QString &name)
-{
-    return sys::toWindows1251(readUtf8(fixtureDir + '/' + name));
-}
+QByteArray fixtureText(const QString &fixtureDir, const QString &name) { return sys::toWindows1251(readUtf8(fixtureDir + '/' + name)); }
 
 RouteReply fixtureReplyFor(const QString &fixtureDir, const RecordedRequest &request)
 {
@@ -117,8 +109,7 @@ RouteReply fixtureReplyFor(const QString &fixtureDir, const RecordedRequest &req
     if (it == builders().end())
         return {404, "<html><body><h1>404 Not Found</h1></body></html>", "text/html"};
     const bool archive = request.path().endsWith(".zip") || request.path().endsWith("etalon_names.php");
-    return {200, it.value()(fixtureDir, request),
-            archive ? QByteArray("application/zip") : QByteArray("text/plain; charset=windows-1251")};
+    return {200, it.value()(fixtureDir, request), archive ? QByteArray("application/zip") : QByteArray("text/plain; charset=windows-1251")};
 }
 
 }

@@ -78,8 +78,7 @@ std::optional<RecordedRequest> takeRequest(QByteArray &buffer)
     return request;
 }
 
-QByteArray formatResponse(int status, const QByteArray &contentType, const QByteArray &body,
-                          const QByteArray &extraHeaders)
+QByteArray formatResponse(int status, const QByteArray &contentType, const QByteArray &body, const QByteArray &extraHeaders)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
     out += "Content-Type: " + contentType + "\r\n";

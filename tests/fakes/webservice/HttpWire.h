@@ -10,7 +10,6 @@ namespace fakews {
 std::optional<RecordedRequest> takeRequest(QByteArray &buffer);
 
 // A whole HTTP/1.1 response that closes the connection.
-QByteArray formatResponse(int status, const QByteArray &contentType, const QByteArray &body,
-                          const QByteArray &extraHeaders = {});
+QByteArray formatResponse(int status, const QByteArray &contentType, const QByteArray &body, const QByteArray &extraHeaders = {});
 
 }

@@ -12,8 +12,7 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     QCommandLineOption portOption("port", "Port to listen on (0: any free port).", "N", "0");
-    QCommandLineOption fixturesOption("fixtures", "Folder of the reply fixtures.", "DIR",
-                                      fakews::FakeWebService::defaultFixtureDir());
+    QCommandLineOption fixturesOption("fixtures", "Folder of the reply fixtures.", "DIR", fakews::FakeWebService::defaultFixtureDir());
     parser.addOption(portOption);
     parser.addOption(fixturesOption);
     parser.process(app);

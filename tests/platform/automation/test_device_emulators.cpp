@@ -192,8 +192,8 @@ TEST_F(DeviceEmulatorTest, ShtrihRefusesWhatTheRegisterRefuses)
     for (const char *method : {"Sale", "CloseCheck", "PrintString"})
         EXPECT_EQ(fr.call(method), ShtrihDevice::NoPaper) << method;
     EXPECT_EQ(fr.call("CancelCheck"), 0); // the open receipt can still be cancelled
-    for (const char *method : {"OpenCheck", "CashIncome", "PrintReportWithoutCleaning", "PrintReportWithCleaning",
-                               "PrintDepartmentReport", "PrintDocumentTitle"})
+    for (const char *method :
+         {"OpenCheck", "CashIncome", "PrintReportWithoutCleaning", "PrintReportWithCleaning", "PrintDepartmentReport", "PrintDocumentTitle"})
         EXPECT_EQ(fr.call(method), ShtrihDevice::NoPaper) << method;
     EXPECT_EQ(dev.netShiftSales(), 0);
     EXPECT_TRUE(dev.shiftOpened);

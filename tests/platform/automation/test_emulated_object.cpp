@@ -20,8 +20,7 @@ TEST_F(EmulatedObjectTest, JournalRecordsWritesReadsAndCallsInOrder)
     EXPECT_EQ(fr->call(QStringLiteral("Connect")), 0);
     fr->call(QStringLiteral("getecrstatus")); // names without regard to case
     EXPECT_EQ(fr->property(QStringLiteral("ECRMode")).toInt(), ShtrihDevice::ShiftClosed);
-    EXPECT_EQ(dev.journal().lines(),
-              QStringList({"W Password=30", "C Connect=0", "C getecrstatus=0", "R ECRMode=4"}));
+    EXPECT_EQ(dev.journal().lines(), QStringList({"W Password=30", "C Connect=0", "C getecrstatus=0", "R ECRMode=4"}));
     EXPECT_EQ(dev.journal().calls(), QStringList({"Connect", "getecrstatus"}));
 }
 

@@ -6,8 +6,7 @@
 class PeerProcess
 {
 public:
-    explicit PeerProcess(const QStringList &arguments, const QProcessEnvironment &environment =
-                                                           QProcessEnvironment::systemEnvironment())
+    explicit PeerProcess(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         process.setProcessEnvironment(environment);
         process.start(DB_PEER, arguments);

@@ -17,10 +17,7 @@ TEST(Client, DllNameMeansTheLinuxClientLibrary)
     EXPECT_EQ(&Client::load("gds32.dll"), &Client::load("libfbclient.so.2"));
 }
 
-TEST(Client, MissingLibraryIsAnError)
-{
-    EXPECT_THROW(Client::load("libno-such-client.so"), Error);
-}
+TEST(Client, MissingLibraryIsAnError) { EXPECT_THROW(Client::load("libno-such-client.so"), Error); }
 
 TEST(EngineRoot, IsPreparedBeforeTheClientLoads)
 {

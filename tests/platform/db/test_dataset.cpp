@@ -39,8 +39,7 @@ protected:
                     "create sequence GEN_GOODS",
                     "create trigger GOODS_BI for GOODS before insert as begin "
                     "if (new.ID is null) then new.ID = next value for GEN_GOODS; new.STAMP = 1; end",
-                    "insert into GOODS (NAME, PRICE) values ('Анальгин', 12.50)",
-                    "insert into GOODS (NAME, PRICE) values ('Аспирин', 4.35)",
+                    "insert into GOODS (NAME, PRICE) values ('Анальгин', 12.50)", "insert into GOODS (NAME, PRICE) values ('Аспирин', 4.35)",
                     "insert into GOODS (NAME, PRICE) values ('Ёршик', 0.29)"});
         goods.setSelectSql("select ID, NAME, PRICE, D, STAMP from GOODS @WHERE@ order by ID");
         goods.select().addCondition("BY_NAME", "lower(NAME) like :MASK");

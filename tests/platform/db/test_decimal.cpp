@@ -44,18 +44,9 @@ TEST(Decimal, RescalesHalfAwayFromZeroAndFormats)
 // and at the ends of the range.
 TEST(Decimal, ToDoubleIsTheNearestDouble)
 {
-    const Decimal cases[] = {{435, 2},
-                             {-29, 2},
-                             {1, 4},
-                             {12345678901234, 4},
-                             {-3333333, 7},
-                             {(std::int64_t(1) << 53) - 1, 3},
-                             {std::int64_t(1) << 53, 2},
-                             {INT64_MAX, 18},
-                             {INT64_MIN, 0},
-                             {7, 0},
-                             {999999999999999999, 18},
-                             {1, 18}};
+    const Decimal cases[] = {
+        {435, 2},        {-29, 2},       {1, 4}, {12345678901234, 4},      {-3333333, 7}, {(std::int64_t(1) << 53) - 1, 3}, {std::int64_t(1) << 53, 2},
+        {INT64_MAX, 18}, {INT64_MIN, 0}, {7, 0}, {999999999999999999, 18}, {1, 18}};
     for (const Decimal &d : cases)
         EXPECT_EQ(d.toDouble(), d.toString().toDouble()) << d.toString().toStdString();
     for (std::int64_t v = -100000; v <= 100000; v += 7)

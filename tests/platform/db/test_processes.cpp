@@ -16,8 +16,7 @@ class Processes : public ::testing::Test
 protected:
     void SetUp() override
     {
-        db.execute({"create table T (ID integer)",
-                    "create trigger T_AI for T after insert as begin post_event 'UPDATE_ASSORTIMENT'; end"});
+        db.execute({"create table T (ID integer)", "create trigger T_AI for T after insert as begin post_event 'UPDATE_ASSORTIMENT'; end"});
     }
     // Runs the peer, which inserts a row with `id` and commits. Returns its error text.
     QString runPeer(int id)

@@ -122,7 +122,8 @@ TEST_F(Scripts, UnclosedStringFailsTheCheckAndNothingRuns)
 
 TEST(ScriptParser, KindsLinesAndConsumedCommands)
 {
-    const auto statements = ScriptParser::parse("SET SQL DIALECT 3;\nSET NAMES WIN1251;\n\n  select 1\n from rdb$database;\ncommit;\nRollback Work;\nselect 2 from rdb$database");
+    const auto statements =
+        ScriptParser::parse("SET SQL DIALECT 3;\nSET NAMES WIN1251;\n\n  select 1\n from rdb$database;\ncommit;\nRollback Work;\nselect 2 from rdb$database");
     ASSERT_EQ(statements.size(), 4u);
     EXPECT_EQ(statements[0].sql, "select 1\n from rdb$database");
     EXPECT_EQ(statements[0].line, 3);

@@ -44,12 +44,12 @@ TEST_F(Statements, NamedParameterBoundOnceUsedTwice)
 TEST_F(Statements, ParametersBoundInAnyOrderRowAfterRow)
 {
     Statement insert(db.attachment(), tr, "insert into GOODS (ID, NAME, SMALL) values (:ID, :NAME, :SMALL)");
-    const QList<QStringList> orders{{"ID", "NAME", "SMALL"}, {"SMALL", "ID", "NAME"}, {"NAME", "SMALL", "ID"}, {"ID", "small", "NAME"}, {"ID", "NAME", "SMALL"}};
+    const QList<QStringList> orders{
+        {"ID", "NAME", "SMALL"}, {"SMALL", "ID", "NAME"}, {"NAME", "SMALL", "ID"}, {"ID", "small", "NAME"}, {"ID", "NAME", "SMALL"}};
     for (int row = 0; row < orders.size(); ++row) {
         for (const QString &name : orders[row]) {
             const QString upper = name.toUpper();
-            insert.setParam(name, upper == "ID" ? QVariant(row) : upper == "SMALL" ? QVariant(row * 10)
-                                                                                   : QVariant(QString("Имя %1").arg(row)));
+            insert.setParam(name, upper == "ID" ? QVariant(row) : upper == "SMALL" ? QVariant(row * 10) : QVariant(QString("Имя %1").arg(row)));
         }
         insert.execute();
     }
@@ -202,8 +202,7 @@ TEST_F(Statements, RowsAffectedAndReuse)
 
 TEST_F(Statements, ExecuteBlockReturnsItsRowAndKeepsLocalVariables)
 {
-    Statement st(db.attachment(), tr,
-                 "execute block (X integer = :X) returns (Y integer) as declare Z integer = 2; begin Y = :X * :Z; suspend; end");
+    Statement st(db.attachment(), tr, "execute block (X integer = :X) returns (Y integer) as declare Z integer = 2; begin Y = :X * :Z; suspend; end");
     st.setParam("X", 21);
     EXPECT_EQ(st.executeScalar().toInt(), 42);
     db.execute("create procedure P (A integer) returns (S varchar(10)) as begin S = 'ок' || A; end");
@@ -228,8 +227,7 @@ TEST_F(Statements, CursorEndsWithItsTransaction)
 
 TEST_F(Statements, MovedStatementGoesOnWithItsCursor)
 {
-    db.execute({"insert into GOODS (ID) values (1)", "insert into GOODS (ID) values (2)",
-                "insert into GOODS (ID) values (3)"});
+    db.execute({"insert into GOODS (ID) values (1)", "insert into GOODS (ID) values (2)", "insert into GOODS (ID) values (3)"});
     Statement select(db.attachment(), tr, "select ID from GOODS where ID >= :FROM order by ID");
     select.setParam("FROM", 1);
     select.execute();

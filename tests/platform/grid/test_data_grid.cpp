@@ -38,8 +38,7 @@ struct DataGridTest : ::testing::Test
 
 TEST_F(DataGridTest, MultiLevelTitlesShareEqualUpperParts)
 {
-    dataGrid->setColumns({col("NAME", "Товар|Название"), col("PRICE", "Товар|Цена"), col("QUANT", "Остаток"),
-                          col("IS_VITAL", "Товар|Флаг")});
+    dataGrid->setColumns({col("NAME", "Товар|Название"), col("PRICE", "Товар|Цена"), col("QUANT", "Остаток"), col("IS_VITAL", "Товар|Флаг")});
     form.show();
     GridHeader *h = dataGrid->titles();
     const QRect shared = h->cellRect(0, 0);

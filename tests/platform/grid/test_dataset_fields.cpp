@@ -34,15 +34,9 @@ TEST_F(DatasetFields, AnEmptyDatasetStillKnowsItsFieldTypes)
         int displayWidth;
     };
     const Case cases[] = {
-        {"ID", QMetaType::Int, 10},
-        {"NAME", QMetaType::QString, 40},
-        {"PRICE", qMetaTypeId<fb::Decimal>(), 10},
-        {"QNT", QMetaType::Double, 10},
-        {"D", QMetaType::QDate, 10},
-        {"STAMP", QMetaType::QDateTime, 18},
-        {"FLAG", QMetaType::Int, 10},
-        {"BIG", QMetaType::LongLong, 10},
-        {"CODE", QMetaType::QString, 13},
+        {"ID", QMetaType::Int, 10},     {"NAME", QMetaType::QString, 40}, {"PRICE", qMetaTypeId<fb::Decimal>(), 10},
+        {"QNT", QMetaType::Double, 10}, {"D", QMetaType::QDate, 10},      {"STAMP", QMetaType::QDateTime, 18},
+        {"FLAG", QMetaType::Int, 10},   {"BIG", QMetaType::LongLong, 10}, {"CODE", QMetaType::QString, 13},
         {"OK", QMetaType::Bool, 5},
     };
     for (const Case &c : cases) {

@@ -62,8 +62,7 @@ TEST(DisplayFormat, DatesAndTimes)
 TEST(DisplayFormat, ValuesByType)
 {
     EXPECT_EQ(formatValue(QVariant(QDate(2024, 1, 2)), "", ru), "02.01.2024");
-    EXPECT_EQ(formatValue(QVariant(QDateTime(QDate(2024, 1, 2), QTime(13, 4))), "dd.mm.yyyy hh:nn", ru),
-              "02.01.2024 13:04");
+    EXPECT_EQ(formatValue(QVariant(QDateTime(QDate(2024, 1, 2), QTime(13, 4))), "dd.mm.yyyy hh:nn", ru), "02.01.2024 13:04");
     EXPECT_EQ(formatValue(QVariant(42), "#,##0.00", ru), "42,00");
     EXPECT_EQ(formatValue(QVariant(42), "", ru), "42");
     EXPECT_EQ(formatValue(QVariant(QStringLiteral("текст")), "#,##0.00", ru), "текст");

@@ -180,11 +180,8 @@ TEST_F(GridModelTest, RowOwnColoursAndFontWinOverTheColumns)
         int role;
         QVariant expected;
     } cases[] = {
-        {0, Qt::ForegroundRole, QColor(Qt::red)},
-        {0, Qt::FontRole, bold},
-        {0, Qt::BackgroundRole, QColor(Qt::yellow)},
-        {1, Qt::ForegroundRole, QColor(0, 0, 128)},
-        {1, Qt::FontRole, *name.font},
+        {0, Qt::ForegroundRole, QColor(Qt::red)},   {0, Qt::FontRole, bold},       {0, Qt::BackgroundRole, QColor(Qt::yellow)},
+        {1, Qt::ForegroundRole, QColor(0, 0, 128)}, {1, Qt::FontRole, *name.font},
     };
     for (const auto &c : cases)
         EXPECT_EQ(model.index(c.row, 0).data(c.role), c.expected) << c.row << " " << c.role;

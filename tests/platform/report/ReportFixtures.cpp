@@ -15,16 +15,12 @@ QString pdfText(const QString &pdfPath)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QString fixture(const QString &name)
-{
-    return testenv::fixture(QStringLiteral("reports/") + name);
-}
+QString fixture(const QString &name) { return testenv::fixture(QStringLiteral("reports/") + name); }
 
 std::shared_ptr<report::MemoryDataset> receiptLines()
 {
-    auto ds = std::make_shared<report::MemoryDataset>(
-        QStringList{QStringLiteral("TRADE_NAME"), QStringLiteral("QUANT"), QStringLiteral("PRICE"), QStringLiteral("GDATE"),
-                    QStringLiteral("EAN"), QStringLiteral("SERIES")});
+    auto ds = std::make_shared<report::MemoryDataset>(QStringList{QStringLiteral("TRADE_NAME"), QStringLiteral("QUANT"), QStringLiteral("PRICE"),
+                                                                  QStringLiteral("GDATE"), QStringLiteral("EAN"), QStringLiteral("SERIES")});
     ds->addRow({QStringLiteral("Аспирин"), 2, 12.5, QDate(2027, 3, 1), QStringLiteral("4601234567893"), QStringLiteral("AB123")});
     ds->addRow({QStringLiteral("Но-шпа"), 1, 100.25, QDate(2028, 1, 31), QStringLiteral("2000000000015"), QStringLiteral("CD456")});
     ds->addRow({QStringLiteral("Йод"), 3, 7.1, QDate(2026, 12, 5), QString(), QStringLiteral("EF789")});
@@ -33,8 +29,8 @@ std::shared_ptr<report::MemoryDataset> receiptLines()
 
 std::shared_ptr<report::MemoryDataset> priceTags(int count)
 {
-    auto ds = std::make_shared<report::MemoryDataset>(QStringList{QStringLiteral("TRADE_NAME"), QStringLiteral("FABR_NAME"),
-                                                                  QStringLiteral("PRICE_ROZN"), QStringLiteral("EAN_INTERNAL")});
+    auto ds = std::make_shared<report::MemoryDataset>(
+        QStringList{QStringLiteral("TRADE_NAME"), QStringLiteral("FABR_NAME"), QStringLiteral("PRICE_ROZN"), QStringLiteral("EAN_INTERNAL")});
     for (int i = 1; i <= count; ++i)
         ds->addRow({QStringLiteral("Товар %1").arg(i), QStringLiteral("Завод %1").arg(i), 10.0 * i, QStringLiteral("2000000000015")});
     return ds;
@@ -42,8 +38,8 @@ std::shared_ptr<report::MemoryDataset> priceTags(int count)
 
 void offerReceiptVariables(report::Report &report)
 {
-    report.addVariables(QStringLiteral(" Чек"), {QStringLiteral("Наименование организации"), QStringLiteral("Номер товарного чека"),
-                                                 QStringLiteral("Фармацевт")});
+    report.addVariables(QStringLiteral(" Чек"),
+                        {QStringLiteral("Наименование организации"), QStringLiteral("Номер товарного чека"), QStringLiteral("Фармацевт")});
     report.addVariables(QStringLiteral(" Параметры БД"), {QStringLiteral("DBPassword")});
     report.setSecretVariable(QStringLiteral("DBPassword"));
     report.setVariableHandler([](const QString &name, QVariant &value) {

@@ -11,10 +11,7 @@ using namespace reporttest;
 
 using Exports = ReceiptReportTest;
 
-TEST_F(Exports, PdfOpensInPdftotext)
-{
-    EXPECT_TRUE(pdfText(exported(ExportFormat::Pdf, QStringLiteral("r.pdf"))).contains(QStringLiteral("Но-шпа")));
-}
+TEST_F(Exports, PdfOpensInPdftotext) { EXPECT_TRUE(pdfText(exported(ExportFormat::Pdf, QStringLiteral("r.pdf"))).contains(QStringLiteral("Но-шпа"))); }
 
 TEST_F(Exports, JpegOpensAsAnImageOfThePage)
 {

@@ -31,17 +31,13 @@ public:
             each();
         row = saved;
     }
-    std::vector<QHash<QString, QVariant>> rows{
-        {{QStringLiteral("NAME"), QStringLiteral("Аспирин")}, {QStringLiteral("PRICE"), 12.5}, {QStringLiteral("Q"), 2}},
-        {{QStringLiteral("NAME"), QStringLiteral("Йод")}, {QStringLiteral("PRICE"), 7.25}, {QStringLiteral("Q"), 4}}};
+    std::vector<QHash<QString, QVariant>> rows{{{QStringLiteral("NAME"), QStringLiteral("Аспирин")}, {QStringLiteral("PRICE"), 12.5}, {QStringLiteral("Q"), 2}},
+                                               {{QStringLiteral("NAME"), QStringLiteral("Йод")}, {QStringLiteral("PRICE"), 7.25}, {QStringLiteral("Q"), 4}}};
     int row = 0;
     QHash<QString, QVariant> vars{{QStringLiteral("Сумма скидки"), QStringLiteral("5,00")}, {QStringLiteral("N"), 3}};
 };
 
-QString plain(const QVariant &v)
-{
-    return ValueFormat::plain(v);
-}
+QString plain(const QVariant &v) { return ValueFormat::plain(v); }
 
 } // namespace
 

@@ -32,15 +32,12 @@ TEST_F(ReceiptReport, EveryObjectKindRendersToPdf)
 {
     const QString text = pdf();
     const QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
-    for (const QString &expected : {QStringLiteral("ООО Ромашка"), QStringLiteral("Товарный чек № 42 от ") + today,
-                                    QStringLiteral("Фармацевт: Иванова"), QStringLiteral("Наименование"),
-                                    QStringLiteral("1. Аспирин"), QStringLiteral("2. Но-шпа"), QStringLiteral("3. Йод"),
-                                    QStringLiteral("12,50"), QStringLiteral("25,00"), QStringLiteral("100,25"),
-                                    QStringLiteral("21,30"), QStringLiteral("01.03.27"), QStringLiteral("Итого позиций: 3"),
-                                    QStringLiteral("146,55"), QStringLiteral("Спасибо за покупку"),
-                                    QStringLiteral("4601234567893"), QStringLiteral("AB123"), QStringLiteral("Страница 1 из 1")})
-        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n"
-                                             << text.toStdString();
+    for (const QString &expected :
+         {QStringLiteral("ООО Ромашка"), QStringLiteral("Товарный чек № 42 от ") + today, QStringLiteral("Фармацевт: Иванова"), QStringLiteral("Наименование"),
+          QStringLiteral("1. Аспирин"), QStringLiteral("2. Но-шпа"), QStringLiteral("3. Йод"), QStringLiteral("12,50"), QStringLiteral("25,00"),
+          QStringLiteral("100,25"), QStringLiteral("21,30"), QStringLiteral("01.03.27"), QStringLiteral("Итого позиций: 3"), QStringLiteral("146,55"),
+          QStringLiteral("Спасибо за покупку"), QStringLiteral("4601234567893"), QStringLiteral("AB123"), QStringLiteral("Страница 1 из 1")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     // Unknown bands and objects are skipped; the rest renders.
     EXPECT_FALSE(text.contains(QStringLiteral("Группа не печатается")));
     EXPECT_EQ(countKind(PreparedItem::Kind::Barcode), 6);
@@ -146,9 +143,7 @@ TEST(ReportRender, TemplateQueryErrorsReachTheCaller)
     ASSERT_TRUE(report.loadFromFile(fixture(QStringLiteral("Отчеты регистратора_Продажи по кассирам.fr3"))));
     EXPECT_FALSE(report.prepare());
     EXPECT_FALSE(report.lastError().isEmpty());
-    report.setConnectionOpener([](const ConnectionParams &, const QString &) -> DatasetPtr {
-        throw Error(QStringLiteral("Нет связи с сервером"));
-    });
+    report.setConnectionOpener([](const ConnectionParams &, const QString &) -> DatasetPtr { throw Error(QStringLiteral("Нет связи с сервером")); });
     EXPECT_FALSE(report.prepare());
     EXPECT_EQ(report.lastError(), QStringLiteral("Нет связи с сервером"));
 }

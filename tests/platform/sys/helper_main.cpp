@@ -42,8 +42,7 @@ int main(int argc, char **argv)
         std::puts("locked");
         std::fflush(stdout);
         char c;
-        while (::read(0, &c, 1) > 0) {
-        }
+        while (::read(0, &c, 1) > 0) {}
         return 0;
     }
     if (mode == "wait") {

@@ -13,14 +13,8 @@ struct Case
 TEST(CodePage, CyrillicLettersAndSignsHaveTheirBytes)
 {
     const Case cases[] = {
-        {"Ё", "\xa8", "\xf0"},
-        {"ё", "\xb8", "\xf1"},
-        {"№", "\xb9", "\xfc"},
-        {"А", "\xc0", "\x80"},
-        {"я", "\xff", "\xef"},
-        {"п", "\xef", "\xaf"},
-        {"р", "\xf0", "\xe0"},
-        {"Итого: 12,50", "\xc8\xf2\xee\xe3\xee: 12,50", "\x88\xe2\xae\xa3\xae: 12,50"},
+        {"Ё", "\xa8", "\xf0"}, {"ё", "\xb8", "\xf1"}, {"№", "\xb9", "\xfc"}, {"А", "\xc0", "\x80"},
+        {"я", "\xff", "\xef"}, {"п", "\xef", "\xaf"}, {"р", "\xf0", "\xe0"}, {"Итого: 12,50", "\xc8\xf2\xee\xe3\xee: 12,50", "\x88\xe2\xae\xa3\xae: 12,50"},
     };
     for (const Case &c : cases) {
         const QString text = QString::fromUtf8(c.utf8);

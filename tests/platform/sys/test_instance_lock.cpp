@@ -212,8 +212,7 @@ TEST_P(InstanceLockRefusal, StartIsRefusedWithTheReason)
         if (!testenv::giveToAnotherAccount(folder))
             GTEST_SKIP() << "only root can hand a folder to another account";
         break;
-    case Trap::LinkedFolder:
-        break;
+    case Trap::LinkedFolder: break;
     case Trap::ForeignFile: {
         QFile lockFile(file);
         ASSERT_TRUE(lockFile.open(QIODevice::WriteOnly));
@@ -247,8 +246,7 @@ TEST_P(InstanceLockRefusal, StartIsRefusedWithTheReason)
 INSTANTIATE_TEST_SUITE_P(Traps, InstanceLockRefusal,
                          ::testing::Values(RefusalCase{"ForeignFolderInTemp", Trap::ForeignFolder, true},
                                            RefusalCase{"LinkedFolderInTemp", Trap::LinkedFolder, true},
-                                           RefusalCase{"ForeignFileInTemp", Trap::ForeignFile, true},
-                                           RefusalCase{"LinkedFileInTemp", Trap::LinkedFile, true},
+                                           RefusalCase{"ForeignFileInTemp", Trap::ForeignFile, true}, RefusalCase{"LinkedFileInTemp", Trap::LinkedFile, true},
                                            RefusalCase{"ForeignGivenFolder", Trap::ForeignFolder, false},
                                            RefusalCase{"LinkedGivenFolder", Trap::LinkedFolder, false},
                                            RefusalCase{"LinkedGivenFile", Trap::LinkedFile, false}),

@@ -65,8 +65,7 @@ TEST(XmlFieldText, ReadsTheTextInsideAndBoundsItsDepth)
 // Qt's Russian alike; other texts keep their own characters.
 TEST(XmlErrorText, ControlCharactersAreShownByTheirCode)
 {
-    EXPECT_EQ(sys::visibleCharacters(QStringLiteral("a") + QChar(0) + QChar(0x200B) + QStringLiteral("б\u00A0в")),
-              QStringLiteral("aU+0000U+200Bб\u00A0в"));
+    EXPECT_EQ(sys::visibleCharacters(QStringLiteral("a") + QChar(0) + QChar(0x200B) + QStringLiteral("б\u00A0в")), QStringLiteral("aU+0000U+200Bб\u00A0в"));
     const QByteArray nul("<r><a>x\0y</a></r>", 17);
     EXPECT_EQ(errorOf(nul), QStringLiteral("Unexpected 'U+0000'."));
     EXPECT_EQ(errorOf(QByteArray("<r><a>x\x01y</a></r>")), QStringLiteral("Unexpected 'U+0001'."));

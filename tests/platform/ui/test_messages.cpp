@@ -151,9 +151,7 @@ TEST(QtMessageService, ShowsTheBoxAndAnswersThePressedButton)
             if (c.defaultButton == Button::No) {
                 EXPECT_EQ(static_cast<QAbstractButton *>(box->defaultButton()), box->button(QMessageBox::No));
             }
-            const auto standard = c.press == Button::Yes      ? QMessageBox::Yes
-                                  : c.press == Button::Cancel ? QMessageBox::Cancel
-                                                              : QMessageBox::Ok;
+            const auto standard = c.press == Button::Yes ? QMessageBox::Yes : c.press == Button::Cancel ? QMessageBox::Cancel : QMessageBox::Ok;
             box->button(standard)->click();
         });
         EXPECT_EQ(service.show({"Вопрос", Icon::Question, "Удалить строку?", c.buttons, c.defaultButton}), c.press);
@@ -164,8 +162,7 @@ TEST(QtMessageService, ClosingTheBoxAnswersItsCancellingButton)
 {
     ui::QtMessageService service;
     onModal([](QWidget *modal) { modal->close(); });
-    EXPECT_EQ(service.show({"Вопрос", Icon::Question, "Сохранить?", ui::buttons::YesNoCancel, Button::Yes}),
-              Button::Cancel);
+    EXPECT_EQ(service.show({"Вопрос", Icon::Question, "Сохранить?", ui::buttons::YesNoCancel, Button::Yes}), Button::Cancel);
 }
 
 // A question closed by Escape or by its close button has no answer; a box whose
@@ -180,13 +177,11 @@ TEST(QtMessageService, AQuestionClosedWithoutAButtonHasNoAnswer)
         std::function<void(QMessageBox *)> act;
         std::optional<Button> answer;
     } cases[] = {
-        {"Escape", [](QMessageBox *box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape); },
-         std::nullopt},
+        {"Escape", [](QMessageBox *box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape); }, std::nullopt},
         {"close button", [](QMessageBox *box) { box->close(); }, std::nullopt},
         {"Нет", [](QMessageBox *box) { box->button(QMessageBox::No)->click(); }, Button::No},
         {"Да", [](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); }, Button::Yes},
-        {"Enter on the default", [](QMessageBox *box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return); },
-         Button::No},
+        {"Enter on the default", [](QMessageBox *box) { QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return); }, Button::No},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.way);
@@ -240,8 +235,7 @@ TEST(QtTranslations, StandardButtonsAndFileDialogsAreRussian)
             texts << withoutMnemonic(box->button(button)->text());
         box->button(QMessageBox::No)->click();
     });
-    EXPECT_EQ(service.show({"Вопрос", Icon::Question, "Сохранить?", ui::buttons::YesNoCancel, Button::Yes}),
-              Button::No);
+    EXPECT_EQ(service.show({"Вопрос", Icon::Question, "Сохранить?", ui::buttons::YesNoCancel, Button::Yes}), Button::No);
     EXPECT_EQ(texts, (QStringList{"Да", "Нет", "Отмена"}));
 
     QStringList fileButtons;
@@ -252,8 +246,7 @@ TEST(QtTranslations, StandardButtonsAndFileDialogsAreRussian)
             fileButtons << withoutMnemonic(button->text());
         qobject_cast<QDialog *>(modal)->reject();
     });
-    QFileDialog::getOpenFileName(nullptr, QStringLiteral("Файл"), QString(), QString(), nullptr,
-                                 QFileDialog::DontUseNativeDialog);
+    QFileDialog::getOpenFileName(nullptr, QStringLiteral("Файл"), QString(), QString(), nullptr, QFileDialog::DontUseNativeDialog);
     EXPECT_TRUE(fileButtons.contains(QStringLiteral("Отмена"))) << fileButtons.join(", ").toStdString();
     EXPECT_TRUE(fileButtons.contains(QStringLiteral("Открыть"))) << fileButtons.join(", ").toStdString();
 

@@ -46,8 +46,7 @@ LoopbackServer LoopbackServer::probe()
     return server;
 }
 
-ServerDatabase::ServerDatabase(const LoopbackServer &server)
-    : host_(server.host()), password_(server.password), attachment_(client())
+ServerDatabase::ServerDatabase(const LoopbackServer &server) : host_(server.host()), password_(server.password), attachment_(client())
 {
     if (!dir_.isValid())
         throw std::runtime_error("no temporary folder");

@@ -8,10 +8,7 @@
 
 namespace dbtest {
 
-fb::Client &client()
-{
-    return fb::Client::load(QStringLiteral("libfbclient.so.2"));
-}
+fb::Client &client() { return fb::Client::load(QStringLiteral("libfbclient.so.2")); }
 
 bool forcedWritesOf(const QString &path)
 {
@@ -24,8 +21,7 @@ bool forcedWritesOf(const QString &path)
     return forced.executeScalar().toInt() == 1;
 }
 
-TestDatabase::TestDatabase(const QString &fileName, const QString &copyOf)
-    : attachment_(client())
+TestDatabase::TestDatabase(const QString &fileName, const QString &copyOf) : attachment_(client())
 {
     if (!dir_.isValid())
         throw std::runtime_error("no temporary folder");
@@ -42,10 +38,7 @@ TestDatabase::TestDatabase(const QString &fileName, const QString &copyOf)
     attachment_.connect(options());
 }
 
-TestDatabase::~TestDatabase()
-{
-    attachment_.disconnect();
-}
+TestDatabase::~TestDatabase() { attachment_.disconnect(); }
 
 fb::ConnectOptions TestDatabase::options() const
 {

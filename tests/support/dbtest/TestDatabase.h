@@ -33,10 +33,7 @@ public:
     TestDatabase &operator=(const TestDatabase &) = delete;
 
     // A copy of the database file `source` in its own temporary folder.
-    static TestDatabase copyOf(const QString &source, const QString &fileName = QStringLiteral("test.fdb"))
-    {
-        return TestDatabase(fileName, source);
-    }
+    static TestDatabase copyOf(const QString &source, const QString &fileName = QStringLiteral("test.fdb")) { return TestDatabase(fileName, source); }
 
     const QString &path() const { return path_; }
     QString folder() const { return dir_.path(); }

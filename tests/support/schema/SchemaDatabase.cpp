@@ -106,8 +106,8 @@ void setAsyncWrites(const QString &path)
         dpb = client.util()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
         dpb->insertInt(&status, isc_dpb_force_write, 0);
-        Firebird::IAttachment *attachment = client.provider()->attachDatabase(
-            &status, QFile::encodeName(path).constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+        Firebird::IAttachment *attachment =
+            client.provider()->attachDatabase(&status, QFile::encodeName(path).constData(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
         attachment->detach(&status);
         dpb->dispose();
         raw->dispose();
@@ -133,8 +133,7 @@ QString templatePath()
     const QString folder = templateFolder();
     if (!QDir().mkpath(folder))
         throw std::runtime_error("cannot make the template folder");
-    const QString path = QDir(folder).filePath(QStringLiteral("schema-") + QString::fromLatin1(dbscripts::scriptsHash())
-                                               + QStringLiteral(".fdb"));
+    const QString path = QDir(folder).filePath(QStringLiteral("schema-") + QString::fromLatin1(dbscripts::scriptsHash()) + QStringLiteral(".fdb"));
     if (QFile::exists(path))
         return path;
     QLockFile lock(QDir(folder).filePath(QStringLiteral("template.lock")));

@@ -6,8 +6,7 @@
 
 namespace schematest {
 
-ServerTemplate::ServerTemplate(const dbtest::LoopbackServer &server)
-    : database_(std::make_unique<dbtest::ServerDatabase>(server))
+ServerTemplate::ServerTemplate(const dbtest::LoopbackServer &server) : database_(std::make_unique<dbtest::ServerDatabase>(server))
 {
     database_->attachment().disconnect();
     const QString path = database_->localPath();

@@ -76,10 +76,7 @@ constexpr quint16 kDateFormat = 164;
 constexpr quint16 kXfGeneral = 0;
 constexpr quint16 kXfDate = 1;
 
-double serialOf(const QDate &date)
-{
-    return double(QDate(1899, 12, 30).daysTo(date));
-}
+double serialOf(const QDate &date) { return double(QDate(1899, 12, 30).daysTo(date)); }
 
 QByteArray cellHead(const WrittenCell &c, quint16 xfIndex)
 {

@@ -7,8 +7,7 @@
 #include "platform/db/Transaction.h"
 #include "data/db/SchemaBuilder.h"
 
-const char *const kDemoGoodsSelect =
-    "select ID, NAME, MAKER, PRICE, QUANT, IS_VITAL, EXPIRES from DEMO_GOODS order by ID";
+const char *const kDemoGoodsSelect = "select ID, NAME, MAKER, PRICE, QUANT, IS_VITAL, EXPIRES from DEMO_GOODS order by ID";
 
 void createProgramSchema(fb::Attachment &db)
 {
@@ -29,10 +28,9 @@ void createDemoGoods(fb::Attachment &db, int rows)
         st.execute();
         tr.commit();
     }
-    const char *names[] = {"Анальгин таб. 500мг №10", "Аспирин Кардио таб. №28", "Бинт стерильный 7х14",
-                           "Валидол таб. №10", "Йод р-р 5% 10мл", "Корвалол капли 25мл",
-                           "Нурофен таб. 200мг №10", "Парацетамол таб. 500мг №10", "Цитрамон П таб. №20",
-                           "Эссенциале форте капс. №30"};
+    const char *names[] = {"Анальгин таб. 500мг №10", "Аспирин Кардио таб. №28",   "Бинт стерильный 7х14",   "Валидол таб. №10",
+                           "Йод р-р 5% 10мл",         "Корвалол капли 25мл",       "Нурофен таб. 200мг №10", "Парацетамол таб. 500мг №10",
+                           "Цитрамон П таб. №20",     "Эссенциале форте капс. №30"};
     const char *makers[] = {"Фармстандарт", "Байер", "Нижфарм", "Татхимфарм", "Озон"};
     fb::Transaction tr(db);
     fb::Statement insert(db, tr,

@@ -12,11 +12,9 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 
-TfrmGridDemo::TfrmGridDemo(fb::Attachment &db, fb::Transaction &tr, TfrmEditTableProperties &editor,
-                           const QString &computerName, QWidget *parent)
-    : QWidget(parent), DBGridEh1(new grid::DataGrid(this)), mnuConfig(new QMenu(this)),
-      actShowCard(new QAction(QStringLiteral("Карточка товара"), this)), lblCurrent(new QLabel(this)),
-      goods_(new fb::Dataset(db, tr, this)), goodsModel_(new fb::DatasetModel(goods_, this)), editor_(editor),
+TfrmGridDemo::TfrmGridDemo(fb::Attachment &db, fb::Transaction &tr, TfrmEditTableProperties &editor, const QString &computerName, QWidget *parent)
+    : QWidget(parent), DBGridEh1(new grid::DataGrid(this)), mnuConfig(new QMenu(this)), actShowCard(new QAction(QStringLiteral("Карточка товара"), this)),
+      lblCurrent(new QLabel(this)), goods_(new fb::Dataset(db, tr, this)), goodsModel_(new fb::DatasetModel(goods_, this)), editor_(editor),
       store_(db, tr, computerName)
 {
     setObjectName(QStringLiteral("frmGridDemo"));

@@ -23,8 +23,7 @@ class TfrmGridDemo : public QWidget
 {
     Q_OBJECT
 public:
-    TfrmGridDemo(fb::Attachment &db, fb::Transaction &tr, TfrmEditTableProperties &editor, const QString &computerName,
-                 QWidget *parent = nullptr);
+    TfrmGridDemo(fb::Attachment &db, fb::Transaction &tr, TfrmEditTableProperties &editor, const QString &computerName, QWidget *parent = nullptr);
     ~TfrmGridDemo() override;
 
     grid::DataGrid *DBGridEh1;

@@ -44,8 +44,7 @@ TEST_F(GridDemoTest, ListShowsSortsAndKeepsItsLayout)
 
         // A title click sorts by price, ascending.
         grid::GridHeader *h = g->titles();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
-                          QPoint(h->sectionViewportPosition(2) + 5, h->height() - 5));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 5, h->height() - 5));
         for (int r = 1; r < g->rowCount(); ++r)
             ASSERT_LE(m->index(r - 1, 2).data(Qt::EditRole).toDouble(), m->index(r, 2).data(Qt::EditRole).toDouble());
 

@@ -157,9 +157,7 @@ TEST_F(ClientPicker, CardNeedsANameAndEnterThenChoosesTheNewClient)
 TEST_F(ClientPicker, RefusedNameShowsTheErrorAndThePickerGoesOn)
 {
     picker->FormShow();
-    dialogs.accept([](QDialog &dialog) {
-        static_cast<TfrmClientCard &>(dialog).edtNameClient->setText(QString(200, QChar(u'Я')));
-    });
+    dialogs.accept([](QDialog &dialog) { static_cast<TfrmClientCard &>(dialog).edtNameClient->setText(QString(200, QChar(u'Я'))); });
     picker->sBitBtn3->click();
     ASSERT_FALSE(messages.shown.isEmpty());
     EXPECT_EQ(messages.shown.last().caption, "Ошибка");

@@ -67,8 +67,7 @@ TEST_F(ClientRoad, ANewClientByKeysIsChosenForTheReceipt)
                         QApplication::setActiveWindow(&dialog); // back from the card
                         QWidget *focus = QApplication::focusWidget();
                         EXPECT_EQ(focus, picker->DBGridEh1->view());
-                        EXPECT_EQ(picker->SQLSelClient.value(picker->DBGridEh1->currentSourceRow(), "NAME_CLIENT").toString(),
-                                  "Сидорова");
+                        EXPECT_EQ(picker->SQLSelClient.value(picker->DBGridEh1->currentSourceRow(), "NAME_CLIENT").toString(), "Сидорова");
                         QTest::keyClick(focus, Qt::Key_Return);
                     },
                     std::nullopt});

@@ -38,18 +38,11 @@ protected:
         ASSERT_TRUE(service_.listen());
         service_.setStatus("/downloads/Zizudivezur/ver.ini", 404);
         net::setWebServiceAddress(service_.address());
-        store = std::make_unique<SettingsStore>(
-            SettingsStoreOptions{dir.path(), QString::fromLatin1(kDeskSettingsRoot), kComputer, {}, nullptr});
+        store = std::make_unique<SettingsStore>(SettingsStoreOptions{dir.path(), QString::fromLatin1(kDeskSettingsRoot), kComputer, {}, nullptr});
     }
     // "section/key" of the store, "<none>" when it holds nothing.
-    QString value(const QString &path) const
-    {
-        return store->GetParam(path.section('/', 0, 0), path.section('/', 1), QStringLiteral("<none>"));
-    }
-    void put(const QString &path, const QString &text)
-    {
-        store->SetParam(path.section('/', 0, 0), path.section('/', 1), text);
-    }
+    QString value(const QString &path) const { return store->GetParam(path.section('/', 0, 0), path.section('/', 1), QStringLiteral("<none>")); }
+    void put(const QString &path, const QString &text) { store->SetParam(path.section('/', 0, 0), path.section('/', 1), text); }
     void TearDown() override { net::setWebServiceAddress({}); }
 
     std::unique_ptr<TfrmConfig> makeForm(QStringList payTypes = {"Наличными", "Кредитной картой"})
@@ -90,8 +83,7 @@ TEST_F(ConfigForm, FirstStartWritesEveryDefault)
     auto form = makeForm();
     form->LoadSettings();
 
-    const QString golden = QString::fromUtf8(
-        testfiles::contentOf(QStringLiteral(KV_WORKPLACE_FIXTURES "/regparams_first_start.xml")).value_or(QByteArray()));
+    const QString golden = QString::fromUtf8(testfiles::contentOf(QStringLiteral(KV_WORKPLACE_FIXTURES "/regparams_first_start.xml")).value_or(QByteArray()));
     EXPECT_EQ(comparableSettingsFile(dir.path()).toStdString(), golden.toStdString());
     EXPECT_EQ(control<QLabel>(*form, "lblVerBase")->text(), QStringLiteral("Версия - 45"));
     EXPECT_EQ(control<QLabel>(*form, "lblVerProg")->text(), QStringLiteral(KVIRON_VERSION));
@@ -120,7 +112,24 @@ TEST_P(StoredValues, ReadAndWrittenBack)
     EXPECT_EQ(value(c.key), c.savedBack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, StoredValues, ::testing::Values(StoredCase{"GnvlpAnyTextButZeroChecks", "Discounts/GNVLP_discount_is_enabled", "yes", "1"}, StoredCase{"GnvlpZeroUnchecks", "Discounts/GNVLP_discount_is_enabled", "0", "0"}, StoredCase{"FlagOtherThanOneIsOff", "Devices_KASSA1/Использовать ККМ", "true", "0"}, StoredCase{"MinNacenkaTruncated", "Discounts/Min_nacenka", "7,9", "7"}, StoredCase{"MinNacenkaWithPoint", "Discounts/Min_nacenka", "7.9", "7"}, StoredCase{"MinNacenkaUnreadable", "Discounts/Min_nacenka", "abc", "5"}, StoredCase{"TypeKKMUnreadable", "Devices_KASSA1/Вид ККМ", "x", "0"}, StoredCase{"TypeKKMOutOfRange", "Devices_KASSA1/Вид ККМ", "12", "0"}, StoredCase{"BaudRateUnreadable", "Devices_KASSA1/ККМ скорость", "", "8"}, StoredCase{"PeriodUnreadable", "Params/Период истекающих сроков годности", "?", "5"}, StoredCase{"TimeoutUnreadable", "Devices_KASSA1/ККМ таймаут", "долго", "50"}, StoredCase{"DateKept", "Params/Start_Data_Work", "14.12.2026", "14.12.2026"}, StoredCase{"DateInOtherFormatFallsBack", "Params/Start_Data_Work", "2026-12-14", "01.01.2001"}, StoredCase{"ColorKept", "Params/Выделение истекающих сроков годности", "65280", "65280"}, StoredCase{"PayTypeMatching", "Check/Тип оплаты 2", "Кредитной картой", "Кредитной картой"}, StoredCase{"PayTypeUnknownKept", "Check/Тип оплаты 3", "Переименованный", "Переименованный"}, StoredCase{"TemplateTextKept", "Params/Печатная форма товарного чека", "мой.fr3", "мой.fr3"}),
+INSTANTIATE_TEST_SUITE_P(Settings, StoredValues,
+                         ::testing::Values(StoredCase{"GnvlpAnyTextButZeroChecks", "Discounts/GNVLP_discount_is_enabled", "yes", "1"},
+                                           StoredCase{"GnvlpZeroUnchecks", "Discounts/GNVLP_discount_is_enabled", "0", "0"},
+                                           StoredCase{"FlagOtherThanOneIsOff", "Devices_KASSA1/Использовать ККМ", "true", "0"},
+                                           StoredCase{"MinNacenkaTruncated", "Discounts/Min_nacenka", "7,9", "7"},
+                                           StoredCase{"MinNacenkaWithPoint", "Discounts/Min_nacenka", "7.9", "7"},
+                                           StoredCase{"MinNacenkaUnreadable", "Discounts/Min_nacenka", "abc", "5"},
+                                           StoredCase{"TypeKKMUnreadable", "Devices_KASSA1/Вид ККМ", "x", "0"},
+                                           StoredCase{"TypeKKMOutOfRange", "Devices_KASSA1/Вид ККМ", "12", "0"},
+                                           StoredCase{"BaudRateUnreadable", "Devices_KASSA1/ККМ скорость", "", "8"},
+                                           StoredCase{"PeriodUnreadable", "Params/Период истекающих сроков годности", "?", "5"},
+                                           StoredCase{"TimeoutUnreadable", "Devices_KASSA1/ККМ таймаут", "долго", "50"},
+                                           StoredCase{"DateKept", "Params/Start_Data_Work", "14.12.2026", "14.12.2026"},
+                                           StoredCase{"DateInOtherFormatFallsBack", "Params/Start_Data_Work", "2026-12-14", "01.01.2001"},
+                                           StoredCase{"ColorKept", "Params/Выделение истекающих сроков годности", "65280", "65280"},
+                                           StoredCase{"PayTypeMatching", "Check/Тип оплаты 2", "Кредитной картой", "Кредитной картой"},
+                                           StoredCase{"PayTypeUnknownKept", "Check/Тип оплаты 3", "Переименованный", "Переименованный"},
+                                           StoredCase{"TemplateTextKept", "Params/Печатная форма товарного чека", "мой.fr3", "мой.fr3"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ConfigForm, DateIsReadDayFirstWhateverTheLocale)
@@ -295,8 +304,7 @@ TEST_F(ConfigForm, RefusedValueIsShownAndKeptInItsField)
 
     QTest::mouseClick(control<QPushButton>(*form, "btnSave"), Qt::LeftButton);
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("длиннее 150 символов и не сохранено")))
-        << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("длиннее 150 символов и не сохранено"))) << messages.shown[0].text.toStdString();
     EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("Адрес_точки")));
     EXPECT_EQ(messages.shown[0].icon, ui::Icon::Error);
     EXPECT_EQ(address->text(), typed);

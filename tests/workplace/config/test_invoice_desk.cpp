@@ -62,9 +62,7 @@ protected:
     // The program's start with its screens, and a login of a user who may sell and configure.
     void startAndLogin()
     {
-        addUser(10, "Админ", "4711",
-                rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY, Right::EN_CONFIG_VIEW,
-                          Right::EN_CONFIG_EDIT}));
+        addUser(10, "Админ", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY, Right::EN_CONFIG_VIEW, Right::EN_CONFIG_EDIT}));
         start();
         screens = desk::createScreens(*window);
         window->show();
@@ -190,11 +188,10 @@ TEST_F(InvoiceDesk, InvoiceDeletedForTheClosedPeriodIsToldInTheStatusBar)
     frmConfig->dtNakladClosed->setDate(QDate(2026, 3, 10));
     QFile file(QDir(importDir).filePath("nakl_late.xml"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(sys::toWindows1251(QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"windows-1251\"?><Накладная PointID=\"101\"><Заголовок><ID>5101</ID>"
-        "<DATA_DOC>10.03.2026</DATA_DOC><DISTRIB_NUM>ФО-5101</DISTRIB_NUM><DISTRIB_NAME>Фармоптторг</DISTRIB_NAME>"
-        "</Заголовок><Строки><Строка><TRADE_NAME_ID>7101</TRADE_NAME_ID><ID>610001</ID><QNT>3</QNT></Строка>"
-        "</Строки></Накладная>")));
+    file.write(sys::toWindows1251(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?><Накладная PointID=\"101\"><Заголовок><ID>5101</ID>"
+                                                 "<DATA_DOC>10.03.2026</DATA_DOC><DISTRIB_NUM>ФО-5101</DISTRIB_NUM><DISTRIB_NAME>Фармоптторг</DISTRIB_NAME>"
+                                                 "</Заголовок><Строки><Строка><TRADE_NAME_ID>7101</TRADE_NAME_ID><ID>610001</ID><QNT>3</QNT></Строка>"
+                                                 "</Строки></Накладная>")));
     file.close();
 
     frmConfig->btnImportExecute->click();
@@ -226,10 +223,7 @@ TEST_F(InvoiceDesk, LoadMnnButtonStoresAnswersWithProgressAndIgnoresASecondTask)
     EXPECT_FALSE(LongTaskGuard::isRunning());
 }
 
-QString missingFolderText(const QString &folder)
-{
-    return QStringLiteral("Каталог импорта не найден: ") + folder;
-}
+QString missingFolderText(const QString &folder) { return QStringLiteral("Каталог импорта не найден: ") + folder; }
 
 TEST_F(InvoiceDesk, TimerTellsAMissingFolderOnceWhileItIsMissing)
 {
@@ -237,8 +231,7 @@ TEST_F(InvoiceDesk, TimerTellsAMissingFolderOnceWhileItIsMissing)
     const QString missing = folder.filePath("обмен/import");
     frmConfig->edtDirImport->setText(missing);
     speedUpTimer();
-    ASSERT_TRUE(waitFor([&] { return window->statusPanelText(0) == missingFolderText(missing); }))
-        << window->statusPanelText(0).toStdString();
+    ASSERT_TRUE(waitFor([&] { return window->statusPanelText(0) == missingFolderText(missing); })) << window->statusPanelText(0).toStdString();
     EXPECT_FALSE(QDir(missing).exists());
 
     // Later turns do not say it again.
@@ -254,11 +247,9 @@ TEST_F(InvoiceDesk, TimerTellsAMissingFolderOnceWhileItIsMissing)
     // The folder made, the invoice in it is imported; gone again, it is told again.
     ASSERT_TRUE(QDir().mkpath(missing));
     ASSERT_TRUE(QFile::copy(testenv::fixture("invoices/nakl_good.xml"), QDir(missing).filePath("nakl_good.xml")));
-    ASSERT_TRUE(waitFor([this] { return window->statusPanelText(0) == "Загружено 1 накладных"; }))
-        << window->statusPanelText(0).toStdString();
+    ASSERT_TRUE(waitFor([this] { return window->statusPanelText(0) == "Загружено 1 накладных"; })) << window->statusPanelText(0).toStdString();
     ASSERT_TRUE(QDir(missing).removeRecursively());
-    ASSERT_TRUE(waitFor([&] { return window->statusPanelText(0) == missingFolderText(missing); }))
-        << window->statusPanelText(0).toStdString();
+    ASSERT_TRUE(waitFor([&] { return window->statusPanelText(0) == missingFolderText(missing); })) << window->statusPanelText(0).toStdString();
     timer()->setInterval(60000);
 }
 
@@ -279,8 +270,7 @@ TEST_F(InvoiceDesk, AMissingFolderIsReadWholeInTheStatusBar)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         ASSERT_EQ(window->width(), size.width());
-        EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text()))
-            << size.width() << " " << panel->text().toStdString();
+        EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text())) << size.width() << " " << panel->text().toStdString();
         EXPECT_EQ(panel->toolTip(), panel->text());
     }
 }

@@ -64,21 +64,21 @@ protected:
     void SetUp() override
     {
         DeskStart::SetUp();
-        addUser(10, "Петрова", "4711", rightsOf({Right::EN_PRIHOD_VIEW, Right::EN_PRIHOD_EDIT, Right::EN_RASHOD_VIEW, Right::EN_RASHOD_EDIT, Right::EN_CHECK_VIEW}));
+        addUser(10, "Петрова", "4711",
+                rightsOf({Right::EN_PRIHOD_VIEW, Right::EN_PRIHOD_EDIT, Right::EN_RASHOD_VIEW, Right::EN_RASHOD_EDIT, Right::EN_CHECK_VIEW}));
         seedStockLine(); // 9001 "Анальгин"
         start();         // the users are added at the start
-        for (const char *sql : {
-                 "insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (2, 2, 'Но-шпа')",
-                 "insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME) values (1, '1', current_date, 'Альфа')",
-                 "insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME) values (3, '3', current_date, 'Бета')",
-                 "insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN, FASOVKA) "
-                 "values (11, 1, 2, 10, 10, 100, 1)",
-                 // One statement: an open receipt of a connection goes with that connection.
-                 "execute block as begin "
-                 "insert into TBL_CHECK (ID, USER_ID, TYPE_PAY) values (500, 10, 1); "
-                 "insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC) "
-                 "values (500, 11, 100, 2, 0); "
-                 "update TBL_CHECK set STATE_CHECK = 3, SUM_CHECK = 200 where ID = 500; end"})
+        for (const char *sql : {"insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (2, 2, 'Но-шпа')",
+                                "insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME) values (1, '1', current_date, 'Альфа')",
+                                "insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME) values (3, '3', current_date, 'Бета')",
+                                "insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN, FASOVKA) "
+                                "values (11, 1, 2, 10, 10, 100, 1)",
+                                // One statement: an open receipt of a connection goes with that connection.
+                                "execute block as begin "
+                                "insert into TBL_CHECK (ID, USER_ID, TYPE_PAY) values (500, 10, 1); "
+                                "insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE, DISCOUNT_PROC) "
+                                "values (500, 11, 100, 2, 0); "
+                                "update TBL_CHECK set STATE_CHECK = 3, SUM_CHECK = 200 where ID = 500; end"})
             execute(QString::fromUtf8(sql));
         new TfrmEditTableProperties(window.get());
         screens = desk::createScreens(*window);
@@ -155,9 +155,7 @@ TEST_F(DocsDesk, GridLayoutsAreStoredOnLeavingTheTab)
     const int hidden = docs()->DBGridEhPrihodDocs->columnOfField(QStringLiteral("DISTRIB_NAME"));
     docs()->DBGridEhPrihodDocs->setColumnVisible(hidden, false);
     clickTab(Tab::Otch);
-    EXPECT_EQ(scalarOf("select count(*) from TBL_GRID_PARAMS where COMP_NAME = 'KASSA1' and GRID_NAME starting with 'TfrmDocs_'")
-                  .toInt(),
-              4);
+    EXPECT_EQ(scalarOf("select count(*) from TBL_GRID_PARAMS where COMP_NAME = 'KASSA1' and GRID_NAME starting with 'TfrmDocs_'").toInt(), 4);
     docs()->DBGridEhPrihodDocs->setColumnVisible(hidden, true);
     clickTab(Tab::Docs);
     EXPECT_FALSE(docs()->DBGridEhPrihodDocs->isColumnVisible(hidden));
@@ -212,10 +210,9 @@ TEST_F(DocsTemplates, PrintMenusAndTheItemisedReceiptSeeTheCurrentDocument)
     QTest::mouseClick(docs()->sSpeedButton1, Qt::LeftButton);
     EXPECT_EQ(dialogs.dialogs.size(), 1) << messages.texts().join("\n").toStdString(); // the preview
     QString text = exported("itemised.pdf");
-    for (const QString &part : {QStringLiteral("Аптека Здоровье, ИНН 7701234567"), QStringLiteral("Товарный чек № 500"),
-                                QStringLiteral("Но-шпа"), QStringLiteral("Итого: 200,00"), QStringLiteral("Фармацевт: Петрова")})
-        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n"
-                                         << text.toStdString();
+    for (const QString &part : {QStringLiteral("Аптека Здоровье, ИНН 7701234567"), QStringLiteral("Товарный чек № 500"), QStringLiteral("Но-шпа"),
+                                QStringLiteral("Итого: 200,00"), QStringLiteral("Фармацевт: Петрова")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
 
     // A template of the print menu runs in the same report with the same data.
     docs()->mnuPrintRashod->actions().first()->trigger();
@@ -256,8 +253,8 @@ TEST_F(DocsDesk, LinesPanelsExpandOnReleaseAndCollapseWithTheirCloseButton)
     QSplitterHandle *handle = docs()->sSplitterPrihod->handle(1);
     const QPoint from = handle->rect().center();
     QTest::mousePress(handle, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(from.x(), from.y() - 180), handle->mapToGlobal(QPointF(from.x(), from.y() - 180)),
-                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from.x(), from.y() - 180), handle->mapToGlobal(QPointF(from.x(), from.y() - 180)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(handle, &move);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(from.x(), from.y() - 180));
     EXPECT_FALSE(lines->isCollapsed());
@@ -341,10 +338,9 @@ TEST_F(DocsDesk, InterruptedReturnIsTakenUpAtLogin)
     receipt.checkId = 500;
     receipt.sum = 20000;
     receipt.payType = 1;
-    const Case cases[] = {
-        {PrintedJournal::State::Printed, ui::Button::No, 4, receipt::returnRecoveredText(receipt)},
-        {PrintedJournal::State::Started, ui::Button::No, 3, receipt::returnQuestionText(receipt, 0)},
-        {PrintedJournal::State::Started, ui::Button::Yes, 4, receipt::returnQuestionText(receipt, 0)}};
+    const Case cases[] = {{PrintedJournal::State::Printed, ui::Button::No, 4, receipt::returnRecoveredText(receipt)},
+                          {PrintedJournal::State::Started, ui::Button::No, 3, receipt::returnQuestionText(receipt, 0)},
+                          {PrintedJournal::State::Started, ui::Button::Yes, 4, receipt::returnQuestionText(receipt, 0)}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
         execute("update TBL_CHECK set STATE_CHECK = 3 where ID = 500");

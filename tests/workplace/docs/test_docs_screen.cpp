@@ -201,8 +201,7 @@ TEST_F(DocsScreen, DocumentReturnedElsewhereIsNotDeleted)
     docs->findChild<QAction *>(QStringLiteral("MenuItem1"))->trigger(); // "Удалить документ"
     EXPECT_EQ(state(400), 4);
     EXPECT_EQ(recounts, 0);
-    EXPECT_EQ(messages.shown.last().text,
-              QStringLiteral("Документ не удален: он уже изменен или удален на другом рабочем месте."));
+    EXPECT_EQ(messages.shown.last().text, QStringLiteral("Документ не удален: он уже изменен или удален на другом рабочем месте."));
     EXPECT_EQ(ids(docs->SQLRashodDocs), QList<int>{500});
 }
 
@@ -225,8 +224,8 @@ TEST_F(DocsScreen, RefusedEditsOfTheIncomingGridsAreReported)
     for (const auto &e : edits) {
         messages.shown.clear();
         const QString field = QString::fromLatin1(e.field);
-        const QString table = e.grid == docs->DBGridEhPrihodDocs ? QStringLiteral("TBL_PRIHOD_DOC where ID = 3")
-                                                                 : QStringLiteral("TBL_PRIHOD_DOC_LINES where ID = 31");
+        const QString table =
+            e.grid == docs->DBGridEhPrihodDocs ? QStringLiteral("TBL_PRIHOD_DOC where ID = 3") : QStringLiteral("TBL_PRIHOD_DOC_LINES where ID = 31");
         ASSERT_TRUE(gridkeys::typeInto(e.grid, 0, field, e.typed)) << e.field;
         ASSERT_EQ(messages.shown.size(), 1) << e.field;
         EXPECT_EQ(messages.shown[0].icon, ui::Icon::Error);
@@ -303,9 +302,7 @@ TEST_F(DocsScreen, ReplacementDialogTakesDocumentZeroAndANegativeStockLine)
         dialog.TrToDelete.commit();
         EXPECT_EQ(count(QStringLiteral("TBL_PRIHOD_DOC where ID = %1").arg(c.doc)), 0) << c.doc;
         const QString sold = c.soldLine ? QStringLiteral("ID = %1").arg(c.soldLine) : QStringLiteral("CHECK_ID = 500");
-        EXPECT_EQ(db.scalar(QStringLiteral("select PRIHOD_DOC_TOVAR from TBL_CHECK_LINES where ") + sold).toInt(),
-                  c.replacement)
-            << c.doc;
+        EXPECT_EQ(db.scalar(QStringLiteral("select PRIHOD_DOC_TOVAR from TBL_CHECK_LINES where ") + sold).toInt(), c.replacement) << c.doc;
     }
     EXPECT_EQ(recounts, 2);
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();

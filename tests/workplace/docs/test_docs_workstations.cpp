@@ -62,15 +62,13 @@ protected:
     {
         QApplication::setActiveWindow(&docs);
         lines(docs)->setFocus();
-        ASSERT_TRUE(gridkeys::typeInto(docs.DBGridEhPrihodTovars, 0, QString::fromLatin1(field), QString::fromLatin1(text)))
-            << field;
+        ASSERT_TRUE(gridkeys::typeInto(docs.DBGridEhPrihodTovars, 0, QString::fromLatin1(field), QString::fromLatin1(text))) << field;
     }
     // A receipt of the other workstation on line 11: closed (sold) or still open (reserved).
     void sell(int id, double qnt, bool closed) { othersale::sell(other, id, 11, qnt, 100, closed); }
     QString stored(const char *fields)
     {
-        return db.scalar(QStringLiteral("select %1 from TBL_PRIHOD_DOC_LINES where ID = 11").arg(QString::fromLatin1(fields)))
-            .toString();
+        return db.scalar(QStringLiteral("select %1 from TBL_PRIHOD_DOC_LINES where ID = 11").arg(QString::fromLatin1(fields))).toString();
     }
     QString balances() { return stored("QNT_BALANCE || '/' || QNT_RESERVED"); }
 
@@ -107,9 +105,7 @@ TEST_F(DocsWorkstations, SaleElsewhereSurvivesAnEditOfAnyCell)
         EXPECT_EQ(stored(e.field), QString::fromLatin1(e.stored)) << e.field << messages.texts().join('|').toStdString();
         EXPECT_EQ(balances(), afterSales) << e.field;
         // The row shows what the database holds now.
-        EXPECT_EQ(a->SQLPrihodTovars.value(0, QStringLiteral("QNT_BALANCE")).toString(),
-                  stored("QNT_BALANCE"))
-            << e.field;
+        EXPECT_EQ(a->SQLPrihodTovars.value(0, QStringLiteral("QNT_BALANCE")).toString(), stored("QNT_BALANCE")) << e.field;
     }
     EXPECT_EQ(balances(), QStringLiteral("5.0000/5.0000"));
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
@@ -132,8 +128,7 @@ TEST_F(DocsWorkstations, EditsOfTwoWorkstationsInEitherOrderBothStay)
         // The typed balance is written as typed, whatever the screen showed before.
         type(second, "QNT_RESERVED", "3");
         type(first, "SERIES_TOVAR", "X1");
-        EXPECT_EQ(stored("QNT_BALANCE || '/' || QNT_RESERVED || '/' || PRICE_ROZN || '/' || SERIES_TOVAR"),
-                  QStringLiteral("6.0000/3.0000/150.00/X1"))
+        EXPECT_EQ(stored("QNT_BALANCE || '/' || QNT_RESERVED || '/' || PRICE_ROZN || '/' || SERIES_TOVAR"), QStringLiteral("6.0000/3.0000/150.00/X1"))
             << aFirst;
     }
 }

@@ -49,8 +49,7 @@ TEST_F(ManualInvoiceLoad, GoodFileBecomesADocumentThenABadOneIsRefusedWhole)
     EXPECT_LT(*id, 0);
     EXPECT_EQ(dialogs.dialogs, QStringList{"LoadNaklad"});
     EXPECT_EQ(messages.textQuestions,
-              (QList<ui::RecordingMessageService::TextQuestion>{{"Введите номер накладной", "Номер накладной", ""},
-                                                                {"Введите поставщика", "Поставщик", ""}}));
+              (QList<ui::RecordingMessageService::TextQuestion>{{"Введите номер накладной", "Номер накладной", ""}, {"Введите поставщика", "Поставщик", ""}}));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = %1").arg(*id)).toInt(), 2);
     EXPECT_EQ(db.scalar(QStringLiteral("select DISTRIB_NUM_DOC from TBL_PRIHOD_DOC where ID = %1").arg(*id)).toString(), "Н-17");
 
@@ -60,8 +59,7 @@ TEST_F(ManualInvoiceLoad, GoodFileBecomesADocumentThenABadOneIsRefusedWhole)
     EXPECT_EQ(desk::loadManualInvoice(db.attachment(), nullptr), std::nullopt);
     ASSERT_FALSE(messages.shown.isEmpty());
     EXPECT_EQ(messages.shown.last().caption, "Ошибка");
-    EXPECT_EQ(messages.shown.last().text,
-              "Накладная не загружена. Строка 3: количество \"2 шт\" не является целым числом");
+    EXPECT_EQ(messages.shown.last().text, "Накладная не загружена. Строка 3: количество \"2 шт\" не является целым числом");
     EXPECT_EQ(db.scalar("select count(*) from TBL_PRIHOD_DOC").toInt(), documents);
     EXPECT_EQ(db.scalar("select count(*) from TBL_TRADE_NAME where TRADE_NAME = 'Бинт'").toInt(), 0);
 

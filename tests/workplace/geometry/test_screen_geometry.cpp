@@ -127,8 +127,7 @@ TEST_P(ScreenGeometry, EveryScreenFits)
         if (!bar->isTabVisible(index))
             continue;
         const QRect tab(bar->mapToGlobal(bar->tabRect(index).topLeft()), bar->tabRect(index).size());
-        const QRect strip(window->tcShortKeys->mapToGlobal(window->tcShortKeys->tabRect(cell).topLeft()),
-                          window->tcShortKeys->tabRect(cell).size());
+        const QRect strip(window->tcShortKeys->mapToGlobal(window->tcShortKeys->tabRect(cell).topLeft()), window->tcShortKeys->tabRect(cell).size());
         EXPECT_EQ(strip.left(), tab.left()) << bar->tabText(index).toStdString();
         EXPECT_EQ(strip.width(), tab.width()) << bar->tabText(index).toStdString();
         ++cell;
@@ -173,8 +172,7 @@ TEST_P(ScreenGeometry, RunningStockCountFits)
     QApplication::processEvents();
     ASSERT_TRUE(screens.inventarization->btnEndInv->isVisible());
     // As on the receipt tab, offscreen at 700 pixels the hot-key row gets zero height.
-    const QStringList found = misfits(window.get(), QStringLiteral("Инвентаризация"),
-                                      size.height < 768 ? window->tcShortKeys->parentWidget() : nullptr);
+    const QStringList found = misfits(window.get(), QStringLiteral("Инвентаризация"), size.height < 768 ? window->tcShortKeys->parentWidget() : nullptr);
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
@@ -235,14 +233,16 @@ TEST_F(GridTitles, EveryWordFitsItsColumn)
                 continue;
             for (const QString &word : column.title.section('|', -1).split(' ', Qt::SkipEmptyParts))
                 if (metrics.horizontalAdvance(word) > column.width - 4)
-                    found << QStringLiteral("%1/%2/%3 \"%4\" in %5, needs %6").arg(screenOf(grid), grid->objectName(), column.fieldName, word).arg(column.width).arg(metrics.horizontalAdvance(word) + 4);
+                    found << QStringLiteral("%1/%2/%3 \"%4\" in %5, needs %6")
+                                 .arg(screenOf(grid), grid->objectName(), column.fieldName, word)
+                                 .arg(column.width)
+                                 .arg(metrics.horizontalAdvance(word) + 4);
         }
     }
     EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreenGeometry,
-                         ::testing::Values(Size{"W1024x700", 1024, 700}, Size{"W1366x768", 1366, 768}),
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenGeometry, ::testing::Values(Size{"W1024x700", 1024, 700}, Size{"W1366x768", 1366, 768}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }

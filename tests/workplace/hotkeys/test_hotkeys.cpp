@@ -52,13 +52,22 @@ const Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
 const Qt::KeyboardModifiers kAlt = Qt::AltModifier;
 const Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
 
-INSTANTIATE_TEST_SUITE_P(Keys, ShortKeyTable, ::testing::Values(KeyCase{"CtrlShiftO", Qt::Key_O, kCtrl | kShift, "O", kScanO, 16463, "Ctrl+O"}, KeyCase{"F5", Qt::Key_F5, kNone, {}, 0, 116, "F5"}, KeyCase{"ShiftF5", Qt::Key_F5, kShift, {}, 0, 116, "F5"}, KeyCase{"F12", Qt::Key_F12, kNone, {}, 0, 123, "F12"}, KeyCase{"AltX", Qt::Key_X, kAlt, "x", kScanX, 32856, "Alt+X"},
-                                                                // Russian layout: the key under "I" gives "Ш"; its position decides.
-                                                                KeyCase{"CtrlIRussian", 0x0428, kCtrl, QStringLiteral("ш"), kScanI, 16457, "Ctrl+I"},
-                                                                // No position known: the Cyrillic letter still names its key.
-                                                                KeyCase{"CtrlIRussianNoScanCode", 0x0428, kCtrl, QStringLiteral("ш"), 0, 16457, "Ctrl+I"},
-                                                                // Shift+1 is "!" to Qt; the key is still the digit 1.
-                                                                KeyCase{"ShiftOne", Qt::Key_Exclam, kShift, "!", kScan1, 49, "1"}, KeyCase{"CtrlAltF12", Qt::Key_F12, kCtrl | kAlt, {}, 0, 16384 + 32768 + 123, "Ctrl+Alt+F12"}, KeyCase{"CtrlSpace", Qt::Key_Space, kCtrl, " ", 65, 16384 + 32, "Ctrl+"}, KeyCase{"CtrlNumpad5", Qt::Key_5, kCtrl | Qt::KeypadModifier, "5", 84, 16384 + 0x65, "Ctrl+"}, KeyCase{"Delete", Qt::Key_Delete, kNone, {}, 119, 0x2E, ""}, KeyCase{"CtrlHome", Qt::Key_Home, kCtrl, {}, 110, 16384 + 0x24, "Ctrl+"}, KeyCase{"CtrlF13", Qt::Key_F13, kCtrl, {}, 0, 16384 + 124, "Ctrl+"}),
+INSTANTIATE_TEST_SUITE_P(Keys, ShortKeyTable,
+                         ::testing::Values(KeyCase{"CtrlShiftO", Qt::Key_O, kCtrl | kShift, "O", kScanO, 16463, "Ctrl+O"},
+                                           KeyCase{"F5", Qt::Key_F5, kNone, {}, 0, 116, "F5"}, KeyCase{"ShiftF5", Qt::Key_F5, kShift, {}, 0, 116, "F5"},
+                                           KeyCase{"F12", Qt::Key_F12, kNone, {}, 0, 123, "F12"}, KeyCase{"AltX", Qt::Key_X, kAlt, "x", kScanX, 32856, "Alt+X"},
+                                           // Russian layout: the key under "I" gives "Ш"; its position decides.
+                                           KeyCase{"CtrlIRussian", 0x0428, kCtrl, QStringLiteral("ш"), kScanI, 16457, "Ctrl+I"},
+                                           // No position known: the Cyrillic letter still names its key.
+                                           KeyCase{"CtrlIRussianNoScanCode", 0x0428, kCtrl, QStringLiteral("ш"), 0, 16457, "Ctrl+I"},
+                                           // Shift+1 is "!" to Qt; the key is still the digit 1.
+                                           KeyCase{"ShiftOne", Qt::Key_Exclam, kShift, "!", kScan1, 49, "1"},
+                                           KeyCase{"CtrlAltF12", Qt::Key_F12, kCtrl | kAlt, {}, 0, 16384 + 32768 + 123, "Ctrl+Alt+F12"},
+                                           KeyCase{"CtrlSpace", Qt::Key_Space, kCtrl, " ", 65, 16384 + 32, "Ctrl+"},
+                                           KeyCase{"CtrlNumpad5", Qt::Key_5, kCtrl | Qt::KeypadModifier, "5", 84, 16384 + 0x65, "Ctrl+"},
+                                           KeyCase{"Delete", Qt::Key_Delete, kNone, {}, 119, 0x2E, ""},
+                                           KeyCase{"CtrlHome", Qt::Key_Home, kCtrl, {}, 110, 16384 + 0x24, "Ctrl+"},
+                                           KeyCase{"CtrlF13", Qt::Key_F13, kCtrl, {}, 0, 16384 + 124, "Ctrl+"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SelectHotKeys, PresetCodeIsReturnedWithMatchingText)

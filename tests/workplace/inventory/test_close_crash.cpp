@@ -77,10 +77,7 @@ int closesRunningElsewhere(fb::Attachment &db)
         .toInt();
 }
 
-bool closeRunsElsewhere(fb::Attachment &db)
-{
-    return closesRunningElsewhere(db) > 0;
-}
+bool closeRunsElsewhere(fb::Attachment &db) { return closesRunningElsewhere(db) > 0; }
 
 // Waits up to a minute for `done`.
 bool waitFor(const std::function<bool()> &done)
@@ -129,15 +126,11 @@ TEST(StockCountCloseChild, WorksOnItsOwnConnection)
     if (mode == QLatin1String("close-after-other") && !waitFor([&db] { return closeRunsElsewhere(db); }))
         ::_exit(3);
     // The write-off basis the close dialog offers first.
-    const int writeOffBasis =
-        scalarOn(db, QStringLiteral("select first 1 ID from TBL_TYPES_PAY where USE_KKM = 0 order by ID")).toInt();
+    const int writeOffBasis = scalarOn(db, QStringLiteral("select first 1 ID from TBL_TYPES_PAY where USE_KKM = 0 order by ID")).toInt();
     switch (closeStockCount(db, tr, kCount, writeOffBasis, 1, {})) {
-    case StockCountCloseResult::Closed:
-        ::_exit(0);
-    case StockCountCloseResult::CountChanged:
-        ::_exit(2);
-    case StockCountCloseResult::Failed:
-        ::_exit(1);
+    case StockCountCloseResult::Closed: ::_exit(0);
+    case StockCountCloseResult::CountChanged: ::_exit(2);
+    case StockCountCloseResult::Failed: ::_exit(1);
     }
 }
 
@@ -180,8 +173,7 @@ protected:
             env.insert(QStringLiteral("KVIRON_ABORT_AT_STOCK_COUNT_CLOSE"), QStringLiteral("1"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=StockCountCloseChild.WorksOnItsOwnConnection")});
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=StockCountCloseChild.WorksOnItsOwnConnection")});
         ASSERT_TRUE(child.waitForStarted());
     }
     // A workstation that holds stock line 2 for a second, once it holds it.
@@ -218,16 +210,13 @@ protected:
         EXPECT_EQ(form->Tag, 0);
         EXPECT_EQ(scalar(QStringLiteral("select gen_id(CUR_INVENTARIZATION, 0) from RDB$DATABASE")).toInt(), 0);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from TBL_INVENTARIZATION")).toInt(), 0);
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from TBL_INVENTARIZATION_ARHIVE where INV_ID = %1").arg(kCount))
-                      .toInt(),
-                  2);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from TBL_INVENTARIZATION_ARHIVE where INV_ID = %1").arg(kCount)).toInt(), 2);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) || '/' || sum(L.QNT_SALE) from TBL_CHECK C"
                                         " join TBL_CHECK_LINES L on L.CHECK_ID = C.ID"))
                       .toString(),
                   QStringLiteral("1/2.0000"));
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from TBL_PRIHOD_DOC where ID < 0")).toInt(), 1);
-        EXPECT_EQ(scalar(QStringLiteral("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 1")).toString(),
-                  QStringLiteral("4.0000"));
+        EXPECT_EQ(scalar(QStringLiteral("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = 1")).toString(), QStringLiteral("4.0000"));
     }
 
     dbtest::LoopbackServer server = dbtest::LoopbackServer::probe();
@@ -246,8 +235,7 @@ TEST_F(StockCountCloseAcrossWorkstations, KilledDuringTheProcedureTheCountStillR
 {
     {
         fb::Transaction holder(db->attachment());
-        fb::Statement lock(db->attachment(), holder,
-                           QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_INV = QNT_INV where ID = 2"));
+        fb::Statement lock(db->attachment(), holder, QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_INV = QNT_INV where ID = 2"));
         lock.execute();
         QProcess child;
         startChild(child, QStringLiteral("close"));
@@ -280,8 +268,7 @@ TEST_F(StockCountCloseAcrossWorkstations, KilledBeforeTheCommitTheCountIsOffered
     form->btnStartInv->click();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Подтверждение"));
-    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("Продолжить эту инвентаризацию?")))
-        << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("Продолжить эту инвентаризацию?"))) << messages.shown[0].text.toStdString();
     EXPECT_EQ(form->Tag, 0);
     EXPECT_TRUE(dialogs.dialogs.isEmpty());
     // Accepted: count 5 runs again on its sheet.
@@ -304,8 +291,7 @@ TEST_F(StockCountCloseAcrossWorkstations, KilledBeforeTheCommitTheCountIsOffered
 // Two closes at once, the other workstation's held up first or the screen's: the one
 // that comes second waits for the first and, once that has committed, does nothing more.
 class TwoClosesAtOnce : public StockCountCloseAcrossWorkstations, public ::testing::WithParamInterface<bool>
-{
-};
+{};
 
 TEST_P(TwoClosesAtOnce, TheSecondWaitsAndTheCountClosesOnce)
 {

@@ -63,8 +63,7 @@ class CountingScreen : public ::testing::Test
 protected:
     void SetUp() override
     {
-        db.addStockLines({seed(1, "Аспирин", 2, 10, kAspirin, 10), seed(2, "Бинт", 3, 5, kBandage),
-                          seed(3, "Бинт", 1, 6, kBandage), seed(4, "Йод", 5, 7, "")});
+        db.addStockLines({seed(1, "Аспирин", 2, 10, kAspirin, 10), seed(2, "Бинт", 3, 5, kBandage), seed(3, "Бинт", 1, 6, kBandage), seed(4, "Йод", 5, 7, "")});
         exec(QStringLiteral("insert into TBL_INVENTARIZATION (PRIHOD_DOC_TOVAR) select ID from TBL_PRIHOD_DOC_LINES"));
         db.database().scalar(QStringLiteral("select gen_id(CUR_INVENTARIZATION, 5) from RDB$DATABASE"));
         form = countingtest::makeScreen(db.attachment());
@@ -104,24 +103,18 @@ protected:
         const int column = form->DBGridEh1->columnOfField(QString::fromLatin1(field));
         grid()->setCurrentIndex(grid()->model()->index(form->DBGridEh1->gridModel()->rowOfSourceRow(row), column));
     }
-    QString currentField()
-    {
-        return form->DBGridEh1->column(grid()->currentIndex().column()).fieldName;
-    }
+    QString currentField() { return form->DBGridEh1->column(grid()->currentIndex().column()).fieldName; }
     // Keys go where the keyboard sends them: the focused widget.
     double counted(int stockLine)
     {
         return db.database()
-            .scalar(QStringLiteral("select coalesce(REAL_BALANCE, 0) from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = %1")
-                        .arg(stockLine))
+            .scalar(QStringLiteral("select coalesce(REAL_BALANCE, 0) from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = %1").arg(stockLine))
             .toDouble();
     }
     QString sheetValue(int stockLine, const char *field)
     {
         return db.database()
-            .scalar(QStringLiteral("select %1 from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = %2")
-                        .arg(QString::fromLatin1(field))
-                        .arg(stockLine))
+            .scalar(QStringLiteral("select %1 from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = %2").arg(QString::fromLatin1(field)).arg(stockLine))
             .toString();
     }
     QList<int> listedLines()
@@ -163,8 +156,7 @@ TEST_F(CountingScreen, ScansOfListedBarcodesCountTheirRows)
     // A barcode the sheet lacks changes nothing and asks nothing.
     scan(kUnknown);
     EXPECT_TRUE(dialogs.dialogs.isEmpty());
-    EXPECT_EQ(db.database().scalar(QStringLiteral("select sum(coalesce(REAL_BALANCE, 0)) from TBL_INVENTARIZATION")).toString(),
-              "4.0000");
+    EXPECT_EQ(db.database().scalar(QStringLiteral("select sum(coalesce(REAL_BALANCE, 0)) from TBL_INVENTARIZATION")).toString(), "4.0000");
     // Nothing typed into the read-only name cell moved the current row.
     EXPECT_EQ(form->sheet().value(form->DBGridEh1->currentSourceRow(), QStringLiteral("PRIHOD_DOC_TOVAR")).toInt(), 4);
 }
@@ -241,10 +233,9 @@ TEST_F(CountingScreen, ValuesAboveTenMillionAreRefusedWithABeep)
         int beeps;
         Qt::Key leave;
     };
-    for (const Entry &e : {Entry{"REAL_BALANCE", "10000001.0", "4.0000", 1, Qt::Key_Return},
-                           Entry{"PRICE_ROZN", "46000000.0", "5.00", 2, Qt::Key_Return},
-                           Entry{"CUR_BALANCE", "10000000.5", "3.0000", 3, Qt::Key_Down},
-                           Entry{"REAL_BALANCE", "10000000.0", "10000000.0000", 3, Qt::Key_Return}}) {
+    for (const Entry &e :
+         {Entry{"REAL_BALANCE", "10000001.0", "4.0000", 1, Qt::Key_Return}, Entry{"PRICE_ROZN", "46000000.0", "5.00", 2, Qt::Key_Return},
+          Entry{"CUR_BALANCE", "10000000.5", "3.0000", 3, Qt::Key_Down}, Entry{"REAL_BALANCE", "10000000.0", "10000000.0000", 3, Qt::Key_Return}}) {
         grid()->setFocus();
         select(2, e.field);
         QTest::keyClick(grid(), Qt::Key_F2);
@@ -333,8 +324,8 @@ TEST_F(CountingScreen, TypedDigitsOfABarcodeLengthStayInTheirCell)
         const char *typed;
         const char *stored;
     };
-    for (const Case &c : {Case{4, "SERIES_TOVAR", "12345678", "12345678"}, Case{4, "SERIES_TOVAR", kAspirin, kAspirin},
-                          Case{2, "REAL_BALANCE", "00012344", "12344.0000"}}) {
+    for (const Case &c :
+         {Case{4, "SERIES_TOVAR", "12345678", "12345678"}, Case{4, "SERIES_TOVAR", kAspirin, kAspirin}, Case{2, "REAL_BALANCE", "00012344", "12344.0000"}}) {
         grid()->setFocus();
         select(c.line, c.field);
         typeByHand(QString::fromLatin1(c.typed));
@@ -493,8 +484,7 @@ TEST_F(CountingScreen, FilterConditions)
         int view;
         QList<int> lines;
     };
-    for (const Case &c : {Case{"", "", 0, 0, {1, 2, 3, 4}}, Case{kBandage, "", 0, 0, {2, 3}},
-                          Case{kIodineLabel, "", 0, 0, {4}}, Case{"бин", "", 0, 0, {2, 3}},
+    for (const Case &c : {Case{"", "", 0, 0, {1, 2, 3, 4}}, Case{kBandage, "", 0, 0, {2, 3}}, Case{kIodineLabel, "", 0, 0, {4}}, Case{"бин", "", 0, 0, {2, 3}},
                           Case{"йо д", "", 0, 0, {4}}, Case{"бинт йод", "", 0, 0, {}}, Case{"", "6", 0, 0, {3}}, Case{"", "x-1", 1, 0, {4}},
                           Case{"", "", 0, 1, {2, 4}}, Case{"", "", 0, 2, {1, 3, 4}}, Case{"%", "", 0, 0, {}}}) {
         form->filter->cbTypeDopFilter->setCurrentIndex(c.kind);
@@ -549,9 +539,7 @@ TEST_F(CountingScreen, ZeroAndBookButtonsAskTwiceAndCoverHiddenRows)
     exec(QStringLiteral("update TBL_INVENTARIZATION set REAL_BALANCE = 2"));
     form->filter->edtFilter->setText(QStringLiteral("Йод"));
     form->Timer1Timer();
-    const auto sum = [this] {
-        return db.database().scalar(QStringLiteral("select sum(REAL_BALANCE) from TBL_INVENTARIZATION")).toString();
-    };
+    const auto sum = [this] { return db.database().scalar(QStringLiteral("select sum(REAL_BALANCE) from TBL_INVENTARIZATION")).toString(); };
     messages.answer(ui::Button::Yes);
     messages.answer(ui::Button::Yes);
     form->filter->sSpeedButton1->click();
@@ -618,8 +606,7 @@ TEST_F(CountingScreen, ScanDuringAWebServiceWaitIsHeldBackNotLost)
     });
     QStringList barcodes;
     for (int i = 0; i < 2; ++i)
-        dialogs.script({[&barcodes](QDialog &d) { barcodes.append(static_cast<TfrmFoundTovarToInv &>(d).edtEAN13->text()); },
-                        QDialog::Rejected});
+        dialogs.script({[&barcodes](QDialog &d) { barcodes.append(static_cast<TfrmFoundTovarToInv &>(d).edtEAN13->text()); }, QDialog::Rejected});
     scan(kUnknown);
     EXPECT_EQ(lookups, 1);
     EXPECT_EQ(barcodes, (QStringList{QString::fromLatin1(kUnknown), QString::fromLatin1(kAspirin)}));
@@ -638,8 +625,7 @@ TEST_F(CountingScreen, ScanDuringAStalledServiceIsHeldBackNotLost)
     form->setLoadVariants(webservice::LoadVariantsByBarcode);
     QStringList barcodes;
     for (int i = 0; i < 2; ++i)
-        dialogs.script({[&barcodes](QDialog &d) { barcodes.append(static_cast<TfrmFoundTovarToInv &>(d).edtEAN13->text()); },
-                        QDialog::Rejected});
+        dialogs.script({[&barcodes](QDialog &d) { barcodes.append(static_cast<TfrmFoundTovarToInv &>(d).edtEAN13->text()); }, QDialog::Rejected});
     // The scan arrives while the request waits for its time-out.
     QTimer::singleShot(100, grid(), [this] { scan(kAspirin); });
     scan(kUnknown);
@@ -657,10 +643,8 @@ TEST_F(CountingScreen, TwoLevelTitlesAndTheCountedSumInTheFooter)
     form->filter->btnUpdateList->click();
     const int counted = form->DBGridEh1->columnOfField(QStringLiteral("REAL_BALANCE"));
     EXPECT_EQ(form->DBGridEh1->column(counted).title, QStringLiteral("Баланс|по складу"));
-    EXPECT_EQ(form->DBGridEh1->column(form->DBGridEh1->columnOfField(QStringLiteral("CUR_BALANCE"))).title,
-              QStringLiteral("Баланс|по программе"));
+    EXPECT_EQ(form->DBGridEh1->column(form->DBGridEh1->columnOfField(QStringLiteral("CUR_BALANCE"))).title, QStringLiteral("Баланс|по программе"));
     EXPECT_EQ(form->DBGridEh1->column(counted).footer.kind, grid::FooterKind::Sum);
     EXPECT_EQ(form->DBGridEh1->gridModel()->columnSum(counted).toDouble(), 6.0);
-    EXPECT_TRUE(form->DBGridEh1->footer()->text(counted).startsWith(QLatin1Char('6')))
-        << form->DBGridEh1->footer()->text(counted).toStdString();
+    EXPECT_TRUE(form->DBGridEh1->footer()->text(counted).startsWith(QLatin1Char('6'))) << form->DBGridEh1->footer()->text(counted).toStdString();
 }

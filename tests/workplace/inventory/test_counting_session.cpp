@@ -53,9 +53,7 @@ protected:
     }
     void addLine(int id, const char *name, int qnt, const char *ean, int fasovka = 1)
     {
-        execute(QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (%1, %1, '%2')")
-                    .arg(id)
-                    .arg(QString::fromUtf8(name)));
+        execute(QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (%1, %1, '%2')").arg(id).arg(QString::fromUtf8(name)));
         execute(QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT,"
                                " PRICE_DISTR, PRICE_ROZN, FASOVKA, EAN13) values (%1, 9001, %1, 9001, %2, 10, 20, %4, %3)")
                     .arg(id)
@@ -75,19 +73,14 @@ protected:
         grid()->setFocus();
         const int row = count().sheet().rowOf(QStringLiteral("PRIHOD_DOC_TOVAR"), line);
         ASSERT_GE(row, 0) << line;
-        grid()->setCurrentIndex(grid()->model()->index(count().DBGridEh1->gridModel()->rowOfSourceRow(row),
-                                                       count().DBGridEh1->columnOfField(QString::fromLatin1(field))));
+        grid()->setCurrentIndex(
+            grid()->model()->index(count().DBGridEh1->gridModel()->rowOfSourceRow(row), count().DBGridEh1->columnOfField(QString::fromLatin1(field))));
     }
     double counted(int line)
     {
-        return scalarOf(QStringLiteral("select coalesce(REAL_BALANCE, 0) from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = %1")
-                            .arg(line))
-            .toDouble();
+        return scalarOf(QStringLiteral("select coalesce(REAL_BALANCE, 0) from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = %1").arg(line)).toDouble();
     }
-    double bookAfter(int line)
-    {
-        return scalarOf(QStringLiteral("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = %1").arg(line)).toDouble();
-    }
+    double bookAfter(int line) { return scalarOf(QStringLiteral("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = %1").arg(line)).toDouble(); }
 
     // The count started from stock through its dialog, scans of listed goods
     // counted at once or asked about in "Поиск товара".
@@ -121,10 +114,7 @@ protected:
     void typed(const QString &text) { keysAt(text, 120); }
     QString sheetValue(int line, const char *field)
     {
-        return scalarOf(QStringLiteral("select %1 from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = %2")
-                            .arg(QString::fromLatin1(field))
-                            .arg(line))
-            .toString();
+        return scalarOf(QStringLiteral("select %1 from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = %2").arg(QString::fromLatin1(field)).arg(line)).toString();
     }
 
     DeskScreens screens;
@@ -237,8 +227,7 @@ TEST_F(CountingSession, CountedByKeysAndClosedWithWriteOffsAndSurpluses)
     EXPECT_DOUBLE_EQ(bookAfter(9003), 2);
     EXPECT_DOUBLE_EQ(bookAfter(9004), 3.5);
     EXPECT_EQ(scalarOf("select STATE_CHECK || '/' || POSITIONS_IN_CHECK from TBL_CHECK").toString(), "3/2");
-    EXPECT_EQ(scalarOf("select count(*) || '/' || min(DISTRIB_NAME) from TBL_PRIHOD_DOC where ID < 0").toString(),
-              QStringLiteral("1/Оприходование"));
+    EXPECT_EQ(scalarOf("select count(*) || '/' || min(DISTRIB_NAME) from TBL_PRIHOD_DOC where ID < 0").toString(), QStringLiteral("1/Оприходование"));
     EXPECT_DOUBLE_EQ(scalarOf("select sum(QNT) from TBL_PRIHOD_DOC_LINES where ID < 0").toDouble(), 2);
     EXPECT_DOUBLE_EQ(scalarOf("select sum(QNT_BALANCE) from TBL_PRIHOD_DOC_LINES where TRADE_NAME_ID = 9002").toDouble(), 5);
 }

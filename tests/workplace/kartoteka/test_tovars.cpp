@@ -59,8 +59,7 @@ protected:
     }
     QString currentName() const
     {
-        return form->kartoteka.value(form->DBGridEhKartoteka->currentSourceRow(), QStringLiteral("TRADE_NAME")).toString()
-               + QLatin1Char('/')
+        return form->kartoteka.value(form->DBGridEhKartoteka->currentSourceRow(), QStringLiteral("TRADE_NAME")).toString() + QLatin1Char('/')
                + form->kartoteka.value(form->DBGridEhKartoteka->currentSourceRow(), QStringLiteral("FABR_NAME")).toString();
     }
 
@@ -122,8 +121,7 @@ TEST_F(TovarsTest, SalesDatesFilterAndDebounce)
 // balance, and does not list them as sold out.
 TEST_F(TovarsTest, GoodsWithoutAMakerKeepTheirBalanceInTheSalesJournal)
 {
-    const int doc = invoice::storeManualInvoice(db.attachment(), QStringLiteral("7"), QStringLiteral("Ручной"),
-                                                {{2, QStringLiteral("Пластырь"), 5, 10}});
+    const int doc = invoice::storeManualInvoice(db.attachment(), QStringLiteral("7"), QStringLiteral("Ручной"), {{2, QStringLiteral("Пластырь"), 5, 10}});
     const int line = db.database().scalar(QStringLiteral("select ID from TBL_PRIHOD_DOC_LINES where PRIHOD_DOC_ID = %1").arg(doc)).toInt();
     ASSERT_TRUE(db.database().scalar(QStringLiteral("select FABR_NAME_ID from TBL_PRIHOD_DOC_LINES where ID = %1").arg(line)).isNull());
     db.receipt(3, QDateTime(QDate(2026, 5, 7), QTime(11, 0)), 1);
@@ -159,8 +157,7 @@ TEST_F(TovarsTest, MovementOfTheCurrentTradeNameInItsWindow)
     ASSERT_GE(sale, 0);
     const grid::GridModel *m = movement.DBGridEh1->gridModel();
     const int row = m->rowOfSourceRow(sale);
-    EXPECT_EQ(m->index(row, movement.DBGridEh1->columnOfField(QStringLiteral("TYPE_DOC"))).data().toString(),
-              QStringLiteral("Расход"));
+    EXPECT_EQ(m->index(row, movement.DBGridEh1->columnOfField(QStringLiteral("TYPE_DOC"))).data().toString(), QStringLiteral("Расход"));
     EXPECT_EQ(m->index(row, movement.DBGridEh1->columnOfField(QStringLiteral("QNT_PRIHOD"))).data().toString(), QString());
 }
 

@@ -26,8 +26,7 @@ namespace {
 class JournalDriver final : public TKPObject
 {
 public:
-    explicit JournalDriver(QStringList &journal, bool connects)
-        : TKPObject(30, QStringLiteral("Касса"), 0, false), journal_(journal), connects_(connects) {}
+    explicit JournalDriver(QStringList &journal, bool connects) : TKPObject(30, QStringLiteral("Касса"), 0, false), journal_(journal), connects_(connects) {}
     bool DriverConnect(const QString &port, int baud, int timeout) override
     {
         journal_ << QStringLiteral("DriverConnect %1 %2 %3").arg(port).arg(baud).arg(timeout);
@@ -59,7 +58,8 @@ class Recorded final : public TKPObject
 {
 public:
     Recorded(std::unique_ptr<TKPObject> driver, QStringList &journal)
-        : TKPObject(30, QStringLiteral("Касса"), 0, false), driver_(std::move(driver)), journal_(journal) {}
+        : TKPObject(30, QStringLiteral("Касса"), 0, false), driver_(std::move(driver)), journal_(journal)
+    {}
     bool DriverConnect(const QString &port, int baud, int timeout) override
     {
         driver_->OrgName = OrgName;
@@ -131,32 +131,28 @@ protected:
     // Today's receipts on register 0012345678 and elsewhere.
     void seedToday(const QString &registerNumber = QStringLiteral("0012345678"))
     {
-        db.execute(QStringList{
-            "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
-            "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (1, current_timestamp, 3, 1, 2, 100, 10, 2, '"
-                + registerNumber + "', 0)",
-            "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
-            "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (2, current_timestamp, 3, 1, 2, 50.5, 0, 1, '"
-                + registerNumber + "', 0)",
-            "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
-            "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (3, current_timestamp, 4, 2, 2, 30, 0, 1, '"
-                + registerNumber + "', 0)",
-            // Not in the block: a type without the register, another register, yesterday.
-            "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
-            "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (4, current_timestamp, 3, 3, 2, 70, 5, 1, '"
-                + registerNumber + "', 0)",
-            "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
-            "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (5, current_timestamp, 3, 1, 2, 80, 5, 1, '999', 0)",
-            "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
-            "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (6, dateadd(-1 day to current_timestamp), 3, 1, 2, 90, 5, "
-            "1, '"
-                + registerNumber + "', 0)"});
+        db.execute(QStringList{"insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
+                               "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (1, current_timestamp, 3, 1, 2, 100, 10, 2, '"
+                                   + registerNumber + "', 0)",
+                               "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
+                               "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (2, current_timestamp, 3, 1, 2, 50.5, 0, 1, '"
+                                   + registerNumber + "', 0)",
+                               "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
+                               "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (3, current_timestamp, 4, 2, 2, 30, 0, 1, '"
+                                   + registerNumber + "', 0)",
+                               // Not in the block: a type without the register, another register, yesterday.
+                               "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
+                               "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (4, current_timestamp, 3, 3, 2, 70, 5, 1, '"
+                                   + registerNumber + "', 0)",
+                               "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
+                               "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (5, current_timestamp, 3, 1, 2, 80, 5, 1, '999', 0)",
+                               "insert into TBL_CHECK (ID, DT_CHECK, STATE_CHECK, TYPE_PAY, USER_ID, SUM_CHECK, SUM_DISCOUNT_CHECK, "
+                               "POSITIONS_IN_CHECK, NUM_KKM, CONNECTION_ID) values (6, dateadd(-1 day to current_timestamp), 3, 1, 2, 90, 5, "
+                               "1, '"
+                                   + registerNumber + "', 0)"});
     }
     // The report button of a tag, found by its name.
-    QPushButton *buttonOf(int tag)
-    {
-        return window->findChild<QPushButton *>(QStringLiteral("sBitBtn%1").arg(tag));
-    }
+    QPushButton *buttonOf(int tag) { return window->findChild<QPushButton *>(QStringLiteral("sBitBtn%1").arg(tag)); }
     void run(const std::function<void()> &press)
     {
         dialogs.script({[&](QDialog &) { press(); }, std::nullopt});
@@ -176,10 +172,7 @@ protected:
     std::unique_ptr<TfrmKKMOtch> window;
 };
 
-std::unique_ptr<TKPObject> KKMReports::createKKMDriverFor(int type, const QString &password)
-{
-    return CreateKKMDriver(type, password);
-}
+std::unique_ptr<TKPObject> KKMReports::createKKMDriverFor(int type, const QString &password) { return CreateKKMDriver(type, password); }
 
 TEST_F(KKMReports, ShowReadsTheRegisteredSumAndCopiesTheOptions)
 {
@@ -208,14 +201,12 @@ TEST_P(EachReport, StartedEndedAndTheWindowClosed)
 {
     run([this] { window->sBitBtn1Click(GetParam().tag); });
     EXPECT_EQ(kind, GetParam().tag);
-    EXPECT_EQ(journal.mid(3), (QStringList{"DriverConnect COM1 115200 5", "StartWork", GetParam().report, "EndWork",
-                                           "DriverDisconnect"}));
+    EXPECT_EQ(journal.mid(3), (QStringList{"DriverConnect COM1 115200 5", "StartWork", GetParam().report, "EndWork", "DriverDisconnect"}));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, EachReport,
-                         ::testing::Values(ReportCase{"x", 1, "XOtchet"}, ReportCase{"z", 2, "ZOtchet"},
-                                           ReportCase{"sections", 3, "SectionOtchet"}),
+                         ::testing::Values(ReportCase{"x", 1, "XOtchet"}, ReportCase{"z", 2, "ZOtchet"}, ReportCase{"sections", 3, "SectionOtchet"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(KKMReports, ZWithTheInformationBlockAndTheBackup)
@@ -225,22 +216,33 @@ TEST_F(KKMReports, ZWithTheInformationBlockAndTheBackup)
     settings.backupWithZOtch = true;
     run([this] { window->sBitBtn2->click(); });
     EXPECT_EQ(kind, 2);
-    EXPECT_EQ(journal.mid(3), (QStringList{"DriverConnect COM1 115200 5", "StartWork", "ZOtchet", "FeedLines 3",
-                                           "PrintLine Информация|2|1", "GetKKMNumber",
-                                           "PrintLine Кассир|0|0", "PrintLine   Безналом|0|0",
-                                           "PrintLine       Возврат|0|0", "PrintLine Оплата - 30,00|0|0",
-                                           "PrintLine Кассир|0|0", "PrintLine   Наличными|0|0",
-                                           "PrintLine       Оплачено|0|0", "PrintLine Оплата - 150,50|0|0",
-                                           "PrintLine Скидка - 10,00|0|0", "PrintLine Общая скидка - 10,00|0|0",
-                                           "FeedLines 3", "Backup", "EndWork", "DriverDisconnect"}));
+    EXPECT_EQ(journal.mid(3), (QStringList{"DriverConnect COM1 115200 5",
+                                           "StartWork",
+                                           "ZOtchet",
+                                           "FeedLines 3",
+                                           "PrintLine Информация|2|1",
+                                           "GetKKMNumber",
+                                           "PrintLine Кассир|0|0",
+                                           "PrintLine   Безналом|0|0",
+                                           "PrintLine       Возврат|0|0",
+                                           "PrintLine Оплата - 30,00|0|0",
+                                           "PrintLine Кассир|0|0",
+                                           "PrintLine   Наличными|0|0",
+                                           "PrintLine       Оплачено|0|0",
+                                           "PrintLine Оплата - 150,50|0|0",
+                                           "PrintLine Скидка - 10,00|0|0",
+                                           "PrintLine Общая скидка - 10,00|0|0",
+                                           "FeedLines 3",
+                                           "Backup",
+                                           "EndWork",
+                                           "DriverDisconnect"}));
 }
 
 TEST_F(KKMReports, EmptyDayPrintsOnlyTheTitle)
 {
     settings.extendedZOtch = true;
     run([this] { window->sBitBtn2->click(); });
-    EXPECT_EQ(journal.mid(6, 4),
-              (QStringList{"FeedLines 3", "PrintLine Информация|2|1", "GetKKMNumber", "FeedLines 3"}));
+    EXPECT_EQ(journal.mid(6, 4), (QStringList{"FeedLines 3", "PrintLine Информация|2|1", "GetKKMNumber", "FeedLines 3"}));
 }
 
 // A failing backup after the Z report still ends the session and frees the
@@ -251,8 +253,7 @@ TEST_F(KKMReports, AFailureAfterTheZStillReleasesTheRegister)
     backupFails = true;
     run([this] { window->sBitBtn2->click(); });
     EXPECT_EQ(kind, 2);
-    EXPECT_EQ(journal.mid(3), (QStringList{"DriverConnect COM1 115200 5", "StartWork", "ZOtchet", "Backup", "EndWork",
-                                           "DriverDisconnect"}));
+    EXPECT_EQ(journal.mid(3), (QStringList{"DriverConnect COM1 115200 5", "StartWork", "ZOtchet", "Backup", "EndWork", "DriverDisconnect"}));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].text.contains("нет места на диске"));
 }
@@ -271,7 +272,10 @@ TEST_F(KKMReports, NoConnectionLeavesTheWindowOpen)
     EXPECT_EQ(messages.shown[0].caption, "Ошибка");
     settings.useKKM = false;
     journal.clear();
-    run([this] { window->sBitBtn1->click(); window->reject(); });
+    run([this] {
+        window->sBitBtn1->click();
+        window->reject();
+    });
     EXPECT_TRUE(journal.isEmpty());
     EXPECT_EQ(window->lblKKMSumm->text(), "");
 }
@@ -300,9 +304,8 @@ TEST_F(KKMReports, ShtrihMAndAtolThroughTheirDrivers)
 // answered by `answer` (empty: the recording driver, which answers nothing).
 QStringList infoLines(const QString &answer)
 {
-    const QStringList lines{"Кассир|0|0", "  Безналом|0|0", "      Возврат|0|0", "Оплата - 30,00|0|0",
-                            "Кассир|0|0", "  Наличными|0|0", "      Оплачено|0|0", "Оплата - 150,50|0|0",
-                            "Скидка - 10,00|0|0", "Общая скидка - 10,00|0|0"};
+    const QStringList lines{"Кассир|0|0",      "  Безналом|0|0",     "      Возврат|0|0",   "Оплата - 30,00|0|0", "Кассир|0|0",
+                            "  Наличными|0|0", "      Оплачено|0|0", "Оплата - 150,50|0|0", "Скидка - 10,00|0|0", "Общая скидка - 10,00|0|0"};
     QStringList out;
     for (const QString &line : lines)
         out << QStringLiteral("PrintLine ") + line + answer;
@@ -329,8 +332,8 @@ TEST_F(KKMReports, TestRegisterGetsEachReportsCallsInOrder)
     const RegisterReportCase cases[] = {
         {"x", 1, {"XOtchet"}},
         {"z", 2,
-         QStringList{"ZOtchet", "FeedLines 3", "PrintLine Информация|2|1 = 0", "GetKKMNumber = 54321"}
-             + infoLines(" = 0") + QStringList{"FeedLines 3", "Backup"}},
+         QStringList{"ZOtchet", "FeedLines 3", "PrintLine Информация|2|1 = 0", "GetKKMNumber = 54321"} + infoLines(" = 0")
+             + QStringList{"FeedLines 3", "Backup"}},
         {"sections", 3, {"SectionOtchet"}},
     };
     for (const RegisterReportCase &c : cases) {
@@ -375,9 +378,9 @@ TEST_F(KKMReports, FilePrinterFilesHoldTheReportBytesOnly)
         EXPECT_EQ(kind, c.tag);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), c.files);
     }
-    EXPECT_EQ(journal.mid(3), (QStringList{"DriverConnect COM1 115200 5 = 1", "StartWork", "ZOtchet", "FeedLines 3",
-                                           "PrintLine Информация|2|1 = 0", "GetKKMNumber = 54321"}
-                               + infoLines(" = 0") + QStringList{"FeedLines 3", "EndWork", "DriverDisconnect = 1"}));
+    EXPECT_EQ(journal.mid(3),
+              (QStringList{"DriverConnect COM1 115200 5 = 1", "StartWork", "ZOtchet", "FeedLines 3", "PrintLine Информация|2|1 = 0", "GetKKMNumber = 54321"}
+               + infoLines(" = 0") + QStringList{"FeedLines 3", "EndWork", "DriverDisconnect = 1"}));
     for (const auto &[name, bytes] : {std::pair{"XOtch07032026.prn", x}, std::pair{"ZOtch07032026.prn", z}}) {
         QFile file(QDir(folder.path()).filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
@@ -417,12 +420,10 @@ TEST_F(KKMReports, AtolGetsEachReportsCallsInOrder)
     } cases[] = {
         {"x", 1, {"XOtchet"}, {"SetMode", "Report", "GetStatus"}, 2, 2, {"X-ОТЧЕТ"}},
         {"z", 2,
-         QStringList{"ZOtchet", "FeedLines 3", "PrintLine Информация|2|1 = 0", "GetKKMNumber = 00105678"}
-             + infoLines(" = 0") + QStringList{"FeedLines 3"},
+         QStringList{"ZOtchet", "FeedLines 3", "PrintLine Информация|2|1 = 0", "GetKKMNumber = 00105678"} + infoLines(" = 0") + QStringList{"FeedLines 3"},
          zCalls, 3, 1,
-         QStringList{"Z-ОТЧЕТ", "", "", "", "Информация", "Кассир", "  Безналом", "      Возврат", "Оплата - 30,00",
-                     "Кассир", "  Наличными", "      Оплачено", "Оплата - 150,50", "Скидка - 10,00",
-                     "Общая скидка - 10,00", "", "", ""}},
+         QStringList{"Z-ОТЧЕТ", "", "", "", "Информация", "Кассир", "  Безналом", "      Возврат", "Оплата - 30,00", "Кассир", "  Наличными", "      Оплачено",
+                     "Оплата - 150,50", "Скидка - 10,00", "Общая скидка - 10,00", "", "", ""}},
         {"sections", 3, {"SectionOtchet"}, {"SetMode", "Report", "GetStatus"}, 2, 7, {"ОТЧЕТ ПО СЕКЦИЯМ"}},
     };
     for (const auto &c : cases) {
@@ -466,8 +467,8 @@ TEST_F(KKMReports, ShtrihGetsEachReportsCallsInOrder)
         zCalls << "PrintString";
     zCalls << "FeedDocument";
     QStringList zTape{"СУТОЧНЫЙ ОТЧЕТ С ГАШЕНИЕМ", "", "", "", "@    Информация    "};
-    for (const char *line : {"Кассир", "Безналом", "Возврат", "Оплата - 30,00", "Кассир", "Наличными", "Оплачено",
-                             "Оплата - 150,50", "Скидка - 10,00", "Общая скидка - 10,00"})
+    for (const char *line :
+         {"Кассир", "Безналом", "Возврат", "Оплата - 30,00", "Кассир", "Наличными", "Оплачено", "Оплата - 150,50", "Скидка - 10,00", "Общая скидка - 10,00"})
         zTape << QString::fromUtf8(line).leftJustified(36);
     zTape << ""
           << ""
@@ -480,8 +481,7 @@ TEST_F(KKMReports, ShtrihGetsEachReportsCallsInOrder)
     } cases[] = {
         {"x", 1, {"XOtchet"}, {"PrintReportWithoutCleaning", "GetShortECRStatus"}, {"СУТОЧНЫЙ ОТЧЕТ БЕЗ ГАШЕНИЯ"}},
         {"z", 2,
-         QStringList{"ZOtchet", "FeedLines 3", "PrintLine Информация|2|1 = 0", "GetKKMNumber = 0012345678"}
-             + infoLines(" = 0") + QStringList{"FeedLines 3"},
+         QStringList{"ZOtchet", "FeedLines 3", "PrintLine Информация|2|1 = 0", "GetKKMNumber = 0012345678"} + infoLines(" = 0") + QStringList{"FeedLines 3"},
          zCalls, zTape},
         {"sections", 3, {"SectionOtchet"}, {"PrintDepartmentReport", "GetShortECRStatus"}, {"ОТЧЕТ ПО СЕКЦИЯМ"}},
     };

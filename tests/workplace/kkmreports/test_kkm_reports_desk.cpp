@@ -80,8 +80,7 @@ protected:
     }
     QString backupFile() const
     {
-        return folder.filePath(QStringLiteral("kvirondesk_") + ui::clock().today().toString(QStringLiteral("dd"))
-                               + QStringLiteral(".fbk"));
+        return folder.filePath(QStringLiteral("kvirondesk_") + ui::clock().today().toString(QStringLiteral("dd")) + QStringLiteral(".fbk"));
     }
 
     DeskScreens screens;
@@ -180,8 +179,8 @@ TEST_F(KKMReportsDesk, AfterTheZTheTimersStopAndExitCloses)
     useTestRegister(true, false);
     takeZReport();
     ASSERT_EQ(activeTab(), "Выход");
-    for (const tabs::Tab tab : {tabs::Tab::Check, tabs::Tab::Naklad, tabs::Tab::Assortiment, tabs::Tab::Kartoteka,
-                                tabs::Tab::Reservation, tabs::Tab::Docs, tabs::Tab::Inventarization, tabs::Tab::Otch}) {
+    for (const tabs::Tab tab : {tabs::Tab::Check, tabs::Tab::Naklad, tabs::Tab::Assortiment, tabs::Tab::Kartoteka, tabs::Tab::Reservation, tabs::Tab::Docs,
+                                tabs::Tab::Inventarization, tabs::Tab::Otch}) {
         if (TWorkForm *form = window->workForm(tab)) {
             for (const QTimer *timer : form->findChildren<QTimer *>())
                 EXPECT_FALSE(timer->isActive()) << form->objectName().toStdString() << " " << timer->objectName().toStdString();

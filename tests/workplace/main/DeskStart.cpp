@@ -49,15 +49,9 @@ static QVariant runOnOwnConnection(const QString &dbPath, const QString &sql)
     return value;
 }
 
-void DeskStart::execute(const QString &sql)
-{
-    runOnOwnConnection(dbPath, sql);
-}
+void DeskStart::execute(const QString &sql) { runOnOwnConnection(dbPath, sql); }
 
-QVariant DeskStart::scalarOf(const QString &sql)
-{
-    return runOnOwnConnection(dbPath, sql);
-}
+QVariant DeskStart::scalarOf(const QString &sql) { return runOnOwnConnection(dbPath, sql); }
 
 void DeskStart::seedStockLine()
 {
@@ -70,10 +64,9 @@ void DeskStart::seedStockLine()
 
 void DeskStart::addUser(int id, const QString &name, const QString &password, const RightFlags &rights)
 {
-    static const char *const columns[] = {
-        "EN_CHECK_VIEW", "EN_CHECK_EDIT", "EN_PRIHOD_VIEW", "EN_PRIHOD_EDIT", "EN_CONFIG_VIEW",
-        "EN_CONFIG_EDIT", "EN_RASHOD_VIEW", "EN_RASHOD_EDIT", "EN_INVENTAR_VIEW", "EN_INVENTAR_EDIT",
-        "EN_NAKLAD_VIEW", "EN_NAKLAD_EDIT", "WITH_KKM_PAY", "WITHOUT_KKM_PAY"};
+    static const char *const columns[] = {"EN_CHECK_VIEW",  "EN_CHECK_EDIT",  "EN_PRIHOD_VIEW", "EN_PRIHOD_EDIT",   "EN_CONFIG_VIEW",
+                                          "EN_CONFIG_EDIT", "EN_RASHOD_VIEW", "EN_RASHOD_EDIT", "EN_INVENTAR_VIEW", "EN_INVENTAR_EDIT",
+                                          "EN_NAKLAD_VIEW", "EN_NAKLAD_EDIT", "WITH_KKM_PAY",   "WITHOUT_KKM_PAY"};
     QStringList names{"ID", "NAME_USER", "PASSWORD_USER"};
     QStringList values{QString::number(id), '\'' + name + '\'', '\'' + passwordhash::hash(password) + '\''};
     for (int i = 0; i < kRightCount; ++i) {
@@ -106,10 +99,7 @@ QStringList DeskStart::visibleTabs() const
     return captions;
 }
 
-QString DeskStart::activeTab() const
-{
-    return window->sPageControl1->tabText(window->sPageControl1->currentIndex());
-}
+QString DeskStart::activeTab() const { return window->sPageControl1->tabText(window->sPageControl1->currentIndex()); }
 
 RightFlags rightsOf(std::initializer_list<Right> rights)
 {

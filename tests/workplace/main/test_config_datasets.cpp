@@ -34,8 +34,7 @@ protected:
     QString storedKey(const QString &action)
     {
         fb::Transaction reader(mdData->DB);
-        fb::Statement select(mdData->DB, reader,
-                             "select CODE_KEY || ' ' || coalesce(NAME_KEY, '') from TBL_SHORT_KEYS where NAME_ACTION = :A");
+        fb::Statement select(mdData->DB, reader, "select CODE_KEY || ' ' || coalesce(NAME_KEY, '') from TBL_SHORT_KEYS where NAME_ACTION = :A");
         select.setParam("A", action);
         return select.executeScalar().toString();
     }
@@ -83,9 +82,7 @@ TEST_F(SettingsTab, TooLongKeyTextKeepsThePreviousKey)
     start();
     login("1");
     selectAction("Провести чек");
-    dialogs.accept([](QDialog &dialog) {
-        QTest::keyClick(dialog.findChild<THotKeyEdit *>("HotKey1"), Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier);
-    });
+    dialogs.accept([](QDialog &dialog) { QTest::keyClick(dialog.findChild<THotKeyEdit *>("HotKey1"), Qt::Key_F12, Qt::ControlModifier | Qt::AltModifier); });
     frmConfig->DBGridEh3Columns1EditButtons0Click();
     ASSERT_EQ(messages.shown.size(), 1);
     const int row = frmConfig->SQLHotKeys()->find("NAME_ACTION", "Провести чек");

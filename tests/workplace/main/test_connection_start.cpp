@@ -25,8 +25,8 @@ namespace {
 
 QByteArray settingsNaming(const QString &dbName)
 {
-    return "<?xml version=\"1.0\" encoding=\"Windows-1251\" ?>\r\n<Davuvezaduz><DBParams_KASSA1><DBName>"
-           + sys::toWindows1251(dbName) + "</DBName></DBParams_KASSA1></Davuvezaduz>\r\n";
+    return "<?xml version=\"1.0\" encoding=\"Windows-1251\" ?>\r\n<Davuvezaduz><DBParams_KASSA1><DBName>" + sys::toWindows1251(dbName)
+           + "</DBName></DBParams_KASSA1></Davuvezaduz>\r\n";
 }
 
 class ConnectionStart : public DeskStart
@@ -121,8 +121,7 @@ TEST_P(DatabaseGone, IsAskedForAndNotReplaced)
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, DatabaseGone,
-                         ::testing::Values(GoneCase{"FileMoved", "store/Apteka.fdb.old"},
-                                           GoneCase{"ShareNotMounted", "share/apteka/Apteka.fdb"},
+                         ::testing::Values(GoneCase{"FileMoved", "store/Apteka.fdb.old"}, GoneCase{"ShareNotMounted", "share/apteka/Apteka.fdb"},
                                            GoneCase{"DefaultFileGone", "Zizudivezur.fdb"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -252,11 +251,10 @@ TEST_P(ServerRefusal, IsToldAndLeavesNoFile)
     made.dropDatabase();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Refusals, ServerRefusal,
-    ::testing::Values(RefusalCase{"FolderMissing", "missing", "", false, "на сервере нет папки"},
-                      RefusalCase{"CharsetUnknown", "", "NO_SUCH_CHARSET", false, "«NO_SUCH_CHARSET»"},
-                      RefusalCase{"WrongPassword", "", "", true, "пароль"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Refusals, ServerRefusal,
+                         ::testing::Values(RefusalCase{"FolderMissing", "missing", "", false, "на сервере нет папки"},
+                                           RefusalCase{"CharsetUnknown", "", "NO_SUCH_CHARSET", false, "«NO_SUCH_CHARSET»"},
+                                           RefusalCase{"WrongPassword", "", "", true, "пароль"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }

@@ -83,14 +83,8 @@ protected:
         QTabBar *bar = window->sPageControl1->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(int(tab)).center());
     }
-    int stateOf(int checkId)
-    {
-        return scalarOf(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(checkId)).toInt();
-    }
-    int storedLayouts(const QString &grid)
-    {
-        return scalarOf(QStringLiteral("select count(*) from TBL_GRID_PARAMS where GRID_NAME = '%1'").arg(grid)).toInt();
-    }
+    int stateOf(int checkId) { return scalarOf(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(checkId)).toInt(); }
+    int storedLayouts(const QString &grid) { return scalarOf(QStringLiteral("select count(*) from TBL_GRID_PARAMS where GRID_NAME = '%1'").arg(grid)).toInt(); }
     // The closing statement fails the given number of times (the register has printed by then).
     void failCloses(int times)
     {
@@ -104,13 +98,15 @@ protected:
 
 // ---- hot keys: every seeded key with a code, pressed with an open receipt ----
 
-enum class Effect { ReceiptPaid,
-                    CashFocused,
-                    ReceiptTab,
-                    StockTab,
-                    PortionAsked,
-                    WindowClosed,
-                    ImportRun };
+enum class Effect {
+    ReceiptPaid,
+    CashFocused,
+    ReceiptTab,
+    StockTab,
+    PortionAsked,
+    WindowClosed,
+    ImportRun
+};
 
 struct HotKeyCase
 {
@@ -150,28 +146,28 @@ TEST_P(SeededHotKeys, ReachTheirActions)
         EXPECT_EQ(window->activeTab(), Tab::Check);
         EXPECT_EQ(window->focusWidget(), screens.check->edtNal);
         break;
-    case Effect::ReceiptTab:
-        EXPECT_EQ(window->activeTab(), Tab::Check);
-        break;
-    case Effect::StockTab:
-        EXPECT_EQ(window->activeTab(), Tab::Assortiment);
-        break;
+    case Effect::ReceiptTab: EXPECT_EQ(window->activeTab(), Tab::Check); break;
+    case Effect::StockTab: EXPECT_EQ(window->activeTab(), Tab::Assortiment); break;
     case Effect::PortionAsked:
         ASSERT_EQ(messages.textQuestions.size(), 1);
         EXPECT_EQ(messages.textQuestions[0].caption, QStringLiteral("На какое количество можно будет расфасовать товар"));
         break;
-    case Effect::WindowClosed:
-        EXPECT_FALSE(window->isVisible());
-        return;
-    case Effect::ImportRun:
-        EXPECT_EQ(imports, 1);
-        break;
+    case Effect::WindowClosed: EXPECT_FALSE(window->isVisible()); return;
+    case Effect::ImportRun: EXPECT_EQ(imports, 1); break;
     }
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(stateOf(id), 1) << "the receipt stays open";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeded, SeededHotKeys, ::testing::Values(HotKeyCase{"F12_Pay", Qt::Key_F12, {}, Tab::Assortiment, Effect::ReceiptPaid}, HotKeyCase{"F5_Cash", Qt::Key_F5, {}, Tab::Assortiment, Effect::CashFocused}, HotKeyCase{"CtrlO_PaymentsReport", Qt::Key_O, Qt::ControlModifier, Tab::Assortiment, Effect::ReceiptTab}, HotKeyCase{"F9_PortionOnStock", Qt::Key_F9, {}, Tab::Assortiment, Effect::PortionAsked}, HotKeyCase{"F1_ReceiptMode", Qt::Key_F1, {}, Tab::Assortiment, Effect::ReceiptTab}, HotKeyCase{"F2_StockMode", Qt::Key_F2, {}, Tab::Check, Effect::StockTab}, HotKeyCase{"AltX_Exit", Qt::Key_X, Qt::AltModifier, Tab::Check, Effect::WindowClosed}, HotKeyCase{"CtrlI_Import", Qt::Key_I, Qt::ControlModifier, Tab::Check, Effect::ImportRun}),
+INSTANTIATE_TEST_SUITE_P(Seeded, SeededHotKeys,
+                         ::testing::Values(HotKeyCase{"F12_Pay", Qt::Key_F12, {}, Tab::Assortiment, Effect::ReceiptPaid},
+                                           HotKeyCase{"F5_Cash", Qt::Key_F5, {}, Tab::Assortiment, Effect::CashFocused},
+                                           HotKeyCase{"CtrlO_PaymentsReport", Qt::Key_O, Qt::ControlModifier, Tab::Assortiment, Effect::ReceiptTab},
+                                           HotKeyCase{"F9_PortionOnStock", Qt::Key_F9, {}, Tab::Assortiment, Effect::PortionAsked},
+                                           HotKeyCase{"F1_ReceiptMode", Qt::Key_F1, {}, Tab::Assortiment, Effect::ReceiptTab},
+                                           HotKeyCase{"F2_StockMode", Qt::Key_F2, {}, Tab::Check, Effect::StockTab},
+                                           HotKeyCase{"AltX_Exit", Qt::Key_X, Qt::AltModifier, Tab::Check, Effect::WindowClosed},
+                                           HotKeyCase{"CtrlI_Import", Qt::Key_I, Qt::ControlModifier, Tab::Check, Effect::ImportRun}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // ---- the receipt row's totals on the road ----

@@ -41,9 +41,8 @@ protected:
     {
         using R = Right;
         addUser(10, "Заведующая", "4711",
-                rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::WITH_KKM_PAY, R::EN_NAKLAD_VIEW, R::EN_NAKLAD_EDIT,
-                          R::EN_PRIHOD_VIEW, R::EN_PRIHOD_EDIT, R::EN_RASHOD_VIEW, R::EN_RASHOD_EDIT,
-                          R::EN_INVENTAR_VIEW, R::EN_INVENTAR_EDIT}));
+                rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::WITH_KKM_PAY, R::EN_NAKLAD_VIEW, R::EN_NAKLAD_EDIT, R::EN_PRIHOD_VIEW, R::EN_PRIHOD_EDIT,
+                          R::EN_RASHOD_VIEW, R::EN_RASHOD_EDIT, R::EN_INVENTAR_VIEW, R::EN_INVENTAR_EDIT}));
         seedStockLine(); // 9001 "Анальгин", 4600000000015
         execute("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (9002, 9002, 'Бинт')");
         execute("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, "
@@ -91,10 +90,7 @@ protected:
         screens.rashodNaklad->receiveDocument(id);
         return id;
     }
-    double reserved(int line)
-    {
-        return scalarOf(QStringLiteral("select QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = %1").arg(line)).toDouble();
-    }
+    double reserved(int line) { return scalarOf(QStringLiteral("select QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = %1").arg(line)).toDouble(); }
     PickDirection direction() { return window->services().pickDirection.get(); }
     int combo() const { return screens.assortiment->cmbDirect->currentIndex(); }
 
@@ -215,9 +211,7 @@ TEST_F(DeskServicesTest, DocumentsInvoiceAndStockCountAskForOneRecount)
              invoiceOfOnePack();
              QTest::mouseClick(screens.rashodNaklad->btnReserved, Qt::LeftButton);
          },
-         [this] {
-             EXPECT_EQ(scalarOf("select count(*) from TBL_CHECK where STATE_CHECK = 2").toInt(), 1);
-         }},
+         [this] { EXPECT_EQ(scalarOf("select count(*) from TBL_CHECK where STATE_CHECK = 2").toInt(), 1); }},
         {"the invoice held on leaving its tab",
          [this] {
              window->switchToTab(Tab::Check);

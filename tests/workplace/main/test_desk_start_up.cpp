@@ -105,8 +105,8 @@ TEST_F(DeskStartUp, SettingsFormMadeAfterThePromptShowsTheLoadedSettingsAndKeysW
     const ScopedUpdateKey key(ScopedUpdateKey::someKey());
     service.resetRoutes();
     service.setReply("/downloads/Zizudivezur/ver.ini", {200, "LastVersion=99.0.0.1\r\nLastConfig=1\r\n"});
-    for (const auto &[section, name, value] : {std::tuple{"Params", "Наименование_организации", "Аптека Заря"},
-                                               std::tuple{"Check", "Тип_оплаты_2", "Безналом"}})
+    for (const auto &[section, name, value] :
+         {std::tuple{"Params", "Наименование_организации", "Аптека Заря"}, std::tuple{"Check", "Тип_оплаты_2", "Безналом"}})
         execute(QStringLiteral("insert into TBL_PROG_PARAMS (ITEM_NAME, PARAM_NAME, VALUE_PARAM) values ('%1', '%2', '%3')")
                     .arg(QString::fromUtf8(section), QString::fromUtf8(name), QString::fromUtf8(value)));
     {
@@ -150,8 +150,7 @@ TEST_F(DeskStartUp, LostConnectionSettingsAreAskedAtOnceAndTheLoginConnectsOnceS
     const QString realPath = folder.filePath("store/Apteka.fdb");
     ASSERT_TRUE(QFile::rename(dbPath, realPath));
     dbPath = realPath;
-    testfiles::put(folder.filePath("regparams.xml"),
-                   "<?xml version=\"1.0\" encoding=\"Windows-1251\" ?>\r\n<Davuvezaduz><DBParams_KASSA1><DBName>");
+    testfiles::put(folder.filePath("regparams.xml"), "<?xml version=\"1.0\" encoding=\"Windows-1251\" ?>\r\n<Davuvezaduz><DBParams_KASSA1><DBName>");
 
     window = desk::openMainWindow();
     EXPECT_EQ(messages.texts().count(TmdData::ConnectionSettingsMissingText), 1);

@@ -136,10 +136,7 @@ public:
         QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : window->sPageControl1, &up);
     }
     int checkState(int id) { return scalarOf(QStringLiteral("select STATE_CHECK from TBL_CHECK where ID = %1").arg(id)).toInt(); }
-    int lineCount(int id)
-    {
-        return scalarOf(QStringLiteral("select count(*) from TBL_CHECK_LINES where CHECK_ID = %1").arg(id)).toInt();
-    }
+    int lineCount(int id) { return scalarOf(QStringLiteral("select count(*) from TBL_CHECK_LINES where CHECK_ID = %1").arg(id)).toInt(); }
     Tab active() const { return window->activeTab(); }
 
     DeskScreens screens;
@@ -164,18 +161,17 @@ struct ActionCase
 TEST_F(HotKeyActions, EachActionByItsKeyOnTheTabItNeeds)
 {
     using R = Right;
-    addUser(10, "Заведующая", "4711", rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::EN_PRIHOD_VIEW, R::EN_RASHOD_VIEW, R::EN_CONFIG_VIEW, R::EN_CONFIG_EDIT, R::EN_INVENTAR_VIEW, R::EN_INVENTAR_EDIT, R::EN_NAKLAD_VIEW, R::EN_NAKLAD_EDIT, R::WITH_KKM_PAY, R::WITHOUT_KKM_PAY}));
+    addUser(10, "Заведующая", "4711",
+            rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::EN_PRIHOD_VIEW, R::EN_RASHOD_VIEW, R::EN_CONFIG_VIEW, R::EN_CONFIG_EDIT, R::EN_INVENTAR_VIEW,
+                      R::EN_INVENTAR_EDIT, R::EN_NAKLAD_VIEW, R::EN_NAKLAD_EDIT, R::WITH_KKM_PAY, R::WITHOUT_KKM_PAY}));
     startAndLogin("4711");
     ASSERT_EQ(active(), Tab::Check) << messages.texts().join("|").toStdString();
-    ASSERT_EQ(visibleTabs(), (QStringList{"Выход", "Чек кассы", "Остатки", "Товары", "Резерв", "Документы",
-                                          "Инвентаризация", "Отчеты", "Настройки"}));
+    ASSERT_EQ(visibleTabs(), (QStringList{"Выход", "Чек кассы", "Остатки", "Товары", "Резерв", "Документы", "Инвентаризация", "Отчеты", "Настройки"}));
     TfrmCheck *check = screens.check;
     desk::ImportTimer &importTimer = window->model()->importTimer();
     QSignalSpy imports(&importTimer, &desk::ImportTimer::runAsked);
     QSignalSpy stockPortions(screens.assortiment->findChild<QAction *>(QStringLiteral("Action1")), &QAction::triggered);
-    const auto onTab = [](Tab tab) {
-        return [tab](HotKeyActions &t, const Seen &) { EXPECT_EQ(t.active(), tab); };
-    };
+    const auto onTab = [](Tab tab) { return [tab](HotKeyActions &t, const Seen &) { EXPECT_EQ(t.active(), tab); }; };
 
     const ActionCase cases[] = {
         // Tab changes, from a tab other than the target.
@@ -187,14 +183,22 @@ TEST_F(HotKeyActions, EachActionByItsKeyOnTheTabItNeeds)
         {"Режим \"Инвентаризация\"", Tab::Check, false, {}, onTab(Tab::Inventarization)},
         {"Режим \"Настройки\"", Tab::Check, false, {}, onTab(Tab::Config)},
         // Leaving the invoice by a key asks nothing; its tab hides as it does.
-        {"Режим \"Остатки\"", Tab::Naklad, false, {}, [](HotKeyActions &t, const Seen &) {
+        {"Режим \"Остатки\"",
+         Tab::Naklad,
+         false,
+         {},
+         [](HotKeyActions &t, const Seen &) {
              EXPECT_EQ(t.active(), Tab::Assortiment);
              EXPECT_TRUE(t.dialogs.dialogs.isEmpty());
              EXPECT_FALSE(t.window->isTabVisible(Tab::Naklad));
          }},
         // The defects tab is never visible: the key is taken, nothing changes.
         {"Режим \"Дефектура\"", Tab::Docs, false, {}, onTab(Tab::Docs)},
-        {"Экспорт данных немедленно", Tab::Assortiment, true, {}, [](HotKeyActions &t, const Seen &s) {
+        {"Экспорт данных немедленно",
+         Tab::Assortiment,
+         true,
+         {},
+         [](HotKeyActions &t, const Seen &s) {
              EXPECT_EQ(t.active(), Tab::Assortiment);
              EXPECT_EQ(t.screens.check->Tag, s.receiptId);
              EXPECT_TRUE(t.dialogs.dialogs.isEmpty());
@@ -202,50 +206,84 @@ TEST_F(HotKeyActions, EachActionByItsKeyOnTheTabItNeeds)
         // Receipt actions without an open receipt: swallowed, nothing happens.
         {"Провести чек", Tab::Assortiment, false, {}, onTab(Tab::Assortiment)},
         {"Ввести наличность", Tab::Docs, false, {}, onTab(Tab::Docs)},
-        {"Отложить чек", Tab::Config, false, {}, [](HotKeyActions &t, const Seen &) {
+        {"Отложить чек",
+         Tab::Config,
+         false,
+         {},
+         [](HotKeyActions &t, const Seen &) {
              EXPECT_EQ(t.active(), Tab::Config);
              EXPECT_EQ(t.scalarOf("select count(*) from TBL_CHECK where STATE_CHECK = 2").toInt(), 0);
          }},
-        {"Расфасовать товар", Tab::Config, false, {}, [](HotKeyActions &t, const Seen &) {
+        {"Расфасовать товар",
+         Tab::Config,
+         false,
+         {},
+         [](HotKeyActions &t, const Seen &) {
              EXPECT_EQ(t.active(), Tab::Config);
              EXPECT_TRUE(t.dialogs.dialogs.isEmpty());
          }},
         // With an open receipt, from another tab.
-        {"Ввести наличность", Tab::Assortiment, true, {}, [](HotKeyActions &t, const Seen &) {
+        {"Ввести наличность",
+         Tab::Assortiment,
+         true,
+         {},
+         [](HotKeyActions &t, const Seen &) {
              EXPECT_EQ(t.active(), Tab::Check);
              EXPECT_EQ(QApplication::focusWidget(), t.screens.check->edtNal);
          }},
-        {"Расфасовать товар", Tab::Docs, true, [](HotKeyActions &t, const Seen &) { t.dialogs.accept([](QDialog &d) { d.findChild<QLineEdit *>(QStringLiteral("edtFasovka"))->setText("25"); }); }, [](HotKeyActions &t, const Seen &s) {
+        {"Расфасовать товар", Tab::Docs, true,
+         [](HotKeyActions &t, const Seen &) { t.dialogs.accept([](QDialog &d) { d.findChild<QLineEdit *>(QStringLiteral("edtFasovka"))->setText("25"); }); },
+         [](HotKeyActions &t, const Seen &s) {
              EXPECT_EQ(t.active(), Tab::Check);
              EXPECT_EQ(t.dialogs.dialogs, QStringList{QStringLiteral("frmSetFasovka")});
-             EXPECT_DOUBLE_EQ(t.scalarOf(QStringLiteral("select QNT_SALE from TBL_CHECK_LINES where CHECK_ID = %1")
-                                             .arg(s.receiptId)).toDouble(), 2.5); }},
+             EXPECT_DOUBLE_EQ(t.scalarOf(QStringLiteral("select QNT_SALE from TBL_CHECK_LINES where CHECK_ID = %1").arg(s.receiptId)).toDouble(), 2.5);
+         }},
         // On the stock-count tab the key belongs to the count, not to the receipt.
-        {"Расфасовать товар", Tab::Inventarization, true, {}, [](HotKeyActions &t, const Seen &) {
+        {"Расфасовать товар",
+         Tab::Inventarization,
+         true,
+         {},
+         [](HotKeyActions &t, const Seen &) {
              EXPECT_EQ(t.active(), Tab::Inventarization);
              EXPECT_TRUE(t.dialogs.dialogs.isEmpty());
          }},
-        {"Отчет об оплатах", Tab::Docs, false, {}, [](HotKeyActions &t, const Seen &) {
+        {"Отчет об оплатах",
+         Tab::Docs,
+         false,
+         {},
+         [](HotKeyActions &t, const Seen &) {
              EXPECT_EQ(t.active(), Tab::Check);
              EXPECT_EQ(t.dialogs.dialogs, QStringList{QStringLiteral("frmPaysSum")});
          }},
-        {"Удалить все строки чека", Tab::Kartoteka, true, {}, [](HotKeyActions &t, const Seen &s) {
+        {"Удалить все строки чека",
+         Tab::Kartoteka,
+         true,
+         {},
+         [](HotKeyActions &t, const Seen &s) {
              EXPECT_EQ(t.active(), Tab::Check);
              EXPECT_EQ(t.screens.check->Tag, 0);
              EXPECT_EQ(t.lineCount(s.receiptId), 0);
          }},
-        {"Отложить чек", Tab::Reservation, true, {}, [](HotKeyActions &t, const Seen &s) {
+        {"Отложить чек",
+         Tab::Reservation,
+         true,
+         {},
+         [](HotKeyActions &t, const Seen &s) {
              EXPECT_EQ(t.active(), Tab::Check);
              EXPECT_EQ(t.screens.check->Tag, 0);
              EXPECT_EQ(t.checkState(s.receiptId), 2);
              EXPECT_EQ(t.lineCount(s.receiptId), 1);
          }},
-        {"Провести чек", Tab::Assortiment, true, [](HotKeyActions &t, const Seen &) { t.screens.check->edtNal->setText(QStringLiteral("100")); }, [](HotKeyActions &t, const Seen &s) {
+        {"Провести чек", Tab::Assortiment, true, [](HotKeyActions &t, const Seen &) { t.screens.check->edtNal->setText(QStringLiteral("100")); },
+         [](HotKeyActions &t, const Seen &s) {
              EXPECT_EQ(t.active(), Tab::Check);
-             EXPECT_EQ(t.checkState(s.receiptId), 3) << t.messages.texts().join("|").toStdString(); }},
+             EXPECT_EQ(t.checkState(s.receiptId), 3) << t.messages.texts().join("|").toStdString();
+         }},
         // The import button runs only while it is enabled.
-        {"Импорт данных немедленно", Tab::Check, false, [](HotKeyActions &t, const Seen &) { t.window->model()->importTimer().setEnabled(false); }, onTab(Tab::Check)},
-        {"Импорт данных немедленно", Tab::Check, false, [](HotKeyActions &t, const Seen &) { t.window->model()->importTimer().setEnabled(true); }, onTab(Tab::Check)},
+        {"Импорт данных немедленно", Tab::Check, false, [](HotKeyActions &t, const Seen &) { t.window->model()->importTimer().setEnabled(false); },
+         onTab(Tab::Check)},
+        {"Импорт данных немедленно", Tab::Check, false, [](HotKeyActions &t, const Seen &) { t.window->model()->importTimer().setEnabled(true); },
+         onTab(Tab::Check)},
     };
 
     int expectedImports = 0;
@@ -329,9 +367,8 @@ TEST_F(HotKeyActions, ReceiptKeysDoNothingWithoutTheReceiptTab)
     startAndLogin("4711");
     ASSERT_EQ(visibleTabs(), (QStringList{"Выход", "Отчеты", "Настройки"}));
     const Tab landing = active();
-    for (const char *action : {"Провести чек", "Ввести наличность", "Отчет об оплатах", "Удалить все строки чека",
-                               "Отложить чек", "Расфасовать товар", "Режим \"Чек\"", "Режим \"Остатки\"",
-                               "Режим \"Резерв\""}) {
+    for (const char *action : {"Провести чек", "Ввести наличность", "Отчет об оплатах", "Удалить все строки чека", "Отложить чек", "Расфасовать товар",
+                               "Режим \"Чек\"", "Режим \"Остатки\"", "Режим \"Резерв\""}) {
         SCOPED_TRACE(action);
         press(keyOf(QString::fromUtf8(action)));
         EXPECT_TRUE(window->HotKeyHandled);
@@ -350,9 +387,7 @@ TEST_F(HotKeyActions, KeyChangedInTheSettingsFormWorksAtOnce)
     const QString stock = QStringLiteral("Режим \"Остатки\"");
     const int row = frmConfig->SQLHotKeys()->find(QStringLiteral("NAME_ACTION"), stock);
     frmConfig->DBGridEh3->setCurrentRow(frmConfig->DBGridEh3->gridModel()->rowOfSourceRow(row));
-    dialogs.accept([](QDialog &dialog) {
-        QTest::keyClick(dialog.findChild<THotKeyEdit *>(QStringLiteral("HotKey1")), Qt::Key_F10);
-    });
+    dialogs.accept([](QDialog &dialog) { QTest::keyClick(dialog.findChild<THotKeyEdit *>(QStringLiteral("HotKey1")), Qt::Key_F10); });
     frmConfig->DBGridEh3Columns1EditButtons0Click();
     ASSERT_EQ(dialogs.dialogs, QStringList{QStringLiteral("frmSelectHotKeys")});
     window->switchToTab(Tab::Check);
@@ -489,8 +524,7 @@ TEST_F(HeldListHeight, DraggedHeightIsReadBackAfterARestart)
     window.reset();
 
     list = &openHeldList();
-    EXPECT_EQ(window->settingsStore()->GetParam(QStringLiteral("Reserved_KASSA1"), QStringLiteral("Высота списка товаров"),
-                                                QString()),
+    EXPECT_EQ(window->settingsStore()->GetParam(QStringLiteral("Reserved_KASSA1"), QStringLiteral("Высота списка товаров"), QString()),
               QString::number(dragged));
     EXPECT_TRUE(list->linesCollapsed());
     EXPECT_EQ(list->sSplitter1->property("Tag").toInt(), dragged);

@@ -99,10 +99,7 @@ protected:
         login("1");
         ASSERT_EQ(activeTab(), QStringLiteral("Чек кассы")) << messages.texts().join("|").toStdString();
     }
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(window->sPageControl1, key, modifiers);
-    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(window->sPageControl1, key, modifiers); }
     TfrmCheck *check = nullptr;
 };
 

@@ -121,7 +121,10 @@ TEST_P(LostSettings, AskForTheDatabaseAndCreateNone)
     EXPECT_FALSE(QFileInfo::exists(defaultPath()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LostSettings, ::testing::Values(LostCase{"DamagedNoBackup", kDamaged.constData(), nullptr}, LostCase{"MissingDamagedBackup", nullptr, kDamaged.constData()}, LostCase{"RenamedComputer", kRenamed.constData(), nullptr}),
+INSTANTIATE_TEST_SUITE_P(Files, LostSettings,
+                         ::testing::Values(LostCase{"DamagedNoBackup", kDamaged.constData(), nullptr},
+                                           LostCase{"MissingDamagedBackup", nullptr, kDamaged.constData()},
+                                           LostCase{"RenamedComputer", kRenamed.constData(), nullptr}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }

@@ -66,12 +66,30 @@ TEST_P(RightsToTabs, VisibleTabsAndLandingTab)
     EXPECT_EQ(window->edtPassword->text(), QString());
 }
 
-const QString kExit = "Выход", kCheck = "Чек кассы", kStock = "Остатки", kGoods = "Товары",
-              kHeld = "Резерв", kDocs = "Документы", kCount = "Инвентаризация", kReports = "Отчеты",
-              kSettings = "Настройки";
+const QString kExit = "Выход", kCheck = "Чек кассы", kStock = "Остатки", kGoods = "Товары", kHeld = "Резерв", kDocs = "Документы", kCount = "Инвентаризация",
+              kReports = "Отчеты", kSettings = "Настройки";
 
-INSTANTIATE_TEST_SUITE_P(Users, RightsToTabs, ::testing::Values(RightsCase{"AllRights", rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::EN_PRIHOD_VIEW, R::EN_PRIHOD_EDIT, R::EN_CONFIG_VIEW, R::EN_CONFIG_EDIT, R::EN_RASHOD_VIEW, R::EN_RASHOD_EDIT, R::EN_INVENTAR_VIEW, R::EN_INVENTAR_EDIT, R::EN_NAKLAD_VIEW, R::EN_NAKLAD_EDIT, R::WITH_KKM_PAY, R::WITHOUT_KKM_PAY}), {kExit, kCheck, kStock, kGoods, kHeld, kDocs, kCount, kReports, kSettings}, kCheck}, RightsCase{"Cashier", rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::WITH_KKM_PAY}), {kExit, kCheck, kStock, kHeld, kReports}, kCheck}, RightsCase{"NoRights", rightsOf({}), {kExit, kReports}, kReports}, RightsCase{"OnlyCheckView", rightsOf({R::EN_CHECK_VIEW}), {kExit, kCheck, kStock, kHeld, kReports}, kCheck}, RightsCase{"OnlyPrihodView", rightsOf({R::EN_PRIHOD_VIEW}), {kExit, kDocs, kReports}, kDocs}, RightsCase{"OnlyRashodView", rightsOf({R::EN_RASHOD_VIEW}), {kExit, kGoods, kDocs, kReports}, kGoods}, RightsCase{"OnlyConfigView", rightsOf({R::EN_CONFIG_VIEW}), {kExit, kReports, kSettings}, kReports}, RightsCase{"OnlyInventarView", rightsOf({R::EN_INVENTAR_VIEW}), {kExit, kCount, kReports}, kCount}, RightsCase{"OnlyEditAndPayRights", rightsOf({R::EN_CHECK_EDIT, R::EN_PRIHOD_EDIT, R::EN_CONFIG_EDIT, R::EN_RASHOD_EDIT, R::EN_INVENTAR_EDIT, R::EN_NAKLAD_VIEW, R::EN_NAKLAD_EDIT, R::WITH_KKM_PAY, R::WITHOUT_KKM_PAY}), {kExit, kReports}, kReports}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Users, RightsToTabs,
+    ::testing::Values(RightsCase{"AllRights",
+                                 rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::EN_PRIHOD_VIEW, R::EN_PRIHOD_EDIT, R::EN_CONFIG_VIEW, R::EN_CONFIG_EDIT,
+                                           R::EN_RASHOD_VIEW, R::EN_RASHOD_EDIT, R::EN_INVENTAR_VIEW, R::EN_INVENTAR_EDIT, R::EN_NAKLAD_VIEW, R::EN_NAKLAD_EDIT,
+                                           R::WITH_KKM_PAY, R::WITHOUT_KKM_PAY}),
+                                 {kExit, kCheck, kStock, kGoods, kHeld, kDocs, kCount, kReports, kSettings},
+                                 kCheck},
+                      RightsCase{"Cashier", rightsOf({R::EN_CHECK_VIEW, R::EN_CHECK_EDIT, R::WITH_KKM_PAY}), {kExit, kCheck, kStock, kHeld, kReports}, kCheck},
+                      RightsCase{"NoRights", rightsOf({}), {kExit, kReports}, kReports},
+                      RightsCase{"OnlyCheckView", rightsOf({R::EN_CHECK_VIEW}), {kExit, kCheck, kStock, kHeld, kReports}, kCheck},
+                      RightsCase{"OnlyPrihodView", rightsOf({R::EN_PRIHOD_VIEW}), {kExit, kDocs, kReports}, kDocs},
+                      RightsCase{"OnlyRashodView", rightsOf({R::EN_RASHOD_VIEW}), {kExit, kGoods, kDocs, kReports}, kGoods},
+                      RightsCase{"OnlyConfigView", rightsOf({R::EN_CONFIG_VIEW}), {kExit, kReports, kSettings}, kReports},
+                      RightsCase{"OnlyInventarView", rightsOf({R::EN_INVENTAR_VIEW}), {kExit, kCount, kReports}, kCount},
+                      RightsCase{"OnlyEditAndPayRights",
+                                 rightsOf({R::EN_CHECK_EDIT, R::EN_PRIHOD_EDIT, R::EN_CONFIG_EDIT, R::EN_RASHOD_EDIT, R::EN_INVENTAR_EDIT, R::EN_NAKLAD_VIEW,
+                                           R::EN_NAKLAD_EDIT, R::WITH_KKM_PAY, R::WITHOUT_KKM_PAY}),
+                                 {kExit, kReports},
+                                 kReports}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, UpdateTabFollowsTheUpdateButton)
 {

@@ -54,10 +54,7 @@ protected:
             QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     static void save() { QTest::mouseClick(frmConfig->btnSave, Qt::LeftButton); }
-    QString stored(const QString &section, const QString &key) const
-    {
-        return window->settingsStore()->GetParam(section, key, QStringLiteral("<none>"));
-    }
+    QString stored(const QString &section, const QString &key) const { return window->settingsStore()->GetParam(section, key, QStringLiteral("<none>")); }
     void press(Qt::Key key)
     {
         QWidget *target = QApplication::focusWidget();
@@ -114,9 +111,7 @@ TEST_F(SettingsModel, HotKeysFollowTheListAndTheLogin)
     window->switchToTab(Tab::Config);
     const int row = frmConfig->SQLHotKeys()->find(QStringLiteral("NAME_ACTION"), QStringLiteral("Режим \"Остатки\""));
     frmConfig->DBGridEh3->setCurrentRow(frmConfig->DBGridEh3->gridModel()->rowOfSourceRow(row));
-    dialogs.accept([](QDialog &dialog) {
-        QTest::keyClick(dialog.findChild<THotKeyEdit *>(QStringLiteral("HotKey1")), Qt::Key_F10);
-    });
+    dialogs.accept([](QDialog &dialog) { QTest::keyClick(dialog.findChild<THotKeyEdit *>(QStringLiteral("HotKey1")), Qt::Key_F10); });
     frmConfig->findChild<QAction *>(QStringLiteral("actCaptureHotKey"))->trigger();
     ASSERT_EQ(dialogs.dialogs, QStringList{QStringLiteral("frmSelectHotKeys")});
     press(Qt::Key_F10);

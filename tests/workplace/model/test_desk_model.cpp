@@ -23,8 +23,7 @@ protected:
     // Another program's store on the same settings file.
     std::unique_ptr<SettingsStore> openStore() const
     {
-        return std::make_unique<SettingsStore>(
-            SettingsStoreOptions{dir.path(), QString::fromLatin1(kDeskSettingsRoot), kComputer, {}, nullptr});
+        return std::make_unique<SettingsStore>(SettingsStoreOptions{dir.path(), QString::fromLatin1(kDeskSettingsRoot), kComputer, {}, nullptr});
     }
     desk::DeskModel &makeModel()
     {
@@ -36,10 +35,7 @@ protected:
     {
         ASSERT_TRUE(to.SetParam(path.section('/', 0, 0), path.section('/', 1), text));
     }
-    QString stored(const QString &path) const
-    {
-        return openStore()->GetParam(path.section('/', 0, 0), path.section('/', 1), QStringLiteral("<none>"));
-    }
+    QString stored(const QString &path) const { return openStore()->GetParam(path.section('/', 0, 0), path.section('/', 1), QStringLiteral("<none>")); }
     QByteArray settingsFile() const
     {
         QFile file(dir.filePath(QStringLiteral("regparams.xml")));
@@ -88,8 +84,27 @@ TEST_P(LoadedValues, AsTheScreensReadThemAndAsWrittenBack)
     EXPECT_EQ(stored(c.key), c.savedBack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, LoadedValues, ::testing::Values(LoadedCase{"PortAsItsName", "Devices_KASSA1/ККМ порт", "2", [](const DeskSettings &s) { return s.portKKM == "COM3"; }, "2"}, LoadedCase{"PortOutOfRange", "Devices_KASSA1/ККМ порт", "40", [](const DeskSettings &s) { return s.portKKM == "COM1"; }, "0"}, LoadedCase{"BaudRateByDefault", "Devices_KASSA1/ККМ скорость", QString(), [](const DeskSettings &s) { return s.baudRate == "115200"; }, "8"}, LoadedCase{"TimeoutWithinRange", "Devices_KASSA1/ККМ таймаут", "-3", [](const DeskSettings &s) { return s.timeoutKKM == 0; }, "0"}, LoadedCase{"MinNacenkaTruncated", "Discounts/Min_nacenka", "7,9", [](const DeskSettings &s) { return s.minNacenka == 7; }, "7"}, LoadedCase{"MinNacenkaAsShownRounded", "Discounts/Min_nacenka", "7.999", [](const DeskSettings &s) { return s.minNacenka == 8; }, "8"}, LoadedCase{"FlagOnlyForOne", "Obmen_KASSA1/Запуск программы автообмена", "true", [](const DeskSettings &s) { return !s.startObmen; }, "0"}, LoadedCase{"GnvlpUnlessZero", "Discounts/GNVLP_discount_is_enabled", "да", [](const DeskSettings &s) { return s.gnvlpDiscountEnabled; }, "1"}, LoadedCase{"DateDayFirst", "Params/Start_Data_Work", "03.04.2025", [](const DeskSettings &s) { return s.startDataWork == QDate(2025, 4, 3); }, "03.04.2025"}, LoadedCase{"DateUnreadable", "Params/Start_Data_Work", "2025-04-03", [](const DeskSettings &s) { return s.startDataWork == QDate(2001, 1, 1); }, "01.01.2001"}, LoadedCase{"PeriodIndex", "Params/Период истекающих сроков годности", "11", [](const DeskSettings &s) { return s.gDateSrokIndex == 11; }, "11"}, LoadedCase{"PayTypeKnown", "Check/Тип оплаты 2", "Кредитной картой", [](const DeskSettings &s) { return s.payTypes[1] == "Кредитной картой"; }, "Кредитной картой"}, LoadedCase{"PayTypeUnknownShowsNoneAndStaysStored", "Check/Тип оплаты 3", "Бонусами", [](const DeskSettings &s) { return s.payTypes[2].isEmpty(); }, "Бонусами"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, LoadedValues,
+    ::testing::Values(
+        LoadedCase{"PortAsItsName", "Devices_KASSA1/ККМ порт", "2", [](const DeskSettings &s) { return s.portKKM == "COM3"; }, "2"},
+        LoadedCase{"PortOutOfRange", "Devices_KASSA1/ККМ порт", "40", [](const DeskSettings &s) { return s.portKKM == "COM1"; }, "0"},
+        LoadedCase{"BaudRateByDefault", "Devices_KASSA1/ККМ скорость", QString(), [](const DeskSettings &s) { return s.baudRate == "115200"; }, "8"},
+        LoadedCase{"TimeoutWithinRange", "Devices_KASSA1/ККМ таймаут", "-3", [](const DeskSettings &s) { return s.timeoutKKM == 0; }, "0"},
+        LoadedCase{"MinNacenkaTruncated", "Discounts/Min_nacenka", "7,9", [](const DeskSettings &s) { return s.minNacenka == 7; }, "7"},
+        LoadedCase{"MinNacenkaAsShownRounded", "Discounts/Min_nacenka", "7.999", [](const DeskSettings &s) { return s.minNacenka == 8; }, "8"},
+        LoadedCase{"FlagOnlyForOne", "Obmen_KASSA1/Запуск программы автообмена", "true", [](const DeskSettings &s) { return !s.startObmen; }, "0"},
+        LoadedCase{"GnvlpUnlessZero", "Discounts/GNVLP_discount_is_enabled", "да", [](const DeskSettings &s) { return s.gnvlpDiscountEnabled; }, "1"},
+        LoadedCase{"DateDayFirst", "Params/Start_Data_Work", "03.04.2025", [](const DeskSettings &s) { return s.startDataWork == QDate(2025, 4, 3); },
+                   "03.04.2025"},
+        LoadedCase{"DateUnreadable", "Params/Start_Data_Work", "2025-04-03", [](const DeskSettings &s) { return s.startDataWork == QDate(2001, 1, 1); },
+                   "01.01.2001"},
+        LoadedCase{"PeriodIndex", "Params/Период истекающих сроков годности", "11", [](const DeskSettings &s) { return s.gDateSrokIndex == 11; }, "11"},
+        LoadedCase{"PayTypeKnown", "Check/Тип оплаты 2", "Кредитной картой", [](const DeskSettings &s) { return s.payTypes[1] == "Кредитной картой"; },
+                   "Кредитной картой"},
+        LoadedCase{"PayTypeUnknownShowsNoneAndStaysStored", "Check/Тип оплаты 3", "Бонусами", [](const DeskSettings &s) { return s.payTypes[2].isEmpty(); },
+                   "Бонусами"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DeskModelTest, DefaultsOfMissingSettingsAreWrittenAtLoad)
 {

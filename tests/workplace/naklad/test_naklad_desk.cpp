@@ -41,8 +41,7 @@ protected:
     void SetUp() override
     {
         DeskStart::SetUp();
-        addUser(10, "Кассир", "4711",
-                rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY, Right::EN_NAKLAD_EDIT}));
+        addUser(10, "Кассир", "4711", rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY, Right::EN_NAKLAD_EDIT}));
         seedStockLine();
         start();
         new TfrmEditTableProperties(window.get());
@@ -106,10 +105,7 @@ protected:
                                "update TBL_CHECK set STATE_CHECK = 2 where ID = 8001; end")
                     .arg(packs));
     }
-    double lineQuantity(int id)
-    {
-        return scalarOf(QStringLiteral("select sum(QNT_SALE) from TBL_CHECK_LINES where CHECK_ID = %1").arg(id)).toDouble();
-    }
+    double lineQuantity(int id) { return scalarOf(QStringLiteral("select sum(QNT_SALE) from TBL_CHECK_LINES where CHECK_ID = %1").arg(id)).toDouble(); }
     void chooseType(const QString &name)
     {
         for (QAction *item : screens.rashodNaklad->mnuTypePay->actions()) {
@@ -120,14 +116,8 @@ protected:
         }
         ADD_FAILURE() << "no type " << name.toStdString();
     }
-    QVariant field(const QString &name, int id)
-    {
-        return scalarOf(QStringLiteral("select %1 from TBL_CHECK where ID = %2").arg(name).arg(id));
-    }
-    double stock(const char *column)
-    {
-        return scalarOf(QStringLiteral("select %1 from TBL_PRIHOD_DOC_LINES where ID = 9001").arg(column)).toDouble();
-    }
+    QVariant field(const QString &name, int id) { return scalarOf(QStringLiteral("select %1 from TBL_CHECK where ID = %2").arg(name).arg(id)); }
+    double stock(const char *column) { return scalarOf(QStringLiteral("select %1 from TBL_PRIHOD_DOC_LINES where ID = 9001").arg(column)).toDouble(); }
     // The client picker answered with this client, through the screen's button.
     void pickClient(int clientId, const QString &name)
     {
@@ -278,8 +268,7 @@ TEST_F(NakladDesk, ADocumentPrintedElsewhereIsLeftAloneAndNamesTheWorkstation)
     fb::Attachment other(dbtest::client());
     other.connect(window->data()->DB.options());
     fb::Transaction tr(other);
-    EXPECT_FALSE(receipt::setPrintMark(other, tr, id, receipt::MarkKind::Sale,
-                                       {QStringLiteral("TILL-B"), QStringLiteral("another")}));
+    EXPECT_FALSE(receipt::setPrintMark(other, tr, id, receipt::MarkKind::Sale, {QStringLiteral("TILL-B"), QStringLiteral("another")}));
     tr.commit();
     other.disconnect();
     EXPECT_EQ(field("coalesce(PRINT_MARK, 0)", id).toInt(), 0);
@@ -347,10 +336,7 @@ TEST_F(NakladDesk, QuantityIsCappedByTheStoredFreeBalanceAndTheTotalsFollow)
         bool taken;
         double packs, free;
     } cases[] = {
-        {"-3", false, 1, 9},
-        {"0", false, 1, 9},
-        {"abc", false, 1, 9},
-        {"100", true, 10, 0}, // the free 9 and the document's own 1
+        {"-3", false, 1, 9}, {"0", false, 1, 9}, {"abc", false, 1, 9}, {"100", true, 10, 0}, // the free 9 and the document's own 1
         {"2", true, 2, 8},
     };
     for (const auto &c : cases) {
@@ -459,8 +445,7 @@ TEST_F(NakladDesk, NewLinePickIsCutToWhatAnotherWorkstationLeft)
         execute(QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, "
                                "PRICE_DISTR, PRICE_ROZN, FASOVKA) values (%1, 9001, 9001, 9001, 10, 10, 50, 1)")
                     .arg(stockLineId));
-        execute(QStringLiteral("insert into TBL_CHECK (ID, USER_ID, STATE_CHECK) values (%1, 10, 2)")
-                    .arg(otherDocument));
+        execute(QStringLiteral("insert into TBL_CHECK (ID, USER_ID, STATE_CHECK) values (%1, 10, 2)").arg(otherDocument));
         fb::Attachment second(dbtest::client());
         second.connect(options);
         messages.shown.clear();
@@ -503,16 +488,14 @@ TEST_F(NakladDesk, NewLinePickIsCutToWhatAnotherWorkstationLeft)
             there.AddStockLine(stockLineId, c.takenThere);
             there.FormHide();
         }
-        const QString balance =
-            QStringLiteral("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = %1").arg(stockLineId);
+        const QString balance = QStringLiteral("select QNT_BALANCE from TBL_PRIHOD_DOC_LINES where ID = %1").arg(stockLineId);
         EXPECT_GE(scalarOf(balance).toDouble(), 0);
         EXPECT_DOUBLE_EQ(scalarOf(balance).toDouble(), 10 - c.expectedHere - c.expectedThere);
         const QString onDocument = QStringLiteral("select coalesce(sum(QNT_SALE), 0) from TBL_CHECK_LINES "
                                                   "where CHECK_ID = %1 and PRIHOD_DOC_TOVAR = %2");
         EXPECT_DOUBLE_EQ(scalarOf(onDocument.arg(id).arg(stockLineId)).toDouble(), c.expectedHere);
         EXPECT_DOUBLE_EQ(scalarOf(onDocument.arg(otherDocument).arg(stockLineId)).toDouble(), c.expectedThere);
-        EXPECT_EQ(messages.texts().contains(receipt::noFreeBalanceText()), c.refused)
-            << messages.texts().join('|').toStdString();
+        EXPECT_EQ(messages.texts().contains(receipt::noFreeBalanceText()), c.refused) << messages.texts().join('|').toStdString();
         expectedSum += c.expectedHere * 50;
         expectedPositions += c.expectedHere > 0 ? 1 : 0;
         EXPECT_DOUBLE_EQ(field("SUM_CHECK", id).toDouble(), expectedSum);

@@ -16,8 +16,7 @@ QStringList names(const QList<WriteOffType> &types)
 TEST(WriteOffTypes, AllButThePayButtonTypes)
 {
     const QStringList ids{"Наличными=1", "Безналом=2", "Списание=3", "Отгрузка=4", "=5", "Кредит=x", "Бонусы=6"};
-    EXPECT_EQ(names(writeOffTypes(ids, {"Наличными", "Отгрузка", "", ""})),
-              (QStringList{"Безналом=2", "Списание=3", "Кредит=0", "Бонусы=6"}));
+    EXPECT_EQ(names(writeOffTypes(ids, {"Наличными", "Отгрузка", "", ""})), (QStringList{"Безналом=2", "Списание=3", "Кредит=0", "Бонусы=6"}));
     EXPECT_EQ(names(writeOffTypes(ids, {"", "", "", ""})).size(), 6);
 }
 

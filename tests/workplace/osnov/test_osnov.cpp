@@ -32,8 +32,7 @@ protected:
     QStringList committedRows()
     {
         fb::Transaction reader(db.attachment());
-        fb::Statement select(db.attachment(), reader,
-                             "select ID, NAME_PAY, USE_KKM from TBL_TYPES_PAY order by ID");
+        fb::Statement select(db.attachment(), reader, "select ID, NAME_PAY, USE_KKM from TBL_TYPES_PAY order by ID");
         select.execute();
         QStringList rows;
         while (select.next())

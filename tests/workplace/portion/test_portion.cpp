@@ -24,12 +24,7 @@ TEST(PortionDialog, SplitsTheUnitsByThePackSize)
         double packs;
     };
     const Case cases[] = {
-        {25, 10, "2", "5", 2.5},
-        {15, 10, "1", "5", 1.5},
-        {7, 10, "", "7", 0.7},
-        {10, 10, "1", "0", 1.0},
-        {0, 10, "", "0", 0.0},
-        {4, 3, "1", "1", 1 + 1.0 / 3},
+        {25, 10, "2", "5", 2.5}, {15, 10, "1", "5", 1.5}, {7, 10, "", "7", 0.7}, {10, 10, "1", "0", 1.0}, {0, 10, "", "0", 0.0}, {4, 3, "1", "1", 1 + 1.0 / 3},
     };
     TfrmSetFasovka dialog;
     for (const Case &c : cases) {
@@ -96,8 +91,7 @@ TEST(PortionDialog, AskAnswersTheSplitAfterOkOnly)
 }
 
 class ReceiptPortion : public ReceiptScreen
-{
-};
+{};
 
 TEST_F(ReceiptPortion, PortionSetsTheLineInPacksAndUnits)
 {

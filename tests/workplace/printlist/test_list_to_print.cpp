@@ -40,8 +40,7 @@ protected:
         db.stockLine({5, 1, 1, 1, 3, 3, 0, 40, 150.5, QStringLiteral("S5"), QStringLiteral("4601234567893")});
         db.stockLine({-7, 1, 2, 1, 1, 1, 0, 10, 20});
         for (int id : {5, -7, 999}) // 999: its stock line is gone
-            db.exec(QStringLiteral("insert into TBL_NAMES_TO_PRINT (PRIHOD_TOVAR_ID) values (:ID)"),
-                    {{QStringLiteral("ID"), id}});
+            db.exec(QStringLiteral("insert into TBL_NAMES_TO_PRINT (PRIHOD_TOVAR_ID) values (:ID)"), {{QStringLiteral("ID"), id}});
         folder.folder = dir.path() + QLatin1Char('/');
         QFile::copy(reporttest::fixture(QStringLiteral("price_tags.fr3")), dir.filePath(QStringLiteral("cenniki.fr3")));
         form = std::make_unique<TfrmListToPrint>(db.attachment(), tr);

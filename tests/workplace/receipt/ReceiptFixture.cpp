@@ -34,8 +34,8 @@ void ReceiptScreen::makeScreen()
     links.payTypeIds = [this] { return payTypeIds; };
     links.searchStock = [this](const QString &text) {
         searches << text;
-        const QVariant id = db.scalar(QStringLiteral("select first 1 ID from TBL_PRIHOD_DOC_LINES where EAN13 = '%1'")
-                                          .arg(QString(text).remove(QLatin1Char('\''))));
+        const QVariant id =
+            db.scalar(QStringLiteral("select first 1 ID from TBL_PRIHOD_DOC_LINES where EAN13 = '%1'").arg(QString(text).remove(QLatin1Char('\''))));
         if (!id.isNull())
             check->AddStockLine(id.toInt(), 1);
     };
@@ -47,9 +47,7 @@ void ReceiptScreen::makeScreen()
 
 void ReceiptScreen::addStock(const StockSeed &seed)
 {
-    db.execute({QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (%1, %1, '%2')")
-                    .arg(seed.id)
-                    .arg(seed.name),
+    db.execute({QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (%1, %1, '%2')").arg(seed.id).arg(seed.name),
                 QStringLiteral("update or insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (9001, 9001, 'Завод')"),
                 QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, "
                                "PRICE_DISTR, PRICE_ROZN, FASOVKA, EAN13) values (%1, 9001, %1, 9001, %2, %3, %4, %5, '%6')")
@@ -71,9 +69,7 @@ void ReceiptScreen::addDiscountRule(double percent, bool active)
 
 int ReceiptScreen::addClient(const QString &name, const QString &card, int discount)
 {
-    db.execute(QStringLiteral("insert into TBL_CLIENTS (NAME_CLIENT, NUM_CARD, DISCOUNT_PROC) values ('%1', '%2', %3)")
-                   .arg(name, card)
-                   .arg(discount));
+    db.execute(QStringLiteral("insert into TBL_CLIENTS (NAME_CLIENT, NUM_CARD, DISCOUNT_PROC) values ('%1', '%2', %3)").arg(name, card).arg(discount));
     return db.scalar(QStringLiteral("select max(ID) from TBL_CLIENTS")).toInt();
 }
 
@@ -92,9 +88,6 @@ double ReceiptScreen::reserved(int stockLineId)
     return db.scalar(QStringLiteral("select QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = %1").arg(stockLineId)).toDouble();
 }
 
-int ReceiptScreen::lineCount(int checkId)
-{
-    return db.scalar(QStringLiteral("select count(*) from TBL_CHECK_LINES where CHECK_ID = %1").arg(checkId)).toInt();
-}
+int ReceiptScreen::lineCount(int checkId) { return db.scalar(QStringLiteral("select count(*) from TBL_CHECK_LINES where CHECK_ID = %1").arg(checkId)).toInt(); }
 
 } // namespace receipttest

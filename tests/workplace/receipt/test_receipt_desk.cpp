@@ -88,8 +88,7 @@ protected:
         window->show();
         login("4711");
         ASSERT_EQ(activeTab(), "Чек кассы");
-        EXPECT_TRUE(messages.texts().contains(receipt::recoveryClosedText(entry.close)))
-            << messages.texts().join("|").toStdString();
+        EXPECT_TRUE(messages.texts().contains(receipt::recoveryClosedText(entry.close))) << messages.texts().join("|").toStdString();
         EXPECT_EQ(scalarOf("select STATE_CHECK from TBL_CHECK where ID = 9100").toInt(), 3);
         EXPECT_EQ(scalarOf("select NUM_KKM from TBL_CHECK where ID = 9100").toString(), "54321");
         EXPECT_FALSE(QFile::exists(journalPath));
@@ -205,10 +204,7 @@ TEST_F(ReceiptDesk, LostConnectionReturnsToTheLogin)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from TBL_CHECK_LINES where CHECK_ID = %1").arg(check->Tag)).toInt(), 1);
 }
 
-TEST_F(ReceiptDesk, PrintedReceiptOfAKilledProgramClosedAtLogin)
-{
-    expectPrintedReceiptClosedAtLogin(PrintedJournal::pathFor(dbPath));
-}
+TEST_F(ReceiptDesk, PrintedReceiptOfAKilledProgramClosedAtLogin) { expectPrintedReceiptClosedAtLogin(PrintedJournal::pathFor(dbPath)); }
 
 // The same left by the earlier version in its one journal of the database.
 TEST_F(ReceiptDesk, PrintedReceiptInTheEarlierVersionsJournalClosedAtLogin)

@@ -110,8 +110,7 @@ TEST_F(ReceiptLines, DeletingLinesReturnsTheBalance)
     check->AddStockLine(1001, 2);
     check->AddStockLine(1002, 1);
     const int first = check->Tag;
-    check->DBGridEh1->setCurrentRow(check->DBGridEh1->gridModel()->rowOfSourceRow(
-        check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1002)));
+    check->DBGridEh1->setCurrentRow(check->DBGridEh1->gridModel()->rowOfSourceRow(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", 1002)));
     check->N1->trigger();
     EXPECT_EQ(lineCount(first), 1);
     EXPECT_DOUBLE_EQ(balance(1002), 10);
@@ -276,8 +275,7 @@ TEST_F(ReceiptLines, NewLineTakesThePriceTheStockLineHasWhenScanned)
         {
             fb::Transaction changing(other);
             fb::Statement change(other, changing,
-                                 QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = %1 where ID in (1001, 1002)")
-                                     .arg(QLatin1String(c.price)));
+                                 QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = %1 where ID in (1001, 1002)").arg(QLatin1String(c.price)));
             change.execute();
             changing.commit();
         }

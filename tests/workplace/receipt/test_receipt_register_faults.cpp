@@ -99,8 +99,7 @@ TEST_F(ReceiptRegisterFaults, FailingNumberReadNeverClosesAPrintedReceiptWithout
     ASSERT_GT(statusCalls, 0);
     QList<Fault> faults;
     for (int nth = 1; nth <= statusCalls; ++nth)
-        faults << Fault{QStringLiteral("GetECRStatus"), nth, ShtrihDevice::BadMode}
-               << Fault{QStringLiteral("GetECRStatus"), nth, 0, true};
+        faults << Fault{QStringLiteral("GetECRStatus"), nth, ShtrihDevice::BadMode} << Fault{QStringLiteral("GetECRStatus"), nth, 0, true};
     faults << Fault{QStringLiteral("SerialNumber"), 1, 0, true, true};
     for (const Fault &fault : faults) {
         SCOPED_TRACE(QStringLiteral("%1#%2 %3").arg(fault.method).arg(fault.nth).arg(fault.raise).toStdString());
@@ -111,8 +110,7 @@ TEST_F(ReceiptRegisterFaults, FailingNumberReadNeverClosesAPrintedReceiptWithout
         if (state(id) != 3) {
             EXPECT_EQ(device.netShiftSales(), 0);
             EXPECT_EQ(state(id), 1);
-            EXPECT_TRUE(errorShown(QStringLiteral("Чек не напечатан")) || errorShown(QStringLiteral("ККМ")))
-                << messages.texts().join("|").toStdString();
+            EXPECT_TRUE(errorShown(QStringLiteral("Чек не напечатан")) || errorShown(QStringLiteral("ККМ"))) << messages.texts().join("|").toStdString();
             messages.shown.clear();
             check->btnPay->click();
         }

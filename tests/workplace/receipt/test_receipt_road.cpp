@@ -73,8 +73,8 @@ protected:
     {
         auto *view = check->DBGridEh1->view();
         view->setFocus();
-        view->setCurrentIndex(check->DBGridEh1->gridModel()->index(
-            check->DBGridEh1->gridModel()->rowOfSourceRow(row), check->DBGridEh1->columnOfField("QNT_SALE")));
+        view->setCurrentIndex(
+            check->DBGridEh1->gridModel()->index(check->DBGridEh1->gridModel()->rowOfSourceRow(row), check->DBGridEh1->columnOfField("QNT_SALE")));
         QTest::keyClicks(view, text);
         QWidget *editor = view->indexWidget(view->currentIndex());
         ASSERT_NE(editor, nullptr);
@@ -154,11 +154,9 @@ TEST_F(ReceiptRoad, LogoutDeletesTheOpenReceiptAndKeepsTheHeldOne)
     scan("4600000000015");
     const int open = check->Tag;
     fb::Transaction tr(db.attachment());
-    fb::Statement held(db.attachment(), tr,
-                       "insert into TBL_CHECK (USER_ID, STATE_CHECK) values (1, 2) returning ID");
+    fb::Statement held(db.attachment(), tr, "insert into TBL_CHECK (USER_ID, STATE_CHECK) values (1, 2) returning ID");
     const int heldId = held.executeScalar().toInt();
-    fb::Statement line(db.attachment(), tr,
-                       "insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE) values (:ID, 1002, 40, 2)");
+    fb::Statement line(db.attachment(), tr, "insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE) values (:ID, 1002, 40, 2)");
     line.setParam("ID", heldId);
     line.execute();
     tr.commit();
@@ -212,9 +210,7 @@ bool waitFor(const std::function<bool()> &done, int milliseconds = 3000)
 // until the receipt holds the line and has painted it.
 TEST_F(ReceiptRoad, StockScreenAnswersTheScanAfterTheLineIsShown)
 {
-    const auto listedBalance = [this](int id) {
-        return stock->list().value(stock->list().rowOfId(id), "QNT_BALANCE").toDouble();
-    };
+    const auto listedBalance = [this](int id) { return stock->list().value(stock->list().rowOfId(id), "QNT_BALANCE").toDouble(); };
     stock->AssortimentEvents.start();
     // The listener's first report only gives the starting counts: a change it answers
     // shows that it listens.

@@ -21,8 +21,7 @@ struct RowTotals
 
 void PrintTo(const RowTotals &t, std::ostream *os)
 {
-    *os << "{sum " << t.sum << ", positions " << t.positions << ", percent " << t.percent << ", discount "
-        << t.discount << "}";
+    *os << "{sum " << t.sum << ", positions " << t.positions << ", percent " << t.percent << ", discount " << t.discount << "}";
 }
 
 class ReceiptTotalsOnRow : public ReceiptScreen
@@ -37,10 +36,9 @@ protected:
     }
     RowTotals rowTotals()
     {
-        const QList<QVariantList> rows = db.rows(
-            QStringLiteral("select SUM_CHECK, POSITIONS_IN_CHECK, PROC_DISCOUNT_CHECK, SUM_DISCOUNT_CHECK "
-                           "from TBL_CHECK where ID = %1")
-                .arg(check->Tag));
+        const QList<QVariantList> rows = db.rows(QStringLiteral("select SUM_CHECK, POSITIONS_IN_CHECK, PROC_DISCOUNT_CHECK, SUM_DISCOUNT_CHECK "
+                                                                "from TBL_CHECK where ID = %1")
+                                                     .arg(check->Tag));
         if (rows.size() != 1)
             return {-1, -1, -1, -1};
         const QVariantList &r = rows.first();
@@ -52,11 +50,7 @@ protected:
         const ReceiptTotals &t = check->totals();
         return {toRoubles(t.beforeDiscount), t.positions, check->DiscountPercent, toRoubles(t.discount())};
     }
-    qint64 rowVersion()
-    {
-        return scalar(QStringLiteral("select RDB$RECORD_VERSION from TBL_CHECK where ID = %1").arg(check->Tag))
-            .toLongLong();
-    }
+    qint64 rowVersion() { return scalar(QStringLiteral("select RDB$RECORD_VERSION from TBL_CHECK where ID = %1").arg(check->Tag)).toLongLong(); }
     void setQuantity(int stockLineId, const QString &text)
     {
         auto *model = check->DBGridEh1->gridModel();
@@ -65,8 +59,7 @@ protected:
     }
     void deleteLine(int stockLineId)
     {
-        check->DBGridEh1->setCurrentRow(
-            check->DBGridEh1->gridModel()->rowOfSourceRow(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", stockLineId)));
+        check->DBGridEh1->setCurrentRow(check->DBGridEh1->gridModel()->rowOfSourceRow(check->SQLCheckLines.find("PRIHOD_DOC_TOVAR", stockLineId)));
         check->N1->trigger();
     }
     QToolButton *button(const QString &name) { return check->findChild<QToolButton *>(name); }

@@ -65,8 +65,8 @@ TEST(RecoveryQuestionChild, KilledWhilePrinting)
     PrintedJournal refund(qEnvironmentVariable("KV_KILLED_RETURN", PrintedJournal::returnPathFor(path)));
     ReceiptSnapshot snapshot;
     snapshot.lines = {ReceiptSnapshot::Line{9001, 10000, 10000, kQtyOne, 0, 1}};
-    const bool written = sale.write({PrintedJournal::State::Started, path, saleValues(), snapshot})
-                         && refund.write({PrintedJournal::State::Started, path, returnValues(), {}});
+    const bool written =
+        sale.write({PrintedJournal::State::Started, path, saleValues(), snapshot}) && refund.write({PrintedJournal::State::Started, path, returnValues(), {}});
     ::_exit(written ? 87 : 1); // killed: no disconnect
 }
 
@@ -102,8 +102,7 @@ TEST(RecoveryQuestionChild, LogsInWithTheRealBoxes)
 class UnansweredBoxes
 {
 public:
-    explicit UnansweredBoxes(std::function<void(QMessageBox &)> close)
-        : previous_(ui::MessageServiceSlot::replace(&real_))
+    explicit UnansweredBoxes(std::function<void(QMessageBox &)> close) : previous_(ui::MessageServiceSlot::replace(&real_))
     {
         QObject::connect(&poll_, &QTimer::timeout, [this, close] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -135,8 +134,7 @@ protected:
     {
         DeskStart::SetUp();
         addUser(10, "Кассир", "4711",
-                rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY, Right::EN_RASHOD_VIEW,
-                          Right::EN_RASHOD_EDIT}));
+                rightsOf({Right::EN_CHECK_VIEW, Right::EN_CHECK_EDIT, Right::WITH_KKM_PAY, Right::EN_RASHOD_VIEW, Right::EN_RASHOD_EDIT}));
         seedStockLine();
         execute("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (2, 2, 'Но-шпа')");
         execute("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN, "
@@ -309,8 +307,7 @@ TEST_F(RecoveryQuestions, TheProgramQuittingWhileTheQuestionIsOpenChangesNothing
     QProcess desk;
     desk.setProcessEnvironment(env);
     desk.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    desk.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=RecoveryQuestionChild.LogsInWithTheRealBoxes")});
+    desk.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RecoveryQuestionChild.LogsInWithTheRealBoxes")});
     ASSERT_TRUE(desk.waitForStarted());
     QByteArray shown;
     while (!shown.contains("Чек напечатан на ККМ?") && desk.waitForReadyRead(120000))

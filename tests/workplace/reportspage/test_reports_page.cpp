@@ -55,10 +55,7 @@ protected:
         form.show();
         form.FormShow();
     }
-    void copy(const QString &name)
-    {
-        ASSERT_TRUE(QFile::copy(reporttest::fixture(kSalesTemplate), dir.filePath(name)));
-    }
+    void copy(const QString &name) { ASSERT_TRUE(QFile::copy(reporttest::fixture(kSalesTemplate), dir.filePath(name))); }
     QStringList listed() const
     {
         QStringList titles;
@@ -119,8 +116,7 @@ TEST_F(ReportsPageTest, PreviewAndPdfThroughTheTemplatesOwnConnectionWithoutTheP
     EXPECT_GE(form.frxPreview1->pageCount(), 1);
 
     // The designer gesture over the refresh panel: Ctrl held, right button released.
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::NoButton,
-                        Qt::ControlModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::RightButton, Qt::NoButton, Qt::ControlModifier);
     QApplication::sendEvent(form.pnlRefresh, &release);
     EXPECT_EQ(dialogs.dialogs, QStringList{QStringLiteral("frmDesigner")});
 }
@@ -137,8 +133,8 @@ TEST_F(ReportsPageTest, RemovedTemplateGivesAnEmptyPreview)
 // A template that cannot be loaded says why, and the preview stays empty.
 TEST_F(ReportsPageTest, TemplateThatCannotBeLoadedSaysWhy)
 {
-    const QByteArray deep = QByteArray("<?xml version=\"1.0\"?><TfrxReport>") + QByteArray("<a>").repeated(20000)
-                            + QByteArray("</a>").repeated(20000) + QByteArray("</TfrxReport>");
+    const QByteArray deep = QByteArray("<?xml version=\"1.0\"?><TfrxReport>") + QByteArray("<a>").repeated(20000) + QByteArray("</a>").repeated(20000)
+                            + QByteArray("</TfrxReport>");
     const struct
     {
         const char *name;
@@ -162,8 +158,7 @@ TEST_F(ReportsPageTest, TemplateThatCannotBeLoadedSaysWhy)
         EXPECT_EQ(form.frxPreview1->pageCount(), 0);
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.shown.first().icon, ui::Icon::Error);
-        EXPECT_TRUE(messages.shown.first().text.startsWith(QStringLiteral("Ошибка в файле отчета ") + path))
-            << messages.shown.first().text.toStdString();
+        EXPECT_TRUE(messages.shown.first().text.startsWith(QStringLiteral("Ошибка в файле отчета ") + path)) << messages.shown.first().text.toStdString();
     }
 }
 
@@ -179,6 +174,5 @@ TEST_F(ReportsPageTest, PrintWithoutAPrinterSaysSo)
     EXPECT_EQ(messages.shown.first().caption, QStringLiteral("Ошибка"));
     EXPECT_TRUE(messages.shown.first().text.startsWith(QStringLiteral("Принтер"))) << messages.shown.first().text.toStdString();
     // No printer named and no default one: said so, not as a printer with an empty name.
-    EXPECT_EQ(messages.shown.first().text, QStringLiteral("Принтер не выбран, и принтер по умолчанию не найден"))
-        << messages.shown.first().text.toStdString();
+    EXPECT_EQ(messages.shown.first().text, QStringLiteral("Принтер не выбран, и принтер по умолчанию не найден")) << messages.shown.first().text.toStdString();
 }

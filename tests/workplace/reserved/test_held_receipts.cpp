@@ -34,8 +34,7 @@ struct FakeInvoice final : IInvoiceHandOff
 // A second workstation on its own attachment: a receipt screen and a held list.
 struct Workstation
 {
-    Workstation(dbtest::TestDatabase &db, const ReceiptSettings &settings, const ReceiptUser &user,
-                const QStringList &payTypeIds)
+    Workstation(dbtest::TestDatabase &db, const ReceiptSettings &settings, const ReceiptUser &user, const QStringList &payTypeIds)
     {
         attachment.connect(db.options());
         check = std::make_unique<TfrmCheck>(attachment);

@@ -58,12 +58,10 @@ TEST_F(ItemisedReceipt, PrintsTheLinesSumsAndVariables)
     const QString text = printed();
     EXPECT_EQ(dialogs.dialogs.size(), 1); // the preview
     for (const QString &part : {QStringLiteral("Аптека Здоровье, ИНН 7701234567"), QStringLiteral("ул. Лесная, 5, тел. 22-33-44"),
-                                QStringLiteral("Товарный чек № %1").arg(check->Tag), QStringLiteral("Анальгин"),
-                                QStringLiteral("Но-шпа"), QStringLiteral("25,00"), QStringLiteral("100,10"),
-                                QStringLiteral("Итого: 125,10"), QStringLiteral("Наличными: 200 сдача: 74,90"),
-                                QStringLiteral("Скидка 0.00 %"), QStringLiteral("Фармацевт: Иванова")})
-        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n"
-                                         << text.toStdString();
+                                QStringLiteral("Товарный чек № %1").arg(check->Tag), QStringLiteral("Анальгин"), QStringLiteral("Но-шпа"),
+                                QStringLiteral("25,00"), QStringLiteral("100,10"), QStringLiteral("Итого: 125,10"),
+                                QStringLiteral("Наличными: 200 сдача: 74,90"), QStringLiteral("Скидка 0.00 %"), QStringLiteral("Фармацевт: Иванова")})
+        EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
 }
 
 TEST_F(ItemisedReceipt, PrintsTheReceiptAsItStandsNow)
@@ -97,9 +95,8 @@ TEST_F(ItemisedReceipt, BrokenTemplateIsRefusedAndNothingIsPrinted)
         check->btnPrintCheck->click();
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.shown.first().caption, QStringLiteral("Ошибка"));
-        EXPECT_TRUE(messages.shown.first().text.startsWith(
-            QStringLiteral("Товарный чек не напечатан. Ошибка в файле отчета ")
-            + QDir(settings.dirForms).filePath(QStringLiteral("broken.fr3"))))
+        EXPECT_TRUE(messages.shown.first().text.startsWith(QStringLiteral("Товарный чек не напечатан. Ошибка в файле отчета ")
+                                                           + QDir(settings.dirForms).filePath(QStringLiteral("broken.fr3"))))
             << messages.shown.first().text.toStdString();
         EXPECT_TRUE(dialogs.dialogs.isEmpty()) << dialogs.dialogs.join(',').toStdString();
     }

@@ -25,10 +25,7 @@ protected:
         window = std::make_unique<TfrmPaysSum>(db.attachment());
         window->FormShow();
     }
-    bool columnShown(const char *field)
-    {
-        return window->DBGridEh1->isColumnVisible(window->DBGridEh1->columnOfField(QString::fromLatin1(field)));
-    }
+    bool columnShown(const char *field) { return window->DBGridEh1->isColumnVisible(window->DBGridEh1->columnOfField(QString::fromLatin1(field))); }
     QString value(int row, const char *field) { return window->SQLPays.value(row, QString::fromLatin1(field)).toString(); }
 
     ui::ScopedMessageFake messages;

@@ -37,8 +37,7 @@ protected:
     void open()
     {
         view->setFocus();
-        desk::FloatingSearchEdit::openOver(view, QStringLiteral("4"), slot, &window,
-                                           [this](const QString &text) { entered << text; });
+        desk::FloatingSearchEdit::openOver(view, QStringLiteral("4"), slot, &window, [this](const QString &text) { entered << text; });
         edit = slot;
         QObject::connect(edit, &desk::FloatingSearchEdit::closed, [this] { ++closed; });
     }
@@ -136,8 +135,7 @@ TEST_F(FloatingSearch, OwnContextMenuKeepsItOpen)
         int popupFocusOuts = 0;
         bool eventFilter(QObject *, QEvent *event) override
         {
-            if (event->type() == QEvent::FocusOut
-                && static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason)
+            if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason)
                 ++popupFocusOuts;
             return false;
         }

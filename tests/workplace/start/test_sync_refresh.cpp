@@ -23,9 +23,11 @@ const QByteArray kCurrent = "current program";
 const QByteArray kOld = "old program";
 
 
-enum class Lock { Nothing,
-                  ProgramFile,
-                  Folder };
+enum class Lock {
+    Nothing,
+    ProgramFile,
+    Folder
+};
 
 struct RefreshCase
 {
@@ -69,12 +71,16 @@ TEST_P(SyncRefreshTable, FileStatesAfterStart)
     if (c.after == kNew) {
         EXPECT_EQ(testfiles::modeOf(program), 0755);
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(),
-              int(c.after.has_value()) + int(c.afterOld.has_value()))
-        << "no temporary file left behind";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), int(c.after.has_value()) + int(c.afterOld.has_value())) << "no temporary file left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(States, SyncRefreshTable, ::testing::Values(RefreshCase{"None", {}, {}, Lock::Nothing, kNew, {}}, RefreshCase{"Present", kCurrent, {}, Lock::Nothing, kNew, kCurrent}, RefreshCase{"PresentWithOld", kCurrent, kOld, Lock::Nothing, kNew, kCurrent}, RefreshCase{"OnlyOld", {}, kOld, Lock::Nothing, kNew, {}}, RefreshCase{"ProgramLocked", kCurrent, kOld, Lock::ProgramFile, kCurrent, {}}, RefreshCase{"UnwritableFolder", kCurrent, kOld, Lock::Folder, kCurrent, kOld}),
+INSTANTIATE_TEST_SUITE_P(States, SyncRefreshTable,
+                         ::testing::Values(RefreshCase{"None", {}, {}, Lock::Nothing, kNew, {}},
+                                           RefreshCase{"Present", kCurrent, {}, Lock::Nothing, kNew, kCurrent},
+                                           RefreshCase{"PresentWithOld", kCurrent, kOld, Lock::Nothing, kNew, kCurrent},
+                                           RefreshCase{"OnlyOld", {}, kOld, Lock::Nothing, kNew, {}},
+                                           RefreshCase{"ProgramLocked", kCurrent, kOld, Lock::ProgramFile, kCurrent, {}},
+                                           RefreshCase{"UnwritableFolder", kCurrent, kOld, Lock::Folder, kCurrent, kOld}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SyncRefresh, NothingToWriteLeavesFolderAlone)

@@ -16,10 +16,7 @@ template <class Base>
 class RecordingSink : public Base
 {
 public:
-    void AddStockLine(int stockLineId, double quantity) override
-    {
-        added.append({stockLineId, quantity});
-    }
+    void AddStockLine(int stockLineId, double quantity) override { added.append({stockLineId, quantity}); }
     bool isTabShown() const override { return tabShown; }
 
     QList<AddedLine> added;

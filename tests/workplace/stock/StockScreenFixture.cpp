@@ -94,10 +94,7 @@ QList<int> StockScreenTest::listedIds() const
     return ids;
 }
 
-QVariant StockScreenTest::listed(int id, const QString &field) const
-{
-    return form->list().value(form->list().rowOfId(id), field);
-}
+QVariant StockScreenTest::listed(int id, const QString &field) const { return form->list().value(form->list().rowOfId(id), field); }
 
 QVariant StockScreenTest::scalar(const QString &sql)
 {

@@ -96,21 +96,17 @@ TEST_F(StockScreenTest, PortioningRefusalAndInputDialog)
     form->Action1Execute();
     ASSERT_EQ(box.shown.size(), 1);
     EXPECT_EQ(box.shown[0].caption, QStringLiteral("Сообщение"));
-    EXPECT_EQ(box.shown[0].text,
-              QStringLiteral("У данного товара уже выставлена фасовка. Изменение фасовки невозможно"));
+    EXPECT_EQ(box.shown[0].text, QStringLiteral("У данного товара уже выставлена фасовка. Изменение фасовки невозможно"));
     EXPECT_TRUE(box.textQuestions.isEmpty());
 
     selectId(2);
-    for (const std::optional<QString> &answer : {std::optional<QString>("0"), std::optional<QString>("abc"),
-                                                 std::optional<QString>()}) {
+    for (const std::optional<QString> &answer : {std::optional<QString>("0"), std::optional<QString>("abc"), std::optional<QString>()}) {
         box.answerText(answer);
         form->Action1Execute();
         EXPECT_TRUE(scalar("select FASOVKA from TBL_PRIHOD_DOC_LINES where ID = 2").isNull());
     }
     ASSERT_EQ(box.textQuestions.size(), 3);
-    EXPECT_EQ(box.textQuestions[0],
-              (ui::RecordingMessageService::TextQuestion{"На какое количество можно будет расфасовать товар",
-                                                         "Размерность", "1"}));
+    EXPECT_EQ(box.textQuestions[0], (ui::RecordingMessageService::TextQuestion{"На какое количество можно будет расфасовать товар", "Размерность", "1"}));
 
     // A receipt line of it is added again with its own quantity.
     receipt.lines[2] = 3;
@@ -130,10 +126,9 @@ TEST_F(StockScreenTest, PrintQueueSetsTheDirectionWithAMessage)
     form->Action2Execute();
     EXPECT_EQ(form->cmbDirect->currentIndex(), TfrmAssortiment::DirPrintList);
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0],
-              (ui::Message{"Информационное сообщение", ui::Icon::Information,
-                           "Направление подбора выставлено в список для печати.\n"
-                           "Если Вам это не нужно - измение направление записи (см. выше)"}));
+    EXPECT_EQ(messages.shown[0], (ui::Message{"Информационное сообщение", ui::Icon::Information,
+                                              "Направление подбора выставлено в список для печати.\n"
+                                              "Если Вам это не нужно - измение направление записи (см. выше)"}));
     form->Action2Execute();
     EXPECT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(scalar("select count(*) from TBL_NAMES_TO_PRINT where PRIHOD_TOVAR_ID = 2").toInt(), 1);

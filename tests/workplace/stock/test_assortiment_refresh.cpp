@@ -58,9 +58,7 @@ TEST_F(StockScreenTest, BurstOfChangeEventsIsAnsweredOnceAfterTheQueuedWork)
     QSignalSpy answers(timer, &QTimer::timeout);
     for (int id = 1; id <= 3; ++id) {
         stocktest::StockDatabase::exec(db.attachment(),
-                                       QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = %1 where ID = %2")
-                                           .arg(id * 10 + 1)
-                                           .arg(id));
+                                       QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = %1 where ID = %2").arg(id * 10 + 1).arg(id));
         form->AssortimentEventsEventAlert("UPDATE_ASSORTIMENT");
     }
     EXPECT_EQ(listed(1, "PRICE_ROZN").toDouble(), 100.0);
@@ -98,8 +96,7 @@ TEST_F(StockScreenTest, EventsAndRecountsDuringARecountChangeNothing)
     open({line(1, "Аспирин", 5, 100)});
     duringFill = [this] {
         EXPECT_TRUE(form->RecountBusy());
-        stocktest::StockDatabase::exec(db.attachment(),
-                                       "update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 55 where ID = 1");
+        stocktest::StockDatabase::exec(db.attachment(), "update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 55 where ID = 1");
         form->AssortimentEventsEventAlert("UPDATE_ASSORTIMENT");
         EXPECT_EQ(listed(1, "PRICE_ROZN").toDouble(), 100.0);
         EXPECT_EQ(scalar("select PRICE_ROZN from TBL_ASSORTIMENT where ID = 1").toDouble(), 100.0);

@@ -30,8 +30,7 @@ void searchResult(StockRowsModel &model, const QList<Row> &rows)
 
 void press(QWidget *target, int key)
 {
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier,
-                    key == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r"));
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r"));
     QApplication::sendEvent(target, &event);
 }
 
@@ -39,10 +38,12 @@ void press(QWidget *target, int key)
 
 TEST(FindTovar, ChoosingByQuantityEnterAndEsc)
 {
-    enum Action { Type,
-                  Enter,
-                  TypeThenEnter,
-                  Esc };
+    enum Action {
+        Type,
+        Enter,
+        TypeThenEnter,
+        Esc
+    };
     const struct
     {
         const char *name;

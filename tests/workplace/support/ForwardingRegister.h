@@ -7,8 +7,7 @@ class ForwardingRegister : public FiscalRegister
 public:
     explicit ForwardingRegister(std::unique_ptr<FiscalRegister> inner) : inner_(std::move(inner)) {}
 
-    void setHeader(const QString &orgName, const QString &pointAddress, const QString &inn,
-                   const QString &checkNumber) override
+    void setHeader(const QString &orgName, const QString &pointAddress, const QString &inn, const QString &checkNumber) override
     {
         inner_->setHeader(orgName, pointAddress, inn, checkNumber);
     }
@@ -16,15 +15,13 @@ public:
     void disconnect() override { inner_->disconnect(); }
     void cancelCheck() override { inner_->cancelCheck(); }
     void startWork() override { inner_->startWork(); }
-    int printCheck(const QString &password, const QStringList &names, const QList<double> &prices,
-                   const QList<double> &quantities, const QList<int> &departments, const QStringList &footer,
-                   double sum, double paid, int payType) override
+    int printCheck(const QString &password, const QStringList &names, const QList<double> &prices, const QList<double> &quantities,
+                   const QList<int> &departments, const QStringList &footer, double sum, double paid, int payType) override
     {
         return inner_->printCheck(password, names, prices, quantities, departments, footer, sum, paid, payType);
     }
-    int printReturnCheck(const QString &password, const QStringList &names, const QList<double> &prices,
-                         const QList<double> &quantities, const QList<int> &departments, double sum,
-                         int payType) override
+    int printReturnCheck(const QString &password, const QStringList &names, const QList<double> &prices, const QList<double> &quantities,
+                         const QList<int> &departments, double sum, int payType) override
     {
         return inner_->printReturnCheck(password, names, prices, quantities, departments, sum, payType);
     }

@@ -31,8 +31,7 @@ LockedPath::LockedPath(QString path) : path_(std::move(path))
     if (::geteuid() == 0) {
         if (setImmutable(path_, true))
             mode_ = Mode::Immutable;
-    } else if (QFileInfo(path_).isDir()
-               && QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner)) {
+    } else if (QFileInfo(path_).isDir() && QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner)) {
         mode_ = Mode::ReadOnlyFolder;
     }
 }

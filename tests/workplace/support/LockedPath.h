@@ -15,9 +15,11 @@ public:
     bool locked() const { return mode_ != Mode::None; }
 
 private:
-    enum class Mode { None,
-                      Immutable,
-                      ReadOnlyFolder };
+    enum class Mode {
+        None,
+        Immutable,
+        ReadOnlyFolder
+    };
     QString path_;
     Mode mode_ = Mode::None;
 };

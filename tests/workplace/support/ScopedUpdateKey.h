@@ -4,10 +4,7 @@
 // Puts an update key in place for one test and the build's own back after it.
 struct ScopedUpdateKey
 {
-    explicit ScopedUpdateKey(QByteArray key) : previous(selfupdate::publicKey())
-    {
-        selfupdate::setPublicKey(std::move(key));
-    }
+    explicit ScopedUpdateKey(QByteArray key) : previous(selfupdate::publicKey()) { selfupdate::setPublicKey(std::move(key)); }
     ~ScopedUpdateKey() { selfupdate::setPublicKey(previous); }
     ScopedUpdateKey(const ScopedUpdateKey &) = delete;
     ScopedUpdateKey &operator=(const ScopedUpdateKey &) = delete;

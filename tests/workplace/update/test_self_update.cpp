@@ -55,8 +55,7 @@ protected:
     QByteArray sign(const QByteArray &data) const
     {
         QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char *>(data.constData()),
+        crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr, reinterpret_cast<const unsigned char *>(data.constData()),
                              quint64(data.size()), secretKey_);
         return signature;
     }
@@ -106,7 +105,16 @@ TEST_P(DescriptorTable, EnablesUpdateExactlyWhenOffered)
 
 const QByteArray kRunning = QByteArrayLiteral(KVIRON_VERSION);
 
-INSTANTIATE_TEST_SUITE_P(Descriptors, DescriptorTable, ::testing::Values(DescriptorCase{"EqualVersionWithBlanks", "LastVersion=  " + kRunning + " \nLastConfig=1\n", false}, DescriptorCase{"OtherVersion", "LastVersion=99.0.0.1\nLastConfig=1\n", true}, DescriptorCase{"LowerVersionStillOffered", "LastVersion=0.0.0.1\nLastConfig=1\n", true}, DescriptorCase{"ConfigWithTrailingBlank", "LastVersion=99.0.0.1\nLastConfig=1 \n", false}, DescriptorCase{"ConfigMissing", "LastVersion=99.0.0.1\n", false}, DescriptorCase{"ConfigNotOne", "LastVersion=99.0.0.1\nLastConfig=0\n", false}, DescriptorCase{"CrLfLines", "LastVersion=99.0.0.1\r\nLastConfig=1\r\n", true}, DescriptorCase{"NamesInOtherCase", "lastversion=99.0.0.1\nLASTCONFIG=1\n", true}, DescriptorCase{"ServiceDown", {}, false}),
+INSTANTIATE_TEST_SUITE_P(Descriptors, DescriptorTable,
+                         ::testing::Values(DescriptorCase{"EqualVersionWithBlanks", "LastVersion=  " + kRunning + " \nLastConfig=1\n", false},
+                                           DescriptorCase{"OtherVersion", "LastVersion=99.0.0.1\nLastConfig=1\n", true},
+                                           DescriptorCase{"LowerVersionStillOffered", "LastVersion=0.0.0.1\nLastConfig=1\n", true},
+                                           DescriptorCase{"ConfigWithTrailingBlank", "LastVersion=99.0.0.1\nLastConfig=1 \n", false},
+                                           DescriptorCase{"ConfigMissing", "LastVersion=99.0.0.1\n", false},
+                                           DescriptorCase{"ConfigNotOne", "LastVersion=99.0.0.1\nLastConfig=0\n", false},
+                                           DescriptorCase{"CrLfLines", "LastVersion=99.0.0.1\r\nLastConfig=1\r\n", true},
+                                           DescriptorCase{"NamesInOtherCase", "lastversion=99.0.0.1\nLASTCONFIG=1\n", true},
+                                           DescriptorCase{"ServiceDown", {}, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Descriptor, ValueIsTextAfterFirstEqualsOfFirstMatch)
@@ -192,9 +200,7 @@ TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
         serveArchive(small, signatureFile(small));
         break;
     }
-    case Archive::Unsigned:
-        serveArchive(archive, std::nullopt);
-        break;
+    case Archive::Unsigned: serveArchive(archive, std::nullopt); break;
     case Archive::Tampered: {
         QByteArray changed = archive;
         changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x01);
@@ -212,9 +218,7 @@ TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
         serveArchive(big, signatureFile(big));
         break;
     }
-    case Archive::Good:
-        serveArchive(archive, signatureFile(archive));
-        break;
+    case Archive::Good: serveArchive(archive, signatureFile(archive)); break;
     case Archive::ProgramIsALink: {
         const QByteArray link = testenv::withUnixMode(archive, 0120777);
         serveArchive(link, signatureFile(link));
@@ -226,32 +230,18 @@ TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
         serveArchive(other, signatureFile(other));
         break;
     }
-    case Archive::Older:
-        serveArchive(archive, signatureFile(archive, "1.0.0.0"));
-        break;
-    case Archive::SameVersion:
-        serveArchive(archive, signatureFile(archive, KVIRON_VERSION));
-        break;
-    case Archive::BytesOnly:
-        serveArchive(archive, sign(archive));
-        break;
-    case Archive::VersionSwapped:
-        serveArchive(archive, signatureFile(archive, "0.9.0.0").left(crypto_sign_BYTES) + kNewer);
-        break;
-    case Archive::OverLimit:
-        service_.setRawReply(kArchive, "HTTP/1.1 200 OK\r\nContent-Length: 300000000\r\n\r\n" + archive);
-        break;
+    case Archive::Older: serveArchive(archive, signatureFile(archive, "1.0.0.0")); break;
+    case Archive::SameVersion: serveArchive(archive, signatureFile(archive, KVIRON_VERSION)); break;
+    case Archive::BytesOnly: serveArchive(archive, sign(archive)); break;
+    case Archive::VersionSwapped: serveArchive(archive, signatureFile(archive, "0.9.0.0").left(crypto_sign_BYTES) + kNewer); break;
+    case Archive::OverLimit: service_.setRawReply(kArchive, "HTTP/1.1 200 OK\r\nContent-Length: 300000000\r\n\r\n" + archive); break;
     case Archive::EndlessChunks:
         // Chunk after chunk, and the connection ends before the last one.
-        service_.setRawReply(kArchive, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                           + QByteArray("4000\r\n" + QByteArray(0x4000, 'z') + "\r\n").repeated(8));
+        service_.setRawReply(kArchive,
+                             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + QByteArray("4000\r\n" + QByteArray(0x4000, 'z') + "\r\n").repeated(8));
         break;
-    case Archive::Stall:
-        service_.setStall(kArchive, -1);
-        break;
-    case Archive::ServerError:
-        service_.setStatus(kArchive, 503);
-        break;
+    case Archive::Stall: service_.setStall(kArchive, -1); break;
+    case Archive::ServerError: service_.setStatus(kArchive, 503); break;
     }
 
     QTemporaryDir dir;
@@ -281,8 +271,26 @@ TEST_P(ArchiveTable, FilesAndMessagesAfterUpdate)
 QString olderText() { return selfupdate::notNewerText("1.0.0.0"); }
 QString sameText() { return selfupdate::notNewerText(KVIRON_VERSION); }
 
-INSTANTIATE_TEST_SUITE_P(Archives, ArchiveTable, ::testing::Values(ArchiveCase{"TooSmall", Archive::TooSmall, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"Unsigned", Archive::Unsigned, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"Tampered", Archive::Tampered, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"WithoutEntry", Archive::WithoutEntry, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText}, ArchiveCase{"OversizedEntry", Archive::OversizedEntry, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText}, ArchiveCase{"Good", Archive::Good, selfupdate::Outcome::Installed, true, nullptr}, ArchiveCase{"ProgramIsALink", Archive::ProgramIsALink, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText}, ArchiveCase{"NotAProgram", Archive::NotAProgram, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText}, ArchiveCase{"OtherMachine", Archive::OtherMachine, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText}, ArchiveCase{"Older", Archive::Older, selfupdate::Outcome::NotNewer, false, olderText}, ArchiveCase{"SameVersion", Archive::SameVersion, selfupdate::Outcome::NotNewer, false, sameText}, ArchiveCase{"BytesOnly", Archive::BytesOnly, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"VersionSwapped", Archive::VersionSwapped, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText}, ArchiveCase{"OverLimit", Archive::OverLimit, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"EndlessChunks", Archive::EndlessChunks, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"Stall", Archive::Stall, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}, ArchiveCase{"ServerError", Archive::ServerError, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Archives, ArchiveTable,
+    ::testing::Values(ArchiveCase{"TooSmall", Archive::TooSmall, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText},
+                      ArchiveCase{"Unsigned", Archive::Unsigned, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText},
+                      ArchiveCase{"Tampered", Archive::Tampered, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText},
+                      ArchiveCase{"WithoutEntry", Archive::WithoutEntry, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText},
+                      ArchiveCase{"OversizedEntry", Archive::OversizedEntry, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText},
+                      ArchiveCase{"Good", Archive::Good, selfupdate::Outcome::Installed, true, nullptr},
+                      ArchiveCase{"ProgramIsALink", Archive::ProgramIsALink, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText},
+                      ArchiveCase{"NotAProgram", Archive::NotAProgram, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText},
+                      ArchiveCase{"OtherMachine", Archive::OtherMachine, selfupdate::Outcome::NoEntry, false, selfupdate::noProgramText},
+                      ArchiveCase{"Older", Archive::Older, selfupdate::Outcome::NotNewer, false, olderText},
+                      ArchiveCase{"SameVersion", Archive::SameVersion, selfupdate::Outcome::NotNewer, false, sameText},
+                      ArchiveCase{"BytesOnly", Archive::BytesOnly, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText},
+                      ArchiveCase{"VersionSwapped", Archive::VersionSwapped, selfupdate::Outcome::Rejected, false, selfupdate::rejectedText},
+                      ArchiveCase{"OverLimit", Archive::OverLimit, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText},
+                      ArchiveCase{"EndlessChunks", Archive::EndlessChunks, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText},
+                      ArchiveCase{"Stall", Archive::Stall, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText},
+                      ArchiveCase{"ServerError", Archive::ServerError, selfupdate::Outcome::NotDownloaded, false, selfupdate::notDownloadedText}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(UpdateVersions, OnlyAHigherDottedNumberIsAbove)
 {
@@ -291,14 +299,8 @@ TEST(UpdateVersions, OnlyAHigherDottedNumberIsAbove)
         const char *offered, *running;
         bool above;
     } cases[] = {
-        {"1.0.0.2", "1.0.0.1", true},
-        {"1.0.0.10", "1.0.0.9", true},
-        {"2", "1.9.9.9", true},
-        {"1.0.0.1", "1.0.0.1", false},
-        {"1.0", "1.0.0.0", false},
-        {"0.9.9.9", "1.0.0.0", false},
-        {"1.0.0.x", "1.0.0.1", false},
-        {"", "1.0.0.1", false},
+        {"1.0.0.2", "1.0.0.1", true}, {"1.0.0.10", "1.0.0.9", true}, {"2", "1.9.9.9", true},        {"1.0.0.1", "1.0.0.1", false},
+        {"1.0", "1.0.0.0", false},    {"0.9.9.9", "1.0.0.0", false}, {"1.0.0.x", "1.0.0.1", false}, {"", "1.0.0.1", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(selfupdate::versionAbove(c.offered, c.running), c.above) << c.offered << " / " << c.running;
@@ -388,9 +390,7 @@ TEST_F(UpdateTest, FailedFinalRenamePutsTheOldProgramBack)
 {
     QTemporaryDir dir;
     put(dir.filePath("KvironDesk"), "running program");
-    selfupdate::setRenameFile([](const QString &from, const QString &to) {
-        return !from.endsWith(QLatin1String(".new")) && QFile::rename(from, to);
-    });
+    selfupdate::setRenameFile([](const QString &from, const QString &to) { return !from.endsWith(QLatin1String(".new")) && QFile::rename(from, to); });
     const selfupdate::Outcome outcome = selfupdate::install(dir.path(), "new program");
     selfupdate::setRenameFile(nullptr);
     EXPECT_EQ(outcome, selfupdate::Outcome::InstallFailed);

@@ -32,10 +32,7 @@ bool CheckedSheetModel::isNegativeQuantity(const QString &field, const QVariant 
     return (field == u"CUR_BALANCE" || field == u"REAL_BALANCE") && !value.isNull() && numberOf(value) < 0;
 }
 
-QString CheckedSheetModel::negativeQuantityText()
-{
-    return QStringLiteral("Количество не может быть меньше нуля. Значение не сохранено.");
-}
+QString CheckedSheetModel::negativeQuantityText() { return QStringLiteral("Количество не может быть меньше нуля. Значение не сохранено."); }
 
 QString CheckedSheetModel::refusedByDatabaseText(const QString &engineMessage)
 {

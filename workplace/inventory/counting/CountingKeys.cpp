@@ -21,8 +21,16 @@ using counting::SheetColumn;
 
 SheetColumn columnOf(const QString &field)
 {
-    static const QHash<QString, SheetColumn> columns{
-        {QStringLiteral("TRADE_NAME"), SheetColumn::TradeName}, {QStringLiteral("FABR_NAME"), SheetColumn::FabrName}, {QStringLiteral("CUR_BALANCE"), SheetColumn::CurBalance}, {QStringLiteral("REAL_BALANCE"), SheetColumn::RealBalance}, {QStringLiteral("PRICE_DISTRIB"), SheetColumn::PriceDistrib}, {QStringLiteral("PRICE_ROZN"), SheetColumn::PriceRozn}, {QStringLiteral("EAN13"), SheetColumn::Ean13}, {QStringLiteral("SERIES_TOVAR"), SheetColumn::Series}, {QStringLiteral("GDATE"), SheetColumn::GDate}, {QStringLiteral("FASOVKA"), SheetColumn::Fasovka}};
+    static const QHash<QString, SheetColumn> columns{{QStringLiteral("TRADE_NAME"), SheetColumn::TradeName},
+                                                     {QStringLiteral("FABR_NAME"), SheetColumn::FabrName},
+                                                     {QStringLiteral("CUR_BALANCE"), SheetColumn::CurBalance},
+                                                     {QStringLiteral("REAL_BALANCE"), SheetColumn::RealBalance},
+                                                     {QStringLiteral("PRICE_DISTRIB"), SheetColumn::PriceDistrib},
+                                                     {QStringLiteral("PRICE_ROZN"), SheetColumn::PriceRozn},
+                                                     {QStringLiteral("EAN13"), SheetColumn::Ean13},
+                                                     {QStringLiteral("SERIES_TOVAR"), SheetColumn::Series},
+                                                     {QStringLiteral("GDATE"), SheetColumn::GDate},
+                                                     {QStringLiteral("FASOVKA"), SheetColumn::Fasovka}};
     return columns.value(field, SheetColumn::TradeName);
 }
 
@@ -40,10 +48,7 @@ CountingKeys::CountingKeys(grid::DataGrid *grid, InventorySheet &sheet, Counting
     qApp->installEventFilter(this);
 }
 
-CountingKeys::~CountingKeys()
-{
-    qApp->removeEventFilter(this);
-}
+CountingKeys::~CountingKeys() { qApp->removeEventFilter(this); }
 
 bool CountingKeys::inGrid(QObject *object) const
 {
@@ -114,10 +119,7 @@ QString CountingKeys::currentField() const
     return grid_->column(current.column()).fieldName.toUpper();
 }
 
-int CountingKeys::currentSheetRow() const
-{
-    return sheet_.isOpen() ? grid_->currentSourceRow() : -1;
-}
+int CountingKeys::currentSheetRow() const { return sheet_.isOpen() ? grid_->currentSourceRow() : -1; }
 
 bool CountingKeys::currentEditable() const
 {
@@ -165,12 +167,10 @@ bool CountingKeys::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     // A key a cell editor leaves to its parents reaches the viewport and the view too.
     QWidget *focus = QApplication::focusWidget();
-    if (watched == grid_->view()->viewport()
-        || (watched == grid_->view() && focus && focus != grid_->view() && inGrid(focus)))
+    if (watched == grid_->view()->viewport() || (watched == grid_->view() && focus && focus != grid_->view() && inGrid(focus)))
         return false;
     if (busy_) {
-        held_.push_back({std::make_unique<QKeyEvent>(QEvent::KeyPress, key->key(), key->modifiers(), key->text()),
-                         buffer_.now()});
+        held_.push_back({std::make_unique<QKeyEvent>(QEvent::KeyPress, key->key(), key->modifiers(), key->text()), buffer_.now()});
         return true;
     }
     bool swallowed = false;
@@ -222,8 +222,7 @@ bool CountingKeys::onKey(QWidget *target, QKeyEvent *key)
         return false;
     }
     const QString text = key->text();
-    if (text.size() != 1 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        || !counting::isSearchKeyChar(text[0]))
+    if (text.size() != 1 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || !counting::isSearchKeyChar(text[0]))
         return false;
     if (target == grid_->view() && currentEditable())
         return false; // the view opens the cell editor and hands it this key: counted there
@@ -312,9 +311,7 @@ void CountingKeys::locateAndCount(const QString &barcode)
         sheet_.addCounted(row, 1);
         buffer_.clear();
         return;
-    case counting::ScanCount::Drop:
-        buffer_.clear();
-        return;
+    case counting::ScanCount::Drop: buffer_.clear(); return;
     case counting::ScanCount::AskFoundGoods:
         if (hooks_.foundGoods)
             hooks_.foundGoods(barcode, true);

@@ -26,33 +26,30 @@ QList<TfrmFoundTovarToInv::SheetRow> sheetRows(fb::Attachment &db, fb::Transacti
     select.execute();
     QList<TfrmFoundTovarToInv::SheetRow> rows;
     while (select.next())
-        rows.append({select.value(0).toLongLong(), select.value(1).toInt(), select.value(2).toString(),
-                     select.value(3).toString(), select.value(4).toString(), select.value(5).toString(),
-                     select.value(6).toDouble(), select.value(7).toDouble()});
+        rows.append({select.value(0).toLongLong(), select.value(1).toInt(), select.value(2).toString(), select.value(3).toString(), select.value(4).toString(),
+                     select.value(5).toString(), select.value(6).toDouble(), select.value(7).toDouble()});
     select.close();
     return rows;
 }
 
 }
 
-FoundGoodsProcedure::FoundGoodsProcedure(fb::Attachment &db, fb::Transaction &tr, ui::DialogRunner &dialogs,
-                                         QWidget *parent, counting::LoadVariants loadVariants)
+FoundGoodsProcedure::FoundGoodsProcedure(fb::Attachment &db, fb::Transaction &tr, ui::DialogRunner &dialogs, QWidget *parent,
+                                         counting::LoadVariants loadVariants)
     : db_(db), tr_(tr), dialogs_(dialogs), parent_(parent),
       loadVariants_(loadVariants ? std::move(loadVariants) : counting::LoadVariants(webservice::LoadVariantsByBarcode))
-{
-}
+{}
 
 counting::FoundOutcome FoundGoodsProcedure::runForBarcode(const QString &ean13, const Options &options, qint64 *rowId)
 {
-    const counting::FoundName name = counting::resolveBarcode(
-        db_, tr_, ean13, loadVariants_,
-        [this](const QList<webservice::EanVariant> &variants) -> std::optional<webservice::EanVariant> {
-            TfrmVariantsByEAN dialog(parent_);
-            dialog.setVariants(variants);
-            if (dialogs_.run(dialog) != QDialog::Accepted)
-                return std::nullopt;
-            return dialog.current();
-        });
+    const counting::FoundName name = counting::resolveBarcode(db_, tr_, ean13, loadVariants_,
+                                                              [this](const QList<webservice::EanVariant> &variants) -> std::optional<webservice::EanVariant> {
+                                                                  TfrmVariantsByEAN dialog(parent_);
+                                                                  dialog.setVariants(variants);
+                                                                  if (dialogs_.run(dialog) != QDialog::Accepted)
+                                                                      return std::nullopt;
+                                                                  return dialog.current();
+                                                              });
     TfrmFoundTovarToInv dialog(db_, tr_, nullptr, parent_);
     dialog.prepareForBarcode(ean13, name);
     return show(dialog, options, rowId);
@@ -84,7 +81,6 @@ counting::FoundOutcome FoundGoodsProcedure::show(TfrmFoundTovarToInv &dialog, co
         return counting::FoundOutcome::Nothing;
     const counting::FoundOutcome outcome = counting::applyFoundEntry(db_, tr_, dialog.entry(), rowId);
     if (outcome == counting::FoundOutcome::NoName)
-        ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Не указано наименование товара, строка не добавлена"),
-                        ui::Icon::Warning);
+        ui::showMessage(QStringLiteral("Ошибка"), QStringLiteral("Не указано наименование товара, строка не добавлена"), ui::Icon::Warning);
     return outcome;
 }

@@ -84,8 +84,7 @@ counting::SheetFilterInput SheetFilterBar::input() const
     counting::SheetFilterInput in;
     in.filterText = edtFilter->text();
     in.extraText = edtFilterByPrice->text();
-    in.extraKind = cbTypeDopFilter->currentIndex() == 1 ? counting::ExtraFilterKind::Series
-                                                        : counting::ExtraFilterKind::Price;
+    in.extraKind = cbTypeDopFilter->currentIndex() == 1 ? counting::ExtraFilterKind::Series : counting::ExtraFilterKind::Price;
     in.view = counting::SheetView(viewTag_);
     return in;
 }

@@ -103,15 +103,15 @@ TfrmFoundTovarToInv::TfrmFoundTovarToInv(fb::Attachment &db, fb::Transaction &tr
 
     auto *gbInv = new QGroupBox(QStringLiteral("Партии в инвентаризации"), this);
     TblInv = grid(gbInv, "TblInv",
-                  {QStringLiteral("Штрих-Код"), QStringLiteral("Наименование"), QStringLiteral("Производитель"),
-                   QStringLiteral("По программе"), QStringLiteral("Подсчитано"), QStringLiteral("Серия")});
+                  {QStringLiteral("Штрих-Код"), QStringLiteral("Наименование"), QStringLiteral("Производитель"), QStringLiteral("По программе"),
+                   QStringLiteral("Подсчитано"), QStringLiteral("Серия")});
     (new QVBoxLayout(gbInv))->addWidget(TblInv);
     gbPrihod = new QGroupBox(QStringLiteral("Данные по приходу"), this);
     gbPrihod->setObjectName(QStringLiteral("gbPrihod"));
-    TblPrihodSelect = grid(gbPrihod, "TblPrihodSelect",
-                           {QStringLiteral("Дата"), QStringLiteral("Остаток"), QStringLiteral("Цена пост."),
-                            QStringLiteral("Цена розн."), QStringLiteral("Серия"), QStringLiteral("Срок. годн."),
-                            QStringLiteral("Фасовка"), QStringLiteral("Наименование"), QStringLiteral("Производитель")});
+    TblPrihodSelect =
+        grid(gbPrihod, "TblPrihodSelect",
+             {QStringLiteral("Дата"), QStringLiteral("Остаток"), QStringLiteral("Цена пост."), QStringLiteral("Цена розн."), QStringLiteral("Серия"),
+              QStringLiteral("Срок. годн."), QStringLiteral("Фасовка"), QStringLiteral("Наименование"), QStringLiteral("Производитель")});
     (new QVBoxLayout(gbPrihod))->addWidget(TblPrihodSelect);
 
     btnOk = new QPushButton(QStringLiteral("Добавить"), this);
@@ -138,8 +138,7 @@ TfrmFoundTovarToInv::TfrmFoundTovarToInv(fb::Attachment &db, fb::Transaction &tr
     connect(btnCancel, &QPushButton::clicked, this, ui::guard([this] { reject(); }));
     connect(btnFindTradeName, &QPushButton::clicked, this, ui::guard([this] { findName(true); }));
     connect(btnFindFabrName, &QPushButton::clicked, this, ui::guard([this] { findName(false); }));
-    connect(TblPrihodSelect, &QTableWidget::currentCellChanged, this,
-            [this](int row) { ui::guarded([&] { applyBatch(row); }); });
+    connect(TblPrihodSelect, &QTableWidget::currentCellChanged, this, [this](int row) { ui::guarded([&] { applyBatch(row); }); });
     connect(TblInv, &QTableWidget::currentCellChanged, this, [this](int row) {
         ui::guarded([&] {
             if (row >= 0 && row < sheetRows_.size())
@@ -148,10 +147,9 @@ TfrmFoundTovarToInv::TfrmFoundTovarToInv(fb::Attachment &db, fb::Transaction &tr
     });
     for (QLineEdit *e : {edtQnt, edtParts, edtPriceDistrib, edtPriceRozn})
         numbers_.emplace_back(e, counting::NumberEntry());
-    for (QObject *o : {static_cast<QObject *>(edtTradeName), static_cast<QObject *>(edtFabrName),
-                       static_cast<QObject *>(edtPriceRozn), static_cast<QObject *>(edtQnt),
-                       static_cast<QObject *>(edtParts), static_cast<QObject *>(edtPriceDistrib),
-                       static_cast<QObject *>(TblPrihodSelect), static_cast<QObject *>(TblInv)})
+    for (QObject *o :
+         {static_cast<QObject *>(edtTradeName), static_cast<QObject *>(edtFabrName), static_cast<QObject *>(edtPriceRozn), static_cast<QObject *>(edtQnt),
+          static_cast<QObject *>(edtParts), static_cast<QObject *>(edtPriceDistrib), static_cast<QObject *>(TblPrihodSelect), static_cast<QObject *>(TblInv)})
         o->installEventFilter(this);
     CheckData();
 }
@@ -190,21 +188,25 @@ void TfrmFoundTovarToInv::load(const QList<SheetRow> &sheetRows)
     TblInv->setRowCount(int(sheetRows_.size()));
     for (int i = 0; i < sheetRows_.size(); ++i) {
         const SheetRow &r = sheetRows_[i];
-        const QStringList cells{r.ean13, r.tradeName, r.fabrName, number(r.curBalance, 4),
-                                number(r.realBalance, 4), r.series};
+        const QStringList cells{r.ean13, r.tradeName, r.fabrName, number(r.curBalance, 4), number(r.realBalance, 4), r.series};
         for (int c = 0; c < cells.size(); ++c)
             TblInv->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
-    batches_ = counting::loadBatches(db_, tr_, ean,
-                                     counting::FoundName{name, tradeNameTag_, edtFabrName->text(), fabrNameTag_});
+    batches_ = counting::loadBatches(db_, tr_, ean, counting::FoundName{name, tradeNameTag_, edtFabrName->text(), fabrNameTag_});
     {
         const QSignalBlocker block(TblPrihodSelect);
         TblPrihodSelect->setRowCount(int(batches_.size()));
         for (int i = 0; i < batches_.size(); ++i) {
             const counting::Batch &b = batches_[i];
             const QStringList cells{b.dataDoc.toString(QStringLiteral("dd.MM.yyyy")),
-                                    number(b.qntBalance, 4), number(b.priceDistr), number(b.priceRozn),
-                                    b.series, b.gdate, QString::number(b.fasovka), b.tradeName, b.fabrName};
+                                    number(b.qntBalance, 4),
+                                    number(b.priceDistr),
+                                    number(b.priceRozn),
+                                    b.series,
+                                    b.gdate,
+                                    QString::number(b.fasovka),
+                                    b.tradeName,
+                                    b.fabrName};
             for (int c = 0; c < cells.size(); ++c)
                 TblPrihodSelect->setItem(i, c, new QTableWidgetItem(cells[c]));
         }
@@ -251,10 +253,7 @@ void TfrmFoundTovarToInv::applyBatch(int row)
     edtFasovka->setText(QString::number(b.fasovka));
 }
 
-void TfrmFoundTovarToInv::CheckData()
-{
-    btnOk->setEnabled(counting::foundDataValid(edtPriceRozn->text(), edtQnt->text(), edtParts->text()));
-}
+void TfrmFoundTovarToInv::CheckData() { btnOk->setEnabled(counting::foundDataValid(edtPriceRozn->text(), edtQnt->text(), edtParts->text())); }
 
 void TfrmFoundTovarToInv::confirm()
 {

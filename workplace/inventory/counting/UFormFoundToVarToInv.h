@@ -50,8 +50,7 @@ public:
     counting::FoundEntry entry() const;
     int batchTag() const { return batchTag_; }
 
-    QLineEdit *edtEAN13, *edtTradeName, *edtFabrName, *edtQnt, *edtParts, *edtPriceDistrib, *edtPriceRozn,
-        *edtSeries, *edtGDate, *edtFasovka;
+    QLineEdit *edtEAN13, *edtTradeName, *edtFabrName, *edtQnt, *edtParts, *edtPriceDistrib, *edtPriceRozn, *edtSeries, *edtGDate, *edtFasovka;
     QPushButton *btnOk, *btnFindTradeName, *btnFindFabrName;
     QTableWidget *TblInv, *TblPrihodSelect;
     QGroupBox *gbPrihod;

@@ -53,10 +53,9 @@ QWidget *page(QTableWidget *grid)
 }
 
 TfrmFind::TfrmFind(fb::Attachment &db, fb::Transaction &tr, QWidget *parent, ServerSearch serverSearch)
-    : QDialog(parent), edtFind(new QLineEdit(this)), db_(db), tr_(tr), serverSearch_(std::move(serverSearch)),
-      sPageControl1(new QTabWidget(this)), gridLocal(nameGrid(this, QStringLiteral("gridLocal"))),
-      gridServer(nameGrid(this, QStringLiteral("gridServer"))), btnOk(new QPushButton(QStringLiteral("Добавить"), this)),
-      Timer1(new QTimer(this))
+    : QDialog(parent), edtFind(new QLineEdit(this)), db_(db), tr_(tr), serverSearch_(std::move(serverSearch)), sPageControl1(new QTabWidget(this)),
+      gridLocal(nameGrid(this, QStringLiteral("gridLocal"))), gridServer(nameGrid(this, QStringLiteral("gridServer"))),
+      btnOk(new QPushButton(QStringLiteral("Добавить"), this)), Timer1(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("Поиск"));

@@ -23,8 +23,7 @@ class TfrmFind : public QDialog
 public:
     using ServerSearch = std::function<QList<webservice::ServerName>(const QString &)>;
 
-    TfrmFind(fb::Attachment &db, fb::Transaction &tr, QWidget *parent = nullptr,
-             ServerSearch serverSearch = webservice::findServerNames);
+    TfrmFind(fb::Attachment &db, fb::Transaction &tr, QWidget *parent = nullptr, ServerSearch serverSearch = webservice::findServerNames);
 
     bool PickTradeNames = true;
     bool PickManufacturers = false;

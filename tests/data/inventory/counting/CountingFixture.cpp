@@ -5,14 +5,13 @@ namespace countingtest {
 
 QString sheetSelect()
 {
-    return QStringLiteral(
-        "select I.ID, I.PRIHOD_DOC_TOVAR, I.CUR_BALANCE, I.REAL_BALANCE, I.PRICE_ROZN, I.SERIES_TOVAR,"
-        " I.EAN13, T.TRADE_NAME"
-        " from TBL_INVENTARIZATION I"
-        " left join TBL_TRADE_NAME T on T.SERVER_ID = I.TRADE_NAME_ID"
-        " left join TBL_FABR_NAME F on F.SERVER_ID = I.FABR_NAME_ID"
-        " where coalesce(I.INV_ID, 0) = 0 @AND@ @ByTradeNames@"
-        " order by T.TRADE_NAME, F.FABR_NAME, I.ID");
+    return QStringLiteral("select I.ID, I.PRIHOD_DOC_TOVAR, I.CUR_BALANCE, I.REAL_BALANCE, I.PRICE_ROZN, I.SERIES_TOVAR,"
+                          " I.EAN13, T.TRADE_NAME"
+                          " from TBL_INVENTARIZATION I"
+                          " left join TBL_TRADE_NAME T on T.SERVER_ID = I.TRADE_NAME_ID"
+                          " left join TBL_FABR_NAME F on F.SERVER_ID = I.FABR_NAME_ID"
+                          " where coalesce(I.INV_ID, 0) = 0 @AND@ @ByTradeNames@"
+                          " order by T.TRADE_NAME, F.FABR_NAME, I.ID");
 }
 
 CountingDatabase::CountingDatabase() : tr_(attachment()) {}
@@ -21,8 +20,7 @@ qint64 CountingDatabase::addSheetRow(int stockLineId)
 {
     fb::Statement nextId(attachment(), tr_, QStringLiteral("select gen_id(GEN_TBL_INVENTARIZATION_ID, 1) from RDB$DATABASE"));
     const qint64 id = nextId.executeScalar().toLongLong();
-    fb::Statement insert(attachment(), tr_,
-                         QStringLiteral("insert into TBL_INVENTARIZATION (ID, PRIHOD_DOC_TOVAR) values (:ID, :P)"));
+    fb::Statement insert(attachment(), tr_, QStringLiteral("insert into TBL_INVENTARIZATION (ID, PRIHOD_DOC_TOVAR) values (:ID, :P)"));
     insert.setParam(QStringLiteral("ID"), id);
     insert.setParam(QStringLiteral("P"), stockLineId);
     insert.execute();
@@ -30,8 +28,7 @@ qint64 CountingDatabase::addSheetRow(int stockLineId)
     return id;
 }
 
-void CountingDatabase::addEtalon(const QString &ean13, const QString &tradeName, int tradeNameId,
-                                 const QString &fabrName, int fabrNameId)
+void CountingDatabase::addEtalon(const QString &ean13, const QString &tradeName, int tradeNameId, const QString &fabrName, int fabrNameId)
 {
     fb::Statement insert(attachment(), tr_,
                          QStringLiteral("insert into TBL_ETALON_NAMES (CODE, TRADE_NAME, TRADE_NAME_ID, FABR_NAME,"
@@ -48,9 +45,8 @@ void CountingDatabase::addEtalon(const QString &ean13, const QString &tradeName,
 QList<QVariantList> CountingDatabase::sheet()
 {
     tr_.commitRetaining();
-    return database().rows(QStringLiteral(
-        "select ID, PRIHOD_DOC_TOVAR, REAL_BALANCE, TRADE_NAME_ID, FABR_NAME_ID, EAN13 from TBL_INVENTARIZATION"
-        " where coalesce(INV_ID, 0) = 0 order by ID"));
+    return database().rows(QStringLiteral("select ID, PRIHOD_DOC_TOVAR, REAL_BALANCE, TRADE_NAME_ID, FABR_NAME_ID, EAN13 from TBL_INVENTARIZATION"
+                                          " where coalesce(INV_ID, 0) = 0 order by ID"));
 }
 
 }

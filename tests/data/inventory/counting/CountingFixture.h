@@ -21,8 +21,7 @@ public:
 
     // A sheet row of a stock line as the start from stock makes it; answers its ID.
     qint64 addSheetRow(int stockLineId);
-    void addEtalon(const QString &ean13, const QString &tradeName, int tradeNameId, const QString &fabrName,
-                   int fabrNameId);
+    void addEtalon(const QString &ean13, const QString &tradeName, int tradeNameId, const QString &fabrName, int fabrNameId);
     // ID, PRIHOD_DOC_TOVAR, REAL_BALANCE, TRADE_NAME_ID, FABR_NAME_ID, EAN13 of the working sheet by ID.
     QList<QVariantList> sheet();
     QVariant scalar(const QString &sql) { return database().scalar(sql); }

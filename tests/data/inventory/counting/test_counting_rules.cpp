@@ -38,13 +38,10 @@ TEST(CountingRules, FoundDialogConfirmArithmetic)
         {"2", "5", "1", 2.0},  // parts mean nothing for single packs
         {"2", "5", "x", 2.0},  // pack size no integer: 1
         {"1,5", "", "", 1.5},  // decimal comma in the packs
-        {"", "3", "6", 0.5},
-        {"abc", "", "10", 0.0},
+        {"", "3", "6", 0.5},   {"abc", "", "10", 0.0},
     };
     for (const Case &c : cases)
-        EXPECT_DOUBLE_EQ(foundCountedQuantity(QString::fromUtf8(c.packs), QString::fromUtf8(c.parts),
-                                              QString::fromUtf8(c.fasovka)),
-                         c.expected)
+        EXPECT_DOUBLE_EQ(foundCountedQuantity(QString::fromUtf8(c.packs), QString::fromUtf8(c.parts), QString::fromUtf8(c.fasovka)), c.expected)
             << c.packs << " " << c.parts << " " << c.fasovka;
 }
 
@@ -75,8 +72,7 @@ TEST(CountingRules, FoundDialogValidData)
         {"10000000", "10000000", "", true},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(foundDataValid(QString::fromUtf8(c.price), QString::fromUtf8(c.packs), QString::fromUtf8(c.parts)),
-                  c.valid)
+        EXPECT_EQ(foundDataValid(QString::fromUtf8(c.price), QString::fromUtf8(c.packs), QString::fromUtf8(c.parts)), c.valid)
             << c.price << " " << c.packs << " " << c.parts;
 }
 
@@ -108,8 +104,7 @@ TEST(SheetFilterRules, ConditionsOfTheInput)
     in.extraText = QStringLiteral("150");
     in.view = SheetView::Changed;
     f = SheetFilter::build(in);
-    EXPECT_EQ(f.words, (QStringList{QStringLiteral("аспирин"), QStringLiteral("кардио"), QStringLiteral("100"),
-                                    QStringLiteral("таб")}));
+    EXPECT_EQ(f.words, (QStringList{QStringLiteral("аспирин"), QStringLiteral("кардио"), QStringLiteral("100"), QStringLiteral("таб")}));
     EXPECT_TRUE(f.byPrice);
     EXPECT_EQ(f.priceFilter, 150);
     EXPECT_TRUE(f.byChanged);

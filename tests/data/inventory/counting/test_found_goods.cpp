@@ -50,10 +50,7 @@ protected:
             &source);
     }
 
-    void reply(const QString &body, int status = 200)
-    {
-        service.setReply(kEanScript, fakews::RouteReply{status, sys::toWindows1251(body)});
-    }
+    void reply(const QString &body, int status = 200) { service.setReply(kEanScript, fakews::RouteReply{status, sys::toWindows1251(body)}); }
 
     fakews::FakeWebService service;
     CountingDatabase db;
@@ -86,10 +83,8 @@ TEST_F(FoundGoodsTest, BarcodeResolvedByCatalogueThenStockLinesThenWebService)
     ASSERT_EQ(offered.size(), 2);
     EXPECT_EQ(n.tradeNameId, 901);
     EXPECT_EQ(n.tradeName.size(), 250);
-    EXPECT_EQ(db.scalar(QStringLiteral("select TRADE_NAME from TBL_TRADE_NAME where SERVER_ID = 901")).toString(),
-              longTrade.left(250));
-    EXPECT_EQ(db.scalar(QStringLiteral("select FABR_NAME from TBL_FABR_NAME where SERVER_ID = 91")).toString(),
-              longFabr.left(150));
+    EXPECT_EQ(db.scalar(QStringLiteral("select TRADE_NAME from TBL_TRADE_NAME where SERVER_ID = 901")).toString(), longTrade.left(250));
+    EXPECT_EQ(db.scalar(QStringLiteral("select FABR_NAME from TBL_FABR_NAME where SERVER_ID = 91")).toString(), longFabr.left(150));
     ASSERT_EQ(service.requestsTo(kEanScript).size(), 1);
 
     // Cancel in the variants dialog: no name.
@@ -111,8 +106,16 @@ TEST_F(FoundGoodsTest, BrokenWebServiceGivesNoVariants)
         {"error page", [&] { reply(QStringLiteral("<html>Первый|Завод|900|90</html>"), 500); }},
         {"html page", [&] { reply(QStringLiteral("<html><body>Not found</body></html>")); }},
         {"garbage", [&] { service.setRawReply(kEanScript, QByteArray("\x01\x02|||\xff\xfe garbage", 16)); }},
-        {"stall", [&] { service.resetRoutes(); service.setStall(kEanScript, 3000); }},
-        {"closed", [&] { service.resetRoutes(); service.setCloseWithoutReply(kEanScript); }},
+        {"stall",
+         [&] {
+             service.resetRoutes();
+             service.setStall(kEanScript, 3000);
+         }},
+        {"closed",
+         [&] {
+             service.resetRoutes();
+             service.setCloseWithoutReply(kEanScript);
+         }},
     };
     for (const Case &c : cases) {
         c.arrange();
@@ -172,8 +175,8 @@ TEST_F(FoundGoodsTest, ConfirmationLandsOnTheStockLineRowOfALargeSheet)
     EXPECT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry), FoundOutcome::Added);
     entry.countedQuantity = 4;
     EXPECT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry), FoundOutcome::Updated);
-    const auto rows = db.database().rows(QStringLiteral(
-        "select REAL_BALANCE, CUR_BALANCE, TRADE_NAME_ID, EAN13 from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = 10"));
+    const auto rows =
+        db.database().rows(QStringLiteral("select REAL_BALANCE, CUR_BALANCE, TRADE_NAME_ID, EAN13 from TBL_INVENTARIZATION where PRIHOD_DOC_TOVAR = 10"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), 4);
     EXPECT_DOUBLE_EQ(rows[0][1].toDouble(), 4); // the book quantity from the stock line
@@ -193,12 +196,12 @@ TEST_F(FoundGoodsTest, TypedNameBecomesALocalName)
     entry.series = QStringLiteral("S-9");
     qint64 id = 0;
     ASSERT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry, &id), FoundOutcome::Added);
-    const auto row = db.database().rows(QStringLiteral(
-                                            "select I.TRADE_NAME_ID, T.TRADE_NAME, T.ID, I.FABR_NAME_ID, F.FABR_NAME, F.ID, I.REAL_BALANCE, I.PRICE_ROZN,"
-                                            " I.PRICE_DISTRIB, I.FASOVKA, I.GDATE, I.SERIES_TOVAR, I.CUR_BALANCE, I.EAN13"
-                                            " from TBL_INVENTARIZATION I join TBL_TRADE_NAME T on T.SERVER_ID = I.TRADE_NAME_ID"
-                                            " join TBL_FABR_NAME F on F.SERVER_ID = I.FABR_NAME_ID where I.ID = ")
-                                        + QString::number(id));
+    const auto row =
+        db.database().rows(QStringLiteral("select I.TRADE_NAME_ID, T.TRADE_NAME, T.ID, I.FABR_NAME_ID, F.FABR_NAME, F.ID, I.REAL_BALANCE, I.PRICE_ROZN,"
+                                          " I.PRICE_DISTRIB, I.FASOVKA, I.GDATE, I.SERIES_TOVAR, I.CUR_BALANCE, I.EAN13"
+                                          " from TBL_INVENTARIZATION I join TBL_TRADE_NAME T on T.SERVER_ID = I.TRADE_NAME_ID"
+                                          " join TBL_FABR_NAME F on F.SERVER_ID = I.FABR_NAME_ID where I.ID = ")
+                           + QString::number(id));
     ASSERT_EQ(row.size(), 1);
     EXPECT_EQ(row[0][0].toInt(), -row[0][2].toInt());
     EXPECT_LT(row[0][0].toInt(), 0);
@@ -219,8 +222,7 @@ TEST_F(FoundGoodsTest, TypedNameBecomesALocalName)
     entry.gdate = QStringLiteral("not a date");
     ASSERT_EQ(applyFoundEntry(db.attachment(), db.tr(), entry, &id), FoundOutcome::Added);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from TBL_TRADE_NAME where TRADE_NAME = 'Мазь самодельная'")).toInt(), 1);
-    EXPECT_EQ(db.scalar(QStringLiteral("select TRADE_NAME_ID from TBL_INVENTARIZATION where ID = ") + QString::number(id)).toInt(),
-              row[0][0].toInt());
+    EXPECT_EQ(db.scalar(QStringLiteral("select TRADE_NAME_ID from TBL_INVENTARIZATION where ID = ") + QString::number(id)).toInt(), row[0][0].toInt());
     EXPECT_TRUE(db.scalar(QStringLiteral("select GDATE from TBL_INVENTARIZATION where ID = ") + QString::number(id)).isNull());
     EXPECT_EQ(db.scalar(QStringLiteral("select FABR_NAME_ID from TBL_INVENTARIZATION where ID = ") + QString::number(id)).toInt(), 0);
 

@@ -27,10 +27,8 @@ protected:
             Q_UNUSED(series);
             return s;
         };
-        db.addStockLines({line(1, "Аспирин 100мг", 150.00, "4600000000015"),
-                          line(2, "Аспирин кардио", 150.99, "4600000000022"),
-                          line(12345, "Этикеточный", 10), line(4, "Скидка 50% крем", 80),
-                          line(5, "Скидка 500 крем", 80), line(6, "Крем_гель", 20), line(7, "КремXгель", 20)});
+        db.addStockLines({line(1, "Аспирин 100мг", 150.00, "4600000000015"), line(2, "Аспирин кардио", 150.99, "4600000000022"), line(12345, "Этикеточный", 10),
+                          line(4, "Скидка 50% крем", 80), line(5, "Скидка 500 крем", 80), line(6, "Крем_гель", 20), line(7, "КремXгель", 20)});
         for (int id : {1, 2, 12345, 4, 5, 6, 7})
             rowOf[id] = db.addSheetRow(id);
         stocktest::StockDatabase::exec(db.attachment(), "update TBL_PRIHOD_DOC_LINES set SERIES_TOVAR = 'AB-77' where ID = 2");

@@ -34,10 +34,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(files.isValid());
-        writeNames(QStringLiteral("trade_name_ids.txt"),
-                   {{QStringLiteral("Аспирин таб. №10"), 1001}, {QStringLiteral("Бинт `Стерильный`"), 1002}, {QStringLiteral("Йод р-р 5%"), 1003}, {QStringLiteral("Снятый с учёта"), 0}});
-        writeNames(QStringLiteral("fabr_name_ids.txt"),
-                   {{QStringLiteral("Байер"), 501}, {QStringLiteral("Завод `Йод`"), 502}});
+        writeNames(QStringLiteral("trade_name_ids.txt"), {{QStringLiteral("Аспирин таб. №10"), 1001},
+                                                          {QStringLiteral("Бинт `Стерильный`"), 1002},
+                                                          {QStringLiteral("Йод р-р 5%"), 1003},
+                                                          {QStringLiteral("Снятый с учёта"), 0}});
+        writeNames(QStringLiteral("fabr_name_ids.txt"), {{QStringLiteral("Байер"), 501}, {QStringLiteral("Завод `Йод`"), 502}});
         ASSERT_TRUE(service.listen());
         net::setWebServiceAddress(service.address());
     }
@@ -69,31 +70,21 @@ protected:
     QString sheet()
     {
         trInv.commitRetaining();
-        return text(QStringLiteral(
-            "select list(r, ' ; ') from (select coalesce(cast(TRADE_NAME_ID as varchar(12)), '-') || '|' ||"
-            " coalesce(cast(FABR_NAME_ID as varchar(12)), '-') || '|' || coalesce(cast(CUR_BALANCE as varchar(20)), '-') || '|' ||"
-            " coalesce(cast(REAL_BALANCE as varchar(20)), '-') || '|' || coalesce(cast(PRICE_DISTRIB as varchar(20)), '-') || '|' ||"
-            " coalesce(cast(PRICE_ROZN as varchar(20)), '-') || '|' || coalesce(SERIES_TOVAR, '-') || '|' ||"
-            " coalesce(cast(GDATE as varchar(10)), '-') || '|' || coalesce(EAN13, '-') || '|' ||"
-            " coalesce(cast(FASOVKA as varchar(12)), '-') as r from TBL_INVENTARIZATION order by ID)"));
+        return text(QStringLiteral("select list(r, ' ; ') from (select coalesce(cast(TRADE_NAME_ID as varchar(12)), '-') || '|' ||"
+                                   " coalesce(cast(FABR_NAME_ID as varchar(12)), '-') || '|' || coalesce(cast(CUR_BALANCE as varchar(20)), '-') || '|' ||"
+                                   " coalesce(cast(REAL_BALANCE as varchar(20)), '-') || '|' || coalesce(cast(PRICE_DISTRIB as varchar(20)), '-') || '|' ||"
+                                   " coalesce(cast(PRICE_ROZN as varchar(20)), '-') || '|' || coalesce(SERIES_TOVAR, '-') || '|' ||"
+                                   " coalesce(cast(GDATE as varchar(10)), '-') || '|' || coalesce(EAN13, '-') || '|' ||"
+                                   " coalesce(cast(FASOVKA as varchar(12)), '-') as r from TBL_INVENTARIZATION order by ID)"));
     }
     int sheetRows()
     {
         trInv.commitRetaining();
         return integer(QStringLiteral("select count(*) from TBL_INVENTARIZATION"));
     }
-    QString tradeName(int serverId)
-    {
-        return text(QStringLiteral("select TRADE_NAME from TBL_TRADE_NAME where SERVER_ID = %1").arg(serverId));
-    }
-    QString fabrName(int serverId)
-    {
-        return text(QStringLiteral("select FABR_NAME from TBL_FABR_NAME where SERVER_ID = %1").arg(serverId));
-    }
-    int postsTo(const char *script) const
-    {
-        return int(service.requestsTo(fakews::FakeWebService::scriptPath(QString::fromLatin1(script))).size());
-    }
+    QString tradeName(int serverId) { return text(QStringLiteral("select TRADE_NAME from TBL_TRADE_NAME where SERVER_ID = %1").arg(serverId)); }
+    QString fabrName(int serverId) { return text(QStringLiteral("select FABR_NAME from TBL_FABR_NAME where SERVER_ID = %1").arg(serverId)); }
+    int postsTo(const char *script) const { return int(service.requestsTo(fakews::FakeWebService::scriptPath(QString::fromLatin1(script))).size()); }
 
     QTemporaryDir files;
     fakews::FakeWebService service{files.path()};

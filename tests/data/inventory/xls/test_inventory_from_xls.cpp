@@ -19,10 +19,7 @@ namespace {
 class XlsImport : public XlsImportFixture
 {
 protected:
-    bool load(const QString &path, IOpeningProgress *progress = nullptr)
-    {
-        return xls::LoadInventoryFromXLS(db.attachment(), trInv, tr, path, progress);
-    }
+    bool load(const QString &path, IOpeningProgress *progress = nullptr) { return xls::LoadInventoryFromXLS(db.attachment(), trInv, tr, path, progress); }
     // The "names.txt" part of the one request to `script`.
     QByteArray postedList(const char *script, QByteArray *partHeaders = nullptr)
     {
@@ -42,14 +39,14 @@ protected:
     static XlsWriter typicalList()
     {
         XlsWriter w;
-        w.addRow(0, {QStringLiteral("FABR_NAME"), QStringLiteral("NOTE"), QStringLiteral("TRADE_NAME"),
-                     QStringLiteral("CUR_BALANCE"), QStringLiteral("PRICE_DISTRIB"), QStringLiteral("PRICE_ROZN"),
-                     QStringLiteral("SERIES_TOVAR"), QStringLiteral("GDATE"), QStringLiteral("EAN13")});
-        w.addRow(1, {QStringLiteral("Байер"), QStringLiteral("x"), QStringLiteral("Аспирин таб. №10"), Number{2.5},
-                     Number{10.25}, Number{12.4}, QStringLiteral("A12"), QDate(2027, 3, 31), Number{4601234567893.0}});
+        w.addRow(0, {QStringLiteral("FABR_NAME"), QStringLiteral("NOTE"), QStringLiteral("TRADE_NAME"), QStringLiteral("CUR_BALANCE"),
+                     QStringLiteral("PRICE_DISTRIB"), QStringLiteral("PRICE_ROZN"), QStringLiteral("SERIES_TOVAR"), QStringLiteral("GDATE"),
+                     QStringLiteral("EAN13")});
+        w.addRow(1, {QStringLiteral("Байер"), QStringLiteral("x"), QStringLiteral("Аспирин таб. №10"), Number{2.5}, Number{10.25}, Number{12.4},
+                     QStringLiteral("A12"), QDate(2027, 3, 31), Number{4601234567893.0}});
         // Quotes and an apostrophe become backquotes; a decimal comma in text.
-        w.addRow(2, {QStringLiteral("Завод \"Йод\""), Blank{}, QStringLiteral("Бинт 'Стерильный\""), Rk{3},
-                     QStringLiteral("7,5"), Blank{}, Blank{}, QStringLiteral("15.01.2028"), QStringLiteral("0460123456")});
+        w.addRow(2, {QStringLiteral("Завод \"Йод\""), Blank{}, QStringLiteral("Бинт 'Стерильный\""), Rk{3}, QStringLiteral("7,5"), Blank{}, Blank{},
+                     QStringLiteral("15.01.2028"), QStringLiteral("0460123456")});
         // No maker, every value empty.
         w.addRow(3, {Blank{}, Blank{}, QStringLiteral("Йод р-р 5%"), Blank{}, Blank{}, Blank{}, Blank{}, Blank{}, Blank{}});
         // The first empty trade name ends the list.
@@ -84,8 +81,7 @@ TEST_F(XlsImport, RowsGoOnTheSheetWithTheirIdsAndNames)
 
     EXPECT_EQ(progress.maximum, 3);
     EXPECT_EQ(progress.position, 3);
-    EXPECT_EQ(progress.labels, (QStringList{QStringLiteral("Загрузка строки 2"), QStringLiteral("Загрузка строки 3"),
-                                            QStringLiteral("Загрузка строки 4")}));
+    EXPECT_EQ(progress.labels, (QStringList{QStringLiteral("Загрузка строки 2"), QStringLiteral("Загрузка строки 3"), QStringLiteral("Загрузка строки 4")}));
 }
 
 TEST_F(XlsImport, BothBalancesAndNoMakerColumn)

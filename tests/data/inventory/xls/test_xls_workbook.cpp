@@ -35,12 +35,10 @@ std::string kindText(const Cell &c)
 TEST_F(Workbook, ReadsBackWhatTheTestWriterWrote)
 {
     XlsWriter writer;
-    writer.addRow(0, {QStringLiteral("TRADE_NAME"), QStringLiteral("EAN13"), QStringLiteral("GDATE"),
-                      QStringLiteral("CUR_BALANCE"), QStringLiteral("PRICE_ROZN")});
-    writer.addRow(1, {QStringLiteral("Аспирин таб. №10"), xlstest::Number{4601234567893.0}, QDate(2027, 3, 31),
-                      xlstest::Rk{12}, xlstest::Number{45.5}});
-    writer.addRow(2, {QStringLiteral("Бинт"), xlstest::Blank{}, QStringLiteral("2028-01-15"),
-                      xlstest::Number{-0.25}, xlstest::Number{1e-7}});
+    writer.addRow(
+        0, {QStringLiteral("TRADE_NAME"), QStringLiteral("EAN13"), QStringLiteral("GDATE"), QStringLiteral("CUR_BALANCE"), QStringLiteral("PRICE_ROZN")});
+    writer.addRow(1, {QStringLiteral("Аспирин таб. №10"), xlstest::Number{4601234567893.0}, QDate(2027, 3, 31), xlstest::Rk{12}, xlstest::Number{45.5}});
+    writer.addRow(2, {QStringLiteral("Бинт"), xlstest::Blank{}, QStringLiteral("2028-01-15"), xlstest::Number{-0.25}, xlstest::Number{1e-7}});
     ASSERT_TRUE(writer.save(path("book.xls")));
 
     XlsWorkbook book(path("book.xls"));

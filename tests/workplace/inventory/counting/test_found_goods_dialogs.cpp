@@ -33,11 +33,10 @@ protected:
 
     FoundGoodsProcedure procedure(QList<webservice::EanVariant> variants = {})
     {
-        return FoundGoodsProcedure(db.attachment(), db.tr(), runner, nullptr,
-                                   [this, variants](const QString &) {
-                                       ++variantRequests;
-                                       return variants;
-                                   });
+        return FoundGoodsProcedure(db.attachment(), db.tr(), runner, nullptr, [this, variants](const QString &) {
+            ++variantRequests;
+            return variants;
+        });
     }
 
     // Fills the found-goods dialog and presses "Добавить".
@@ -77,9 +76,9 @@ TEST_F(FoundGoodsDialogs, UnknownBarcodeThroughTheWebServiceAddsANewBatch)
     auto p = procedure({{QStringLiteral("Новый товар"), 900, QStringLiteral("Завод Н"), 90}});
     EXPECT_EQ(p.runForBarcode(QStringLiteral("4600000000039"), {}, &id), FoundOutcome::Added);
     EXPECT_EQ(runner.dialogs, (QStringList{QStringLiteral("frmVariantsByEAN"), QStringLiteral("frmFoundTovarToInv")}));
-    const auto rows = db.database().rows(QStringLiteral(
-                                             "select REAL_BALANCE, TRADE_NAME_ID, FABR_NAME_ID, PRICE_ROZN, EAN13, PRIHOD_DOC_TOVAR from TBL_INVENTARIZATION where ID = ")
-                                         + QString::number(id));
+    const auto rows = db.database().rows(
+        QStringLiteral("select REAL_BALANCE, TRADE_NAME_ID, FABR_NAME_ID, PRICE_ROZN, EAN13, PRIHOD_DOC_TOVAR from TBL_INVENTARIZATION where ID = ")
+        + QString::number(id));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_DOUBLE_EQ(rows[0][0].toDouble(), 2.5);
     EXPECT_EQ(rows[0][1].toInt(), 900);
@@ -87,8 +86,7 @@ TEST_F(FoundGoodsDialogs, UnknownBarcodeThroughTheWebServiceAddsANewBatch)
     EXPECT_DOUBLE_EQ(rows[0][3].toDouble(), 55);
     EXPECT_EQ(rows[0][4].toString(), QStringLiteral("4600000000039"));
     EXPECT_EQ(rows[0][5].toInt(), 0);
-    EXPECT_EQ(db.scalar(QStringLiteral("select TRADE_NAME from TBL_TRADE_NAME where SERVER_ID = 900")).toString(),
-              QStringLiteral("Новый товар"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select TRADE_NAME from TBL_TRADE_NAME where SERVER_ID = 900")).toString(), QStringLiteral("Новый товар"));
 }
 
 TEST_F(FoundGoodsDialogs, StockLineChosenSetsItsRowsCountedQuantity)
@@ -227,8 +225,7 @@ TEST_F(FoundGoodsDialogs, BatchPricesOfAThousandAndMoreCanBeAdded)
         const char *shown;
     };
     for (const Case c : {Case{"999.99", "999,99"}, Case{"1500", "1500,00"}, Case{"1234567.8", "1234567,80"}}) {
-        stocktest::StockDatabase::exec(db.attachment(),
-                                       QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = %1 where ID = 10").arg(c.price));
+        stocktest::StockDatabase::exec(db.attachment(), QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = %1 where ID = 10").arg(c.price));
         runner.script({[&c](QDialog &d) {
                            auto &f = static_cast<TfrmFoundTovarToInv &>(d);
                            EXPECT_EQ(f.batchTag(), 10);

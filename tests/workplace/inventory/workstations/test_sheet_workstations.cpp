@@ -72,8 +72,7 @@ protected:
     // The row's columns set afresh, then the sheet read again on both screens.
     void restart(const char *assignments)
     {
-        stocktest::StockDatabase::exec(
-            db.attachment(), QStringLiteral("update TBL_INVENTARIZATION set %1").arg(QString::fromLatin1(assignments)));
+        stocktest::StockDatabase::exec(db.attachment(), QStringLiteral("update TBL_INVENTARIZATION set %1").arg(QString::fromLatin1(assignments)));
         a->btnUpdateListClick();
         b->btnUpdateListClick();
     }
@@ -83,8 +82,8 @@ protected:
         QApplication::setActiveWindow(&form);
         grid::GridView *view = form.DBGridEh1->view();
         view->setFocus();
-        view->setCurrentIndex(view->model()->index(form.DBGridEh1->gridModel()->rowOfSourceRow(0),
-                                                   form.DBGridEh1->columnOfField(QStringLiteral("TRADE_NAME"))));
+        view->setCurrentIndex(
+            view->model()->index(form.DBGridEh1->gridModel()->rowOfSourceRow(0), form.DBGridEh1->columnOfField(QStringLiteral("TRADE_NAME"))));
         QTest::keyClicks(view, QString::fromLatin1(kLineBarcode));
         gridkeys::press(view, Qt::Key_Return);
     }
@@ -171,9 +170,7 @@ TEST_F(SheetWorkstations, EditsOfTwoWorkstationsInEitherOrderBothStay)
         EXPECT_EQ(stored("REAL_BALANCE || '/' || SERIES_TOVAR"), QStringLiteral("7.0000/X1")) << aFirst;
         type(second, "PRICE_DISTRIB", "6");
         type(first, "FASOVKA", "3");
-        EXPECT_EQ(stored("REAL_BALANCE || '/' || SERIES_TOVAR || '/' || PRICE_DISTRIB || '/' || FASOVKA"),
-                  QStringLiteral("7.0000/X1/6.00/3"))
-            << aFirst;
+        EXPECT_EQ(stored("REAL_BALANCE || '/' || SERIES_TOVAR || '/' || PRICE_DISTRIB || '/' || FASOVKA"), QStringLiteral("7.0000/X1/6.00/3")) << aFirst;
     }
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.texts().join('|').toStdString();
 }

@@ -48,9 +48,7 @@ protected:
                 service.resetRoutes();
         };
         links.loadCatalogue = [this] {
-            runWithCatalogueProgress([this] {
-                seen.append(frmDBOpening && frmDBOpening->isVisible() ? frmDBOpening->lblInfo->text() : QStringLiteral("-"));
-            });
+            runWithCatalogueProgress([this] { seen.append(frmDBOpening && frmDBOpening->isVisible() ? frmDBOpening->lblInfo->text() : QStringLiteral("-")); });
         };
         form->setLinks(links);
         form->resize(900, 500);
@@ -146,8 +144,7 @@ TEST_F(StartFromFile, GivingUpAfterTwentyTriesLeavesNothing)
     EXPECT_EQ(postsTo("get_trade_name_list_id.php"), 0);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(messages.shown[0].text,
-              QStringLiteral("Количество попыток загрузки данных превышено. Обратитесь в службу поддержки."));
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Количество попыток загрузки данных превышено. Обратитесь в службу поддержки."));
     EXPECT_EQ(frmDBOpening, nullptr);
     expectNothingStarted();
 }
