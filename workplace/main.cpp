@@ -1,3 +1,4 @@
+#include "workplace/app/DeskApplication.h"
 #include "workplace/main/DeskStartUp.h"
 #include "workplace/main/UMainForm.h"
 
@@ -24,7 +25,9 @@ int main(int argc, char **argv)
     desk::setUpApplication();
     if (ui::startRefused(*lock))
         return 1;
-    const std::unique_ptr<TfrmMain> window = desk::openMainWindow();
+    desk::DeskApplication application;
+    desk::startApplication(application);
+    const std::unique_ptr<TfrmMain> window = desk::openMainWindow(application);
     // The other windows, created hidden once each, before any input is taken.
     new TfrmEditTableProperties(window.get());
     desk::createOtherWindows(*window);

@@ -14,6 +14,7 @@
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/RecordingMessageService.h"
 #include "tests/support/schema/SchemaDatabase.h"
+#include "workplace/app/DeskApplication.h"
 #include "workplace/main/DeskStartUp.h"
 #include "workplace/main/UMainForm.h"
 #include "workplace/receipt/UFormCheck.h"
@@ -77,7 +78,9 @@ int loginOnce(const QString &barcode)
 {
     ui::ScopedMessageFake messages;
     ui::ScopedDialogFake dialogs;
-    const std::unique_ptr<TfrmMain> window = desk::openMainWindow();
+    desk::DeskApplication application;
+    desk::startApplication(application);
+    const std::unique_ptr<TfrmMain> window = desk::openMainWindow(application);
     desk::createOtherWindows(*window);
     QCoreApplication::processEvents();
     auto *check = dynamic_cast<TfrmCheck *>(window->workForm(tabs::Tab::Check));

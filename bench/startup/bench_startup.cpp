@@ -9,6 +9,7 @@
 // with the other windows (the settings form among them) made after the prompt (the
 // KvironSync refresh runs beside the start on a thread of its own).
 // Usage: bench_startup
+#include "workplace/app/DeskApplication.h"
 #include "workplace/main/DeskStartUp.h"
 #include "workplace/main/UMainForm.h"
 
@@ -127,7 +128,9 @@ int deskProcess(int argc, char **argv)
     if (ui::startRefused(*lock))
         return 1;
     const PromptSaid said;
-    const std::unique_ptr<TfrmMain> window = desk::openMainWindow();
+    desk::DeskApplication application;
+    desk::startApplication(application);
+    const std::unique_ptr<TfrmMain> window = desk::openMainWindow(application);
     return 0;
 }
 
@@ -164,6 +167,7 @@ public:
     Times start()
     {
         window_.reset();
+        application_.reset();
         Times times;
         QElapsedTimer clock;
         clock.start();
@@ -172,7 +176,9 @@ public:
             return times;
         {
             const PromptPaint prompt(clock);
-            window_ = desk::openMainWindow();
+            application_ = std::make_unique<desk::DeskApplication>();
+            desk::startApplication(*application_);
+            window_ = desk::openMainWindow(*application_);
             new TfrmEditTableProperties(window_.get());
             desk::createOtherWindows(*window_);
             times.whole = double(clock.nsecsElapsed()) / 1e9;
@@ -182,9 +188,14 @@ public:
         times.reached = times.reached && window_->data() && window_->data()->isConnected() && window_->btnEnter->isEnabled();
         return times;
     }
-    void close() { window_.reset(); }
+    void close()
+    {
+        window_.reset();
+        application_.reset();
+    }
 
 private:
+    std::unique_ptr<desk::DeskApplication> application_;
     std::unique_ptr<TfrmMain> window_;
 };
 }

@@ -1,26 +1,9 @@
 #include "workplace/main/DeskImportHooks.h"
-#include "workplace/config/InvoiceImportRun.h"
 #include "workplace/config/MnnLoadRun.h"
 #include "workplace/main/UMainForm.h"
 
 #include "data/db/UData.h"
 #include "platform/ui/HandlerGuard.h"
-
-namespace {
-
-void showStatus(TfrmMain &main, const QString &text) { main.setStatusPanelText(0, text); }
-
-}
-
-void desk::installImportHooks(TfrmMain &main, DeskModel &model)
-{
-    TmdData *data = main.data();
-    if (!data)
-        return;
-    const auto status = [&main](const QString &text) { showStatus(main, text); };
-    const auto recount = [&main] { main.services().recount(); };
-    desk::installInvoiceImport(model, data->DB, {status, recount});
-}
 
 std::function<void()> desk::mnnLoad(TfrmMain &main)
 {
@@ -28,7 +11,7 @@ std::function<void()> desk::mnnLoad(TfrmMain &main)
     if (!data)
         return {};
     return [&main, data] {
-        const auto status = [&main](const QString &text) { showStatus(main, text); };
+        const auto status = [&main](const QString &text) { main.setStatusPanelText(0, text); };
         ui::guarded([&] { desk::runMnnLoad(data->DB, {main.ProgressBar, status, &main}); });
     };
 }

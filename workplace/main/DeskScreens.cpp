@@ -1,5 +1,7 @@
 #include "workplace/main/DeskScreens.h"
 
+#include "workplace/app/DeskApplication.h"
+
 #include "workplace/stock/UFormAssortiment.h"
 #include "workplace/receipt/UFormCheck.h"
 #include "workplace/stock/UFormFindTovar.h"
@@ -51,7 +53,12 @@ std::function<void(const QString &)> pickStockLine(desk::DeskServices &services)
 
 FiscalRegisterFactory registers(desk::DeskServices &services)
 {
-    return [&services](int type, const QString &password) { return services.registers(type, password); };
+    return [&services](int type, const QString &password) { return services.openRegister(type, password); };
+}
+
+std::function<void()> exchangeTimer(TfrmMain &main)
+{
+    return [&application = main.application()] { application.runExchangeTimer(); };
 }
 
 std::function<int()> expiryPeriodIndex(const DeskModel &model)
@@ -68,7 +75,7 @@ void linkReceipt(TfrmMain &main, const DeskScreens &screens)
     links.isTabActive = [&main] { return main.activeTab() == tabs::Tab::Check; };
     links.clientPicker = screens.selClient;
     links.buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
-    links.afterHold = [&main] { main.TimerObmenTimer(); };
+    links.afterHold = exchangeTimer(main);
     links.connectionLost = [&main] { main.connectionLost(); };
     links.invoiceHandOff = screens.rashodNaklad;
     links.revenueWindow = [revenue = screens.paysSum] { revenue->execute(); };
@@ -113,8 +120,8 @@ void linkHeldReceipts(TfrmMain &main, const DeskScreens &screens)
     links.invoiceTabVisible = [&main] { return main.isTabVisible(tabs::Tab::Naklad); };
     links.canViewInvoices = [&model = *main.model()] { return model.currentUser().has(Right::EN_NAKLAD_VIEW); };
     links.showCount = [&main](int count) { main.showHeldCount(count); };
-    links.toReceiptTab = [&main] { main.sPageControl1->setCurrentIndex(int(tabs::Tab::Check)); };
-    links.runExchangeTimer = [&main] { main.TimerObmenTimer(); };
+    links.toReceiptTab = [&main] { main.switchToTab(tabs::Tab::Check, TfrmMain::TabSwitch::User); };
+    links.runExchangeTimer = exchangeTimer(main);
     links.settings = main.settingsStore();
     links.computerName = main.ComputerName;
     links.invoiceHandOff = screens.rashodNaklad;
@@ -162,7 +169,7 @@ void linkInvoice(TfrmMain &main, const DeskScreens &screens)
     };
     links.toReceiptTab = [&main] { main.switchToTab(tabs::Tab::Check); };
     links.searchStock = pickStockLine(main.services());
-    links.hotKeyHandled = [&main] { return main.HotKeyHandled; };
+    links.hotKeyHandled = [&model = *main.model()] { return model.hotKeys().keyHandled(); };
     links.buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
     links.clientPicker = screens.selClient;
     screens.rashodNaklad->setLinks(std::move(links));
@@ -178,10 +185,8 @@ void linkRegisterReports(TfrmMain &main, DeskScreens &screens)
     screens.kkmOtch->setLinks(std::move(links));
     TfrmKKMOtch *window = screens.kkmOtch;
     screens.registerReports = [&main, &model, window] {
-        if (window->execute() == 2 && model.settings().backupWithZOtch) {
-            main.sPageControl1->setCurrentIndex(int(tabs::Tab::Enter));
-            main.sPageControl1Change(main.sPageControl1);
-        }
+        if (window->execute() == 2 && model.settings().backupWithZOtch)
+            main.switchToTab(tabs::Tab::Enter, TfrmMain::TabSwitch::User);
     };
 }
 

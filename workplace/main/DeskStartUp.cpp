@@ -1,5 +1,7 @@
 #include "workplace/main/DeskStartUp.h"
 
+#include "workplace/app/DeskApplication.h"
+
 #include "workplace/hotkeys/USelectHotKeys.h"
 #include "workplace/main/DeskScreens.h"
 #include "workplace/main/UMainForm.h"
@@ -7,6 +9,7 @@
 #include "workplace/osnov/UFormOsnov.h"
 
 #include "data/db/UData.h"
+#include "data/ui/UFormDBOpening.h"
 
 #include "platform/ui/MessageService.h"
 
@@ -72,9 +75,27 @@ void createOtherWindows(TfrmMain &window)
     frmNakladQuestion = new TfrmNakladQuestion(&window);
 }
 
-std::unique_ptr<TfrmMain> openMainWindow()
+bool startApplication(DeskApplication &application)
 {
-    auto window = std::make_unique<TfrmMain>();
+    std::unique_ptr<TfrmDBOpening> opening;
+    const QObject scope; // the connections below live as long as this start
+    QObject::connect(&application, &DeskApplication::databaseOpening, &scope, [&opening] {
+        opening = std::make_unique<TfrmDBOpening>();
+        frmDBOpening = opening.get();
+        opening->show();
+        QCoreApplication::processEvents();
+    });
+    QObject::connect(&application, &DeskApplication::preparingData, &scope, [&opening] {
+        opening->setInfo(QStringLiteral("Подготовка данных"));
+        QCoreApplication::processEvents();
+    });
+    QObject::connect(&application, &DeskApplication::startEnded, &scope, [&opening] { opening.reset(); });
+    return application.start();
+}
+
+std::unique_ptr<TfrmMain> openMainWindow(DeskApplication &application)
+{
+    auto window = std::make_unique<TfrmMain>(application);
     window->show();
     letPaint(*window->edtPassword);
     return window;

@@ -9,9 +9,15 @@ namespace desk {
 // The application's title for windows and message boxes (the application exists).
 void setUpApplication();
 
-// Creates the main window (the KvironSync refresh, the database start, the
-// settings' load, the password prompt), shows it and lets the prompt paint.
-std::unique_ptr<TfrmMain> openMainWindow();
+class DeskApplication;
+
+// Runs the application's start with the database-opening window shown while the
+// database opens and the data is prepared; the window is gone when it ends.
+bool startApplication(DeskApplication &application);
+
+// Creates the main window as a view of the started application (the password
+// prompt, or the connection settings asked for), shows it and lets the prompt paint.
+std::unique_ptr<TfrmMain> openMainWindow(DeskApplication &application);
 
 // The workplace's other windows, created hidden once each after the prompt: the
 // settings form in its tab, the screens with their links, the hot-key capture

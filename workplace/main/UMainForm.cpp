@@ -1,37 +1,26 @@
 #include "workplace/main/UMainForm.h"
 
+#include "workplace/app/DeskApplication.h"
+
 #include "workplace/receipt/UFormCheck.h"
 #include "workplace/docs/UFormDocs.h"
 #include "workplace/config/UFormConfig.h"
 #include "workplace/osnov/UFormOsnov.h"
-#include "workplace/payment/KKMFiscalRegister.h"
 #include "workplace/naklad/UNakladQuestion.h"
 #include "workplace/main/DeskImportHooks.h"
 #include "workplace/config/FileNameEdit.h"
 #include "workplace/main/ShortKeyStrip.h"
-#include "workplace/main/SyncStartCheck.h"
-#include "workplace/model/SettingsLoad.h"
 #include "workplace/model/DeskModel.h"
 #include "data/receipt/HeldReceipts.h"
-#include "platform/db/Error.h"
 #include "workplace/shared/WorkForm.h"
 #include "workplace/hotkeys/ShortKeyCode.h"
-#include "workplace/start/SyncProgramRefresh.h"
 #include "platform/db/Dataset.h"
 
 #include "data/db/UData.h"
-#include "data/net/TransferGuard.h"
 #include "data/receipt/PrintedReceipt.h"
-#include "data/ui/UFormDBOpening.h"
 #include "data/reports/BackupDatabase.h"
 #include "data/ui/WidgetBackupView.h"
-#include "data/settings/ProgParamsTable.h"
 #include "data/settings/SettingsStore.h"
-#include "data/settings/StoreConnectionSettings.h"
-#include "platform/sys/ComputerName.h"
-#include "platform/sys/LongTaskGuard.h"
-#include "platform/sys/ProcessLauncher.h"
-#include "platform/sys/ProgramFolder.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/HandlerGuard.h"
@@ -42,7 +31,6 @@
 #include <QCheckBox>
 #include <QScopeGuard>
 #include <QApplication>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -117,7 +105,7 @@ QIcon heldCountPicture(int count)
 
 }
 
-TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+TfrmMain::TfrmMain(desk::DeskApplication &application, QWidget *parent) : QMainWindow(parent), application_(application)
 {
     frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
@@ -299,70 +287,62 @@ void TfrmMain::setWorkForm(Tab tab, TWorkForm *form)
 
 void TfrmMain::FormCreate()
 {
-    ComputerName = sys::computerName();
-    syncRefresh_ = std::make_unique<startup::BackgroundSyncRefresh>(sys::programFolder());
+    ComputerName = application_.computerName();
     showLoginOnly();
     lblCaption->setText(QStringLiteral("Идет подключенее к БД"));
     btnEnter->setEnabled(false);
-
-    auto *opening = new TfrmDBOpening;
-    frmDBOpening = opening;
-    opening->show();
-    processPendingEvents();
-    try {
-        startDatabase();
-        {
-            const ProgParamsTable::Snapshot settingsRead(*progParams_);
-            model_ = std::make_unique<desk::DeskModel>(*store_, ComputerName, sys::programFolder());
-            model_->services().registers = &KKMFiscalRegister::create;
-            desk::installImportHooks(*this, *model_);
-            // Loading ends with a save: defaults of lost settings would then look real.
-            if (!data_->ConnectionSettingsMissing)
-                desk::loadSettings(*model_, payTypeNames());
-        }
-        opening->setInfo(QStringLiteral("Подготовка данных"));
-        processPendingEvents();
-        sPageControl1Change(nullptr);
-        delete opening;
-        lblCaption->setText(QStringLiteral("Введите пароль"));
-        btnEnter->setEnabled(true);
-        created_ = true;
-        if (data_->ConnectionSettingsMissing || data_->ConnectionFailed)
-            askForConnectionSettings();
-    } catch (const std::exception &error) {
-        delete opening;
-        ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
-    }
+    connectApplication();
+    // After a failed start (its error shown) nobody logs in.
+    if (!application_.started())
+        return;
+    sPageControl1Change(nullptr);
+    lblCaption->setText(QStringLiteral("Введите пароль"));
+    btnEnter->setEnabled(true);
+    created_ = true;
+    if (application_.connectionSettingsNeeded())
+        askForConnectionSettings();
 }
 
-std::function<QStringList()> TfrmMain::payTypeNames()
+void TfrmMain::connectApplication()
 {
-    return [this] {
-        QStringList names;
-        if (!data_->isConnected())
-            return names;
-        fb::Statement list(data_->DB, data_->Tr, QStringLiteral("select NAME_PAY from TBL_TYPES_PAY order by ID"));
-        list.execute();
-        while (list.next())
-            names << list.value(0).toString();
-        return names;
-    };
+    using desk::DeskApplication;
+    connect(&application_, &DeskApplication::statusText, this, [this](const QString &text) { setStatusPanelText(0, text); });
+    connect(&application_, &DeskApplication::heldCountChanged, this, &TfrmMain::showHeldCount);
+    connect(&application_, &DeskApplication::connectionSettingsFound, this, &TfrmMain::connectionSettingsFound);
+    connect(&application_, &DeskApplication::settingsReloading, this, [this] { settingsForm()->showVersions(); });
+    connect(&application_, &DeskApplication::loginSettingsLoaded, this, [this] {
+        if (auto *receipt = dynamic_cast<TfrmCheck *>(workForm(Tab::Check)))
+            receipt->recoverReceipts();
+        if (auto *docs = dynamic_cast<TfrmDocs *>(workForm(Tab::Docs)))
+            docs->recoverReturns();
+    });
+    connect(&application_, &DeskApplication::userLoggedIn, this, [this] {
+        setStatusPanelText(2, model()->currentUser().name);
+        applyRightsToTabs();
+    });
 }
+
+TmdData *TfrmMain::data() const { return application_.data(); }
+
+desk::DeskModel *TfrmMain::model() const { return application_.model(); }
+
+SettingsStore *TfrmMain::settingsStore() const { return application_.store(); }
 
 TfrmConfig *TfrmMain::settingsForm()
 {
-    if (frmConfig || !model_)
+    if (frmConfig || !model())
         return frmConfig;
     // Made in its tab: moved there later it would restyle every control again.
-    frmConfig = new TfrmConfig(*model_, panel(Tab::Config));
-    frmConfig->setDataSources({[this] { return data_->SQLGetDBVersionTag; }, payTypeNames()});
+    frmConfig = new TfrmConfig(*model(), panel(Tab::Config));
+    TmdData *data = application_.data();
+    frmConfig->setDataSources({[data] { return data->SQLGetDBVersionTag; }, application_.payTypeNames()});
     frmConfig->onUpdateInstalled = [this] {
         leavingConfirmed_ = true;
         close();
         QCoreApplication::exit(0);
     };
     frmConfig->confirmUpdate = [this] { return !longTaskRunning() && confirmLeavingPrintedReceipt(); };
-    frmConfig->attachDatabase(data_->DB);
+    frmConfig->attachDatabase(data->DB);
     frmConfig->onBackupNow = [this] { backupNow(backup::prefixSettingsButton(ui::clock().now().time())); };
     frmConfig->onEditPayTypes = [] {
         if (!frmOsnov)
@@ -371,50 +351,18 @@ TfrmConfig *TfrmMain::settingsForm()
         ui::runModal(*frmOsnov);
     };
     frmConfig->onLoadMnn = desk::mnnLoad(*this);
-    if (model_->loaded())
+    if (model()->loaded())
         frmConfig->showVersions();
     panel(Tab::Config)->layout()->addWidget(frmConfig);
     frmConfig->show();
     return frmConfig;
 }
 
-void TfrmMain::startDatabase()
-{
-    SettingsStoreOptions options;
-    options.programDir = sys::programFolder();
-    options.computerName = ComputerName;
-    options.cmdLineParams = QCoreApplication::arguments().mid(1);
-    store_ = std::make_unique<SettingsStore>(options);
-    if (!store_->startProblem().isEmpty())
-        ui::showUnderTitle(store_->startProblem(), ui::Icon::Error);
-    connectionSettings_ = std::make_unique<StoreConnectionSettings>(*store_, sys::programFolder());
-    data_ = std::make_unique<TmdData>(*connectionSettings_);
-    mdData = data_.get();
-    progParams_ = std::make_unique<ProgParamsTable>(data_->DB, data_->Tr);
-    store_->setTable(progParams_.get());
-    data_->onUserParams = [this](const std::optional<UserParams> &user) {
-        if (!user) {
-            model_->setCurrentUser(0, QString(), RightFlags{});
-            return;
-        }
-        RightFlags rights{};
-        std::copy(user->rights.begin(), user->rights.end(), rights.begin());
-        model_->setCurrentUser(user->id, user->name, rights);
-        QStringList lines;
-        fb::Statement list(data_->DB, data_->Tr, QStringLiteral("select ID, NAME_PAY from TBL_TYPES_PAY order by ID"));
-        list.execute();
-        while (list.next())
-            lines << list.value(1).toString() + '=' + QString::number(list.value(0).toInt());
-        model_->setPayTypeIds(lines);
-    };
-    data_->DataModuleCreate();
-}
-
 void TfrmMain::askForConnectionSettings()
 {
     connectionSettingsLost_ = true;
     // The data module showed why it has no database; lost settings are told here.
-    const bool lost = data_->ConnectionSettingsMissing;
+    const bool lost = application_.connectionSettingsMissing();
     if (lost)
         ui::showUnderTitle(TmdData::ConnectionSettingsMissingText, ui::Icon::Warning);
     TfrmConfig *form = settingsForm();
@@ -443,7 +391,6 @@ void TfrmMain::connectionSettingsFound()
     TfrmConfig *form = settingsForm();
     form->onConnectionSettingsSaved = {};
     form->endConnectionSettingsOffer();
-    data_->readDBVersion();
     showLoginOnly();
 }
 
@@ -471,7 +418,8 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     if (ownWidget && isUserInput(event->type()) && longTaskRunning())
         return true;
     if (event->type() == QEvent::KeyPress && ownWidget) {
-        HotKeyHandled = false;
+        if (desk::DeskModel *deskModel = model())
+            deskModel->hotKeys().setKeyHandled(false);
         bool taken = false;
         ui::guarded([&] { taken = FormKeyDown(static_cast<QKeyEvent *>(event)); });
         if (taken)
@@ -514,7 +462,7 @@ void TfrmMain::btnCancelClick()
 
 void TfrmMain::sBitBtn3Click() { close(); }
 
-bool TfrmMain::longTaskRunning() { return LongTaskGuard::isRunning() || net::transferInProgress(); }
+bool TfrmMain::longTaskRunning() { return desk::DeskApplication::longTaskRunning(); }
 
 bool TfrmMain::confirmLeavingPrintedReceipt()
 {
@@ -554,62 +502,32 @@ void TfrmMain::sBitBtn1Click()
         frmConfig->requestUpdate();
 }
 
-bool TfrmMain::openConnection()
-{
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            data_->openDB();
-            data_->Tr.ensureStarted();
-            return true;
-        } catch (const std::exception &) {}
-    }
-    return false;
-}
-
 void TfrmMain::btnEnterClick()
 {
     if (!created_ || longTaskRunning())
         return;
-    // Without a database yet, the login runs the start-up again with the fields saved.
-    if (connectionSettingsLost_ ? !data_->retryStartUp() : !openConnection()) {
+    switch (application_.logIn(edtPassword->text())) {
+    case desk::DeskApplication::Login::NoConnection:
+        // The typed password stays; without a database the connection fields come back.
         if (connectionSettingsLost_)
             showConnectionSettings();
         return;
+    case desk::DeskApplication::Login::Refused: edtPassword->clear(); return;
+    case desk::DeskApplication::Login::LoggedIn: showLoggedIn(); return;
     }
-    if (connectionSettingsLost_)
-        connectionSettingsFound();
-    // A password that matches nobody changes nothing but the edit.
-    const std::optional<UserParams> user = data_->SQLGetUserParams(edtPassword->text());
-    if (!user || model_->currentUser().id <= 0) {
-        edtPassword->clear();
-        return;
-    }
-    TfrmConfig *form = settingsForm();
-    {
-        const ProgParamsTable::Snapshot settingsRead(*progParams_);
-        form->LoadSettings();
-    }
-    if (auto *receipt = dynamic_cast<TfrmCheck *>(workForm(Tab::Check)))
-        receipt->recoverReceipts();
-    if (auto *docs = dynamic_cast<TfrmDocs *>(workForm(Tab::Docs)))
-        docs->recoverReturns();
-    model_->importTimer().TimerImportExportTimer();
-    setStatusPanelText(2, model_->currentUser().name);
-    applyRightsToTabs();
-    data_->executeAndCommit(data_->SQLFillAssortiment);
+}
+
+void TfrmMain::showLoggedIn()
+{
     if (hooks_.afterSnapshotFill)
         hooks_.afterSnapshotFill();
     prepareVisibleWorkForms();
-    form->openDatasets();
+    settingsForm()->openDatasets();
     edtPassword->clear();
     rebuildShortKeyStrip();
     for (int index = int(Tab::Enter) + 1; index < tabs::kTabCount; ++index) {
         if (sPageControl1->isTabVisible(index)) {
-            {
-                const QSignalBlocker blocker(sPageControl1);
-                sPageControl1->setCurrentIndex(index);
-            }
-            sPageControl1Change(sPageControl1);
+            switchToTab(Tab(index), TabSwitch::User);
             break;
         }
     }
@@ -619,7 +537,7 @@ void TfrmMain::applyRightsToTabs()
 {
     const QSignalBlocker blocker(sPageControl1);
     const bool updateOffered = settingsForm()->updateOffered();
-    const RightFlags rights = model_->currentUser().rights;
+    const RightFlags rights = model()->currentUser().rights;
     for (const tabs::TabInfo &info : tabs::all()) {
         sPageControl1->setTabVisible(int(info.tab), tabs::visibleAtLogin(info.tab, rights, updateOffered));
     }
@@ -641,15 +559,16 @@ void TfrmMain::showLoginOnly()
         sPageControl1->setTabVisible(index, false);
 }
 
-void TfrmMain::switchToTab(Tab tab)
+void TfrmMain::switchToTab(Tab tab, TabSwitch how)
 {
-    if (longTaskRunning())
+    // A user's change during a long task is undone by the tab change itself.
+    if (how == TabSwitch::Reset && longTaskRunning())
         return;
     {
         const QSignalBlocker blocker(sPageControl1);
         sPageControl1->setCurrentIndex(int(tab));
     }
-    sPageControl1Change(nullptr);
+    sPageControl1Change(how == TabSwitch::User ? sPageControl1 : nullptr);
 }
 
 void TfrmMain::sPageControl1Change(QObject *sender)
@@ -735,7 +654,7 @@ void TfrmMain::connectionLost()
         try {
             logout();
         } catch (...) {
-            data_->closeDB();
+            data()->closeDB();
         }
         setStatusPanelText(2, QString());
     }
@@ -759,11 +678,11 @@ void TfrmMain::logout()
         for (QTimer *timer : form ? form->findChildren<QTimer *>() : QList<QTimer *>())
             timer->stop();
     }
-    if (model_)
-        model_->importTimer().stop();
+    if (model())
+        model()->importTimer().stop();
     if (frmConfig)
         frmConfig->closeDatasets();
-    data_->closeDB();
+    data()->closeDB();
     edtPassword->setFocus();
     edtPassword->selectAll();
 }
@@ -812,9 +731,9 @@ void TfrmMain::rebuildShortKeyStrip()
         QString keyName;
         const QString action = info.tab == Tab::Enter ? QString() : modeActionOf(info.caption);
         if (!action.isEmpty()) {
-            data_->SQLGetShortKey.setParam(QStringLiteral("NAME_ACTION"), action);
-            keyName = data_->SQLGetShortKey.executeScalar().toString();
-            data_->SQLGetShortKey.close();
+            data()->SQLGetShortKey.setParam(QStringLiteral("NAME_ACTION"), action);
+            keyName = data()->SQLGetShortKey.executeScalar().toString();
+            data()->SQLGetShortKey.close();
         }
         tcShortKeys->addTab(keyName.trimmed());
     }
@@ -838,19 +757,20 @@ void TfrmMain::alignShortKeyStrip()
     stripRow_->layout()->setContentsMargins(std::max(0, left), 0, 0, 0);
 }
 
-desk::DeskServices &TfrmMain::services() { return model_->services(); }
+desk::DeskServices &TfrmMain::services() { return model()->services(); }
 
 bool TfrmMain::FormKeyDown(QKeyEvent *event)
 {
-    if (!model_ || hotkeys::isModifierKey(event->key()))
+    desk::DeskModel *deskModel = model();
+    if (!deskModel || hotkeys::isModifierKey(event->key()))
         return false;
     const int code = hotkeys::shortKeyCode(*event);
     if (code == 0)
         return false;
-    const QString action = model_->hotKeys().actionOf(code);
+    const QString action = deskModel->hotKeys().actionOf(code);
     if (action.isEmpty())
         return false;
-    HotKeyHandled = true;
+    deskModel->hotKeys().setKeyHandled(true);
     if (!longTaskRunning())
         performAction(action);
     return true;
@@ -883,7 +803,7 @@ void TfrmMain::bindOwnActions()
         actions_.bind(QString::fromUtf16(name), {[this, tab = tab] { return isTabVisible(tab); }, [this, tab = tab] { switchToTab(tab); }});
     actions_.bind(QStringLiteral("Завершить работу"), {{}, [this] { close(); }});
     actions_.bind(QStringLiteral("Импорт данных немедленно"),
-                  {[this] { return model_ && model_->importTimer().isEnabled(); }, [this] { model_->services().importNow(); }});
+                  {[this] { return model() && model()->importTimer().isEnabled(); }, [this] { model()->services().importNow(); }});
     // The system's list names it; it does nothing.
     actions_.bind(QStringLiteral("Экспорт данных немедленно"), {{}, [] {}});
 }
@@ -891,48 +811,13 @@ void TfrmMain::bindOwnActions()
 void TfrmMain::backupNow(const QString &prefix)
 {
     // The database attached, whatever file the settings name now.
-    const fb::ConnectOptions &attached = data_->DB.options();
-    ConnectionParams connection{attached.database, attached.user, attached.password, attached.charset, model_->settings().dbClientLibrary};
+    const fb::ConnectOptions &attached = data()->DB.options();
+    ConnectionParams connection{attached.database, attached.user, attached.password, attached.charset, model()->settings().dbClientLibrary};
     WidgetBackupView view(this, ProgressBar, [this](const QString &text) { setStatusPanelText(0, text); });
     BackupDatabase(prefix, connection, view);
 }
 
-void TfrmMain::TimerObmenTimer()
-{
-    // A box shown by a run does not let the next tick start another run under it.
-    if (longTaskRunning() || timerObmenRunning_)
-        return;
-    timerObmenRunning_ = true;
-    const auto done = qScopeGuard([this] { timerObmenRunning_ = false; });
-    const QString sync = sys::programFile(QString::fromLatin1(startup::kSyncProgramFile));
-    if (model_ && model_->settings().startObmen && QFile::exists(sync)) {
-        QString refused;
-        if (startup::safeToStart(sync, &refused))
-            sys::processLauncher().startDetached(sync, sys::programFolder());
-        else
-            setStatusPanelText(0, QStringLiteral("Программа автообмена не запущена: %1").arg(refused));
-    }
-    if (!data_ || !data_->isConnected())
-        return;
-    try {
-        showHeldReceiptCount();
-        timerErrorShown_ = false;
-    } catch (const fb::Error &error) {
-        // One box until a run succeeds again.
-        if (timerErrorShown_)
-            return;
-        timerErrorShown_ = true;
-        ui::showUnderTitle(error.message(), ui::Icon::Error);
-    }
-}
-
-void TfrmMain::showHeldReceiptCount()
-{
-    data_->Tr.ensureStarted();
-    const int count = data_->SQLCountReserved.executeScalar().toInt();
-    data_->SQLCountReserved.close();
-    showHeldCount(count);
-}
+void TfrmMain::TimerObmenTimer() { application_.runExchangeTimer(); }
 
 void TfrmMain::showHeldCount(int count)
 {

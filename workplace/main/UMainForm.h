@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-class ProgParamsTable;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -19,40 +18,48 @@ class QTabBar;
 class QTabWidget;
 class QTimer;
 class SettingsStore;
-class StoreConnectionSettings;
 class TWorkForm;
 class TfrmConfig;
 class TmdData;
 namespace desk {
+class DeskApplication;
 class DeskModel;
 }
-namespace startup {
-class BackgroundSyncRefresh;
-}
 
-// "Кассовый регистратор": the main window of KvironDesk. One tab control; its
-// first tab holds the login panel, every other tab a work screen.
+// "Кассовый регистратор": the main window of KvironDesk, a view of the desk's
+// application object (started before it). One tab control; its first tab holds the
+// login panel, every other tab a work screen.
 class TfrmMain final : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Creation runs FormCreate: the KvironSync refresh (beside the rest, awaited
-    // at destruction), the database start, the settings' load and the password prompt.
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // Creation runs FormCreate's window part: the tabs reset and the password prompt,
+    // or the connection settings asked for; a failed start leaves the login disabled.
+    explicit TfrmMain(desk::DeskApplication &application, QWidget *parent = nullptr);
     ~TfrmMain() override;
+
+    desk::DeskApplication &application() const { return application_; }
 
     // The tab change handling; a null sender only resets the tabs.
     void sPageControl1Change(QObject *sender);
     // Before a user's tab change; false refuses it.
     bool sPageControl1Changing();
-    // Makes a tab active and runs the tab change with a null sender (as hot keys do).
-    void switchToTab(tabs::Tab tab);
+    // How a tab is switched to: as hot keys do (the tab change with a null sender,
+    // nothing during a long task), or as the user does (the tab change with the tab
+    // control as sender: the exit tab logs out).
+    enum class TabSwitch {
+        Reset,
+        User,
+    };
+    // The one way the program switches tabs: makes the tab active and runs the tab change.
+    void switchToTab(tabs::Tab tab, TabSwitch how = TabSwitch::Reset);
 
     void ClickBtn(QPushButton *digit);
     void btnEnterClick();
     void btnCancelClick();
     void sBitBtn1Click();
     void sBitBtn3Click();
+    // The application's runExchangeTimer().
     void TimerObmenTimer();
     // The "Резерв" tab's picture for n held receipts (its number in the tab's data:
     // n - 1 up to 9, 9 for ten and more, -1 for none).
@@ -92,13 +99,13 @@ public:
     hotkeys::ActionRegistry &actions() { return actions_; }
     // Where the screen of a tab binds its hot-key actions, with the tab's rules.
     hotkeys::ScreenActions screenActions(tabs::Tab tab);
-    // What the screens ask of each other.
-    // Made with the settings form, before any screen that asks for it.
+    // What the screens ask of each other (the model's).
     desk::DeskServices &services();
-    TmdData *data() const { return data_.get(); }
-    // The application model (made before the settings form; none when the start failed).
-    desk::DeskModel *model() const { return model_.get(); }
-    SettingsStore *settingsStore() const { return store_.get(); }
+    // The application's data module, model and settings store.
+    TmdData *data() const;
+    // None when the start failed.
+    desk::DeskModel *model() const;
+    SettingsStore *settingsStore() const;
     // The settings form frmConfig in its tab, made on first need: by the start after
     // the password prompt, at once when the connection settings are lost. None
     // without a model.
@@ -127,7 +134,6 @@ public:
     QProgressBar *ProgressBar;
     QTimer *TimerObmen;
     QTimer *TimerStart;
-    bool HotKeyHandled = false;
 
 protected:
     void showEvent(QShowEvent *event) override; // FormShow
@@ -139,10 +145,9 @@ private:
     void buildTabs();
     void buildLoginPanel(QWidget *pnlEnter);
     void buildStatusBar();
-    void startDatabase();
-    // SQLListTypes: the payment types' names by ID (none without a connection).
-    std::function<QStringList()> payTypeNames();
-    bool openConnection();
+    void connectApplication();
+    // The login's widget part once the stock snapshot is filled.
+    void showLoggedIn();
     void applyRightsToTabs();
     void prepareVisibleWorkForms();
     void showLoginOnly();
@@ -153,7 +158,6 @@ private:
     void rebuildShortKeyStrip();
     void clearShortKeyStrip();
     void alignShortKeyStrip();
-    void showHeldReceiptCount();
     void performAction(const QString &action);
     // The window's own hot-key actions: the modes, the exit, the import.
     void bindOwnActions();
@@ -165,12 +169,7 @@ private:
     void showConnectionSettings();
     void connectionSettingsFound();
 
-    std::unique_ptr<startup::BackgroundSyncRefresh> syncRefresh_;
-    std::unique_ptr<SettingsStore> store_;
-    std::unique_ptr<StoreConnectionSettings> connectionSettings_;
-    std::unique_ptr<ProgParamsTable> progParams_;
-    std::unique_ptr<TmdData> data_;
-    std::unique_ptr<desk::DeskModel> model_;
+    desk::DeskApplication &application_;
     std::array<QWidget *, tabs::kTabCount> pages_{};
     std::array<QWidget *, tabs::kTabCount> panels_{};
     std::array<TWorkForm *, tabs::kTabCount> forms_{};
@@ -182,8 +181,6 @@ private:
     tabs::Tab shownTab_ = tabs::Tab::Enter; // the tab whose screen is shown
     bool leavingConfirmed_ = false;         // the update asked already
     bool connectionSettingsLost_ = false;   // no database yet: the connection fields on offer
-    bool timerObmenRunning_ = false;
-    bool timerErrorShown_ = false; // a timer run's database error was shown
     ScreenHooks hooks_;
 };
 

@@ -23,7 +23,7 @@ DeskModel::DeskModel(SettingsStore &store, QString computerName, QString program
         if (setting.connection)
             loadSetting(setting);
     }
-    services_.importNow = [this] { importTimer_->runNow(); };
+    services_.import = importTimer_;
 }
 
 QString DeskModel::section(const Setting &setting) const { return configsettings::sectionName(setting.section, computerName_); }

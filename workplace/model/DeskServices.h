@@ -4,14 +4,32 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class StockRowsModel;
 
 namespace desk {
 
-// What the screens ask of each other. The screen that provides a service binds
-// it when it is linked; the others ask here and never reach its widgets. An
-// unbound service does nothing (and finds nothing).
+// The invoice import the user asks for now.
+class IInvoiceImport
+{
+public:
+    virtual ~IInvoiceImport() = default;
+    virtual void importNow() = 0;
+};
+
+// The fiscal registers: one of a type opened for a register session.
+class IRegisters
+{
+public:
+    virtual ~IRegisters() = default;
+    virtual std::unique_ptr<FiscalRegister> open(int type, const QString &password) = 0;
+};
+
+// What the screens ask of each other and of the application. The application
+// provides the registers, the model its import timer; the screen that provides a
+// service binds it when it is linked, the others ask here and never reach its
+// widgets. An unbound service does nothing (and finds nothing).
 struct DeskServices
 {
     PickDirectionValue pickDirection;
@@ -25,12 +43,22 @@ struct DeskServices
     // order of calls (TfrmAssortiment::pickFor) and sends it where pickDirection
     // says, through IStockLineSink::AddStockLine.
     std::function<void(const QString &text)> pickStockLine = [](const QString &) {};
-    // Runs the invoice import now (the settings form's "Выполнить импорт данных").
-    std::function<void()> importNow = [] {};
+    // The invoice import (the settings form's "Выполнить импорт данных", the hot key).
+    IInvoiceImport *import = nullptr;
     // The register of a type for a register session (receipt::RegisterSession opens
     // it with the settings, runs, and always closes it): the payment, the return,
     // the register reports and the unconfirmed-print question ask here.
-    FiscalRegisterFactory registers = [](int, const QString &) { return std::unique_ptr<FiscalRegister>(); };
+    IRegisters *registers = nullptr;
+
+    void importNow() const
+    {
+        if (import)
+            import->importNow();
+    }
+    std::unique_ptr<FiscalRegister> openRegister(int type, const QString &password) const
+    {
+        return registers ? registers->open(type, password) : std::unique_ptr<FiscalRegister>();
+    }
 };
 
 }

@@ -22,8 +22,14 @@ public:
     // The action of a key code; empty when none.
     QString actionOf(int code) const { return actions_.value(code); }
 
+    // HotKeyHandled: the key being pressed was taken as a hot key (reset at every
+    // key-down). The grids that type into a search ignore its character then.
+    bool keyHandled() const { return keyHandled_; }
+    void setKeyHandled(bool handled) { keyHandled_ = handled; }
+
 private:
     QHash<int, QString> actions_;
+    bool keyHandled_ = false;
 };
 
 }

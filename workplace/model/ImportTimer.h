@@ -1,4 +1,6 @@
 #pragma once
+#include "workplace/model/DeskServices.h"
+
 #include <QObject>
 #include <functional>
 
@@ -9,7 +11,7 @@ namespace desk {
 // TimerImportExport: a turn of the invoice import every minute from the login to the
 // logout, and the runs the user asks for (the settings form's button, the hot key).
 // The timer waits while a run goes.
-class ImportTimer final : public QObject
+class ImportTimer final : public QObject, public IInvoiceImport
 {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ public:
     void TimerImportExportTimer();
     // The button "Выполнить импорт данных" and the hot key.
     void runNow();
+    // IInvoiceImport: runNow().
+    void importNow() override { runNow(); }
     // The logout.
     void stop();
     bool isActive() const;

@@ -36,7 +36,7 @@ struct RashodNakladLinks
     std::function<void()> recount;                          // the stock screen's recount
     // A stock line for a typed text (DeskServices::pickStockLine), back through AddStockLine.
     std::function<void(const QString &)> searchStock;
-    std::function<bool()> hotKeyHandled; // the main window's HotKeyHandled
+    std::function<bool()> hotKeyHandled; // HotKeyHandled, the model's hot-key state
     std::function<void(QMenu *, QWidget *)> buildPrintMenu;
     TfrmSelClient *clientPicker = nullptr;
 };

@@ -30,7 +30,7 @@ struct ReservedLinks
     std::function<bool()> canViewInvoices;  // EN_NAKLAD_VIEW
     std::function<void(int)> showCount;     // the "Резерв" tab's picture by count
     std::function<void()> toReceiptTab;     // as when the cashier selects the tab
-    std::function<void()> runExchangeTimer; // the main window's TimerObmen handler
+    std::function<void()> runExchangeTimer; // TimerObmen's run (the application's)
     SettingsStore *settings = nullptr;
     QString computerName;
 };

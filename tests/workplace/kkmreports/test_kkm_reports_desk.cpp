@@ -198,11 +198,18 @@ TEST_F(KKMReportsDesk, RegisterComesFromTheDesksServices)
 {
     loginAsCashier();
     useTestRegister(false, false);
-    QList<int> asked;
-    window->services().registers = [&asked](int type, const QString &password) {
-        asked << type;
-        return KKMFiscalRegister::create(type, password);
-    };
+    // The real registers, noting the types asked for.
+    struct AskedRegisters final : desk::IRegisters
+    {
+        std::unique_ptr<FiscalRegister> open(int type, const QString &password) override
+        {
+            asked << type;
+            return KKMFiscalRegister::create(type, password);
+        }
+        QList<int> asked;
+    } registers;
+    window->services().registers = &registers;
+    const QList<int> &asked = registers.asked;
     takeZReport();
     EXPECT_FALSE(asked.isEmpty());
     EXPECT_TRUE(asked.contains(0));

@@ -6,6 +6,8 @@
 #include "platform/db/Transaction.h"
 #include "tests/support/dbtest/TestDatabase.h"
 #include "tests/support/schema/SchemaDatabase.h"
+#include "workplace/app/DeskApplication.h"
+#include "workplace/main/DeskStartUp.h"
 #include "workplace/main/UMainForm.h"
 
 #include <QFile>
@@ -30,6 +32,7 @@ void DeskStart::SetUp()
 void DeskStart::TearDown()
 {
     window.reset();
+    application.reset();
     net::setWebServiceAddress({});
 }
 
@@ -76,9 +79,18 @@ void DeskStart::addUser(int id, const QString &name, const QString &password, co
     execute(QStringLiteral("insert into TBL_USERS (%1) values (%2)").arg(names.join(", "), values.join(", ")));
 }
 
+desk::DeskApplication &DeskStart::startApplication()
+{
+    window.reset();
+    application = std::make_unique<desk::DeskApplication>();
+    desk::startApplication(*application);
+    return *application;
+}
+
 TfrmMain &DeskStart::start()
 {
-    window = std::make_unique<TfrmMain>();
+    startApplication();
+    window = std::make_unique<TfrmMain>(*application);
     window->settingsForm();
     return *window;
 }

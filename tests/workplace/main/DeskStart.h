@@ -2,6 +2,7 @@
 #include "tests/fakes/webservice/FakeWebService.h"
 #include "platform/ui/DialogRunner.h"
 #include "platform/ui/RecordingMessageService.h"
+#include "workplace/app/DeskApplication.h"
 #include "workplace/model/DeskSettings.h"
 
 #include <QStringList>
@@ -30,6 +31,8 @@ protected:
     // One stock line 9001: 10 packs of "Анальгин" at 100, barcode 4600000000015.
     void seedStockLine();
 
+    // A new application object, started (with its database-opening window) for a main window.
+    desk::DeskApplication &startApplication();
     TfrmMain &start();
     void login(const QString &password);
     // Captions of the visible tabs, in order, and the active one.
@@ -41,6 +44,7 @@ protected:
     fakews::FakeWebService service;
     ui::ScopedMessageFake messages;
     ui::ScopedDialogFake dialogs;
+    std::unique_ptr<desk::DeskApplication> application;
     std::unique_ptr<TfrmMain> window;
 };
 

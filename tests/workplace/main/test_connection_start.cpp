@@ -243,6 +243,7 @@ TEST_P(ServerRefusal, IsToldAndLeavesNoFile)
     EXPECT_EQ(mdData->SQLGetDBVersionTag, dbscripts::kCurrentVersion);
     EXPECT_TRUE(QFileInfo::exists(localPath));
     window.reset();
+    application.reset(); // its connection
     fb::Attachment made(dbtest::client());
     fb::ConnectOptions options;
     options.database = dbName;

@@ -134,7 +134,7 @@ TEST_P(SeededHotKeys, ReachTheirActions)
     ASSERT_EQ(window->activeTab(), c.from);
 
     press(c.key, c.modifiers);
-    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_TRUE(window->model()->hotKeys().keyHandled());
 
     switch (c.effect) {
     case Effect::ReceiptPaid:

@@ -13,6 +13,7 @@
 #include "workplace/docs/UFormDocs.h"
 #include "workplace/main/DeskScreens.h"
 #include "workplace/main/UMainForm.h"
+#include "workplace/model/DeskModel.h"
 #include "workplace/naklad/UFormRashodNakl.h"
 #include "workplace/naklad/UNakladQuestion.h"
 #include "workplace/receipt/UFormCheck.h"
@@ -266,7 +267,7 @@ TEST_F(DeskServicesTest, EveryListedHotKeyActionIsBoundAfterLogin)
     window->actions().bindFirst(QStringLiteral("Провести чек"), {{}, [&runs] { ++runs; }});
     screens.check->DBGridEh1->view()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_TRUE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(runs, 1);
     // F2 ("Режим \"Остатки\"") runs the main window's own binding.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);

@@ -82,7 +82,7 @@ TEST_F(DeskStartUp, PromptIsPaintedBeforeTheOtherWindowsWhichAreReadyForTheLogin
     frmNakladQuestion = nullptr;
     {
         const PromptPaint prompt;
-        window = desk::openMainWindow();
+        window = desk::openMainWindow(startApplication());
         EXPECT_TRUE(prompt.painted);
         EXPECT_TRUE(prompt.enterEnabled);
         EXPECT_FALSE(prompt.receiptMade);
@@ -111,7 +111,7 @@ TEST_F(DeskStartUp, SettingsFormMadeAfterThePromptShowsTheLoadedSettingsAndKeysW
                     .arg(QString::fromUtf8(section), QString::fromUtf8(name), QString::fromUtf8(value)));
     {
         const PromptPaint prompt;
-        window = desk::openMainWindow();
+        window = desk::openMainWindow(startApplication());
         ASSERT_TRUE(prompt.painted);
         EXPECT_FALSE(prompt.configMade);
         // What the login reads of the settings' load is in the model already.
@@ -152,7 +152,7 @@ TEST_F(DeskStartUp, LostConnectionSettingsAreAskedAtOnceAndTheLoginConnectsOnceS
     dbPath = realPath;
     testfiles::put(folder.filePath("regparams.xml"), "<?xml version=\"1.0\" encoding=\"Windows-1251\" ?>\r\n<Davuvezaduz><DBParams_KASSA1><DBName>");
 
-    window = desk::openMainWindow();
+    window = desk::openMainWindow(startApplication());
     EXPECT_EQ(messages.texts().count(TmdData::ConnectionSettingsMissingText), 1);
     ASSERT_NE(frmConfig, nullptr);
     const TfrmConfig *asked = frmConfig;

@@ -305,7 +305,7 @@ TEST_F(HotKeyActions, EachActionByItsKeyOnTheTabItNeeds)
             c.script(*this, seen);
         const bool importEnabled = importTimer.isEnabled();
         press(keyOf(action));
-        EXPECT_TRUE(window->HotKeyHandled);
+        EXPECT_TRUE(window->model()->hotKeys().keyHandled());
         c.seen(*this, seen);
         if (action == QStringLiteral("Импорт данных немедленно") && importEnabled)
             ++expectedImports;
@@ -322,7 +322,7 @@ TEST_F(HotKeyActions, EachActionByItsKeyOnTheTabItNeeds)
     // Alt+X closes the window.
     ASSERT_TRUE(window->isVisible());
     press(keyOf(QStringLiteral("Завершить работу")));
-    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_TRUE(window->model()->hotKeys().keyHandled());
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -349,7 +349,7 @@ TEST_F(HotKeyActions, RussianLayoutKeysReachTheirActions)
         EXPECT_EQ(captured(k.key), captured(keyOf(QString::fromUtf8(k.action)))) << k.action;
 
     press(keys[0].key);
-    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_TRUE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(imports.size(), 1);
     window->switchToTab(Tab::Docs);
     dialogs.dialogs.clear();
@@ -371,7 +371,7 @@ TEST_F(HotKeyActions, ReceiptKeysDoNothingWithoutTheReceiptTab)
                                "Режим \"Чек\"", "Режим \"Остатки\"", "Режим \"Резерв\""}) {
         SCOPED_TRACE(action);
         press(keyOf(QString::fromUtf8(action)));
-        EXPECT_TRUE(window->HotKeyHandled);
+        EXPECT_TRUE(window->model()->hotKeys().keyHandled());
         EXPECT_EQ(active(), landing);
         EXPECT_TRUE(dialogs.dialogs.isEmpty());
     }
@@ -392,10 +392,10 @@ TEST_F(HotKeyActions, KeyChangedInTheSettingsFormWorksAtOnce)
     ASSERT_EQ(dialogs.dialogs, QStringList{QStringLiteral("frmSelectHotKeys")});
     window->switchToTab(Tab::Check);
     press(plain(Qt::Key_F2));
-    EXPECT_FALSE(window->HotKeyHandled);
+    EXPECT_FALSE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(active(), Tab::Check);
     press(plain(Qt::Key_F10));
-    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_TRUE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(active(), Tab::Assortiment);
 }
 
@@ -432,7 +432,7 @@ TEST_F(HotKeyActions, HintOnlyNamesShowTheirKeysAndRunNothing)
     for (const auto &[action, key] : hintOnly) {
         SCOPED_TRACE(action);
         press(key);
-        EXPECT_TRUE(window->HotKeyHandled);
+        EXPECT_TRUE(window->model()->hotKeys().keyHandled());
         EXPECT_EQ(check->Tag, id);
         EXPECT_EQ(lineCount(id), 1);
         EXPECT_TRUE(dialogs.dialogs.isEmpty());
@@ -450,14 +450,14 @@ TEST_F(HotKeyActions, BoundActionRunsByItsKeyWhileItMayRun)
     window->actions().bind(QStringLiteral("Действие экрана"), {[&allowed] { return allowed; }, [&runs] { ++runs; }});
     const Key ctrlJ = letter('J', 44, Qt::ControlModifier);
     press(ctrlJ);
-    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_TRUE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(runs, 0);
     allowed = true;
     press(ctrlJ);
     EXPECT_EQ(runs, 1);
     // A key nobody stored stays a plain key.
     press(letter('Q', 24, Qt::ControlModifier));
-    EXPECT_FALSE(window->HotKeyHandled);
+    EXPECT_FALSE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(runs, 1);
 }
 

@@ -5,7 +5,8 @@
 #include "workplace/receipt/UFormCheck.h"
 #include "workplace/config/UFormConfig.h"
 #include "workplace/main/UMainForm.h"
-#include "workplace/main/SyncStartCheck.h"
+#include "workplace/model/DeskModel.h"
+#include "workplace/start/SyncStartCheck.h"
 #include "data/db/UData.h"
 #include "platform/sys/ProcessLauncher.h"
 
@@ -112,7 +113,7 @@ TEST_F(ReceiptHotKeys, HoldAndPortionReachTheReceiptFromAnyTab)
 
     // Without a receipt the key is swallowed and nothing happens.
     press(Qt::Key_H, Qt::ControlModifier);
-    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_TRUE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(scalarOf("select count(*) from TBL_CHECK where STATE_CHECK = 2").toInt(), 0);
 
     check->AddStockLine(9001, 1.5);
@@ -158,11 +159,11 @@ TEST_F(ReceiptHotKeys, KeysInADialogAreNotHotKeys)
     dialog.fill(QStringLiteral("Анальгин"), QStringLiteral("Завод"), 5, 10);
     dialog.show();
     QTest::keyClick(dialog.edtFasovka, Qt::Key_F2);
-    EXPECT_FALSE(window->HotKeyHandled);
+    EXPECT_FALSE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(activeTab(), QStringLiteral("Чек кассы"));
     dialog.hide();
     press(Qt::Key_F2);
-    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_TRUE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(activeTab(), QStringLiteral("Остатки"));
 }
 

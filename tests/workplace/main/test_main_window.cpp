@@ -263,22 +263,22 @@ TEST_F(HotKeys, ModeKeysSwitchTabsOnlyAfterLogin)
     start();
     window->show();
     QTest::keyClick(window->edtPassword, Qt::Key_F2);
-    EXPECT_FALSE(window->HotKeyHandled) << "no hot keys before the first login";
+    EXPECT_FALSE(window->model()->hotKeys().keyHandled()) << "no hot keys before the first login";
     login("1");
     ASSERT_EQ(activeTab(), QStringLiteral("Чек кассы"));
     QTest::keyClick(window->sPageControl1, Qt::Key_F2);
-    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_TRUE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(activeTab(), QStringLiteral("Остатки"));
     QTest::keyClick(window->sPageControl1, Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_EQ(activeTab(), QStringLiteral("Чек кассы"));
     // F12 without an open receipt is swallowed and does nothing.
     QTest::keyClick(window->sPageControl1, Qt::Key_F12);
-    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_TRUE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(activeTab(), QStringLiteral("Чек кассы"));
     // After logout the keys are plain keys again.
     window->sPageControl1->setCurrentIndex(0);
     QTest::keyClick(window->edtPassword, Qt::Key_F2);
-    EXPECT_FALSE(window->HotKeyHandled);
+    EXPECT_FALSE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(activeTab(), QStringLiteral("Выход"));
 }
 

@@ -115,7 +115,7 @@ TEST_F(SettingsModel, HotKeysFollowTheListAndTheLogin)
     frmConfig->findChild<QAction *>(QStringLiteral("actCaptureHotKey"))->trigger();
     ASSERT_EQ(dialogs.dialogs, QStringList{QStringLiteral("frmSelectHotKeys")});
     press(Qt::Key_F10);
-    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_TRUE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(window->activeTab(), Tab::Assortiment);
 
     window->switchToTab(Tab::Config);
@@ -123,15 +123,15 @@ TEST_F(SettingsModel, HotKeysFollowTheListAndTheLogin)
     window->sPageControl1->setCurrentIndex(int(Tab::Enter)); // logout
     ASSERT_EQ(window->activeTab(), Tab::Enter);
     press(Qt::Key_F10);
-    EXPECT_FALSE(window->HotKeyHandled);
+    EXPECT_FALSE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(window->activeTab(), Tab::Enter);
 
     login("1");
     ASSERT_NE(window->activeTab(), Tab::Assortiment);
     press(Qt::Key_F2);
-    EXPECT_FALSE(window->HotKeyHandled);
+    EXPECT_FALSE(window->model()->hotKeys().keyHandled());
     press(Qt::Key_F10);
-    EXPECT_TRUE(window->HotKeyHandled);
+    EXPECT_TRUE(window->model()->hotKeys().keyHandled());
     EXPECT_EQ(window->activeTab(), Tab::Assortiment);
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/dbtest/TestDatabase.h"
 #include "tests/workplace/support/ReceiptKeys.h"
 #include "workplace/main/DeskScreens.h"
+#include "workplace/app/DeskApplication.h"
 #include "workplace/main/DeskStartUp.h"
 #include "workplace/main/UMainForm.h"
 #include "workplace/receipt/UFormCheck.h"
@@ -79,7 +80,9 @@ TEST(RecoveryQuestionChild, LogsInWithTheRealBoxes)
     sys::TerminationSignals::install();
     ui::installWidgetMessages();
     desk::setUpApplication();
-    const std::unique_ptr<TfrmMain> window = desk::openMainWindow();
+    desk::DeskApplication application;
+    desk::startApplication(application);
+    const std::unique_ptr<TfrmMain> window = desk::openMainWindow(application);
     new TfrmEditTableProperties(window.get());
     desk::createOtherWindows(*window);
     QTimer poll;

@@ -1,4 +1,4 @@
-#include "workplace/main/SyncStartCheck.h"
+#include "workplace/start/SyncStartCheck.h"
 
 #include <QFileInfo>
 #include <sys/stat.h>
