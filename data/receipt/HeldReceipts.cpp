@@ -1,5 +1,6 @@
 #include "data/receipt/HeldReceipts.h"
 
+#include "data/receipt/PrintMark.h"
 #include "data/receipt/ReceiptDbErrors.h"
 #include "data/receipt/ReceiptLocks.h"
 #include "platform/db/Attachment.h"
@@ -8,7 +9,9 @@
 
 namespace heldreceipts {
 
-const char *const kReservedDocs = R"(select C.ID, C.DT_CHECK, C.SUM_CHECK, C.POSITIONS_IN_CHECK, C.PROC_DISCOUNT_CHECK,
+namespace {
+
+const QByteArray kReservedDocsText = QStringLiteral(R"(select C.ID, C.DT_CHECK, C.SUM_CHECK, C.POSITIONS_IN_CHECK, C.PROC_DISCOUNT_CHECK,
   C.SUM_DISCOUNT_CHECK, C.USER_ID, C.STATE_CHECK, C.DT_OPENED, C.DT_RESERVATION, C.DT_CLOSED,
   C.TYPE_PAY, C.CONNECTION_ID, C.NUM_KKM, C.DT_DELETED,
   C.SUM_CHECK - coalesce(C.SUM_DISCOUNT_CHECK, 0) as SUM_WITH_DISCOUNT,
@@ -17,8 +20,14 @@ from TBL_CHECK C
   left join TBL_USERS U on U.ID = C.USER_ID
   left join TBL_TYPES_PAY P on P.ID = C.TYPE_PAY
 where C.STATE_CHECK <= 2 and C.ID <> :CUR_CHECK and C.POSITIONS_IN_CHECK > 0
-  and (C.PRINT_MARK is null or C.PRINT_INSTANCE = :OWN_INSTANCE)
-order by C.ID)";
+  and %1
+order by C.ID)")
+                                         .arg(receipt::notMarkedByOthersSql(receipt::OwnMarks::OfInstance, QStringLiteral("C.")))
+                                         .toUtf8();
+
+} // namespace
+
+const char *const kReservedDocs = kReservedDocsText.constData();
 
 const char *const kReservedTovars = R"(select L.ID, L.CHECK_ID, L.PRIHOD_DOC_TOVAR, T.TRADE_NAME, F.FABR_NAME,
   L.QNT_SALE, L.PRICE_SALE,

@@ -10,8 +10,8 @@ class Attachment;
 namespace heldreceipts {
 
 // The list of held and open receipts with positions, without the caller's own
-// (:CUR_CHECK) and those another workstation is printing (marked by an instance
-// other than :OWN_INSTANCE, receipt::PrintMark), with the cashier's name, the sum after discount and the payment
+// (:CUR_CHECK) and those another workstation is printing (marked by another than
+// this instance, receipt::OwnMarks::OfInstance, bound by receipt::ownMarkParam), with the cashier's name, the sum after discount and the payment
 // type's USE_KKM.
 extern const char *const kReservedDocs;
 // The lines of one receipt (:ID) in database order.

@@ -26,10 +26,10 @@ OpenReceipt::OpenReceipt(fb::Attachment &db, QObject *parent)
       SQLNewCheck(db, TrCheck, QString::fromUtf8(receiptsql::kNewCheck)), SQLAddLine(db, TrCheck, QString::fromUtf8(receiptsql::kAddStockLine)),
       SQLCapLine(db, TrCheck, QString::fromUtf8(receiptsql::kCapLine)), SQLSetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kSetCheckParams)),
       SQLCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kCheckData)), SQLGetCheckParams(db, TrCheck, QString::fromUtf8(receiptsql::kGetCheckParams)),
-      SQLUpdateCheckData(db, TrCheck, QString::fromUtf8(receiptsql::kUpdateCheckData)),
-      SQLListDiscounts(db, TrCheck, QString::fromUtf8(receiptsql::kListDiscounts)), SQLSetClient(db, TrCheck, QString::fromUtf8(receiptsql::kSetClient)),
-      SQLFindClient(db, TrCheck, QString::fromUtf8(receiptsql::kFindClient)), SQLGetClientData(db, TrCheck, QString::fromUtf8(receiptsql::kGetClientData)),
-      SQLHotKeyHints(db, TrCheck, QString::fromUtf8(receiptsql::kHotKeyHints)), db_(db), linesModel_(&SQLCheckLines)
+      SQLUpdateCheckData(db, TrCheck, receiptsql::updateCheckData()), SQLListDiscounts(db, TrCheck, QString::fromUtf8(receiptsql::kListDiscounts)),
+      SQLSetClient(db, TrCheck, QString::fromUtf8(receiptsql::kSetClient)), SQLFindClient(db, TrCheck, QString::fromUtf8(receiptsql::kFindClient)),
+      SQLGetClientData(db, TrCheck, QString::fromUtf8(receiptsql::kGetClientData)), SQLHotKeyHints(db, TrCheck, QString::fromUtf8(receiptsql::kHotKeyHints)),
+      db_(db), linesModel_(&SQLCheckLines)
 {
     SQLCheckLines.setSelectSql(QString::fromUtf8(receiptsql::kCheckLines));
     SQLCheckLines.setUpdateSql(QString::fromUtf8(receiptsql::kUpdateLine));

@@ -23,19 +23,42 @@ const char *const kReadMark = "select PRINT_MARK, PRINT_COMPUTER, PRINT_INSTANCE
 const char *const kSetSaleMark = R"(update TBL_CHECK set PRINT_MARK = 1, PRINT_COMPUTER = :COMPUTER,
   PRINT_INSTANCE = :INSTANCE
 where ID = :ID and STATE_CHECK = 1 and CONNECTION_ID = current_connection
-  and (PRINT_MARK is null or PRINT_INSTANCE = :OWN))";
+  and %1)";
 
 const char *const kSetReturnMark = R"(update TBL_CHECK set PRINT_MARK = 2, PRINT_COMPUTER = :COMPUTER,
   PRINT_INSTANCE = :INSTANCE
-where ID = :ID and STATE_CHECK = 3 and (PRINT_MARK is null or PRINT_INSTANCE = :OWN))";
+where ID = :ID and STATE_CHECK = 3 and %1)";
 
 const char *const kClearMark = R"(update TBL_CHECK set PRINT_MARK = null
-where ID = :ID and PRINT_MARK = :KIND and PRINT_INSTANCE = :INSTANCE)";
+where ID = :ID and PRINT_MARK = :KIND and %1)";
 
 const char *const kReleaseMarks = R"(update TBL_CHECK set PRINT_MARK = null
-where PRINT_MARK = :KIND and PRINT_INSTANCE = :INSTANCE and ID not in (%1))";
+where PRINT_MARK = :KIND and %1 and ID not in (%2))";
 
 } // namespace
+
+QString ownMarkSql(OwnMarks whose, const QString &alias)
+{
+    return whose == OwnMarks::OfInstance ? alias + QStringLiteral("PRINT_INSTANCE = :OWN_INSTANCE") : alias + QStringLiteral("PRINT_COMPUTER = :OWN_COMPUTER");
+}
+
+QString notMarkedByOthersSql(OwnMarks whose, const QString &alias)
+{
+    return QStringLiteral("(%1PRINT_MARK is null or %2)").arg(alias, ownMarkSql(whose, alias));
+}
+
+std::pair<QString, QString> ownMarkParam(OwnMarks whose, const Workstation &workstation)
+{
+    if (whose == OwnMarks::OfInstance)
+        return {QStringLiteral("OWN_INSTANCE"), workstation.instance};
+    return {QStringLiteral("OWN_COMPUTER"), workstation.computer};
+}
+
+void bindOwnMarks(fb::Statement &statement, OwnMarks whose, const Workstation &workstation)
+{
+    const auto [name, value] = ownMarkParam(whose, workstation);
+    statement.setParam(name, value);
+}
 
 Workstation thisWorkstation(const QString &databaseName)
 {
@@ -74,11 +97,12 @@ bool setPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId,
 {
     if (kind == MarkKind::None)
         return false;
-    fb::Statement mark(db, transaction, QString::fromUtf8(kind == MarkKind::Sale ? kSetSaleMark : kSetReturnMark));
+    fb::Statement mark(db, transaction,
+                       QString::fromUtf8(kind == MarkKind::Sale ? kSetSaleMark : kSetReturnMark).arg(notMarkedByOthersSql(OwnMarks::OfInstance)));
     mark.setParam(QStringLiteral("COMPUTER"), workstation.computer);
     mark.setParam(QStringLiteral("INSTANCE"), workstation.instance);
     mark.setParam(QStringLiteral("ID"), checkId);
-    mark.setParam(QStringLiteral("OWN"), workstation.instance);
+    bindOwnMarks(mark, OwnMarks::OfInstance, workstation);
     mark.execute();
     const bool marked = mark.rowsAffected() > 0;
     mark.close();
@@ -87,12 +111,12 @@ bool setPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId,
 
 namespace {
 
-void runClear(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind, const Workstation &workstation)
+void runClear(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind, const Workstation &workstation, OwnMarks whose)
 {
-    fb::Statement clear(db, transaction, QString::fromUtf8(kClearMark));
+    fb::Statement clear(db, transaction, QString::fromUtf8(kClearMark).arg(ownMarkSql(whose)));
     clear.setParam(QStringLiteral("ID"), checkId);
     clear.setParam(QStringLiteral("KIND"), int(kind));
-    clear.setParam(QStringLiteral("INSTANCE"), workstation.instance);
+    bindOwnMarks(clear, whose, workstation);
     clear.execute();
     clear.close();
 }
@@ -102,7 +126,7 @@ void runClear(fb::Attachment &db, fb::Transaction &transaction, int checkId, Mar
 void clearPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind, const Workstation &workstation)
 {
     try {
-        runClear(db, transaction, checkId, kind, workstation);
+        runClear(db, transaction, checkId, kind, workstation, OwnMarks::OfInstance);
         transaction.commitRetaining();
     } catch (const fb::Error &) {
         try {
@@ -112,11 +136,11 @@ void clearPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkI
     }
 }
 
-bool clearPrintMark(fb::Attachment &db, int checkId, MarkKind kind, const Workstation &workstation)
+bool clearPrintMark(fb::Attachment &db, int checkId, MarkKind kind, const Workstation &workstation, OwnMarks whose)
 {
     try {
         fb::Transaction tr(db);
-        runClear(db, tr, checkId, kind, workstation);
+        runClear(db, tr, checkId, kind, workstation, whose);
         tr.commit();
         return true;
     } catch (const fb::Error &) {
@@ -130,9 +154,9 @@ int releaseOwnMarks(fb::Attachment &db, MarkKind kind, const Workstation &workst
     for (qsizetype i = 0; i < keep.size(); ++i)
         names << QStringLiteral(":KEEP%1").arg(i);
     fb::Transaction tr(db);
-    fb::Statement release(db, tr, QString::fromUtf8(kReleaseMarks).arg(names.join(QStringLiteral(", "))));
+    fb::Statement release(db, tr, QString::fromUtf8(kReleaseMarks).arg(ownMarkSql(OwnMarks::OfInstance), names.join(QStringLiteral(", "))));
     release.setParam(QStringLiteral("KIND"), int(kind));
-    release.setParam(QStringLiteral("INSTANCE"), workstation.instance);
+    bindOwnMarks(release, OwnMarks::OfInstance, workstation);
     for (qsizetype i = 0; i < keep.size(); ++i)
         release.setParam(QStringLiteral("KEEP%1").arg(i), keep[i]);
     release.execute();

@@ -2,9 +2,11 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace fb {
 class Attachment;
+class Statement;
 class Transaction;
 }
 
@@ -25,6 +27,28 @@ struct Workstation
 };
 Workstation thisWorkstation(const QString &databaseName);
 
+// Whose marks count as this workstation's own. A mark is the instance's that set it
+// (OfInstance): only that instance marks the row again, lists or takes it, or clears
+// it, so two instances of one computer keep off each other's print. A print recorded
+// in a journal this start holds is finished whichever instance of this computer
+// marked it (OfComputer): the journal shows it was printed here, and the instance that
+// marked it may be gone (a journal taken over from the earlier version, a program
+// folder or a database moved with its journals). Another computer's mark is never
+// this workstation's.
+enum class OwnMarks {
+    OfInstance,
+    OfComputer
+};
+
+// The SQL condition "marked by this workstation" on the TBL_CHECK row of the
+// statement (`alias` its qualifier, as "C."), with the parameter bindOwnMarks binds.
+QString ownMarkSql(OwnMarks whose, const QString &alias = {});
+// "Not marked, or marked by this workstation".
+QString notMarkedByOthersSql(OwnMarks whose, const QString &alias = {});
+// The parameter ownMarkSql names and its value for `workstation`.
+std::pair<QString, QString> ownMarkParam(OwnMarks whose, const Workstation &workstation);
+void bindOwnMarks(fb::Statement &statement, OwnMarks whose, const Workstation &workstation);
+
 enum class MarkKind {
     None = 0,
     Sale = 1,
@@ -40,7 +64,11 @@ struct PrintMark
     QString instance;
 
     bool marked() const { return kind != MarkKind::None; }
-    bool isOf(const Workstation &workstation) const { return !instance.isEmpty() && instance == workstation.instance; }
+    bool isOf(const Workstation &workstation, OwnMarks whose = OwnMarks::OfInstance) const
+    {
+        return whose == OwnMarks::OfInstance ? !instance.isEmpty() && instance == workstation.instance
+                                             : !computer.isEmpty() && computer == workstation.computer;
+    }
 };
 
 // The row's mark; none when there is no such row.
@@ -57,7 +85,7 @@ bool setPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId,
 // its own. A mark still left is cleared by the workstation's next start.
 void clearPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind, const Workstation &workstation);
 // The same committed in a transaction of its own; false when it failed.
-bool clearPrintMark(fb::Attachment &db, int checkId, MarkKind kind, const Workstation &workstation);
+bool clearPrintMark(fb::Attachment &db, int checkId, MarkKind kind, const Workstation &workstation, OwnMarks whose = OwnMarks::OfInstance);
 
 // Clears the workstation's marks of `kind` on receipts other than `keep` and commits:
 // those a start finds without a journal record were never printed. Answers how many.

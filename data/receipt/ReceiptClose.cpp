@@ -13,9 +13,9 @@
 
 namespace {
 
-bool runClose(fb::Statement &close, fb::Transaction &transaction, const CloseValues &values, const QString &computer)
+bool runClose(fb::Statement &close, fb::Transaction &transaction, const CloseValues &values, const receipt::Workstation &workstation)
 {
-    close.setParam(QStringLiteral("PRINT_COMPUTER"), computer);
+    receipt::bindOwnMarks(close, receipt::OwnMarks::OfComputer, workstation);
     close.setParam(QStringLiteral("SUM_CHECK"), moneyParam(values.sum));
     close.setParam(QStringLiteral("POSITIONS_IN_CHECK"), values.positions);
     close.setParam(QStringLiteral("PROC_DISCOUNT_CHECK"), QVariant::fromValue(fb::Decimal::fromDouble(values.discountPercent, 2)));
@@ -47,14 +47,14 @@ ReceiptCloser::~ReceiptCloser() = default;
 CloseResult ReceiptCloser::close(const CloseValues &values)
 {
     if (!statement_)
-        statement_ = std::make_unique<fb::Statement>(db_, transaction_, QString::fromUtf8(receiptsql::kUpdateCheckData));
-    if (computer_.isEmpty())
-        computer_ = receipt::thisWorkstation(db_.options().database).computer;
+        statement_ = std::make_unique<fb::Statement>(db_, transaction_, receiptsql::updateCheckData());
+    if (!workstation_)
+        workstation_ = receipt::thisWorkstation(db_.options().database);
     fb::Statement &statement = *statement_;
     statement.setTransaction(transaction_);
     bool changed = false;
     try {
-        changed = runClose(statement, transaction_, values, computer_);
+        changed = runClose(statement, transaction_, values, *workstation_);
     } catch (const fb::Error &) {
         // Once more in a transaction of its own, so a printed receipt is not lost.
         try {
@@ -66,7 +66,7 @@ CloseResult ReceiptCloser::close(const CloseValues &values)
             fb::Transaction fresh(db_);
             statement.setTransaction(fresh);
             const auto back = qScopeGuard([&] { statement.setTransaction(transaction_); });
-            changed = runClose(statement, fresh, values, computer_);
+            changed = runClose(statement, fresh, values, *workstation_);
             fresh.commit();
         } catch (const fb::Error &error) {
             return {CloseResult::Failed, error.message(), receipterrors::isConnectionLost(error)};

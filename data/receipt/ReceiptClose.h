@@ -1,4 +1,5 @@
 #pragma once
+#include "data/receipt/PrintMark.h"
 #include "data/receipt/ReceiptNumbers.h"
 #include <QString>
 #include <memory>
@@ -64,5 +65,5 @@ private:
     fb::Attachment &db_;
     fb::Transaction &transaction_;
     std::unique_ptr<fb::Statement> statement_;
-    QString computer_; // receipt::Workstation::computer, read at the first close
+    std::optional<receipt::Workstation> workstation_; // read at the first close
 };

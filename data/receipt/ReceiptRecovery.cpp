@@ -12,7 +12,7 @@ namespace {
 
 const char *const kOrphanedReceipts = R"(delete from TBL_CHECK C
 where C.STATE_CHECK = 1 and C.ID not in (%1) and C.CONNECTION_ID < current_connection
-  and (C.PRINT_MARK is null or C.PRINT_INSTANCE = :OWN_INSTANCE)
+  and %2
   and not exists (select 1 from MON$ATTACHMENTS A where A.MON$ATTACHMENT_ID = C.CONNECTION_ID))";
 
 // The monitoring tables show every user's connections only to these.
@@ -161,10 +161,12 @@ int ReceiptRecovery::deleteOrphanedReceipts()
     QStringList names;
     for (qsizetype i = 0; i < keep.size(); ++i)
         names << QStringLiteral(":KEEP%1").arg(i);
-    fb::Statement orphaned(db_, tr, QString::fromUtf8(kOrphanedReceipts).arg(names.join(QStringLiteral(", "))));
+    fb::Statement orphaned(db_, tr,
+                           QString::fromUtf8(kOrphanedReceipts)
+                               .arg(names.join(QStringLiteral(", ")), receipt::notMarkedByOthersSql(receipt::OwnMarks::OfInstance, QStringLiteral("C."))));
     for (qsizetype i = 0; i < keep.size(); ++i)
         orphaned.setParam(QStringLiteral("KEEP%1").arg(i), keep[i]);
-    orphaned.setParam(QStringLiteral("OWN_INSTANCE"), own.instance);
+    receipt::bindOwnMarks(orphaned, receipt::OwnMarks::OfInstance, own);
     orphaned.execute();
     const int deleted = int(orphaned.rowsAffected());
     orphaned.close();

@@ -63,10 +63,10 @@ std::optional<ReceiptReturn::LockedReceipt> ReceiptReturn::lockReceipt(fb::Trans
 bool receipt::storeReturned(fb::Attachment &db, fb::Transaction &transaction, int checkId)
 {
     fb::Statement update(db, transaction,
-                         QStringLiteral("update TBL_CHECK set STATE_CHECK = 4, PRINT_MARK = null where ID = :ID and STATE_CHECK = 3 "
-                                        "and (PRINT_MARK is null or PRINT_INSTANCE = :OWN)"));
+                         QStringLiteral("update TBL_CHECK set STATE_CHECK = 4, PRINT_MARK = null where ID = :ID and STATE_CHECK = 3 and %1")
+                             .arg(receipt::notMarkedByOthersSql(receipt::OwnMarks::OfComputer)));
     update.setParam(QStringLiteral("ID"), checkId);
-    update.setParam(QStringLiteral("OWN"), receipt::thisWorkstation(db.options().database).instance);
+    receipt::bindOwnMarks(update, receipt::OwnMarks::OfComputer, receipt::thisWorkstation(db.options().database));
     update.execute();
     const bool changed = update.rowsAffected() > 0;
     update.close();

@@ -75,7 +75,8 @@ private:
 namespace receipt {
 
 // Sets a closed receipt (state 3) to returned (4, its lines moving to a new held
-// receipt) and commits; false when no row was in state 3.
+// receipt) and commits; false when no row was in state 3 without another computer's
+// mark (the return finishes a print of this computer, receipt::OwnMarks::OfComputer).
 bool storeReturned(fb::Attachment &db, fb::Transaction &transaction, int checkId);
 
 }

@@ -1,4 +1,5 @@
 #include "data/receipt/ReceiptSql.h"
+#include "data/receipt/PrintMark.h"
 
 #include <array>
 #include <cstddef>
@@ -130,11 +131,15 @@ where C.ID = :ID)";
 
 const char *const kGetCheckParams = "select PROC_DISCOUNT_CHECK from TBL_CHECK where ID = :ID";
 
-const char *const kUpdateCheckData = R"(update TBL_CHECK set DT_CHECK = current_timestamp,
+QString updateCheckData()
+{
+    return QStringLiteral(R"(update TBL_CHECK set DT_CHECK = current_timestamp,
   SUM_CHECK = :SUM_CHECK, POSITIONS_IN_CHECK = :POSITIONS_IN_CHECK,
   PROC_DISCOUNT_CHECK = :PROC_DISCOUNT_CHECK, SUM_DISCOUNT_CHECK = :SUM_DISCOUNT_CHECK,
   USER_ID = :USER_ID, STATE_CHECK = 3, TYPE_PAY = :TYPE_PAY, NUM_KKM = :NUM_KKM, PRINT_MARK = null
-where ID = :ID and STATE_CHECK in (1, 2) and (PRINT_MARK is null or PRINT_COMPUTER = :PRINT_COMPUTER))";
+where ID = :ID and STATE_CHECK in (1, 2) and %1)")
+        .arg(receipt::notMarkedByOthersSql(receipt::OwnMarks::OfComputer));
+}
 
 const char *const kListDiscounts = R"(select ID, VALUE_DISCOUNT from TBL_DISCOUNT_LIST
 where PROC_DISCOUNT = 1 and coalesce(IS_ACTIVE_DISOUNT, 0) = 1 order by ID)";

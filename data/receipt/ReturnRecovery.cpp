@@ -62,7 +62,8 @@ ReturnRecovery::Report ReturnRecovery::decideUnconfirmed(std::optional<bool> pri
         return receipt::undecided(entry->close);
     if (*printed)
         return complete(entry->close);
-    receipt::clearPrintMark(db_, entry->close.checkId, receipt::MarkKind::Return, receipt::thisWorkstation(db_.options().database));
+    receipt::clearPrintMark(db_, entry->close.checkId, receipt::MarkKind::Return, receipt::thisWorkstation(db_.options().database),
+                            receipt::OwnMarks::OfComputer);
     journal_.clear();
     Report report;
     report.receipt = entry->close;

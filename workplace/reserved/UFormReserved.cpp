@@ -125,7 +125,8 @@ void TfrmReserved::openList()
     const int keep = currentId();
     TrReservedDocs.ensureStarted();
     SQLReservedDocs.setParam(QStringLiteral("CUR_CHECK"), links_.receipt ? links_.receipt->openReceiptId() : 0);
-    SQLReservedDocs.setParam(QStringLiteral("OWN_INSTANCE"), receipt::thisWorkstation(db_.options().database).instance);
+    const auto [ownName, ownValue] = receipt::ownMarkParam(receipt::OwnMarks::OfInstance, receipt::thisWorkstation(db_.options().database));
+    SQLReservedDocs.setParam(ownName, ownValue);
     SQLReservedDocs.open();
     if (links_.showCount)
         links_.showCount(SQLReservedDocs.rowCount());

@@ -17,6 +17,7 @@
 #include "workplace/payment/KKMFiscalRegister.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -562,6 +563,47 @@ TEST(MarkedReturnOnTheServer, NeverRefundedElsewhereAndCompletedOnceByItsOwner)
     }
     const schematest::ServerTemplate database(server);
     MarkedReturn(database.options(), programDir.path()).completedElsewhere();
+}
+
+// A return killed after its print on a server database, and the program folder moved
+// with its journals before the restart: the restart is another instance of the same
+// computer and completes the return once, as a sale's close is completed.
+TEST(MarkedReturnOnTheServer, CompletedByTheRestartAfterTheProgramFolderMoved)
+{
+    const dbtest::LoopbackServer server = dbtest::LoopbackServer::probe();
+    DBTEST_REQUIRE_SERVER(server);
+    ScopedDeviceTimeFake deviceTime;
+    struct Case
+    {
+        PaymentStep step;
+        int restarted;
+    };
+    const Case cases[] = {{PaymentStep::ReturnJournalPrinted, recoveryCode(Kind::ClosedPrinted)},
+                          {PaymentStep::ReturnPrinted, recoveryCode(Kind::Unconfirmed, Kind::ClosedPrinted)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.step));
+        automation::emulators::resetAll();
+        const schematest::ServerTemplate database(server);
+        QTemporaryDir root;
+        const QString before = root.filePath(QStringLiteral("before"));
+        const QString after = root.filePath(QStringLiteral("after"));
+        ASSERT_TRUE(QDir().mkpath(before));
+        fb::Attachment other(dbtest::client());
+        other.connect(database.options());
+        seedSoldReceipt(other);
+        ReturnRun run{database.options().database, c.step, {}, database.options().password, before, QStringLiteral("TILL-A")};
+        ASSERT_EQ(runReturnChild(run), 86);
+        ASSERT_TRUE(QDir().rename(before, after));
+        run.mode = QStringLiteral("recover");
+        run.programDir = after;
+        EXPECT_EQ(runReturnChild(run), c.restarted);
+        EXPECT_EQ(
+            dbtest::scalar(other, QStringLiteral("select STATE_CHECK || '/' || coalesce(PRINT_MARK, 0) from TBL_CHECK where ID = %1").arg(kCheckId)).toString(),
+            "4/0");
+        EXPECT_EQ(dbtest::scalar(other, QStringLiteral("select list(SUM_CHECK) from TBL_CHECK where STATE_CHECK = 2")).toString(), "200.00");
+        EXPECT_EQ(runReturnChild(run), recoveryCode(Kind::Nothing));
+        other.disconnect();
+    }
 }
 
 // This workstation's start completes a return its journal records as printed, while
