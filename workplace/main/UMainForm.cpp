@@ -596,7 +596,7 @@ void TfrmMain::btnEnterClick()
     model_->importTimer().TimerImportExportTimer();
     setStatusPanelText(2, model_->currentUser().name);
     applyRightsToTabs();
-    data_->executeAndCommit(data_->SQLFillAssortiment);
+    data_->executeAndCommit(data_->SQLMarkAssortiment);
     if (hooks_.afterSnapshotFill)
         hooks_.afterSnapshotFill();
     prepareVisibleWorkForms();
