@@ -2,6 +2,9 @@
 
 namespace sharedsql {
 
+// The stock snapshot is one table for every connection; the triggers of the stock
+// lines and of the names keep each row equal to what the fill below would write.
+
 // The stock lines in stock with their names, for the snapshot: one name per catalogue
 // id (the one of the lowest ID), so duplicate SERVER_IDs cannot break the rebuild; in
 // stock by the threshold of four decimals (half a part of a pack). A name is the first
@@ -47,25 +50,32 @@ namespace sharedsql {
     "    insert " KV_SNAPSHOT_COLUMNS "    values (S.ID, S.TRADE_NAME_ID, S.TRADE_NAME, S.FABR_NAME_ID, S.FABR_NAME, S.PRICE_DISTR,\n" \
     "      S.PRICE_ROZN, S.QNT_BALANCE, S.EAN13, S.SERIES_TOVAR, S.GDATE, S.MNN_NAME, S.GNVLS,\n"                                      \
     "      S.HISTORY_PRIHOD_ID);\n"
+// The newest change stamp of the stock lines this connection's stock screen has
+// answered for (a session variable of the connection).
+#define KV_SEEN "'USER_SESSION', 'KV_STOCK_SEEN'"
+#define KV_SEEN_STAMP "rdb$set_context(" KV_SEEN ", "
+#define KV_SEEN_NOW KV_SEEN_STAMP "coalesce((select max(HISTORY_ID) from TBL_ASSORTIMENT), gen_id(GEN_HISTORY_PRIHOD_ID, 0)));\n"
 #define KV_NAMES_UNIQUE(table) "(select iif(count(SERVER_ID) = count(distinct SERVER_ID), 1, 0) from " table ")"
 #define KV_TRADE_NAMES_UNIQUE KV_NAMES_UNIQUE("TBL_TRADE_NAME")
 #define KV_FABR_NAMES_UNIQUE KV_NAMES_UNIQUE("TBL_FABR_NAME")
 
-// An empty snapshot is filled in one insert, without the probes of a name table whose
-// SERVER_IDs are unique (the makers are looked at only when the trade names are). A
-// name that another workstation shares meanwhile makes a line read after it join both
-// names and fail the primary key; the insert, undone, runs again with the probes. A
-// line read before it holds what its probe would have found then. A filled snapshot
-// keeps the rows that already hold their line's values, so only changed, new and gone
-// lines touch the table and its indexes; rows beyond the lines in stock are looked for
-// only when the counts differ. A name shared while the refresh merges fails that merge
-// or is found by the second look; the merge then runs again with the probes.
+// The safety net of the triggers, run by the recount; it also marks the changes the
+// stock screen answers for from then on. An empty snapshot is filled in one insert,
+// without the probes of a name table whose SERVER_IDs are unique (the makers are
+// looked at only when the trade names are). A name that another workstation shares
+// meanwhile makes a line read after it join both names and fail the primary key; the
+// insert, undone, runs again with the probes. A line read before it holds what its
+// probe would have found then. A filled snapshot keeps the rows that already hold
+// their line's values, so only changed, new and gone lines touch the table and its
+// indexes; rows beyond the lines in stock are looked for only when the counts differ.
+// A name shared while the refresh merges fails that merge or is found by the second
+// look; the merge then runs again with the probes.
 const char *const kFillAssortiment = "execute block as\n"
                                      "declare variable in_stock integer;\n"
                                      "declare variable trade_names_unique smallint = 0;\n"
                                      "declare variable fabr_names_unique smallint = 0;\n"
                                      "begin\n"
-                                     "  if (not exists (select 1 from TBL_ASSORTIMENT)) then begin\n"
+                                     "  " KV_SEEN_NOW "  if (not exists (select 1 from TBL_ASSORTIMENT)) then begin\n"
                                      "    trade_names_unique = " KV_TRADE_NAMES_UNIQUE ";\n"
                                      "    if (trade_names_unique = 1) then begin\n"
                                      "      fabr_names_unique = " KV_FABR_NAMES_UNIQUE ";\n"
@@ -99,6 +109,34 @@ const char *const kFillAssortiment = "execute block as\n"
                                      "    delete from TBL_ASSORTIMENT A\n"
                                      "     where not exists (select 1 from TBL_PRIHOD_DOC_LINES L where L.ID = A.ID and " KV_IN_STOCK ");\n"
                                      "end";
+// The login: the stock screen answers for the changes from now on; reads one entry of
+// the stamp index.
+const char *const kMarkAssortiment = "execute block as\n"
+                                     "begin\n"
+                                     "  " KV_SEEN_NOW "end";
+
+// The stock lines changed after the newest stamp answered for, each id once; the
+// stamp moves on with them. Reads the stamp index from that stamp on.
+const char *const kChangedAssortiment = "execute block returns (ID integer)\n"
+                                        "as\n"
+                                        "  declare variable SEEN bigint;\n"
+                                        "  declare variable STAMP bigint;\n"
+                                        "begin\n"
+                                        "  SEEN = coalesce(cast(rdb$get_context(" KV_SEEN ") as bigint), 0);\n"
+                                        "  for select PL.ID, PL.HISTORY_PRIHOD_ID from TBL_PRIHOD_DOC_LINES PL\n"
+                                        "      where PL.HISTORY_PRIHOD_ID > :SEEN\n"
+                                        "      order by PL.HISTORY_PRIHOD_ID\n"
+                                        "      into :ID, :STAMP\n"
+                                        "  do\n"
+                                        "  begin\n"
+                                        "    " KV_SEEN_STAMP ":STAMP);\n"
+                                        "    suspend;\n"
+                                        "  end\n"
+                                        "end";
+
+#undef KV_SEEN
+#undef KV_SEEN_STAMP
+#undef KV_SEEN_NOW
 #undef KV_IN_STOCK
 #undef KV_LINES_IN_STOCK
 #undef KV_SNAPSHOT_COLUMNS

@@ -8,7 +8,7 @@
 namespace dbscripts {
 
 // The schema version that the upgrade script ends at.
-inline constexpr int kCurrentVersion = 49;
+inline constexpr int kCurrentVersion = 50;
 
 QString creationScript();
 QString upgradeScript();

@@ -55,6 +55,7 @@ TmdData::TmdData(IConnectionSettings &settings, QObject *parent)
     : QObject(parent), DB(clientOf(settings)), Tr(DB), SQLGetDBVersion(DB, Tr, QString::fromUtf8(sharedsql::kGetDBVersion)),
       SQLAfterConnect(DB, Tr, QString::fromUtf8(sharedsql::kAfterConnect), fb::Statement::Parameters::None),
       SQLFillAssortiment(DB, Tr, QString::fromUtf8(sharedsql::kFillAssortiment), fb::Statement::Parameters::None),
+      SQLMarkAssortiment(DB, Tr, QString::fromUtf8(sharedsql::kMarkAssortiment), fb::Statement::Parameters::None),
       SQLGetShortKey(DB, Tr, QString::fromUtf8(sharedsql::kGetShortKey)), SQLCountReserved(DB, Tr, QString::fromUtf8(sharedsql::kCountReserved)),
       settings_(settings)
 {

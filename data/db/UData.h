@@ -81,6 +81,9 @@ public:
     fb::Statement SQLGetDBVersion;
     fb::Statement SQLAfterConnect;
     fb::Statement SQLFillAssortiment;
+    // The login's mark of the stock changes the stock screen answers for (the snapshot
+    // itself is kept by the database).
+    fb::Statement SQLMarkAssortiment;
     fb::Statement SQLGetShortKey;
     fb::Statement SQLCountReserved;
 
@@ -119,6 +122,8 @@ namespace sharedsql {
 extern const char *const kGetDBVersion;
 extern const char *const kAfterConnect;
 extern const char *const kFillAssortiment;
+extern const char *const kMarkAssortiment;
+extern const char *const kChangedAssortiment;
 extern const char *const kGetShortKey;
 extern const char *const kCountReserved;
 extern const char *const kAddUpdateTradeName;

@@ -1,4 +1,5 @@
 #include "data/stock/StockListSql.h"
+#include "data/db/UData.h"
 #include "platform/db/Statement.h"
 
 namespace stocklistsql {
@@ -38,7 +39,21 @@ QString select(const StockSearch &search)
     return sql;
 }
 
-QString selectRow() { return QLatin1String(kColumns) + QStringLiteral("where TA.ID = :ID"); }
+// The line as it is now, with the names the snapshot gives it: a line gone out of stock
+// has left the snapshot, and its row shows what is left.
+const char *const kLiveRow = "select PL.ID, PL.TRADE_NAME_ID, TN.TRADE_NAME, PL.FABR_NAME_ID, FN.FABR_NAME,\n"
+                             "  PL.PRICE_DISTR, PL.PRICE_ROZN, PL.QNT_BALANCE, PL.EAN13, PL.SERIES_TOVAR as SERIES, PL.GDATE,\n"
+                             "  TN.MNN_NAME, PL.GNVLS as IS_GNVLS, cast(0 as double precision) as SELECTEDQNT,\n"
+                             "  PL.QNT_RESERVED, PL.FASOVKA, PD.DISTRIB_DATA_DOC, PD.DISTRIB_NAME\n"
+                             "from TBL_PRIHOD_DOC_LINES PL\n"
+                             "  left join TBL_TRADE_NAME TN on TN.ID =\n"
+                             "    (select min(T2.ID) from TBL_TRADE_NAME T2 where T2.SERVER_ID = PL.TRADE_NAME_ID)\n"
+                             "  left join TBL_FABR_NAME FN on FN.ID =\n"
+                             "    (select min(F2.ID) from TBL_FABR_NAME F2 where F2.SERVER_ID = PL.FABR_NAME_ID)\n"
+                             "  left join TBL_PRIHOD_DOC PD on PD.ID = PL.PRIHOD_DOC_ID\n"
+                             "where PL.ID = :ID";
+
+QString selectRow() { return QString::fromLatin1(kLiveRow); }
 
 void bind(fb::Statement &statement, const StockSearch &search)
 {
@@ -60,51 +75,7 @@ void open(fb::Statement &statement, const StockSearch &search)
     statement.execute();
 }
 
-QString updateChangedRows()
-{
-    return QStringLiteral("execute block returns (ID integer)\n"
-                          "as\n"
-                          "  declare variable MAX_HISTORY bigint;\n"
-                          "  declare variable TRADE_NAME_ID integer;\n"
-                          "  declare variable TRADE_NAME varchar(250);\n"
-                          "  declare variable FABR_NAME_ID integer;\n"
-                          "  declare variable FABR_NAME varchar(250);\n"
-                          "  declare variable PRICE_DISTR numeric(15, 2);\n"
-                          "  declare variable PRICE_ROZN numeric(15, 2);\n"
-                          "  declare variable QNT_BALANCE numeric(15, 4);\n"
-                          "  declare variable EAN13 varchar(30);\n"
-                          "  declare variable SERIES varchar(50);\n"
-                          "  declare variable GDATE date;\n"
-                          "  declare variable MNN_NAME varchar(250);\n"
-                          "  declare variable IS_GNVLS integer;\n"
-                          "  declare variable HISTORY_ID bigint;\n"
-                          "begin\n"
-                          "  select coalesce(max(HISTORY_ID), 0) from TBL_ASSORTIMENT into :MAX_HISTORY;\n"
-                          "  for select PL.ID, PL.TRADE_NAME_ID, TN.TRADE_NAME, PL.FABR_NAME_ID, FN.FABR_NAME,\n"
-                          "        PL.PRICE_DISTR, PL.PRICE_ROZN, PL.QNT_BALANCE, PL.EAN13, PL.SERIES_TOVAR,\n"
-                          "        PL.GDATE, TN.MNN_NAME, PL.GNVLS, PL.HISTORY_PRIHOD_ID\n"
-                          "      from TBL_PRIHOD_DOC_LINES PL\n"
-                          "        left join TBL_TRADE_NAME TN on TN.ID =\n"
-                          "          (select min(T2.ID) from TBL_TRADE_NAME T2 where T2.SERVER_ID = PL.TRADE_NAME_ID)\n"
-                          "        left join TBL_FABR_NAME FN on FN.ID =\n"
-                          "          (select min(F2.ID) from TBL_FABR_NAME F2 where F2.SERVER_ID = PL.FABR_NAME_ID)\n"
-                          "      where PL.HISTORY_PRIHOD_ID > :MAX_HISTORY\n"
-                          "      into :ID, :TRADE_NAME_ID, :TRADE_NAME, :FABR_NAME_ID, :FABR_NAME,\n"
-                          "        :PRICE_DISTR, :PRICE_ROZN, :QNT_BALANCE, :EAN13, :SERIES,\n"
-                          "        :GDATE, :MNN_NAME, :IS_GNVLS, :HISTORY_ID\n"
-                          "  do\n"
-                          "  begin\n"
-                          "    update or insert into TBL_ASSORTIMENT (ID, TRADE_NAME_ID, TRADE_NAME, FABR_NAME_ID,\n"
-                          "        FABR_NAME, PRICE_DISTR, PRICE_ROZN, QNT_BALANCE, EAN13, SERIES, GDATE, MNN_NAME,\n"
-                          "        IS_GNVLS, HISTORY_ID)\n"
-                          "      values (:ID, :TRADE_NAME_ID, :TRADE_NAME, :FABR_NAME_ID, :FABR_NAME, :PRICE_DISTR,\n"
-                          "        :PRICE_ROZN, :QNT_BALANCE, :EAN13, :SERIES, :GDATE, :MNN_NAME, :IS_GNVLS,\n"
-                          "        :HISTORY_ID)\n"
-                          "      matching (ID);\n"
-                          "    suspend;\n"
-                          "  end\n"
-                          "end");
-}
+QString updateChangedRows() { return QString::fromUtf8(sharedsql::kChangedAssortiment); }
 
 QString sumOstatka()
 {

@@ -6,20 +6,20 @@ namespace fb {
 class Statement;
 }
 
-// Statements of the stock list over the connection's snapshot TBL_ASSORTIMENT.
+// Statements of the stock list over the shared snapshot TBL_ASSORTIMENT.
 namespace stocklistsql {
 
 // The list with the conditions of a search; its parameters come from bind().
 QString select(const StockSearch &search);
-// The same columns for the one row ID = :ID.
+// The same columns for the one row ID = :ID, read from the stock line itself.
 QString selectRow();
 // Binds the parameters of select(search).
 void bind(fb::Statement &statement, const StockSearch &search);
 // Gives the statement the list of a search and executes it.
 void open(fb::Statement &statement, const StockSearch &search);
 
-// Copies every stock line changed after the snapshot's newest change stamp into
-// the snapshot and returns their ids (no named parameters).
+// The ids of the stock lines changed since this connection last looked (the login or
+// the rebuild marks where it starts); no named parameters.
 QString updateChangedRows();
 // The two stock values of the whole snapshot: SUM_DISTR and SUM_ROZN.
 QString sumOstatka();

@@ -142,7 +142,7 @@ DeskApplication::Login DeskApplication::logIn(const QString &password)
     emit loginSettingsLoaded();
     model_->importTimer().TimerImportExportTimer();
     emit userLoggedIn();
-    data_->executeAndCommit(data_->SQLFillAssortiment);
+    data_->executeAndCommit(data_->SQLMarkAssortiment);
     return Login::LoggedIn;
 }
 

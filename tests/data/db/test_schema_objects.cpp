@@ -14,14 +14,14 @@ struct ObjectCount
 
 }
 
-TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion49)
+TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion50)
 {
     dbtest::TestDatabase db = schematest::templateCopy();
     const ObjectCount counts[] = {
-        {"version", "select gen_id(BASE_VERSION, 0) from RDB$DATABASE", 49},
+        {"version", "select gen_id(BASE_VERSION, 0) from RDB$DATABASE", 50},
         {"tables", "select count(*) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null", 25},
         {"sequences", "select count(*) from RDB$GENERATORS where coalesce(RDB$SYSTEM_FLAG, 0) = 0", 27},
-        {"triggers", "select count(*) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0", 41},
+        {"triggers", "select count(*) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0", 44},
         {"inactive triggers", "select count(*) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$TRIGGER_INACTIVE = 1", 2},
         {"procedures", "select count(*) from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0", 3},
         {"exceptions", "select count(*) from RDB$EXCEPTIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0", 3},
@@ -35,7 +35,7 @@ TEST(SchemaObjects, FreshDatabaseHasTheObjectsOfVersion49)
          " on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where r.RDB$RELATION_NAME = 'TBL_PROG_PARAMS'"
          " and r.RDB$FIELD_NAME = 'VALUE_PARAM'",
          1000},
-        {"global temporary snapshot", "select RDB$RELATION_TYPE from RDB$RELATIONS where RDB$RELATION_NAME = 'TBL_ASSORTIMENT'", 4},
+        {"snapshot shared by all connections", "select RDB$RELATION_TYPE from RDB$RELATIONS where RDB$RELATION_NAME = 'TBL_ASSORTIMENT'", 0},
     };
     for (const ObjectCount &count : counts)
         EXPECT_EQ(db.scalar(QString::fromLatin1(count.sql)).toInt(), count.expected) << count.what;

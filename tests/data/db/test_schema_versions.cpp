@@ -48,4 +48,4 @@ TEST_P(SchemaVersions, UpgradedDatabaseEqualsAFreshOne)
         ASSERT_EQ(actual[i], expected[i]) << "line " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(FromVersion, SchemaVersions, ::testing::Values(5, 20, 30, 33, 44, 45, 46, 47));
+INSTANTIATE_TEST_SUITE_P(FromVersion, SchemaVersions, ::testing::Values(5, 20, 30, 33, 44, 45, 46, 47, 49));

@@ -163,3 +163,39 @@ TEST(SnapshotIndexes, ChangedRowsAreFoundWithoutReadingEveryLine)
     EXPECT_EQ(db.scalar(QStringLiteral("select PRICE_ROZN from TBL_ASSORTIMENT where ID = 77")).toDouble(), 12.0);
     EXPECT_LT(read, kLines / 10);
 }
+
+// A database at 49 holds a snapshot per connection; the upgrade makes it one table for
+// all, filled with the lines in stock and the lowest name of each catalogue id, and
+// kept by the writes from then on. The step run again passes without an error.
+TEST(SnapshotIndexes, DatabaseAt49GetsTheSharedSnapshotFilledOnceAndAgainWithoutErrors)
+{
+    dbtest::TestDatabase db;
+    const QString rows = QStringLiteral("select ID, TRADE_NAME, FABR_NAME, QNT_BALANCE, HISTORY_ID from TBL_ASSORTIMENT order by ID");
+    const QString lines = QStringLiteral("select L.ID, T.TRADE_NAME, F.FABR_NAME, L.QNT_BALANCE, L.HISTORY_PRIHOD_ID from TBL_PRIHOD_DOC_LINES L"
+                                         " left join TBL_TRADE_NAME T on T.ID = (select min(ID) from TBL_TRADE_NAME where SERVER_ID = L.TRADE_NAME_ID)"
+                                         " left join TBL_FABR_NAME F on F.ID = (select min(ID) from TBL_FABR_NAME where SERVER_ID = L.FABR_NAME_ID)"
+                                         " where L.QNT_BALANCE > 0 order by L.ID");
+    const QStringList errors = upgradeAndAgain(
+        db, 49,
+        {QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (20, 1, 'Второй')"),
+         QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (10, 1, 'Первый')"),
+         QStringLiteral("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (10, 1, 'А')"),
+         QStringLiteral("insert into TBL_PRIHOD_DOC (ID, NUM_DOC) values (1, '1')"),
+         QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT) values (1, 1, 1, 1, 5)"),
+         QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT) values (2, 1, 2, 3)"),
+         QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT) values (3, 1, 1, 0)")},
+        [&] {
+            EXPECT_EQ(db.scalar(QStringLiteral("select RDB$RELATION_TYPE from RDB$RELATIONS where RDB$RELATION_NAME = 'TBL_ASSORTIMENT'")).toInt(), 0);
+            EXPECT_EQ(db.rows(rows), db.rows(lines));
+            EXPECT_EQ(db.rows(rows).size(), 2);
+        });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    expectSnapshotIndexes(db);
+
+    fb::Attachment other(dbtest::client());
+    other.connect(db.options());
+    dbtest::execute(other, {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 0 where ID = 2"),
+                            QStringLiteral("update TBL_TRADE_NAME set TRADE_NAME = 'Первый-2' where ID = 10")});
+    EXPECT_EQ(db.rows(rows), db.rows(lines));
+    EXPECT_EQ(dbtest::rows(other, rows), db.rows(lines));
+}

@@ -83,8 +83,8 @@ protected:
 } // namespace
 
 // Each change another workstation can make to a line or a name, one after another:
-// the rebuild of a filled snapshot gives the rows the lines give, and the snapshot of
-// another attachment keeps its own rows until it is rebuilt itself.
+// the rebuild of a filled snapshot gives the rows the lines give, and another
+// attachment reads the same rows.
 TEST_F(SnapshotRows, RebuildFollowsEveryChange)
 {
     fill(db.attachment());
@@ -119,7 +119,8 @@ TEST_F(SnapshotRows, RebuildFollowsEveryChange)
     };
     followEach(changes);
 
-    EXPECT_EQ(snapshot(*other), otherFirst);
+    // One snapshot for both attachments: the other one's rows are the same ones.
+    EXPECT_EQ(snapshot(*other), expected());
     fill(*other);
     EXPECT_EQ(snapshot(*other), expected());
 
@@ -165,10 +166,13 @@ TEST_F(SnapshotRows, RebuildRepeatedAndRolledBack)
     fill(db.attachment());
     fill(db.attachment());
     ASSERT_EQ(snapshot(db.attachment()), expected());
-    const QList<QVariantList> held = snapshot(db.attachment());
 
     dbtest::execute(*other, {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 0 where ID = 2"),
                              QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 50 where ID = 4")});
+    // The writes reach the shared snapshot at once; a row lost behind their back gives
+    // the rebuild its work.
+    exec(QStringLiteral("delete from TBL_ASSORTIMENT where ID = 4"));
+    const QList<QVariantList> held = snapshot(db.attachment());
     {
         fb::Transaction tr(db.attachment());
         fb::Statement rebuild(db.attachment(), tr, QString::fromUtf8(sharedsql::kFillAssortiment));
@@ -272,9 +276,104 @@ TEST_F(SnapshotRows, FillReadsTheNamesOfEachLineByIndex)
                                              " join MON$ATTACHMENTS a on a.MON$STAT_ID = t.MON$STAT_ID"
                                              " where a.MON$ATTACHMENT_ID = current_connection"
                                              "   and trim(t.MON$TABLE_NAME) in ('TBL_TRADE_NAME', 'TBL_FABR_NAME')");
+    // The fill of an empty snapshot (the writes above filled the shared one).
+    exec(QStringLiteral("delete from TBL_ASSORTIMENT"));
     const qint64 before = db.scalar(namesRead).toLongLong();
     fill(db.attachment());
     const qint64 read = db.scalar(namesRead).toLongLong() - before;
     EXPECT_EQ(snapshot(db.attachment()), expected());
     EXPECT_LT(read, 4 * (kNames + 6));
+}
+
+// The snapshot is one table for all attachments, kept by the writes themselves: after
+// each write another attachment commits, this one reads the rows the lines give,
+// without a rebuild; the rebuild afterwards finds nothing to change.
+TEST_F(SnapshotRows, WritesKeepTheSharedSnapshotWithoutARebuild)
+{
+    fill(db.attachment());
+    ASSERT_EQ(snapshot(db.attachment()), expected());
+    const std::vector<Change> changes = {
+        {"invoice lines in",
+         {QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_DISTR, PRICE_ROZN, EAN13,"
+                         " SERIES_TOVAR, GDATE, GNVLS) values (7, 1, 1, 2, 4, 5, 6, '4609876543210', 'Н7', date '2028-02-02', 1)"),
+          QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, FABR_NAME_ID, QNT, PRICE_ROZN)"
+                         " values (8, 1, 3, 1, 1, 9)")}},
+        {"a line in without a name", {QStringLiteral("insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT) values (9, 1, 77, 1)")}},
+        {"a sale's reservation",
+         {QStringLiteral("insert into TBL_CHECK (ID, STATE_CHECK) values (500, 1)"),
+          QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE) values (500, 1, 12, 2)")}},
+        {"the sale closed", {QStringLiteral("update TBL_CHECK set STATE_CHECK = 3, DT_CHECK = current_timestamp where ID = 500")}},
+        {"a line sold out in parts, half a part left",
+         {QStringLiteral("update TBL_PRIHOD_DOC_LINES set FASOVKA = 10 where ID = 6"),
+          QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 0.0500 where ID = 6")}},
+        {"a line reserved whole",
+         {QStringLiteral("insert into TBL_CHECK (ID, STATE_CHECK) values (501, 1)"),
+          QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE) values (501, 2, 12, 5)")}},
+        {"the reservation gone with its receipt", {QStringLiteral("delete from TBL_CHECK where ID = 501")}},
+        {"a line gone out of stock", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 0 where ID = 3")}},
+        {"a line back in stock", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 2 where ID = 3")}},
+        {"a price change", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 99, PRICE_DISTR = 77 where ID = 1")}},
+        {"a barcode, series, date and mark",
+         {QStringLiteral("update TBL_PRIHOD_DOC_LINES set EAN13 = '4601234567893', SERIES_TOVAR = 'Н', GDATE = date '2030-05-05', GNVLS = 1 where ID = 4")}},
+        {"a trade name renamed", {QStringLiteral("update TBL_TRADE_NAME set TRADE_NAME = 'Анальгин-У' where SERVER_ID = 1")}},
+        {"an MNN found", {QStringLiteral("update TBL_TRADE_NAME set MNN_NAME = 'Ацетилсалициловая кислота' where SERVER_ID = 2")}},
+        {"a maker renamed", {QStringLiteral("update TBL_FABR_NAME set FABR_NAME = 'Фармстандарт-Т' where SERVER_ID = 1")}},
+        {"a duplicate name with a higher id", {QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (6000, 1, 'Позже')")}},
+        {"a duplicate name with a lower id", {QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (4000, 1, 'Раньше')")}},
+        {"a duplicate maker with a lower id", {QStringLiteral("insert into TBL_FABR_NAME (ID, SERVER_ID, FABR_NAME) values (4000, 2, 'Раньше')")}},
+        {"the lowest of a duplicate name renamed", {QStringLiteral("update TBL_TRADE_NAME set TRADE_NAME = 'Первый-2' where ID = 5003")}},
+        {"the lowest of a duplicate name gone", {QStringLiteral("delete from TBL_TRADE_NAME where ID = 5003")}},
+        {"a name moved to another catalogue id", {QStringLiteral("update TBL_TRADE_NAME set SERVER_ID = 3 where ID = 4000")}},
+        {"the last name of a catalogue id gone", {QStringLiteral("delete from TBL_TRADE_NAME where SERVER_ID = 2")}},
+        {"a name a line points to made", {QStringLiteral("insert into TBL_TRADE_NAME (ID, SERVER_ID, TRADE_NAME) values (5077, 77, 'Новое')")}},
+        {"a line moved to another name", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set TRADE_NAME_ID = 1, FABR_NAME_ID = 2 where ID = 5")}},
+        {"a line deleted", {QStringLiteral("delete from TBL_PRIHOD_DOC_LINES where ID = 4")}},
+        {"a balance set by hand", {QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = QNT_BALANCE + 1 where ID = 7")}},
+        {"the recount", {QStringLiteral("select count(*) from RECALC_BALANCE")}},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.what);
+        dbtest::execute(*other, change.statements);
+        EXPECT_EQ(snapshot(db.attachment()), expected());
+        EXPECT_EQ(snapshot(*other), expected());
+    }
+
+    const QString versions = QStringLiteral("select ID, RDB$RECORD_VERSION from TBL_ASSORTIMENT order by ID");
+    const QList<QVariantList> kept = db.rows(versions);
+    fill(*other);
+    EXPECT_EQ(db.rows(versions), kept);
+}
+
+// Two workstations selling from one stock line, in both orders: the second waits for
+// the first, then both sales are in the line and in the snapshot row.
+TEST_F(SnapshotRows, TwoSalesOfOneLineBothReachTheSnapshot)
+{
+    exec(QStringLiteral("insert into TBL_CHECK (ID, STATE_CHECK) values (501, 1)"));
+    exec(QStringLiteral("insert into TBL_CHECK (ID, STATE_CHECK) values (502, 1)"));
+    const auto sell = [](fb::Attachment &attachment, fb::Transaction &tr, int receipt) {
+        fb::Statement add(attachment, tr,
+                          QStringLiteral("insert into TBL_CHECK_LINES (CHECK_ID, PRIHOD_DOC_TOVAR, PRICE_SALE, QNT_SALE) values (%1, 1, 12, 1)").arg(receipt));
+        add.execute();
+    };
+    for (const bool otherFirst : {false, true}) {
+        SCOPED_TRACE(otherFirst ? "the other attachment first" : "this attachment first");
+        exec(QStringLiteral("update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 5, QNT_RESERVED = 0 where ID = 1"));
+        fb::Attachment &first = otherFirst ? *other : db.attachment();
+        fb::Attachment &second = otherFirst ? db.attachment() : *other;
+        fb::Transaction firstTr(first);
+        sell(first, firstTr, 501);
+        {
+            fb::Transaction waiting(second, fb::TransactionOptions{.lockTimeoutSeconds = 1});
+            EXPECT_ANY_THROW(sell(second, waiting, 502));
+            waiting.rollback();
+        }
+        firstTr.commit();
+        fb::Transaction secondTr(second);
+        sell(second, secondTr, 502);
+        secondTr.commit();
+        EXPECT_EQ(text(QStringLiteral("select QNT_BALANCE || '/' || QNT_RESERVED from TBL_PRIHOD_DOC_LINES where ID = 1")), "3.0000/2.0000");
+        EXPECT_EQ(text(QStringLiteral("select QNT_BALANCE from TBL_ASSORTIMENT where ID = 1")), "3.0000");
+        EXPECT_EQ(snapshot(db.attachment()), expected());
+        exec(QStringLiteral("delete from TBL_CHECK_LINES"));
+    }
 }

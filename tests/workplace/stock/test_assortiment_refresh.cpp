@@ -13,6 +13,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // Processes events until `done` holds or two seconds pass.
@@ -48,6 +50,32 @@ TEST_F(StockScreenTest, ChangeCommittedByAnotherAttachmentRefreshesThatRow)
     form->AssortimentEvents.stop();
 }
 
+// One snapshot for every workstation: what another attachment commits (a new line, a
+// sale, a line sold out, a rename) is what this screen's next search lists, without a
+// rebuild here; a line sold out while listed shows what is left when its row refreshes.
+TEST_F(StockScreenTest, ChangesOfAnotherAttachmentAreInTheNextSearchWithoutARebuild)
+{
+    open({line(1, "Аспирин", 5, 100), line(2, "Бинт", 5, 200)});
+    fb::Attachment other(db.attachment().client());
+    other.connect(db.database().options());
+    stocktest::StockDatabase::exec(other, "update TBL_PRIHOD_DOC_LINES set QNT_BALANCE = 0 where ID = 2");
+    form->AssortimentEventsEventAlert("UPDATE_ASSORTIMENT");
+    EXPECT_TRUE(waitFor([&] { return listed(2, "QNT_BALANCE").toDouble() == 0.0; }));
+
+    stocktest::StockDatabase::exec(other, "insert into TBL_PRIHOD_DOC_LINES (ID, PRIHOD_DOC_ID, TRADE_NAME_ID, QNT, PRICE_ROZN)"
+                                          " select 3, 1, TRADE_NAME_ID, 4, 55 from TBL_PRIHOD_DOC_LINES where ID = 1");
+    stocktest::StockDatabase::exec(other, "update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 123.45 where ID = 1");
+    stocktest::StockDatabase::exec(other, "update TBL_TRADE_NAME set TRADE_NAME = 'Аспирин С'"
+                                          " where SERVER_ID = (select TRADE_NAME_ID from TBL_PRIHOD_DOC_LINES where ID = 1)");
+    form->TimerFindTimer();
+    QList<int> ids = listedIds();
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (QList<int>{1, 3}));
+    EXPECT_EQ(listed(1, "PRICE_ROZN").toDouble(), 123.45);
+    EXPECT_EQ(listed(3, "TRADE_NAME").toString(), QStringLiteral("Аспирин С"));
+    EXPECT_EQ(fills, 0);
+}
+
 // The answer runs after what is already queued, and a burst of events is answered by
 // one read that brings every change.
 TEST_F(StockScreenTest, BurstOfChangeEventsIsAnsweredOnceAfterTheQueuedWork)
@@ -73,12 +101,14 @@ TEST_F(StockScreenTest, NewStockLineAppearsAfterARebuild)
 {
     open({line(1, "Аспирин")});
     db.addStockLine(line(5, "Новый", 2));
-    form->TimerFindTimer();
     EXPECT_EQ(listedIds(), QList<int>{1});
+    // The shared snapshot holds the new line at once: the next search lists it.
+    form->TimerFindTimer();
+    EXPECT_EQ(listedIds(), (QList<int>{1, 5}));
     // UPDATE_ALL_ASSORTIMENT changes nothing.
     form->AssortimentEventsEventAlert("UPDATE_ALL_ASSORTIMENT");
     form->TimerFindTimer();
-    EXPECT_EQ(listedIds(), QList<int>{1});
+    EXPECT_EQ(listedIds(), (QList<int>{1, 5}));
 
     QProgressBar bar;
     form->links().progressBar = &bar;
@@ -99,7 +129,8 @@ TEST_F(StockScreenTest, EventsAndRecountsDuringARecountChangeNothing)
         stocktest::StockDatabase::exec(db.attachment(), "update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = 55 where ID = 1");
         form->AssortimentEventsEventAlert("UPDATE_ASSORTIMENT");
         EXPECT_EQ(listed(1, "PRICE_ROZN").toDouble(), 100.0);
-        EXPECT_EQ(scalar("select PRICE_ROZN from TBL_ASSORTIMENT where ID = 1").toDouble(), 100.0);
+        // The shared snapshot follows the write at once; the list waits for the rebuild.
+        EXPECT_EQ(scalar("select PRICE_ROZN from TBL_ASSORTIMENT where ID = 1").toDouble(), 55.0);
         form->btnRecalcAssortimentClick(); // refused by the long-task guard
     };
     form->btnRecalcAssortimentClick();
