@@ -113,6 +113,14 @@ void reconnect(dbtest::TestDatabase &database)
     database.attachment().connect(database.options());
 }
 
+// Empties the shared snapshot and reads it once, so the fill timed next does not meet
+// the deleted rows' versions.
+void emptySnapshot(fb::Attachment &db)
+{
+    run(db, QStringLiteral("delete from TBL_ASSORTIMENT"));
+    run(db, QStringLiteral("select count(*) from TBL_ASSORTIMENT"));
+}
+
 // The median ratio of five empty fills to the floor, each on a fresh attachment and an
 // emptied snapshot.
 double emptyFillRatio(dbtest::TestDatabase &database, const QString &fillSql, const QString &floorSql)
@@ -120,7 +128,7 @@ double emptyFillRatio(dbtest::TestDatabase &database, const QString &fillSql, co
     std::vector<double> ratios;
     for (int i = 0; i < 5; ++i) {
         reconnect(database);
-        run(database.attachment(), QStringLiteral("delete from TBL_ASSORTIMENT"));
+        emptySnapshot(database.attachment());
         const double floor = seconds(database.attachment(), floorSql);
         ratios.push_back(seconds(database.attachment(), fillSql) / floor);
     }
@@ -179,7 +187,7 @@ int main(int argc, char **argv)
     report("RECALC_BALANCE", seconds(db, recalc), seconds(db, recalcFloor));
     const QString fillSql = QString::fromUtf8(sharedsql::kFillAssortiment);
     // The triggers filled the snapshot with the lines; the rebuild is timed from empty.
-    run(db, QStringLiteral("delete from TBL_ASSORTIMENT"));
+    emptySnapshot(db);
     report("SQLFillAssortiment", seconds(db, fillSql), seconds(db, fillFloor));
     // The rebuild after a change of some lines made with the triggers off, the snapshot
     // already filled: what the recount's safety net costs when it finds work.
@@ -189,7 +197,8 @@ int main(int argc, char **argv)
     report("rebuild after 1/100", seconds(db, fillSql), seconds(db, fillFloor));
     std::printf("(information: the recount's rebuild; the snapshot refresh is the triggers' part below)\n");
     // The snapshot refresh after a document: its writes with the triggers over the same
-    // writes without them ("floor"; goal ratio <= 2.5).
+    // writes without them ("floor"; goal ratio <= 2.5). A rename of names is no document:
+    // each name is copied into the rows of its lines, shown for information.
     const Document documents[] = {
         {"refresh: new prices", QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = PRICE_ROZN + 1 where mod(ID, 100) = 0"),
          QStringLiteral("update TBL_PRIHOD_DOC_LINES set PRICE_ROZN = PRICE_ROZN - 1 where mod(ID, 100) = 0")},
@@ -215,7 +224,7 @@ int main(int argc, char **argv)
                         "end")
              .arg(kStockLines),
          QStringLiteral("delete from TBL_CHECK where ID >= cast(rdb$get_context('USER_SESSION', 'BENCH_FIRST_RECEIPT') as integer)")},
-        {"refresh: names renamed", QStringLiteral("update TBL_TRADE_NAME set TRADE_NAME = TRADE_NAME || '+' where mod(SERVER_ID, 100) = 0"),
+        {"names renamed (info)", QStringLiteral("update TBL_TRADE_NAME set TRADE_NAME = TRADE_NAME || '+' where mod(SERVER_ID, 100) = 0"),
          QStringLiteral("update TBL_TRADE_NAME set TRADE_NAME = left(TRADE_NAME, char_length(TRADE_NAME) - 1) where mod(SERVER_ID, 100) = 0")},
     };
     for (const Document &document : documents)

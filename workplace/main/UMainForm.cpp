@@ -23,6 +23,7 @@
 #include "data/settings/SettingsStore.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/DialogRunner.h"
+#include "platform/ui/ElidedLabel.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 
@@ -241,7 +242,7 @@ void TfrmMain::buildStatusBar()
     bar->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(bar);
     for (int i = 0; i < 3; ++i) {
-        statusPanels_[std::size_t(i)] = new QLabel(bar);
+        statusPanels_[std::size_t(i)] = new ui::ElidedLabel(bar); // a long text shown with "…", whole in the tooltip
         statusPanels_[std::size_t(i)]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     }
     // The status text takes most of the room, the progress bar the rest and the

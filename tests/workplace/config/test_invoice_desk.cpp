@@ -10,6 +10,7 @@
 #include "platform/grid/GridView.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/LongTaskGuard.h"
+#include "platform/ui/ElidedLabel.h"
 #include "tests/common/TestEnv.h"
 #include "workplace/main/DeskScreens.h"
 #include "workplace/stock/UFormAssortiment.h"
@@ -272,6 +273,46 @@ TEST_F(InvoiceDesk, AMissingFolderIsReadWholeInTheStatusBar)
         ASSERT_EQ(window->width(), size.width());
         EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(panel->text())) << size.width() << " " << panel->text().toStdString();
         EXPECT_EQ(panel->toolTip(), panel->text());
+    }
+}
+
+// A message with a folder's path too long for the status bar of a 1024 px window is
+// shown with "…" in the middle, its start and the folder's last part kept and the
+// tooltip whole; a wide window shows it whole.
+TEST_F(InvoiceDesk, ALongMissingFolderIsElidedInTheStatusBarOfANarrowWindow)
+{
+    startAndLogin();
+    const QString missing = folder.filePath(QStringLiteral("обмен с поставщиками аптеки/накладные поставщиков за текущий месяц/import"));
+    const QString text = missingFolderText(missing);
+    ASSERT_GE(text.size(), 113);
+    frmConfig->edtDirImport->setText(missing);
+    frmConfig->btnImportExecute->click();
+    auto *panel = window->findChild<ui::ElidedLabel *>(QStringLiteral("StatusPanel0"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->text(), text);
+    const struct
+    {
+        QSize size;
+        bool whole;
+    } windows[] = {{QSize(1024, 700), false}, {QSize(1920, 1080), true}};
+    for (const auto &shown : windows) {
+        SCOPED_TRACE(shown.size.width());
+        window->setWindowState(Qt::WindowNoState);
+        window->resize(shown.size);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->width(), shown.size.width());
+        EXPECT_EQ(panel->toolTip(), text);
+        EXPECT_EQ(window->statusPanelText(0), text);
+        const QString drawn = panel->shownText();
+        EXPECT_LE(panel->fontMetrics().horizontalAdvance(drawn), panel->contentsRect().width());
+        if (shown.whole) {
+            EXPECT_EQ(drawn, text);
+            continue;
+        }
+        EXPECT_TRUE(drawn.contains(QChar(0x2026))) << drawn.toStdString();
+        EXPECT_TRUE(drawn.startsWith(QStringLiteral("Каталог импорта не найден: "))) << drawn.toStdString();
+        EXPECT_TRUE(drawn.endsWith(QStringLiteral("/import"))) << drawn.toStdString();
     }
 }
 
