@@ -2,6 +2,8 @@
 #include "workplace/config/InvoiceImportRun.h"
 #include "workplace/config/MnnLoadRun.h"
 #include "workplace/main/UMainForm.h"
+#include "workplace/model/DeskServices.h"
+#include "workplace/stock/StockRequests.h"
 
 #include "data/db/UData.h"
 #include "platform/ui/HandlerGuard.h"
@@ -18,7 +20,7 @@ void desk::installImportHooks(TfrmMain &main, DeskModel &model)
     if (!data)
         return;
     const auto status = [&main](const QString &text) { showStatus(main, text); };
-    const auto recount = [&main] { main.services().recount(); };
+    const auto recount = [&main] { desk::runRecount(*main.services().recount); };
     desk::installInvoiceImport(model, data->DB, {status, recount});
 }
 

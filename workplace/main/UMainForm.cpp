@@ -7,6 +7,7 @@
 #include "workplace/payment/KKMFiscalRegister.h"
 #include "workplace/naklad/UNakladQuestion.h"
 #include "workplace/main/DeskImportHooks.h"
+#include "workplace/main/DeskStock.h"
 #include "workplace/config/FileNameEdit.h"
 #include "workplace/main/ShortKeyStrip.h"
 #include "workplace/main/SyncStartCheck.h"
@@ -315,6 +316,7 @@ void TfrmMain::FormCreate()
             const ProgParamsTable::Snapshot settingsRead(*progParams_);
             model_ = std::make_unique<desk::DeskModel>(*store_, ComputerName, sys::programFolder());
             model_->services().registers = &KKMFiscalRegister::create;
+            stock_ = std::make_unique<desk::DeskStock>(*data_, *this, model_->services());
             desk::installImportHooks(*this, *model_);
             // Loading ends with a save: defaults of lost settings would then look real.
             if (!data_->ConnectionSettingsMissing)

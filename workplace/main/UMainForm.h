@@ -25,6 +25,7 @@ class TfrmConfig;
 class TmdData;
 namespace desk {
 class DeskModel;
+class DeskStock;
 }
 namespace startup {
 class BackgroundSyncRefresh;
@@ -171,6 +172,7 @@ private:
     std::unique_ptr<ProgParamsTable> progParams_;
     std::unique_ptr<TmdData> data_;
     std::unique_ptr<desk::DeskModel> model_;
+    std::unique_ptr<desk::DeskStock> stock_; // the stock lookup and recount of the services
     std::array<QWidget *, tabs::kTabCount> pages_{};
     std::array<QWidget *, tabs::kTabCount> panels_{};
     std::array<TWorkForm *, tabs::kTabCount> forms_{};

@@ -5,26 +5,26 @@
 #include <QString>
 #include <functional>
 
-class StockRowsModel;
+namespace stock {
+class RecountJob;
+class StockLookup;
+}
 
 namespace desk {
 
-// What the screens ask of each other. The screen that provides a service binds
-// it when it is linked; the others ask here and never reach its widgets. An
-// unbound service does nothing (and finds nothing).
+// What the screens ask of each other. The objects are made with the data module's
+// connection, before the screens, and live until after them; the screens ask here
+// and never reach each other's widgets.
 struct DeskServices
 {
     PickDirectionValue pickDirection;
-    // The stock screen's recount, as a click of its "Пересчитать остатки".
-    std::function<void()> recount = [] {};
-    // The stock screen's search for a text as if typed into its search edit; the
-    // list that answers (the goods picker's search, the documents' replacement).
-    std::function<const StockRowsModel *(const QString &text)> searchStock = [](const QString &) { return static_cast<const StockRowsModel *>(nullptr); };
-    // A stock line for a scanned or typed text (the receipt's and the outgoing
-    // invoice's search): the stock screen searches and picks it in the system's
-    // order of calls (TfrmAssortiment::pickFor) and sends it where pickDirection
-    // says, through IStockLineSink::AddStockLine.
-    std::function<void(const QString &text)> pickStockLine = [](const QString &) {};
+    // The stock search and pick: the receipt's and the outgoing invoice's scanned or
+    // typed text (sent where pickDirection says), the goods picker's search, the
+    // documents' replacement.
+    stock::StockLookup *stockLookup = nullptr;
+    // The recount with the snapshot rebuild ("Пересчитать остатки"), which the
+    // documents, the outgoing invoice, the stock count and the import ask for too.
+    stock::RecountJob *recount = nullptr;
     // Runs the invoice import now (the settings form's "Выполнить импорт данных").
     std::function<void()> importNow = [] {};
     // The register of a type for a register session (receipt::RegisterSession opens
