@@ -1,6 +1,6 @@
 // Times a scan at the till: a barcode typed into the real receipt screen with Return
-// (real key events), the real stock screen finding the line with its change listener
-// started, until the line is in the receipt's model and painted; at 1,000 and at
+// (real key events), the real stock lookup finding the line, the real stock screen with
+// its change listener started, until the line is in the receipt's model and painted; at 1,000 and at
 // 100,000 stock lines. The stock screen's answer to the line's change, which comes after
 // the paint, is timed apart. Five lines a receipt. The database's writes wait for
 // the disk, as at the till; the same is then shown with writes that do not wait.
@@ -14,7 +14,9 @@
 #include "platform/grid/GridView.h"
 #include "platform/ui/RecordingMessageService.h"
 #include "tests/support/schema/SchemaDatabase.h"
+#include "data/stock/StockLookup.h"
 #include "workplace/model/DeskServices.h"
+#include "workplace/stock/StockRequests.h"
 #include "workplace/receipt/UFormCheck.h"
 #include "workplace/stock/UFormAssortiment.h"
 
@@ -58,8 +60,9 @@ private:
 class Till
 {
 public:
-    explicit Till(fb::Attachment &db) : check(db), stock(db), paints_(check.DBGridEh1->view()->viewport(), clock_)
+    explicit Till(fb::Attachment &db) : lookup(db), check(db), stock(db), paints_(check.DBGridEh1->view()->viewport(), clock_)
     {
+        services.stockLookup = &lookup;
         AssortimentLinks stockLinks;
         stockLinks.services = &services;
         stockLinks.receipt = &check;
@@ -68,7 +71,7 @@ public:
         stock.ApplyAssortimentFilter();
         CheckLinks links;
         links.user = [] { return ReceiptUser{1, QStringLiteral("Кассир"), true, true, false}; };
-        links.searchStock = [this](const QString &text) { services.pickStockLine(text); };
+        links.searchStock = [this](const QString &text) { desk::pickStockLine(lookup, desk::documentOf(services.pickDirection.get(), &check, nullptr), text); };
         links.isTabActive = [] { return true; };
         check.setLinks(std::move(links));
         check.resize(1000, 600);
@@ -109,7 +112,8 @@ public:
 
     void nextReceipt() { check.NewReceipt(); }
 
-    desk::DeskServices services; // first: the stock screen binds into it
+    desk::DeskServices services; // first: the stock screen follows it
+    stock::StockLookup lookup;
     TfrmCheck check;
     TfrmAssortiment stock;
 

@@ -5,12 +5,15 @@
 #include "workplace/model/SettingsLoad.h"
 #include "workplace/start/SyncProgramRefresh.h"
 #include "workplace/start/SyncStartCheck.h"
+#include "workplace/stock/StockRequests.h"
 
 #include "data/db/UData.h"
 #include "data/net/TransferGuard.h"
 #include "data/settings/ProgParamsTable.h"
 #include "data/settings/SettingsStore.h"
 #include "data/settings/StoreConnectionSettings.h"
+#include "data/stock/RecountJob.h"
+#include "data/stock/StockLookup.h"
 #include "platform/db/Error.h"
 #include "platform/sys/ComputerName.h"
 #include "platform/sys/LongTaskGuard.h"
@@ -43,8 +46,8 @@ bool DeskApplication::start()
             const ProgParamsTable::Snapshot settingsRead(*progParams_);
             model_ = std::make_unique<DeskModel>(*store_, computerName_, sys::programFolder());
             model_->services().registers = &registers_;
-            // The stock services are made here, beside the registers.
-            installInvoiceImport(*model_, data_->DB, {[this](const QString &text) { emit statusText(text); }, [this] { model_->services().recount(); }});
+            makeStockServices();
+            installInvoiceImport(*model_, data_->DB, {[this](const QString &text) { emit statusText(text); }, [this] { runRecount(*recount_); }});
             // Loading ends with a save: defaults of lost settings would then look real.
             if (!data_->ConnectionSettingsMissing)
                 loadSettings(*model_, payTypeNames());
@@ -58,6 +61,15 @@ bool DeskApplication::start()
         ui::showUnderTitle(QString::fromUtf8(error.what()), ui::Icon::Error);
     }
     return started_;
+}
+
+void DeskApplication::makeStockServices()
+{
+    TmdData &data = *data_;
+    stockLookup_ = std::make_unique<stock::StockLookup>(data.DB);
+    recount_ = std::make_unique<stock::RecountJob>(data.DB, [&data] { data.executeAndCommit(data.SQLFillAssortiment); });
+    model_->services().stockLookup = stockLookup_.get();
+    model_->services().recount = recount_.get();
 }
 
 void DeskApplication::startDatabase()

@@ -13,6 +13,10 @@ class TmdData;
 namespace startup {
 class BackgroundSyncRefresh;
 }
+namespace stock {
+class RecountJob;
+class StockLookup;
+}
 
 namespace desk {
 
@@ -87,6 +91,8 @@ signals:
 
 private:
     void startDatabase();
+    // The stock lookup and the recount the screens share, in the model's services.
+    void makeStockServices();
     bool openConnection();
 
     QString computerName_;
@@ -97,6 +103,9 @@ private:
     std::unique_ptr<TmdData> data_;
     FiscalRegisters registers_;
     std::unique_ptr<DeskModel> model_;
+    // After the model: gone before it, whose services point at them.
+    std::unique_ptr<stock::StockLookup> stockLookup_;
+    std::unique_ptr<stock::RecountJob> recount_;
     bool started_ = false;
     bool connectionSettingsNeeded_ = false;
     bool exchangeRunning_ = false;

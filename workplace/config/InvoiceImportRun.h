@@ -25,7 +25,7 @@ public:
     struct Links
     {
         std::function<void(const QString &)> status; // panel 0 of the status bar
-        std::function<void()> recount;               // the stock screen's recount
+        std::function<void()> recount;               // the recount (DeskServices::recount)
     };
 
     InvoiceImportRun(desk::DeskModel &model, fb::Attachment &db, Links links);

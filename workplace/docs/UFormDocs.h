@@ -33,11 +33,11 @@ struct DocsLinks
 {
     std::function<ReceiptSettings()> settings;
     FiscalRegisterFactory registers;
-    std::function<void()> recount;          // the stock screen's recount
+    std::function<void()> recount;          // the recount (DeskServices::recount)
     std::function<void()> showHeldReceipts; // to the held-receipts tab
     std::function<bool()> canEditRashod;    // EN_RASHOD_EDIT
     std::function<bool()> canEditPrihod;    // EN_PRIHOD_EDIT
-    // The goods picker opened on the stock screen's search for a text: the chosen
+    // The goods picker opened on the stock search for a text: the chosen
     // stock line, 0 when nothing was chosen.
     std::function<int(const QString &text)> pickStockLine;
     SettingsStore *settingsStore = nullptr; // "Prihod_"/"Rashod_" + computer name

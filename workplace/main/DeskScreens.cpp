@@ -4,6 +4,7 @@
 
 #include "workplace/stock/UFormAssortiment.h"
 #include "workplace/receipt/UFormCheck.h"
+#include "workplace/stock/StockRequests.h"
 #include "workplace/stock/UFormFindTovar.h"
 #include "workplace/client/UFormSelClient.h"
 #include "workplace/main/ReceiptSettingsLink.h"
@@ -25,6 +26,8 @@
 
 #include "data/db/UData.h"
 #include "data/db/IOpeningProgress.h"
+#include "data/stock/RecountJob.h"
+#include "data/stock/StockLookup.h"
 #include "data/inventory/xls/InventoryFromXls.h"
 #include "data/ui/PrintMenu.h"
 #include "data/webservice/EtalonNamesLoad.h"
@@ -43,12 +46,15 @@ using desk::DeskModel;
 // The services as the screens' links ask for them.
 std::function<void()> recount(desk::DeskServices &services)
 {
-    return [&services] { services.recount(); };
+    return [&job = *services.recount] { desk::runRecount(job); };
 }
 
-std::function<void(const QString &)> pickStockLine(desk::DeskServices &services)
+// The receipt's and the outgoing invoice's scanned or typed text: the picked stock line
+// goes where the picks point.
+std::function<void(const QString &)> pickStockLine(desk::DeskServices &services, const DeskScreens &screens)
 {
-    return [&services](const QString &text) { services.pickStockLine(text); };
+    return [&lookup = *services.stockLookup, &direction = services.pickDirection, receipt = screens.check,
+            invoice = screens.rashodNaklad](const QString &text) { desk::pickStockLine(lookup, desk::documentOf(direction.get(), receipt, invoice), text); };
 }
 
 FiscalRegisterFactory registers(desk::DeskServices &services)
@@ -71,7 +77,7 @@ void linkReceipt(TfrmMain &main, const DeskScreens &screens)
     CheckLinks links;
     links.registers = registers(main.services());
     desk::linkSettingsView(links, *main.model());
-    links.searchStock = pickStockLine(main.services());
+    links.searchStock = pickStockLine(main.services(), screens);
     links.isTabActive = [&main] { return main.activeTab() == tabs::Tab::Check; };
     links.clientPicker = screens.selClient;
     links.buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
@@ -89,23 +95,21 @@ void linkReceipt(TfrmMain &main, const DeskScreens &screens)
 
 void linkStock(TfrmMain &main, const DeskScreens &screens)
 {
-    TmdData *data = main.data();
     AssortimentLinks links;
     links.services = &main.services();
     links.receipt = screens.check;
     links.invoice = screens.rashodNaklad;
     links.picker = screens.findTovar;
-    links.fillAssortiment = [data] { data->executeAndCommit(data->SQLFillAssortiment); };
-    links.progressBar = main.ProgressBar;
-    links.mainWindow = &main;
     links.expiryPeriodIndex = expiryPeriodIndex(*main.model());
     screens.assortiment->setLinks(std::move(links));
 }
 
 void linkPicker(TfrmMain &main, const DeskScreens &screens)
 {
+    stock::StockLookup &lookup = *main.services().stockLookup;
+    lookup.setChooser([picker = screens.findTovar](const QString &text, const StockRowsModel &rows) { return picker->chooseFrom(text, rows); });
     FindTovarLinks links;
-    links.searchStock = [&services = main.services()](const QString &text) { return services.searchStock(text); };
+    links.searchStock = [&lookup](const QString &text) { return &lookup.search(text); };
     links.settings = main.settingsStore();
     links.computerName = main.ComputerName;
     links.expiryPeriodIndex = expiryPeriodIndex(*main.model());
@@ -141,8 +145,8 @@ void linkDocs(TfrmMain &main, const DeskScreens &screens)
     links.showHeldReceipts = [&main] { main.switchToTab(tabs::Tab::Reservation); };
     links.canEditPrihod = [&model] { return model.currentUser().has(Right::EN_PRIHOD_EDIT); };
     links.canEditRashod = [&model] { return model.currentUser().has(Right::EN_RASHOD_EDIT); };
-    // The stock screen's search (without its Enter pick, which would add the line
-    // to the receipt); the picker chooses from that list.
+    // The stock search (without the pick, which would add the line to the receipt);
+    // the picker chooses from that list.
     links.pickStockLine = [picker = screens.findTovar](const QString &text) { return picker->chooseFromSearch(text); };
     links.settingsStore = main.settingsStore();
     links.computerName = main.ComputerName;
@@ -168,7 +172,7 @@ void linkInvoice(TfrmMain &main, const DeskScreens &screens)
         main.switchToTab(tabs::Tab::Naklad);
     };
     links.toReceiptTab = [&main] { main.switchToTab(tabs::Tab::Check); };
-    links.searchStock = pickStockLine(main.services());
+    links.searchStock = pickStockLine(main.services(), screens);
     links.hotKeyHandled = [&model = *main.model()] { return model.hotKeys().keyHandled(); };
     links.buildPrintMenu = [](QMenu *menu, QWidget *form) { BuildPrintMenu(form, menu, QString()); };
     links.clientPicker = screens.selClient;
@@ -267,7 +271,7 @@ DeskScreens desk::createScreens(TfrmMain &main)
 {
     DeskScreens screens;
     TmdData *data = main.data();
-    if (!data || !main.model())
+    if (!data || !main.model() || !main.services().stockLookup || !main.services().recount)
         return screens;
     screens.selClient = new TfrmSelClient(data->DB, &main);
     screens.findTovar = new TfrmFindTovar(&main);

@@ -17,6 +17,7 @@
 #include "platform/db/Dataset.h"
 
 #include "data/db/UData.h"
+#include "data/stock/RecountJob.h"
 #include "data/receipt/PrintedReceipt.h"
 #include "data/reports/BackupDatabase.h"
 #include "data/ui/WidgetBackupView.h"
@@ -135,6 +136,8 @@ TfrmMain::TfrmMain(desk::DeskApplication &application, QWidget *parent) : QMainW
 TfrmMain::~TfrmMain()
 {
     delete frmConfig; // before the data module and the store it uses
+    if (stock::RecountJob *recount = recountJob())
+        recount->setProgress({});
     if (frmMain == this)
         frmMain = nullptr;
 }
@@ -304,9 +307,17 @@ void TfrmMain::FormCreate()
         askForConnectionSettings();
 }
 
+stock::RecountJob *TfrmMain::recountJob() const { return model() ? model()->services().recount : nullptr; }
+
 void TfrmMain::connectApplication()
 {
     using desk::DeskApplication;
+    if (stock::RecountJob *recount = recountJob())
+        recount->setProgress([this](int position, int count) {
+            ProgressBar->setMaximum(count);
+            ProgressBar->setValue(position);
+            repaint();
+        });
     connect(&application_, &DeskApplication::statusText, this, [this](const QString &text) { setStatusPanelText(0, text); });
     connect(&application_, &DeskApplication::heldCountChanged, this, &TfrmMain::showHeldCount);
     connect(&application_, &DeskApplication::connectionSettingsFound, this, &TfrmMain::connectionSettingsFound);

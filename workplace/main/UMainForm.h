@@ -21,6 +21,9 @@ class SettingsStore;
 class TWorkForm;
 class TfrmConfig;
 class TmdData;
+namespace stock {
+class RecountJob;
+}
 namespace desk {
 class DeskApplication;
 class DeskModel;
@@ -146,6 +149,7 @@ private:
     void buildLoginPanel(QWidget *pnlEnter);
     void buildStatusBar();
     void connectApplication();
+    stock::RecountJob *recountJob() const;
     // The login's widget part once the stock snapshot is filled.
     void showLoggedIn();
     void applyRightsToTabs();

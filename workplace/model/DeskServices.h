@@ -6,7 +6,10 @@
 #include <functional>
 #include <memory>
 
-class StockRowsModel;
+namespace stock {
+class RecountJob;
+class StockLookup;
+}
 
 namespace desk {
 
@@ -26,23 +29,19 @@ public:
     virtual std::unique_ptr<FiscalRegister> open(int type, const QString &password) = 0;
 };
 
-// What the screens ask of each other and of the application. The application
-// provides the registers, the model its import timer; the screen that provides a
-// service binds it when it is linked, the others ask here and never reach its
-// widgets. An unbound service does nothing (and finds nothing).
+// What the screens ask of each other and of the application. The application makes
+// the objects with the data module's connection before the screens, and they live
+// until after them; the screens ask here and never reach each other's widgets.
 struct DeskServices
 {
     PickDirectionValue pickDirection;
-    // The stock screen's recount, as a click of its "Пересчитать остатки".
-    std::function<void()> recount = [] {};
-    // The stock screen's search for a text as if typed into its search edit; the
-    // list that answers (the goods picker's search, the documents' replacement).
-    std::function<const StockRowsModel *(const QString &text)> searchStock = [](const QString &) { return static_cast<const StockRowsModel *>(nullptr); };
-    // A stock line for a scanned or typed text (the receipt's and the outgoing
-    // invoice's search): the stock screen searches and picks it in the system's
-    // order of calls (TfrmAssortiment::pickFor) and sends it where pickDirection
-    // says, through IStockLineSink::AddStockLine.
-    std::function<void(const QString &text)> pickStockLine = [](const QString &) {};
+    // The stock search and pick: the receipt's and the outgoing invoice's scanned or
+    // typed text (sent where pickDirection says), the goods picker's search, the
+    // documents' replacement.
+    stock::StockLookup *stockLookup = nullptr;
+    // The recount with the snapshot rebuild ("Пересчитать остатки"), which the
+    // documents, the outgoing invoice, the stock count and the import ask for too.
+    stock::RecountJob *recount = nullptr;
     // The invoice import (the settings form's "Выполнить импорт данных", the hot key).
     IInvoiceImport *import = nullptr;
     // The register of a type for a register session (receipt::RegisterSession opens

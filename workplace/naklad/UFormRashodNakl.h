@@ -33,8 +33,8 @@ struct RashodNakladLinks
     std::function<std::array<QString, 4>()> payButtonTypes; // cbPayType1..4
     std::function<void()> showTab;                          // the invoice tab, no question, picks pointed here
     std::function<void()> toReceiptTab;                     // the receipt tab, as a user's selection
-    std::function<void()> recount;                          // the stock screen's recount
-    // A stock line for a typed text (DeskServices::pickStockLine), back through AddStockLine.
+    std::function<void()> recount;                          // the recount (DeskServices::recount)
+    // A stock line for a typed text (the pick of DeskServices::stockLookup), back through AddStockLine.
     std::function<void(const QString &)> searchStock;
     std::function<bool()> hotKeyHandled; // HotKeyHandled, the model's hot-key state
     std::function<void(QMenu *, QWidget *)> buildPrintMenu;

@@ -43,8 +43,8 @@ struct CheckLinks
     std::function<ReceiptSettings()> settings; // the settings form's values
     std::function<ReceiptUser()> user;         // CurrentUserId, CurrentUserName and rights
     std::function<QStringList()> payTypeIds;   // PayTypeIds: "NAME_PAY=ID" lines
-    // A stock line for a scanned or typed text (DeskServices::pickStockLine): the
-    // pick comes back through AddStockLine.
+    // A stock line for a scanned or typed text (the pick of DeskServices::stockLookup):
+    // the pick comes back through AddStockLine.
     std::function<void(const QString &)> searchStock;
     std::function<bool()> isTabActive; // the receipt tab is the active tab
     // The receipt tab's image: the number of lines (shown as image n - 1, at most 9).

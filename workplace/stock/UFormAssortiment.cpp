@@ -1,13 +1,15 @@
 #include "workplace/stock/UFormAssortiment.h"
 #include "workplace/shared/ReportingErrors.h"
 #include "workplace/shared/IReceiptSink.h"
+#include "workplace/stock/StockRequests.h"
 #include "workplace/stock/UFormFindTovar.h"
 #include "workplace/hotkeys/ScreenActions.h"
 #include "platform/sys/LongTaskGuard.h"
 #include "data/ui/grid/GridLayouts.h"
 #include "data/net/TransferGuard.h"
 #include "data/ui/PrintMenu.h"
-#include "data/stock/BalanceRecount.h"
+#include "data/stock/RecountJob.h"
+#include "data/stock/StockLookup.h"
 #include "data/stock/StockRowsDataset.h"
 #include "data/stock/StockListSql.h"
 #include "data/stock/StockRules.h"
@@ -26,7 +28,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,7 +68,7 @@ TfrmAssortiment::TfrmAssortiment(fb::Attachment &db, QWidget *parent)
       SQLRefreshRow(db, TrAssortiment, stocklistsql::selectRow()),
       SQLUpdateAssortiment(db, TrAssortiment, stocklistsql::updateChangedRows(), fb::Statement::Parameters::None),
       SQLSumOstatka(db, TrAssortiment, stocklistsql::sumOstatka()), SQLAddToPrint(db, TrAssortiment, stocklistsql::addToPrint()),
-      SQLChangeFasovka(db, TrAssortiment, stocklistsql::changeFasovka()), SQLRecalcBalance(db, TrAssortiment, stocklistsql::recalcBalance()), db_(db)
+      SQLChangeFasovka(db, TrAssortiment, stocklistsql::changeFasovka()), db_(db)
 {
     setObjectName(QStringLiteral("frmAssortiment"));
     setWindowTitle(QStringLiteral("Текущие остатки"));
@@ -106,16 +107,57 @@ void TfrmAssortiment::bindServices(desk::DeskServices &services)
     const auto showDirection = [this] { cmbDirect->setCurrentIndex(int(direction())); };
     connect(pickDirection_, &desk::PickDirectionValue::changed, this, showDirection);
     showDirection();
-    const QPointer<TfrmAssortiment> self(this);
-    services.recount = [self] {
-        if (self)
-            self->requestRecount();
-    };
-    services.searchStock = [self](const QString &text) { return self ? self->searchFor(text) : nullptr; };
-    services.pickStockLine = [self](const QString &text) {
-        if (self)
-            self->pickFor(text);
-    };
+    if (recount_)
+        disconnect(recount_, nullptr, this, nullptr);
+    recount_ = nullptr;
+    if (services.recount)
+        bindRecount(*services.recount);
+    if (lookup_)
+        disconnect(lookup_, nullptr, this, nullptr);
+    lookup_ = services.stockLookup;
+    if (!services.stockLookup)
+        return;
+    // The goods picker's search shows on this screen too, as if typed into its edit.
+    connect(services.stockLookup, &stock::StockLookup::searched, this, [this](const QString &text) {
+        reportingErrors([&] {
+            edtFindByName->setText(text);
+            TimerFindTimer();
+        });
+    });
+    // A pick's search ends as the search edit's Enter did.
+    connect(services.stockLookup, &stock::StockLookup::pickSearched, this, [this] {
+        if (isVisible())
+            DBGridEh1->view()->setFocus();
+    });
+}
+
+stock::RecountJob &TfrmAssortiment::recountJob()
+{
+    if (recount_)
+        return *recount_;
+    if (!ownRecount_) {
+        ownRecount_ = std::make_unique<stock::RecountJob>(db_, [this] {
+            if (links_.fillAssortiment)
+                links_.fillAssortiment();
+        });
+        ownRecount_->setProgress([this](int position, int count) {
+            if (links_.progressBar) {
+                links_.progressBar->setMaximum(count);
+                links_.progressBar->setValue(position);
+            }
+            if (links_.mainWindow)
+                links_.mainWindow->repaint();
+        });
+    }
+    bindRecount(*ownRecount_);
+    return *ownRecount_;
+}
+
+void TfrmAssortiment::bindRecount(stock::RecountJob &job)
+{
+    recount_ = &job;
+    connect(&job, &stock::RecountJob::rebuilding, this, [this] { recountRebuilding(); });
+    connect(&job, &stock::RecountJob::rebuilt, this, [this] { recountRebuilt(); });
 }
 
 void TfrmAssortiment::bindHotKeys(const hotkeys::ScreenActions &actions)
@@ -282,10 +324,7 @@ void TfrmAssortiment::applyFilter(const QString &text)
     UpdatesSuspended suspended(DBGridEh1);
     TrAssortiment.ensureStarted();
     TrAssortiment.commitRetaining();
-    search_ = StockSearch::parse(text);
-    stocklistsql::open(SQLAssortiment, search_);
-    rows_.load(SQLAssortiment);
-    SQLAssortiment.close();
+    search_ = stock::findRows(SQLAssortiment, text, rows_);
     restoreCurrent(bookmark);
 }
 
@@ -433,14 +472,7 @@ void TfrmAssortiment::DBGridEh1KeyPress(QKeyEvent *event)
 
 // ---- the pick ----
 
-IStockLineSink *TfrmAssortiment::directionSink() const
-{
-    switch (direction()) {
-    case desk::PickDirection::Receipt: return links_.receipt;
-    case desk::PickDirection::Invoice: return links_.invoice;
-    default: return nullptr;
-    }
-}
+IStockLineSink *TfrmAssortiment::directionSink() const { return desk::documentOf(direction(), links_.receipt, links_.invoice); }
 
 void TfrmAssortiment::addPick(IStockLineSink &sink, int row, std::optional<double> quantity)
 {
@@ -450,52 +482,23 @@ void TfrmAssortiment::addPick(IStockLineSink &sink, int row, std::optional<doubl
 
 void TfrmAssortiment::DBGridEh1DblClick(bool fromGrid) { pick(edtFindByName->text(), fromGrid); }
 
-// The receipt's and the outgoing invoice's search for a stock line. The order of
-// calls is the system's own and stays: the text filtered as the search edit's
-// timer filters it (TimerFindTimer), then the search edit's Enter, which filters
-// once more and focuses the grid while the screen is shown (both filter the same
-// text, so the list is read once, by the Enter); then the grid's pick with no
-// sender (DBGridEh1DblClick): with the document's tab hidden the current row is
-// taken, a barcode that finds one row takes it, any other list goes to the goods
-// picker. The search edit keeps what the cashier typed there.
-void TfrmAssortiment::pickFor(const QString &text)
-{
-    searchEnter(text);
-    pick(text, false);
-}
-
-const StockRowsModel *TfrmAssortiment::searchFor(const QString &text)
-{
-    edtFindByName->setText(text);
-    TimerFindTimer();
-    return &rows_;
-}
-
+// The grid's pick; the receipt's and the outgoing invoice's search for a stock line
+// runs the same rule through stock::StockLookup.
 void TfrmAssortiment::pick(const QString &searchText, bool fromGrid)
 {
     IStockLineSink *sink = directionSink();
     if (!sink)
         return;
     const int row = currentRow();
-    auto pickQuantity = [&] { return stock::pickQuantity(rows_.value(row, QStringLiteral("QNT_BALANCE")).toDouble()); };
-    if (!sink->isTabShown()) {
-        if (row >= 0)
-            addPick(*sink, row, pickQuantity());
-        return;
+    switch (stock::pickRule(rows_.rowCount(), search_.byEan13, sink->isTabShown(), fromGrid)) {
+    case stock::PickRule::Nothing: return;
+    case stock::PickRule::TakeCurrent: addPick(*sink, row, stock::pickQuantity(rows_.value(row, QStringLiteral("QNT_BALANCE")).toDouble())); return;
+    case stock::PickRule::Choose: break;
     }
-    if (row < 0)
+    if (!links_.picker)
         return;
-    if ((rows_.rowCount() == 1 && search_.byEan13) || fromGrid) {
-        addPick(*sink, row, pickQuantity());
-        return;
-    }
-    TfrmFindTovar *picker = links_.picker;
-    if (!picker)
-        return;
-    picker->prepare(searchText, rows_);
-    picker->showModal();
-    if (picker->SelectedQuantity > 0)
-        sink->AddStockLine(picker->SelectedStockLineId, picker->SelectedQuantity);
+    if (const std::optional<stock::StockPick> chosen = links_.picker->chooseFrom(searchText, rows_))
+        sink->AddStockLine(chosen->stockLineId, chosen->quantity);
 }
 
 // ---- print queue ----
@@ -565,65 +568,40 @@ void TfrmAssortiment::Action1Execute()
 
 // ---- recount ----
 
-void TfrmAssortiment::requestRecount()
+bool TfrmAssortiment::RecountBusy() const { return recount_ && recount_->isBusy(); }
+
+void TfrmAssortiment::btnRecalcAssortimentClick() { desk::runRecount(recountJob()); }
+
+void TfrmAssortiment::recountRebuilding()
 {
-    // As the button's click: nothing while it is disabled, failures shown alike.
-    if (btnRecalcAssortiment->isEnabled())
-        reportingErrors([this] { btnRecalcAssortimentClick(); });
+    recountBookmark_ = currentId();
+    try {
+        TrAssortiment.commitRetaining();
+    } catch (const fb::Error &e) {
+        recount_->addFailure(e.message());
+    }
+    updatesBeforeRebuild_ = DBGridEh1->updatesEnabled();
+    DBGridEh1->setUpdatesEnabled(false);
 }
 
-void TfrmAssortiment::btnRecalcAssortimentClick()
+void TfrmAssortiment::recountRebuilt()
 {
-    LongTaskGuard guard;
-    if (!guard.acquired())
-        return;
-    QString failure;
-    recountBusy_ = true;
-    auto progress = [this](int position, int count) {
-        if (links_.progressBar) {
-            links_.progressBar->setMaximum(count);
-            links_.progressBar->setValue(position);
-        }
-        if (links_.mainWindow)
-            links_.mainWindow->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    try {
-        TrAssortiment.ensureStarted();
-        stock::runBalanceRecount(SQLRecalcBalance, progress);
-        TrAssortiment.commitRetaining();
-    } catch (const fb::Error &e) {
-        failure = e.message();
-    }
-    const int bookmark = currentId();
-    try {
-        TrAssortiment.commitRetaining();
-        UpdatesSuspended suspended(DBGridEh1);
-        if (links_.fillAssortiment)
-            links_.fillAssortiment();
-    } catch (const fb::Error &e) {
-        if (failure.isEmpty())
-            failure = e.message();
-    }
-    recountBusy_ = false;
+    DBGridEh1->setUpdatesEnabled(updatesBeforeRebuild_);
     try {
         UpdatesSuspended suspended(DBGridEh1);
         TrAssortiment.commitRetaining();
         reopenList();
-        restoreCurrent(bookmark);
+        restoreCurrent(recountBookmark_);
     } catch (const fb::Error &e) {
-        if (failure.isEmpty())
-            failure = e.message();
+        recount_->addFailure(e.message());
     }
-    if (!failure.isEmpty())
-        ui::showUnderTitle(failure, ui::Icon::Error);
 }
 
 // ---- database events ----
 
 void TfrmAssortiment::AssortimentEventsEventAlert(const QString &eventName)
 {
-    if (recountBusy_ || eventName != kUpdateAssortiment)
+    if (RecountBusy() || eventName != kUpdateAssortiment)
         return;
     changedRowsTimer_->start();
 }
@@ -631,7 +609,7 @@ void TfrmAssortiment::AssortimentEventsEventAlert(const QString &eventName)
 void TfrmAssortiment::refreshChangedRows()
 {
     // A recount's rebuild takes the changes itself.
-    if (recountBusy_)
+    if (RecountBusy())
         return;
     const int bookmark = currentId();
     UpdatesSuspended suspended(DBGridEh1);

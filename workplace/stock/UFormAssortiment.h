@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -31,21 +32,26 @@ class DataGrid;
 namespace report {
 class Report;
 }
+namespace stock {
+class RecountJob;
+class StockLookup;
+}
 
 // What the stock screen uses of the rest of the program. The main window fills it.
 struct AssortimentLinks
 {
-    // The services the screen binds (recount, search, pick) and the pick direction
-    // its combo shows; without them the screen keeps its own.
+    // The pick direction its combo shows, the recount its button runs and the lookup
+    // whose searches it follows; without them the screen keeps its own direction and
+    // recount (with the three links below).
     desk::DeskServices *services = nullptr;
     IReceiptSink *receipt = nullptr;   // direction 0 "Чек"
     IStockLineSink *invoice = nullptr; // direction 1 "Расходная накладная"
     TfrmFindTovar *picker = nullptr;
-    // The snapshot rebuild (the data module's SQLFillAssortiment on its transaction,
-    // committed retaining before and after).
+    // The own recount's snapshot rebuild (the data module's SQLFillAssortiment on its
+    // transaction, committed retaining before and after).
     std::function<void()> fillAssortiment;
-    QPointer<QProgressBar> progressBar;  // the main window's
-    QPointer<QWidget> mainWindow;        // repainted while the recount runs
+    QPointer<QProgressBar> progressBar;  // the own recount's progress
+    QPointer<QWidget> mainWindow;        // repainted while the own recount runs
     std::function<void()> showPrintList; // the print list window, modal
     // Index of the settings form's "Период истекающих сроков годности" (default 5).
     std::function<int()> expiryPeriodIndex;
@@ -102,7 +108,7 @@ public slots:
     void ShowPrintList();
 
 public:
-    bool RecountBusy() const { return recountBusy_; }
+    bool RecountBusy() const;
     const StockSearch &currentSearch() const { return search_; }
     StockRowsModel &list() { return rows_; }
 
@@ -128,7 +134,6 @@ public:
     fb::Statement SQLSumOstatka;
     fb::Statement SQLAddToPrint;
     fb::Statement SQLChangeFasovka;
-    fb::Statement SQLRecalcBalance;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -136,17 +141,18 @@ protected:
 private:
     void openScreen();
     void bindServices(desk::DeskServices &services);
+    void bindRecount(stock::RecountJob &job);
+    // The services' recount, else the screen's own (made at first need).
+    stock::RecountJob &recountJob();
+    // The recount's rebuild: the list's place remembered, then the list read again.
+    void recountRebuilding();
+    void recountRebuilt();
     void DBGridEh1KeyPress(QKeyEvent *event);
     // TimerFindTimer for a text: the timer stopped, the filter applied to the text.
     void runSearch(const QString &text);
     // The search edit's Enter for a text: the search run, the grid focused when shown.
     void searchEnter(const QString &text);
     void applyFilter(const QString &text);
-    // DeskServices::searchStock and DeskServices::pickStockLine.
-    const StockRowsModel *searchFor(const QString &text);
-    void pickFor(const QString &text);
-    // DeskServices::recount: as a click of btnRecalcAssortiment.
-    void requestRecount();
     // The pick (DBGridEh1DblClick) with the search text the picker is offered.
     void pick(const QString &searchText, bool fromGrid);
     desk::PickDirection direction() const;
@@ -171,8 +177,12 @@ private:
     AssortimentLinks links_;
     desk::DeskServices ownServices_;
     QPointer<desk::PickDirectionValue> pickDirection_; // of the bound services
+    std::unique_ptr<stock::RecountJob> ownRecount_;
+    QPointer<stock::RecountJob> recount_; // the one the button runs
+    QPointer<stock::StockLookup> lookup_; // the one whose searches the screen follows
     StockRowsModel rows_;
     StockSearch search_;
-    bool recountBusy_ = false;
+    int recountBookmark_ = 0;
+    bool updatesBeforeRebuild_ = true;
     QTimer *changedRowsTimer_ = nullptr;
 };

@@ -87,14 +87,22 @@ void TfrmFindTovar::prepare(const QString &searchText, const StockRowsModel &row
 
 int TfrmFindTovar::showModal() { return ui::runModal(*this); }
 
+std::optional<stock::StockPick> TfrmFindTovar::chooseFrom(const QString &searchText, const StockRowsModel &rows)
+{
+    prepare(searchText, rows);
+    showModal();
+    if (SelectedQuantity > 0)
+        return stock::StockPick{SelectedStockLineId, SelectedQuantity};
+    return std::nullopt;
+}
+
 int TfrmFindTovar::chooseFromSearch(const QString &text)
 {
     const StockRowsModel *rows = links_.searchStock ? links_.searchStock(text) : nullptr;
     if (!rows)
         return 0;
-    prepare(text, *rows);
-    showModal();
-    return SelectedQuantity > 0 ? SelectedStockLineId : 0;
+    const std::optional<stock::StockPick> chosen = chooseFrom(text, *rows);
+    return chosen ? chosen->stockLineId : 0;
 }
 
 void TfrmFindTovar::showEvent(QShowEvent *event)

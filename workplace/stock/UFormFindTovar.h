@@ -1,8 +1,10 @@
 #pragma once
 #include "data/stock/GoodsPickerRows.h"
+#include "data/stock/StockLookup.h"
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QMenu;
@@ -15,7 +17,7 @@ class DataGrid;
 // What the goods picker uses of the rest of the program.
 struct FindTovarLinks
 {
-    // Runs the stock screen's search for a text and answers its list.
+    // Runs the stock search for a text (DeskServices::stockLookup) and answers its list.
     std::function<const StockRowsModel *(const QString &text)> searchStock;
     SettingsStore *settings = nullptr; // window placement
     QString computerName;
@@ -37,8 +39,11 @@ public:
     void prepare(const QString &searchText, const StockRowsModel &rows);
     // Shows the window modally (through the dialog runner).
     int showModal();
-    // The stock screen's search for the text offered for a choice: the chosen
-    // stock line, 0 when nothing was chosen.
+    // prepare(), then the window shown: the chosen stock line and quantity, none
+    // when nothing was chosen.
+    std::optional<stock::StockPick> chooseFrom(const QString &searchText, const StockRowsModel &rows);
+    // The stock search for the text offered for a choice: the chosen stock line, 0
+    // when nothing was chosen.
     int chooseFromSearch(const QString &text);
 
     void edtFindEnter(); // the search of the window itself

@@ -1,6 +1,7 @@
 // What the screens ask of each other, through the real main window and real key
 // events: the receipt's scan, the pick direction, the recount and the hot keys.
 #include "tests/workplace/main/DeskStart.h"
+#include "data/stock/RecountJob.h"
 #include "data/ui/grid/UEditTableProperties.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Statement.h"
@@ -167,7 +168,7 @@ TEST_F(DeskServicesTest, PickDirectionFollowsTheTabAndTheCombo)
 }
 
 // The documents, the invoice and the stock count ask the one recount; each request
-// runs the stock screen's recount with its snapshot rebuild.
+// runs the recount with its snapshot rebuild.
 TEST_F(DeskServicesTest, DocumentsInvoiceAndStockCountAskForOneRecount)
 {
     execute("insert into TBL_PRIHOD_DOC (ID, NUM_DOC, DATA_DOC, DISTRIB_NAME) values (3, '3', current_date, 'Бета')");
@@ -177,16 +178,12 @@ TEST_F(DeskServicesTest, DocumentsInvoiceAndStockCountAskForOneRecount)
     startDesk();
     int requests = 0;
     int rebuilds = 0;
-    desk::DeskServices &services = window->services();
-    services.recount = [recount = services.recount, &requests] {
-        ++requests;
-        recount();
-    };
-    AssortimentLinks &stock = screens.assortiment->links();
-    stock.fillAssortiment = [fill = stock.fillAssortiment, &rebuilds] {
+    stock::RecountJob &recount = *window->services().recount;
+    QObject::connect(&recount, &stock::RecountJob::started, [&requests] { ++requests; });
+    recount.setSnapshotFill([fill = recount.snapshotFill(), &rebuilds] {
         ++rebuilds;
         fill();
-    };
+    });
 
     struct Case
     {

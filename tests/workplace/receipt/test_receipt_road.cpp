@@ -3,6 +3,8 @@
 #include "platform/grid/DataGrid.h"
 #include "platform/grid/GridModel.h"
 #include "platform/grid/GridView.h"
+#include "data/stock/StockLookup.h"
+#include "workplace/stock/StockRequests.h"
 #include "workplace/stock/UFormAssortiment.h"
 
 #include <QComboBox>
@@ -32,6 +34,8 @@ protected:
         fb::Statement fill(db.attachment(), tr, QString::fromUtf8(sharedsql::kFillAssortiment));
         fill.execute();
         tr.commit();
+        lookup = std::make_unique<stock::StockLookup>(db.attachment());
+        services.stockLookup = lookup.get();
         stock = std::make_unique<TfrmAssortiment>(db.attachment());
         AssortimentLinks links;
         links.services = &services;
@@ -43,7 +47,9 @@ protected:
         checkLinks.settings = [this] { return settings; };
         checkLinks.user = [this] { return user; };
         checkLinks.payTypeIds = [this] { return payTypeIds; };
-        checkLinks.searchStock = [this](const QString &text) { services.pickStockLine(text); };
+        checkLinks.searchStock = [this](const QString &text) {
+            desk::pickStockLine(*lookup, desk::documentOf(services.pickDirection.get(), check.get(), nullptr), text);
+        };
         checkLinks.isTabActive = [] { return true; };
         checkLinks.clientPicker = picker.get();
         check->setLinks(std::move(checkLinks));
@@ -54,6 +60,7 @@ protected:
         if (check)
             check->hide();
         stock.reset();
+        lookup.reset();
         ReceiptScreen::TearDown();
     }
 
@@ -83,6 +90,7 @@ protected:
     }
 
     desk::DeskServices services;
+    std::unique_ptr<stock::StockLookup> lookup;
     std::unique_ptr<TfrmAssortiment> stock;
 };
 
