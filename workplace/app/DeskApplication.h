@@ -48,7 +48,7 @@ public:
     enum class Login {
         NoConnection, // the database could not be opened; nothing changed
         Refused,      // the password matches nobody
-        LoggedIn,     // the stock snapshot is filled
+        LoggedIn,     // the stock snapshot is marked
     };
     // btnEnterClick without its widgets: the connection (one retry), the user by the
     // password, the settings' reload, the import turn, the stock snapshot. The views

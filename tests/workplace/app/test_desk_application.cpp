@@ -47,15 +47,16 @@ protected:
 
     QString allMessages() const { return messages.texts().join("\n"); }
 
-    // The stock snapshot as the application's own connection holds it.
-    static int snapshotRows(DeskApplication &app)
+    // Whether the application's own connection has marked where the stock screen's
+    // changes of the shared snapshot start (the login's last step).
+    static bool snapshotMarked(DeskApplication &app)
     {
         fb::Transaction tr(app.data()->DB);
-        fb::Statement count(app.data()->DB, tr, "select count(*) from TBL_ASSORTIMENT");
-        const int rows = count.executeScalar().toInt();
-        count.close();
+        fb::Statement mark(app.data()->DB, tr, "select rdb$get_context('USER_SESSION', 'KV_STOCK_SEEN') from RDB$DATABASE");
+        const bool marked = !mark.executeScalar().isNull();
+        mark.close();
         tr.commit();
-        return rows;
+        return marked;
     }
 
     QStringList told;
@@ -66,9 +67,9 @@ struct LoginCase
     const char *name;
     const char *password;
     Login result;
-    const char *user;  // the model's user afterwards
-    QStringList told;  // the signals, in order
-    int snapshotLines; // TBL_ASSORTIMENT after the login
+    const char *user;    // the model's user afterwards
+    QStringList told;    // the signals, in order
+    bool snapshotMarked; // the stock screen's changes marked by the login
 };
 
 void PrintTo(const LoginCase &c, std::ostream *os) { *os << c.name; }
@@ -77,7 +78,7 @@ class ApplicationLogin : public DeskApplicationTest, public ::testing::WithParam
 {};
 
 // The start opens the database and loads the settings; the login checks the password,
-// sets the user, reloads the settings, turns the import and fills the stock snapshot.
+// sets the user, reloads the settings, turns the import and marks the stock snapshot.
 TEST_P(ApplicationLogin, RunsWithoutAWindow)
 {
     const LoginCase &c = GetParam();
@@ -95,15 +96,15 @@ TEST_P(ApplicationLogin, RunsWithoutAWindow)
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(app.model()->currentUser().name, QString::fromUtf8(c.user));
     EXPECT_EQ(told, c.told);
-    EXPECT_EQ(snapshotRows(app), c.snapshotLines);
+    EXPECT_EQ(snapshotMarked(app), c.snapshotMarked);
     EXPECT_EQ(app.model()->importTimer().isActive(), c.result == Login::LoggedIn);
     EXPECT_TRUE(messages.shown.isEmpty()) << allMessages().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Passwords, ApplicationLogin,
-    ::testing::Values(LoginCase{"Right", "1", Login::LoggedIn, "Администратор", {"settingsReloading", "loginSettingsLoaded", "userLoggedIn"}, 1},
-                      LoginCase{"Wrong", "4711", Login::Refused, "", {}, 0}),
+    ::testing::Values(LoginCase{"Right", "1", Login::LoggedIn, "Администратор", {"settingsReloading", "loginSettingsLoaded", "userLoggedIn"}, true},
+                      LoginCase{"Wrong", "4711", Login::Refused, "", {}, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Lost connection settings: the start ends asking for them; a login before they are

@@ -73,7 +73,9 @@ int closesRunningElsewhere(fb::Attachment &db)
 {
     return scalarOn(db, QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE > 0"
                                        " and MON$ATTACHMENT_ID <> current_connection"
-                                       " and MON$SQL_TEXT containing 'END_INVENTARIZATION'"))
+                                       " and MON$SQL_TEXT containing 'END_INVENTARIZATION'"
+                                       // not another workstation's look at this very table
+                                       " and MON$SQL_TEXT not containing 'MON$STATEMENTS'"))
         .toInt();
 }
 
