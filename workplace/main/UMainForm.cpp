@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
+#include <algorithm>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -314,7 +315,8 @@ void TfrmMain::connectApplication()
     using desk::DeskApplication;
     if (stock::RecountJob *recount = recountJob())
         recount->setProgress([this](int position, int count) {
-            ProgressBar->setMaximum(count);
+            // The end's (0, 0) empties the bar; an empty range would show it busy.
+            ProgressBar->setMaximum(std::max(count, 1));
             ProgressBar->setValue(position);
             repaint();
         });

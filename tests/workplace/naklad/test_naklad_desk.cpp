@@ -20,6 +20,7 @@
 #include "workplace/naklad/UFormRashodNakl.h"
 
 #include <QAction>
+#include <QProgressBar>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -172,6 +173,9 @@ TEST_F(NakladDesk, ReceivedEditedAndSavedAsWriteOff)
     screens.assortiment->btnRecalcAssortiment->click();
     EXPECT_DOUBLE_EQ(stock("QNT_BALANCE"), 7);
     EXPECT_DOUBLE_EQ(stock("QNT_RESERVED"), 0);
+    // The recount's progress ends on an empty bar, not a busy one.
+    EXPECT_EQ(window->ProgressBar->value(), 0);
+    EXPECT_LT(window->ProgressBar->minimum(), window->ProgressBar->maximum());
 }
 
 TEST_F(NakladDesk, HeldThenRecalledAndAClientKeepsItHeld)
