@@ -118,8 +118,14 @@ void TfrmAssortiment::bindServices(desk::DeskServices &services)
     if (!services.stockLookup)
         return;
     // The goods picker's search shows on this screen too, as if typed into its edit.
+    // Hidden, it reads nothing: its next show opens the list afresh.
     connect(services.stockLookup, &stock::StockLookup::searched, this, [this](const QString &text) {
         reportingErrors([&] {
+            if (isHidden()) {
+                const QSignalBlocker quiet(edtFindByName);
+                edtFindByName->setText(text);
+                return;
+            }
             edtFindByName->setText(text);
             TimerFindTimer();
         });
