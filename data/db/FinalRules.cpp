@@ -12,6 +12,9 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <future>
+#include <system_error>
+
 namespace finalrules {
 namespace {
 
@@ -96,6 +99,17 @@ QString mark()
     for (const QString &name : ruleNames())
         hash.addData(forms.value(name).toUtf8());
     return QString::fromLatin1(kMarkPrefix) + QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+void prepareInBackground()
+{
+    static const std::future<void> reading = [] {
+        try {
+            return std::async(std::launch::async, [] { (void)finalForms(); });
+        } catch (const std::system_error &) {
+            return std::future<void>(); // read on first use instead
+        }
+    }();
 }
 
 QString storedMark(fb::Attachment &db)

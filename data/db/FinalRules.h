@@ -30,6 +30,9 @@ QString definitionOf(const QString &name, int beforeVersion = 0);
 
 // The mark stored with a database that holds the forms above (changes with them).
 QString mark();
+// Starts reading the forms from the scripts on a thread of its own, once, so that a
+// later mark() finds them read; the read is waited for at exit.
+void prepareInBackground();
 // The mark the database holds (empty when none).
 QString storedMark(fb::Attachment &db);
 

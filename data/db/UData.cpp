@@ -2,6 +2,7 @@
 
 #include "data/db/CreationFailure.h"
 #include "data/db/DbScripts.h"
+#include "data/db/FinalRules.h"
 #include "data/db/OpenFailure.h"
 #include "data/db/SchemaBuilder.h"
 #include "data/db/SchemaCompletion.h"
@@ -171,6 +172,8 @@ void TmdData::startUp()
 {
     ConnectionSettingsMissing = false;
     ConnectionFailed = false;
+    // The schema check after the attach needs the rules' forms; they are read meanwhile.
+    finalrules::prepareInBackground();
     processPendingEvents();
     const ConnectionParams params = DBBeforeConnect();
     bool created = false;
