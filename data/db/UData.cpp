@@ -66,26 +66,97 @@ TmdData::TmdData(IConnectionSettings &settings, QObject *parent)
 
 TmdData::~TmdData()
 {
+    opening_.reset();
     if (mdData == this)
         mdData = nullptr;
 }
 
 ConnectionParams TmdData::DBBeforeConnect() { return settings_.connectionParams(); }
 
-void TmdData::openDB()
+namespace {
+
+fb::ConnectOptions connectOptions(const ConnectionParams &params)
 {
-    if (DB.isConnected())
-        return;
-    const ConnectionParams params = DBBeforeConnect();
     fb::ConnectOptions options;
     options.database = params.dbName;
     options.user = params.user;
     options.password = params.password;
     options.charset = params.charset;
-    DB.connect(options);
+    return options;
+}
+
+}
+
+void TmdData::beginOpening()
+{
+    if (opening_ || DB.isConnected())
+        return;
+    // The schema check after the attach needs the rules' forms; they are read meanwhile.
+    finalrules::prepareInBackground();
+    ahead_ = {};
+    opening_ = std::make_unique<fb::PendingConnect>(DB, connectOptions(DBBeforeConnect()), [this] { workAhead(); });
+}
+
+void TmdData::workAhead()
+{
+    try {
+        DBAfterConnect();
+    } catch (...) {
+        ahead_.afterConnectError = std::current_exception();
+    }
+    ahead_.afterConnectRun = true;
+    ahead_.state = schemastate::read(DB, Tr);
+}
+
+std::optional<schemastate::State> TmdData::readSchemaState()
+{
+    if (std::optional<std::optional<schemastate::State>> state = std::exchange(ahead_.state, std::nullopt))
+        return *state;
+    return schemastate::read(DB, Tr);
+}
+
+bool TmdData::isConnected() const
+{
+    if (opening_)
+        opening_->wait();
+    return DB.isConnected();
+}
+
+bool TmdData::takeOpening(const fb::ConnectOptions &options)
+{
+    const std::unique_ptr<fb::PendingConnect> opening = std::move(opening_);
+    if (!opening)
+        return false;
+    if (fb::sameConnection(opening->options(), options)) {
+        try {
+            opening->finish();
+        } catch (...) {
+            ahead_ = {};
+            throw;
+        }
+        return true;
+    }
+    opening->wait();
+    DB.disconnect();
+    return false;
+}
+
+void TmdData::openDB()
+{
+    if (!opening_ && DB.isConnected())
+        return;
+    const ConnectionParams params = DBBeforeConnect();
+    const fb::ConnectOptions options = connectOptions(params);
+    if (!takeOpening(options)) {
+        ahead_ = {};
+        DB.connect(options);
+    }
     settings_.databaseOpened(params.dbName);
     ensureForcedWrites();
-    DBAfterConnect();
+    if (!std::exchange(ahead_.afterConnectRun, false))
+        DBAfterConnect();
+    else if (std::exception_ptr error = std::exchange(ahead_.afterConnectError, nullptr))
+        std::rethrow_exception(error);
 }
 
 bool TmdData::forcedWritesOn() { return DB.forcedWrites(); }
@@ -172,7 +243,6 @@ void TmdData::startUp()
 {
     ConnectionSettingsMissing = false;
     ConnectionFailed = false;
-    // The schema check after the attach needs the rules' forms; they are read meanwhile.
     finalrules::prepareInBackground();
     processPendingEvents();
     const ConnectionParams params = DBBeforeConnect();
@@ -291,7 +361,7 @@ bool TmdData::upgradeDatabase()
 {
     showInfo(QStringLiteral("Идет обновление базы данных."));
     // The version, and whether the work after the marker steps is done, in one read.
-    const std::optional<schemastate::State> state = schemastate::read(DB, Tr);
+    const std::optional<schemastate::State> state = readSchemaState();
     if (state)
         SQLGetDBVersionTag = state->version;
     const int version = state ? state->version : readDBVersion();

@@ -1,13 +1,17 @@
 #pragma once
 #include "data/db/IConnectionSettings.h"
+#include "data/db/SchemaState.h"
 #include "data/db/UserPasswords.h"
 #include "platform/db/Attachment.h"
+#include "platform/db/PendingConnect.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
 #include <QObject>
 
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace fb {
@@ -39,8 +43,13 @@ public:
     // after-connect statement (DBAfterConnect). Nothing happens when already open.
     // Throws fb::Error (an after-connect failure leaves the connection open).
     void openDB();
+    // Starts the open with the settings as they are now on a thread of its own, so
+    // that a window paints meanwhile; the start-up's open takes it (or undoes it when
+    // the settings have changed since). Until then DB is not to be used, but through
+    // isConnected(), which waits for it.
+    void beginOpening();
     void closeDB();
-    bool isConnected() const { return DB.isConnected(); }
+    bool isConnected() const;
 
     // Runs a shared write statement and commits Tr retaining its context.
     void executeAndCommit(fb::Statement &statement);
@@ -89,7 +98,15 @@ public:
 
 private:
     ConnectionParams DBBeforeConnect();
+    // True when the open that beginOpening() started had these options and attached
+    // (its error is thrown); false when there was none or it was undone.
+    bool takeOpening(const fb::ConnectOptions &options);
     void DBAfterConnect();
+    // On the opening's thread, right after its attach: the after-connect statement
+    // and the schema state's read, which the start-up then finds done.
+    void workAhead();
+    // The schema state, as read ahead or read now.
+    std::optional<schemastate::State> readSchemaState();
     void startUp();
     // After a failed open: a new database when the file is missing and may be made
     // there, else the reason shown (or, for lost settings, set). True when connected.
@@ -112,6 +129,14 @@ private:
     bool forcedWritesOn();
 
     IConnectionSettings &settings_;
+    std::unique_ptr<fb::PendingConnect> opening_;
+    struct WorkAhead
+    {
+        bool afterConnectRun = false;
+        std::exception_ptr afterConnectError;
+        std::optional<std::optional<schemastate::State>> state; // set when read
+    };
+    WorkAhead ahead_;
 };
 
 // The data module of the program (set while it exists).

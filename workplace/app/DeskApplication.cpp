@@ -38,10 +38,14 @@ bool DeskApplication::connectionSettingsMissing() const { return data_ && data_-
 bool DeskApplication::start()
 {
     computerName_ = sys::computerName();
-    syncRefresh_ = std::make_unique<startup::BackgroundSyncRefresh>(sys::programFolder());
-    emit databaseOpening();
     try {
-        startDatabase();
+        prepareDatabase();
+        // The database attaches while the opening window paints.
+        data_->beginOpening();
+        emit databaseOpening();
+        if (!store_->startProblem().isEmpty())
+            ui::showUnderTitle(store_->startProblem(), ui::Icon::Error);
+        data_->DataModuleCreate();
         {
             const ProgParamsTable::Snapshot settingsRead(*progParams_);
             model_ = std::make_unique<DeskModel>(*store_, computerName_, sys::programFolder());
@@ -63,6 +67,12 @@ bool DeskApplication::start()
     return started_;
 }
 
+void DeskApplication::startSyncRefresh()
+{
+    if (!syncRefresh_)
+        syncRefresh_ = std::make_unique<startup::BackgroundSyncRefresh>(sys::programFolder());
+}
+
 void DeskApplication::makeStockServices()
 {
     TmdData &data = *data_;
@@ -72,15 +82,13 @@ void DeskApplication::makeStockServices()
     model_->services().recount = recount_.get();
 }
 
-void DeskApplication::startDatabase()
+void DeskApplication::prepareDatabase()
 {
     SettingsStoreOptions options;
     options.programDir = sys::programFolder();
     options.computerName = computerName_;
     options.cmdLineParams = QCoreApplication::arguments().mid(1);
     store_ = std::make_unique<SettingsStore>(options);
-    if (!store_->startProblem().isEmpty())
-        ui::showUnderTitle(store_->startProblem(), ui::Icon::Error);
     connectionSettings_ = std::make_unique<StoreConnectionSettings>(*store_, sys::programFolder());
     data_ = std::make_unique<TmdData>(*connectionSettings_);
     mdData = data_.get();
@@ -101,7 +109,6 @@ void DeskApplication::startDatabase()
             lines << list.value(1).toString() + '=' + QString::number(list.value(0).toInt());
         model_->setPayTypeIds(lines);
     };
-    data_->DataModuleCreate();
 }
 
 std::function<QStringList()> DeskApplication::payTypeNames()

@@ -32,11 +32,13 @@ public:
     explicit DeskApplication(QObject *parent = nullptr);
     ~DeskApplication() override; // awaits the KvironSync refresh
 
-    // The start: the computer name, the KvironSync refresh (beside the rest), the
-    // settings store, the data module's start (open, create or upgrade the database),
-    // the model and the settings' load. An error that ends it is shown, after
-    // startEnded(); false then, and nobody can log in.
+    // The start: the computer name, the settings store, the data module's start
+    // (open, create or upgrade the database), the model and the settings' load. An
+    // error that ends it is shown, after startEnded(); false then, and nobody can log in.
     bool start();
+    // The KvironSync refresh, on a thread of its own beside the rest; once (the start
+    // calls it when its password prompt is painted, so that it slows no window).
+    void startSyncRefresh();
     bool started() const { return started_; }
     // No database from the start (lost connection settings, a database gone, an open
     // or creation that failed): the connection settings are asked for, and the login
@@ -90,7 +92,8 @@ signals:
     void heldCountChanged(int count);
 
 private:
-    void startDatabase();
+    // The settings store, the connection settings and the data module, nothing opened yet.
+    void prepareDatabase();
     // The stock lookup and the recount the screens share, in the model's services.
     void makeStockServices();
     bool openConnection();

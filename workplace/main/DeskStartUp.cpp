@@ -98,6 +98,7 @@ std::unique_ptr<TfrmMain> openMainWindow(DeskApplication &application)
     auto window = std::make_unique<TfrmMain>(application);
     window->show();
     letPaint(*window->edtPassword);
+    application.startSyncRefresh();
     return window;
 }
 

@@ -16,7 +16,8 @@ class DeskApplication;
 bool startApplication(DeskApplication &application);
 
 // Creates the main window as a view of the started application (the password
-// prompt, or the connection settings asked for), shows it and lets the prompt paint.
+// prompt, or the connection settings asked for), shows it and lets the prompt paint;
+// then the KvironSync refresh starts.
 std::unique_ptr<TfrmMain> openMainWindow(DeskApplication &application);
 
 // The workplace's other windows, created hidden once each after the prompt: the

@@ -27,15 +27,20 @@ protected:
 
     DataModule() { settings.params = defaultConnectionParams(folder.path()); }
 
-    qlonglong sequenceOf(const QString &path, const QString &name)
+    // One value read on an attachment of its own.
+    static qlonglong scalarOf(const QString &path, const QString &sql)
     {
         fb::Attachment db(dbtest::client());
         fb::ConnectOptions options;
         options.database = path;
         db.connect(options);
         fb::Transaction tr(db);
-        fb::Statement value(db, tr, QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE").arg(name));
+        fb::Statement value(db, tr, sql);
         return value.executeScalar().toLongLong();
+    }
+    qlonglong sequenceOf(const QString &path, const QString &name)
+    {
+        return scalarOf(path, QStringLiteral("select gen_id(%1, 0) from RDB$DATABASE").arg(name));
     }
     void setSequenceOf(const QString &path, const QString &name, qlonglong wanted)
     {

@@ -104,6 +104,73 @@ TEST_F(DataModule, LoginOpenSwitchesForcedWritesOn)
     expectNoMessage();
 }
 
+namespace {
+
+struct AheadCase
+{
+    const char *name;
+    int version; // 0: no file yet
+};
+
+int userAttachments(TmdData &data)
+{
+    fb::Statement count(data.DB, data.Tr, QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0"));
+    return count.executeScalar().toInt();
+}
+
+}
+
+// An open begun ahead (while the opening window paints) ends as the start-up's own:
+// the database made, upgraded or mended, the lock of the sole attachment reset, and
+// one attachment.
+TEST_F(DataModule, OpeningBegunAheadEndsAsTheStartUpsOwnOpen)
+{
+    const AheadCase cases[] = {{"no database yet", 0}, {"an older database", 30}, {"one at the current version", dbscripts::kCurrentVersion}};
+    for (const AheadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        settings.params.dbName = folder.filePath(QStringLiteral("ahead-%1.fdb").arg(c.version));
+        if (c.version) {
+            placeDatabaseAt(c.version);
+            setSequenceOf(settings.params.dbName, QStringLiteral("RECALC_IN_PROCESS"), 7);
+        }
+        {
+            TmdData data(settings);
+            data.beginOpening();
+            data.DataModuleCreate();
+            ASSERT_TRUE(data.isConnected());
+            EXPECT_EQ(data.SQLGetDBVersionTag, dbscripts::kCurrentVersion);
+            EXPECT_EQ(userAttachments(data), 1);
+            expectNoMessage();
+        }
+        EXPECT_TRUE(forcedWritesOf(settings.params.dbName));
+        if (c.version) {
+            EXPECT_EQ(sequenceOf(settings.params.dbName, QStringLiteral("RECALC_IN_PROCESS")), 0);
+        }
+    }
+}
+
+// Settings changed after the open began name the database that opens; the first is let go.
+TEST_F(DataModule, OpeningBegunAheadGivesWayToChangedSettings)
+{
+    const QString first = folder.filePath(QStringLiteral("first.fdb"));
+    const QString second = folder.filePath(QStringLiteral("second.fdb"));
+    for (const QString &path : {first, second}) {
+        settings.params.dbName = path;
+        placeDatabaseAt(dbscripts::kCurrentVersion);
+    }
+    settings.params.dbName = first;
+    TmdData data(settings);
+    data.beginOpening();
+    settings.params.dbName = second;
+    data.DataModuleCreate();
+    ASSERT_TRUE(data.isConnected());
+    EXPECT_EQ(data.DB.options().database, second);
+    expectNoMessage();
+    // The look's own attachment alone.
+    EXPECT_EQ(scalarOf(first, QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0")), 1);
+}
+
 TEST_F(DataModule, CreationCopesWithQuotesInUserAndPassword)
 {
     settings.params.dbName = folder.filePath(QStringLiteral("quoted.fdb"));
