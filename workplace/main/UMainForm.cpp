@@ -9,6 +9,7 @@
 #include "workplace/naklad/UNakladQuestion.h"
 #include "workplace/main/DeskImportHooks.h"
 #include "workplace/config/FileNameEdit.h"
+#include "workplace/main/MainTabs.h"
 #include "workplace/main/ShortKeyStrip.h"
 #include "workplace/model/DeskModel.h"
 #include "data/receipt/HeldReceipts.h"
@@ -160,11 +161,9 @@ void TfrmMain::buildTabs()
     stripLayout->addStretch();
     stripRow_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    sPageControl1 = new QTabWidget(central);
+    sPageControl1 = new TMainTabs(central);
     sPageControl1->setObjectName(QStringLiteral("sPageControl1"));
-    // Tabs at least 100 wide and 35 high; a longer caption widens its tab.
     sPageControl1->tabBar()->setElideMode(Qt::ElideNone);
-    sPageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 100px; min-height: 35px; }"));
     for (const tabs::TabInfo &info : tabs::all()) {
         auto *page = new QWidget;
         page->setObjectName(QString::fromLatin1(info.page));
