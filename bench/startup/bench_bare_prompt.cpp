@@ -1,6 +1,7 @@
 // The floor of bench_startup's wall clock: a bare process that attaches the database
 // named by its argument and paints a window with a password edit, then says "painted".
-// Usage: bench_bare_prompt DATABASE
+// With --maximized the window fills the screen, as the program's prompt window does.
+// Usage: bench_bare_prompt DATABASE [--maximized]
 #include "platform/db/Attachment.h"
 #include "platform/db/Client.h"
 
@@ -50,6 +51,9 @@ int main(int argc, char **argv)
     layout->addWidget(password);
     PaintSaid said;
     password->installEventFilter(&said);
-    window.show();
+    if (argc > 2 && QByteArray(argv[2]) == "--maximized")
+        window.showMaximized();
+    else
+        window.show();
     return app.exec();
 }

@@ -1,13 +1,14 @@
 // Times KvironDesk's start on a database already up to date as a user meets it: the
 // wall clock from a process's start to the first paint of its password prompt, the
 // process running main()'s steps, next to a bare process (bench_bare_prompt) that
-// attaches the same database and paints a window with a password edit. For
+// attaches the same database and paints a window with a password edit (and, for
+// information, the same with that window maximized, as the prompt's window is). For
 // information, inside this process: the start as main() runs it after its
 // single-instance lock (settings, data module, settings' load, main window) up to the
 // prompt's paint, next to a bare attach and the first paint of the database-opening
 // window; the data module's start alone with that window shown; and the whole start
 // with the other windows (the settings form among them) made after the prompt (the
-// KvironSync refresh runs beside the start on a thread of its own).
+// KvironSync refresh starts after the prompt, on a thread of its own).
 // Usage: bench_startup
 #include "workplace/app/DeskApplication.h"
 #include "workplace/main/DeskStartUp.h"
@@ -252,15 +253,18 @@ int main(int argc, char **argv)
     const QString bareProgram = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_bare_prompt"));
     std::vector<double> processStarts;
     std::vector<double> bareStarts;
+    std::vector<double> maximizedStarts;
     for (int run = 0; run < 5; ++run) {
         const double start = msToPainted(self, {QString::fromLatin1(kDeskOption)});
         const double bareStart = msToPainted(bareProgram, {database.path()});
-        if (start < 0 || bareStart < 0) {
+        const double maximizedStart = msToPainted(bareProgram, {database.path(), QStringLiteral("--maximized")});
+        if (start < 0 || bareStart < 0 || maximizedStart < 0) {
             std::fprintf(stderr, "a process did not paint its prompt\n");
             continue;
         }
         processStarts.push_back(start);
         bareStarts.push_back(bareStart);
+        maximizedStarts.push_back(maximizedStart);
     }
     for (const ui::Message &message : messages.shown)
         std::fprintf(stderr, "box: %s\n", qPrintable(message.text));
@@ -270,6 +274,9 @@ int main(int argc, char **argv)
         std::printf("process start to painted prompt %8.1f ms   bare process attach and paint %8.1f ms   wall ratio %6.2f"
                     "   (goal <= 1.3)\n",
                     processStart, bareStart, bareStart > 0 ? processStart / bareStart : 0.0);
+        const double maximizedStart = median(maximizedStarts);
+        std::printf("bare process with its window maximized as the prompt's %8.1f ms   wall ratio %6.2f   (information)\n", maximizedStart,
+                    maximizedStart > 0 ? processStart / maximizedStart : 0.0);
     }
     const double work = median(starts);
     const double whole = median(wholes);
