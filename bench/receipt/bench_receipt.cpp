@@ -7,6 +7,7 @@
 // each on a database of its own, so a change of the machine's load or of the disk's
 // flush time reaches all alike.
 // Usage: bench_receipt [receipts]
+#include "data/receipt/PrintMark.h"
 #include "data/receipt/PrintedJournal.h"
 #include "data/receipt/ReceiptClose.h"
 #include "data/receipt/ReceiptLocks.h"
@@ -90,10 +91,10 @@ private:
 
 // The screen's writes without it: the receipt row; each line written with the row
 // locked first and the row's totals set after it, one commit for both (the row
-// carries current totals after every line); the locks of the payment (in this
-// engine a lock writes a record version); the journal's "started" and "printed"
-// records, the close, the journal emptied, and the transaction ended with the
-// receipt as the screen ends it. Statements are prepared once, as the screen's are.
+// carries current totals after every line); the print mark, committed before the
+// print; the locks of the payment (in this engine a lock writes a record version);
+// the journal's "started" and "printed" records, the close, the journal emptied, and
+// the transaction ended with the receipt as the screen ends it. Statements are prepared once, as the screen's are.
 // With the screen's reads, the key hints are read for each receipt, each line is
 // written and read back by the screen's statement (which locks the row itself), and
 // the balances and the receipt the journal records are read before the payment.
@@ -110,7 +111,8 @@ public:
           addLine_(db_, tr_, QString::fromUtf8(reads == Reads::Screen ? receiptsql::kAddStockLine : receiptsql::kAddLine)),
           setParams_(db_, tr_, QString::fromUtf8(receiptsql::kSetCheckParams)), hotKeys_(db_, tr_, QString::fromUtf8(receiptsql::kHotKeyHints)),
           balances_(db_, tr_, QString::fromUtf8(receiptsql::kLineBalances)), snapshots_(db_, tr_), closer_(db_, tr_), locks_(db_, tr_),
-          journal_(PrintedJournal::pathFor(db.path())), database_(db.path()), reads_(reads)
+          marks_(db_, tr_, receipt::MarkKind::Sale), workstation_(receipt::thisWorkstation(db.path())), journal_(PrintedJournal::pathFor(db.path())),
+          database_(db.path()), reads_(reads)
     {}
 
     void sell(int receipts)
@@ -157,6 +159,9 @@ private:
             balances_.setParam(QStringLiteral("CHECK_ID"), id);
             readAll(balances_);
         }
+        if (!marks_.set(id, workstation_))
+            std::fprintf(stderr, "receipt %d was not marked\n", id);
+        tr_.commitRetaining();
         locks_.lockOwnReceipt(id);
         locks_.lockReceiptStock(id);
         if (reads_ == Reads::Screen)
@@ -206,6 +211,8 @@ private:
     SnapshotReader snapshots_;
     ReceiptCloser closer_;
     receipt::ReceiptLocker locks_;
+    receipt::PrintMarker marks_;
+    receipt::Workstation workstation_;
     PrintedJournal journal_;
     QString database_;
     Reads reads_;

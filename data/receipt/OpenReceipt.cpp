@@ -719,7 +719,7 @@ bool OpenReceipt::pay(const QString &cashText)
     if (Tag == 0 || SQLCheckLines.rowCount() == 0 || LongTaskGuard::isRunning() || !settleRecordedReceipt())
         return false;
     PrintedJournal durable = journal();
-    ReceiptPayment payment(db_, TrCheck, printed_, durable, closer_, locks_, snapshots_);
+    ReceiptPayment payment(db_, TrCheck, printed_, durable, closer_, locks_, snapshots_, saleMarks_);
     PaymentResult result;
     try {
         result = payment.pay(receiptToPay(cashText), settingsNow(), registers);

@@ -267,6 +267,7 @@ private:
     ReceiptCloser closer_{db_, TrCheck};
     ReceiptLocker locks_{db_, TrCheck};
     SnapshotReader snapshots_{db_, TrCheck};
+    PrintMarker saleMarks_{db_, TrCheck, MarkKind::Sale};
     fb::Statement lineBalances_{db_, TrCheck, QString::fromUtf8(receiptsql::kLineBalances)};
     int payTypeId_ = 0;
     int clientId_ = 0; // TBL_CLIENTS.ID

@@ -95,10 +95,23 @@ std::optional<PrintMark> printMarkOf(fb::Attachment &db, int checkId)
 
 bool setPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind, const Workstation &workstation)
 {
-    if (kind == MarkKind::None)
+    return PrintMarker(db, transaction, kind).set(checkId, workstation);
+}
+
+PrintMarker::PrintMarker(fb::Attachment &db, fb::Transaction &transaction, MarkKind kind)
+{
+    if (kind != MarkKind::None)
+        mark_ = std::make_unique<fb::Statement>(
+            db, transaction, QString::fromUtf8(kind == MarkKind::Sale ? kSetSaleMark : kSetReturnMark).arg(notMarkedByOthersSql(OwnMarks::OfInstance)));
+}
+
+PrintMarker::~PrintMarker() = default;
+
+bool PrintMarker::set(int checkId, const Workstation &workstation)
+{
+    if (!mark_)
         return false;
-    fb::Statement mark(db, transaction,
-                       QString::fromUtf8(kind == MarkKind::Sale ? kSetSaleMark : kSetReturnMark).arg(notMarkedByOthersSql(OwnMarks::OfInstance)));
+    fb::Statement &mark = *mark_;
     mark.setParam(QStringLiteral("COMPUTER"), workstation.computer);
     mark.setParam(QStringLiteral("INSTANCE"), workstation.instance);
     mark.setParam(QStringLiteral("ID"), checkId);

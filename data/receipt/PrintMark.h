@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -80,6 +81,21 @@ std::optional<PrintMark> printMarkOf(fb::Attachment &db, int checkId);
 // sale only on this connection's open receipt, a return only on a closed one, and
 // neither when another workstation's mark is there. False when no row was marked.
 bool setPrintMark(fb::Attachment &db, fb::Transaction &transaction, int checkId, MarkKind kind, const Workstation &workstation);
+// The same with the statement of one kind prepared at its first use and kept, for a
+// screen that marks every receipt it pays.
+class PrintMarker
+{
+public:
+    PrintMarker(fb::Attachment &db, fb::Transaction &transaction, MarkKind kind);
+    ~PrintMarker();
+    PrintMarker(const PrintMarker &) = delete;
+    PrintMarker &operator=(const PrintMarker &) = delete;
+
+    bool set(int checkId, const Workstation &workstation);
+
+private:
+    std::unique_ptr<fb::Statement> mark_; // none for MarkKind::None
+};
 // Clears the workstation's own mark of `kind` on the receipt and commits `transaction`
 // retaining; when that fails, rolls it back retaining and clears in a transaction of
 // its own. A mark still left is cleared by the workstation's next start.

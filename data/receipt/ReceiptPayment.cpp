@@ -38,19 +38,21 @@ bool numberReadFailed(FiscalRegister &device, const QString &number) { return nu
 } // namespace
 
 ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo, PrintedJournal &journal, ReceiptCloser &closer,
-                               receipt::ReceiptLocker &locks, SnapshotReader &snapshots)
-    : db_(db), transaction_(transaction), memo_(memo), journal_(journal), closer_(closer), locks_(locks), snapshots_(snapshots)
+                               receipt::ReceiptLocker &locks, SnapshotReader &snapshots, receipt::PrintMarker &marks)
+    : db_(db), transaction_(transaction), memo_(memo), journal_(journal), closer_(closer), locks_(locks), snapshots_(snapshots), marks_(marks)
 {}
 
 ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo, PrintedJournal &journal, ReceiptCloser &closer)
     : db_(db), transaction_(transaction), memo_(memo), journal_(journal), closer_(closer), ownLocks_(std::make_unique<receipt::ReceiptLocker>(db, transaction)),
-      locks_(*ownLocks_), ownSnapshots_(std::make_unique<SnapshotReader>(db, transaction)), snapshots_(*ownSnapshots_)
+      locks_(*ownLocks_), ownSnapshots_(std::make_unique<SnapshotReader>(db, transaction)), snapshots_(*ownSnapshots_),
+      ownMarks_(std::make_unique<receipt::PrintMarker>(db, transaction, receipt::MarkKind::Sale)), marks_(*ownMarks_)
 {}
 
 ReceiptPayment::ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo, PrintedJournal &journal)
     : db_(db), transaction_(transaction), memo_(memo), journal_(journal), ownCloser_(std::make_unique<ReceiptCloser>(db, transaction)), closer_(*ownCloser_),
       ownLocks_(std::make_unique<receipt::ReceiptLocker>(db, transaction)), locks_(*ownLocks_),
-      ownSnapshots_(std::make_unique<SnapshotReader>(db, transaction)), snapshots_(*ownSnapshots_)
+      ownSnapshots_(std::make_unique<SnapshotReader>(db, transaction)), snapshots_(*ownSnapshots_),
+      ownMarks_(std::make_unique<receipt::PrintMarker>(db, transaction, receipt::MarkKind::Sale)), marks_(*ownMarks_)
 {}
 
 PaymentResult ReceiptPayment::pay(const ReceiptToPay &receipt, const ReceiptSettings &settings, const FiscalRegisterFactory &registers)
@@ -90,7 +92,7 @@ PaymentResult ReceiptPayment::pay(const ReceiptToPay &receipt, const ReceiptSett
 std::optional<PaymentResult> ReceiptPayment::markForPrint(const ReceiptToPay &receipt)
 {
     try {
-        if (!receipt::setPrintMark(db_, transaction_, receipt.checkId, receipt::MarkKind::Sale, workstation_)) {
+        if (!marks_.set(receipt.checkId, workstation_)) {
             quietly([this] { transaction_.rollbackRetaining(); });
             return refused(PaymentRefusal::ReceiptTaken);
         }

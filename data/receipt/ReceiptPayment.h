@@ -87,10 +87,10 @@ struct PaymentResult
 class ReceiptPayment
 {
 public:
-    // `closer` closes, `locks` locks and `snapshots` reads in `transaction`; without
-    // them the payment prepares its own.
+    // `closer` closes, `locks` locks, `snapshots` reads and `marks` marks the sale in
+    // `transaction`; without them the payment prepares its own.
     ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo, PrintedJournal &journal, ReceiptCloser &closer,
-                   receipt::ReceiptLocker &locks, SnapshotReader &snapshots);
+                   receipt::ReceiptLocker &locks, SnapshotReader &snapshots, receipt::PrintMarker &marks);
     ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo, PrintedJournal &journal, ReceiptCloser &closer);
     ReceiptPayment(fb::Attachment &db, fb::Transaction &transaction, PrintedReceiptMemo &memo, PrintedJournal &journal);
 
@@ -117,6 +117,8 @@ private:
     receipt::ReceiptLocker &locks_;
     std::unique_ptr<SnapshotReader> ownSnapshots_;
     SnapshotReader &snapshots_;
+    std::unique_ptr<receipt::PrintMarker> ownMarks_;
+    receipt::PrintMarker &marks_;
     receipt::Workstation workstation_;
 };
 

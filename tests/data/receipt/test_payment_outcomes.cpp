@@ -153,11 +153,11 @@ TEST_F(PaymentOutcomes, StockLocksHoldTheReceiptsStockLinesAlone)
     tr.rollback();
 }
 
-TEST_F(PaymentOutcomes, LockAndSnapshotStatementsArePreparedOncePerTransaction)
+TEST_F(PaymentOutcomes, LockSnapshotAndMarkStatementsArePreparedOncePerTransaction)
 {
     const QStringList texts{QStringLiteral("STATE_CHECK = 1 and CONNECTION_ID = current_connection with lock"),
                             QStringLiteral("select PRIHOD_DOC_TOVAR from TBL_CHECK_LINES"), QStringLiteral("select CLIENT_ID from TBL_CHECK where"),
-                            QStringLiteral("DISCOUNT_PROC, QNT_FASOVKA from TBL_CHECK_LINES")};
+                            QStringLiteral("DISCOUNT_PROC, QNT_FASOVKA from TBL_CHECK_LINES"), QStringLiteral("set PRINT_MARK = 1")};
     const auto statements = [this](const QString &text) {
         return db.rows(QStringLiteral("select MON$STATEMENT_ID from MON$STATEMENTS where MON$ATTACHMENT_ID = "
                                       "current_connection and MON$SQL_TEXT containing '%1' "
@@ -167,13 +167,14 @@ TEST_F(PaymentOutcomes, LockAndSnapshotStatementsArePreparedOncePerTransaction)
     ReceiptCloser closer(db.attachment(), tr);
     receipt::ReceiptLocker locks(db.attachment(), tr);
     SnapshotReader snapshots(db.attachment(), tr);
+    receipt::PrintMarker marks(db.attachment(), tr, receipt::MarkKind::Sale);
     QList<QList<QList<QVariantList>>> seen;
     for (const int checkId : {kCheckId, kCheckId + 1}) {
         if (checkId != kCheckId)
             openReceipt(checkId);
         ReceiptToPay r = receipt();
         r.checkId = checkId;
-        ReceiptPayment payment(db.attachment(), tr, memo, journal, closer, locks, snapshots);
+        ReceiptPayment payment(db.attachment(), tr, memo, journal, closer, locks, snapshots, marks);
         EXPECT_EQ(payment.pay(r, settings, &KKMFiscalRegister::create).outcome, PaymentOutcome::Closed) << checkId;
         QList<QList<QVariantList>> now;
         for (const QString &text : texts)
