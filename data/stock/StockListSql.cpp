@@ -75,7 +75,7 @@ void open(fb::Statement &statement, const StockSearch &search)
     statement.execute();
 }
 
-QString updateChangedRows() { return QString::fromUtf8(sharedsql::kChangedAssortiment); }
+QString changedRows() { return QString::fromUtf8(sharedsql::kChangedAssortiment); }
 
 QString sumOstatka()
 {

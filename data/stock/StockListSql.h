@@ -20,7 +20,7 @@ void open(fb::Statement &statement, const StockSearch &search);
 
 // The ids of the stock lines changed since this connection last looked (the login or
 // the rebuild marks where it starts); no named parameters.
-QString updateChangedRows();
+QString changedRows();
 // The two stock values of the whole snapshot: SUM_DISTR and SUM_ROZN.
 QString sumOstatka();
 // Puts :PRIHOD_TOVAR_ID into the print queue, once.

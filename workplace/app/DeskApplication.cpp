@@ -103,12 +103,20 @@ void DeskApplication::prepareDatabase()
         std::copy(user->rights.begin(), user->rights.end(), rights.begin());
         model_->setCurrentUser(user->id, user->name, rights);
         QStringList lines;
-        fb::Statement list(data_->DB, data_->Tr, QStringLiteral("select ID, NAME_PAY from TBL_TYPES_PAY order by ID"));
-        list.execute();
-        while (list.next())
-            lines << list.value(1).toString() + '=' + QString::number(list.value(0).toInt());
+        for (const auto &[id, name] : readPayTypes())
+            lines << name + '=' + QString::number(id);
         model_->setPayTypeIds(lines);
     };
+}
+
+QList<std::pair<int, QString>> DeskApplication::readPayTypes()
+{
+    QList<std::pair<int, QString>> types;
+    fb::Statement list(data_->DB, data_->Tr, QStringLiteral("select ID, NAME_PAY from TBL_TYPES_PAY order by ID"));
+    list.execute();
+    while (list.next())
+        types.append({list.value(0).toInt(), list.value(1).toString()});
+    return types;
 }
 
 std::function<QStringList()> DeskApplication::payTypeNames()
@@ -117,10 +125,8 @@ std::function<QStringList()> DeskApplication::payTypeNames()
         QStringList names;
         if (!data_ || !data_->isConnected())
             return names;
-        fb::Statement list(data_->DB, data_->Tr, QStringLiteral("select NAME_PAY from TBL_TYPES_PAY order by ID"));
-        list.execute();
-        while (list.next())
-            names << list.value(0).toString();
+        for (const auto &type : readPayTypes())
+            names << type.second;
         return names;
     };
 }

@@ -2,9 +2,11 @@
 #include "workplace/app/FiscalRegisters.h"
 
 #include <QObject>
+#include <QList>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class ProgParamsTable;
 class SettingsStore;
@@ -97,6 +99,8 @@ private:
     // The stock lookup and the recount the screens share, in the model's services.
     void makeStockServices();
     bool openConnection();
+    // TBL_TYPES_PAY's IDs and names by ID, on the data module's transaction.
+    QList<std::pair<int, QString>> readPayTypes();
 
     QString computerName_;
     std::unique_ptr<startup::BackgroundSyncRefresh> syncRefresh_;

@@ -66,7 +66,7 @@ private:
 TfrmAssortiment::TfrmAssortiment(fb::Attachment &db, QWidget *parent)
     : TWorkForm(parent), AssortimentEvents(db, {kUpdateAllAssortiment, kUpdateAssortiment}), TrAssortiment(db), SQLAssortiment(db, TrAssortiment),
       SQLRefreshRow(db, TrAssortiment, stocklistsql::selectRow()),
-      SQLUpdateAssortiment(db, TrAssortiment, stocklistsql::updateChangedRows(), fb::Statement::Parameters::None),
+      SQLUpdateAssortiment(db, TrAssortiment, stocklistsql::changedRows(), fb::Statement::Parameters::None),
       SQLSumOstatka(db, TrAssortiment, stocklistsql::sumOstatka()), SQLAddToPrint(db, TrAssortiment, stocklistsql::addToPrint()),
       SQLChangeFasovka(db, TrAssortiment, stocklistsql::changeFasovka()), db_(db)
 {

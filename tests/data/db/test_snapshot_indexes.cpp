@@ -151,7 +151,7 @@ TEST(SnapshotIndexes, ChangedRowsAreFoundWithoutReadingEveryLine)
     QList<int> changed;
     {
         fb::Transaction tr(db.attachment());
-        fb::Statement refresh(db.attachment(), tr, stocklistsql::updateChangedRows(), fb::Statement::Parameters::None);
+        fb::Statement refresh(db.attachment(), tr, stocklistsql::changedRows(), fb::Statement::Parameters::None);
         refresh.execute();
         while (refresh.next())
             changed << refresh.value(0).toInt();
