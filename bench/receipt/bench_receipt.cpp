@@ -1,8 +1,9 @@
 // Sells receipts of five lines end to end through the receipt screen with the test
 // register (its message boxes answered at once), and runs the screen's own statements
-// directly (the writes and the reads the screen makes of them: the key hints, each line
-// read back as it is added, the balances and the receipt for the journal before the
-// payment); the screen against them is the figure of record. For information, the same
+// directly (the writes and the reads the screen makes of them: the discount list, each
+// line read back as it is added, the balances and the receipt for the journal before the
+// payment, and the payment's locks both before and after the print mark); the screen
+// against them is the figure of record. For information, the same
 // writes alone through the access layer with the same sale journal. The paths run in alternating rounds,
 // each on a database of its own, so a change of the machine's load or of the disk's
 // flush time reaches all alike.
@@ -95,9 +96,11 @@ private:
 // print; the locks of the payment (in this engine a lock writes a record version);
 // the journal's "started" and "printed" records, the close, the journal emptied, and
 // the transaction ended with the receipt as the screen ends it. Statements are prepared once, as the screen's are.
-// With the screen's reads, the key hints are read for each receipt, each line is
-// written and read back by the screen's statement (which locks the row itself), and
-// the balances and the receipt the journal records are read before the payment.
+// With the screen's statements, the discount list is read for each receipt, each line is
+// written and read back by the screen's statement (which locks the row itself), the
+// balances and the receipt the journal records are read before the payment, the locks
+// are taken before the mark too (its commit lets them go), and the discount list's read
+// is committed retaining before the first line.
 class ThroughLayer
 {
 public:
@@ -109,7 +112,7 @@ public:
     ThroughLayer(dbtest::TestDatabase &db, Reads reads)
         : db_(db.attachment()), tr_(db_), newCheck_(db_, tr_, QString::fromUtf8(receiptsql::kNewCheck)),
           addLine_(db_, tr_, QString::fromUtf8(reads == Reads::Screen ? receiptsql::kAddStockLine : receiptsql::kAddLine)),
-          setParams_(db_, tr_, QString::fromUtf8(receiptsql::kSetCheckParams)), hotKeys_(db_, tr_, QString::fromUtf8(receiptsql::kHotKeyHints)),
+          setParams_(db_, tr_, QString::fromUtf8(receiptsql::kSetCheckParams)), discounts_(db_, tr_, QString::fromUtf8(receiptsql::kListDiscounts)),
           balances_(db_, tr_, QString::fromUtf8(receiptsql::kLineBalances)), snapshots_(db_, tr_), closer_(db_, tr_), locks_(db_, tr_),
           marks_(db_, tr_, receipt::MarkKind::Sale), workstation_(receipt::thisWorkstation(db.path())), journal_(PrintedJournal::pathFor(db.path())),
           database_(db.path()), reads_(reads)
@@ -127,8 +130,10 @@ private:
         newCheck_.setParam(QStringLiteral("USER_ID"), 1);
         const int id = newCheck_.executeScalar().toInt();
         tr_.commitRetaining();
-        if (reads_ == Reads::Screen)
-            readAll(hotKeys_);
+        if (reads_ == Reads::Screen) {
+            readAll(discounts_);
+            tr_.commitRetainingIfRun(); // as the first line's write begins
+        }
         PrintedJournal::Entry entry{PrintedJournal::State::Started, database_, {}, {}};
         CloseValues &close = entry.close;
         QVariant lastLine;
@@ -158,6 +163,8 @@ private:
         if (reads_ == Reads::Screen) {
             balances_.setParam(QStringLiteral("CHECK_ID"), id);
             readAll(balances_);
+            locks_.lockOwnReceipt(id);
+            locks_.lockReceiptStock(id);
         }
         if (!marks_.set(id, workstation_))
             std::fprintf(stderr, "receipt %d was not marked\n", id);
@@ -206,7 +213,7 @@ private:
     fb::Statement newCheck_;
     fb::Statement addLine_;
     fb::Statement setParams_;
-    fb::Statement hotKeys_;
+    fb::Statement discounts_;
     fb::Statement balances_;
     SnapshotReader snapshots_;
     ReceiptCloser closer_;

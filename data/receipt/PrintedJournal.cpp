@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -243,6 +244,10 @@ bool PrintedJournal::write(const Entry &entry)
 std::optional<PrintedJournal::Entry> PrintedJournal::read() const
 {
     if (path_.isEmpty())
+        return std::nullopt;
+    // Between receipts the journal is an empty file: its size tells that without a read.
+    struct stat info;
+    if (::stat(QFile::encodeName(path_).constData(), &info) != 0 || info.st_size == 0)
         return std::nullopt;
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
