@@ -40,6 +40,9 @@
 namespace {
 
 const char *const kDeskOption = "--desk";
+// Process starts of each kind; their medians are compared. A process start varies by
+// a tenth from one to the next on a busy machine, so a few more than the in-process runs.
+constexpr int kProcessRuns = 11;
 
 class FixedSettings final : public IConnectionSettings
 {
@@ -254,7 +257,7 @@ int main(int argc, char **argv)
     std::vector<double> processStarts;
     std::vector<double> bareStarts;
     std::vector<double> maximizedStarts;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < kProcessRuns; ++run) {
         const double start = msToPainted(self, {QString::fromLatin1(kDeskOption)});
         const double bareStart = msToPainted(bareProgram, {database.path()});
         const double maximizedStart = msToPainted(bareProgram, {database.path(), QStringLiteral("--maximized")});
