@@ -6,32 +6,22 @@
 #include <gtest/gtest.h>
 
 using stock::StockPick;
+using stocktest::lineSeed;
 using stocktest::StockDatabase;
 using stocktest::StockLineSeed;
 
 namespace {
-
-StockLineSeed line(int id, const char *name, double balance, double price, const char *ean13 = "")
-{
-    StockLineSeed s;
-    s.id = id;
-    s.tradeName = QString::fromUtf8(name);
-    s.qntBalance = balance;
-    s.priceRozn = price;
-    s.ean13 = QString::fromUtf8(ean13);
-    return s;
-}
 
 class StockLookupTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        StockLineSeed reservedOnly = line(6, "Йод", 0, 30, "4600000000060");
+        StockLineSeed reservedOnly = lineSeed(6, "Йод", 0, 30, "4600000000060");
         reservedOnly.qntReserved = 2;
-        db.addStockLines({line(1, "Аспирин", 5, 150, "4600000000015"), line(2, "Аспирин кардио", 0.5, 150.4, "4600000000022"),
-                          line(3, "Бинт", 3, 40, "4600000000039"), line(4, "Бинт стерильный", 2, 45, "4600000000039"), line(12345, "Этикеточный", 1, 10),
-                          reservedOnly});
+        db.addStockLines({lineSeed(1, "Аспирин", 5, 150, "4600000000015"), lineSeed(2, "Аспирин кардио", 0.5, 150.4, "4600000000022"),
+                          lineSeed(3, "Бинт", 3, 40, "4600000000039"), lineSeed(4, "Бинт стерильный", 2, 45, "4600000000039"),
+                          lineSeed(12345, "Этикеточный", 1, 10), reservedOnly});
         fillTr.start();
         StockDatabase::fillAssortiment(db.attachment(), fillTr);
         lookup.setChooser([this](const QString &text, const StockRowsModel &rows) {

@@ -70,12 +70,7 @@ protected:
     }
     static StockLineSeed seed(int id, const char *name, double balance, double price, const char *ean, int fasovka = 0)
     {
-        StockLineSeed s;
-        s.id = id;
-        s.tradeName = QString::fromUtf8(name);
-        s.qntBalance = balance;
-        s.priceRozn = price;
-        s.ean13 = QString::fromLatin1(ean);
+        StockLineSeed s = stocktest::lineSeed(id, name, balance, price, ean);
         if (fasovka > 0)
             s.fasovka = fasovka;
         return s;

@@ -38,15 +38,7 @@ protected:
         form->setLinks(links);
         form->resize(900, 500);
     }
-    static StockLineSeed seed(int id, const char *name, double balance, double price)
-    {
-        StockLineSeed s;
-        s.id = id;
-        s.tradeName = QString::fromUtf8(name);
-        s.qntBalance = balance;
-        s.priceRozn = price;
-        return s;
-    }
+    static StockLineSeed seed(int id, const char *name, double balance, double price) { return stocktest::lineSeed(id, name, balance, price); }
     void exec(const QString &sql) { StockDatabase::exec(db.attachment(), sql); }
     // A running count 5 whose sheet holds both stock lines, one counted.
     void runningCount()

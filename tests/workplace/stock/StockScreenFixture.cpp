@@ -40,15 +40,7 @@ void StockScreenTest::TearDown()
     picker.reset();
 }
 
-StockLineSeed StockScreenTest::line(int id, const char *name, double balance, double price)
-{
-    StockLineSeed s;
-    s.id = id;
-    s.tradeName = QString::fromUtf8(name);
-    s.qntBalance = balance;
-    s.priceRozn = price;
-    return s;
-}
+StockLineSeed StockScreenTest::line(int id, const char *name, double balance, double price) { return stocktest::lineSeed(id, name, balance, price); }
 
 void StockScreenTest::open(const QList<StockLineSeed> &seeds)
 {
