@@ -5,6 +5,7 @@
 #include "platform/sys/LongTaskGuard.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 namespace stock {
 
@@ -25,11 +26,7 @@ QString RecountJob::run()
         return {};
     failure_.clear();
     busy_ = true;
-    struct BusyUntilReturn
-    {
-        bool &busy;
-        ~BusyUntilReturn() { busy = false; }
-    } busyUntilReturn{busy_};
+    const auto notBusy = qScopeGuard([this] { busy_ = false; });
     emit started();
     const auto progress = [this](int position, int count) {
         if (progress_)
