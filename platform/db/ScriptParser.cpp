@@ -40,7 +40,11 @@ private:
     {
         std::vector<SqlSegment> parts;
         qsizetype firstCode = -1;
-        for (const SqlSegment &segment : segments_) {
+        // Statements come in order: the segments that end before this one are done.
+        while (firstSegment_ < segments_.size() && segments_[firstSegment_].end <= start_)
+            ++firstSegment_;
+        for (std::size_t index = firstSegment_; index < segments_.size() && segments_[index].begin < end; ++index) {
+            const SqlSegment &segment = segments_[index];
             const qsizetype b = qMax(segment.begin, start_), e = qMin(segment.end, end);
             if (b >= e)
                 continue;
@@ -89,12 +93,25 @@ private:
         terminator_ = tokens[2];
     }
 
-    int lineOf(qsizetype offset) const { return int(QStringView(script_).left(offset).count(u'\n')); }
+    // Offsets are asked for in order; the count goes on from the last one.
+    int lineOf(qsizetype offset)
+    {
+        if (offset < lineOffset_) {
+            lineOffset_ = 0;
+            lines_ = 0;
+        }
+        lines_ += int(QStringView(script_).mid(lineOffset_, offset - lineOffset_).count(u'\n'));
+        lineOffset_ = offset;
+        return lines_;
+    }
 
     const QString &script_;
     std::vector<SqlSegment> segments_;
     QString terminator_ = QStringLiteral(";");
     qsizetype start_ = 0;
+    std::size_t firstSegment_ = 0;
+    qsizetype lineOffset_ = 0;
+    int lines_ = 0;
     std::vector<ScriptStatement> statements_;
 };
 

@@ -133,3 +133,36 @@ TEST(ScriptParser, KindsLinesAndConsumedCommands)
     EXPECT_THROW(ScriptParser::parse("SET TERM ;"), Error);
     EXPECT_THROW(ScriptParser::parse("select 1 /* open"), Error);
 }
+
+// The line of each statement where comments, strings and bodies span lines.
+TEST(ScriptParser, LinesOfStatementsAfterMultiLineParts)
+{
+    const QString script = QStringLiteral("/* a comment\n over two lines */ select 1 from rdb$database;\n" // 0-1
+                                          "-- line comment ;\n"                                            // 2
+                                          "insert into T values ('one\ntwo;');\n"                          // 3-4
+                                          "SET TERM ^ ;\n"                                                 // 5
+                                          "create procedure P as\nbegin\n  exit;\nend^\n"                  // 6-9
+                                          "SET TERM ; ^\n"                                                 // 10
+                                          "\n\n   commit;\n"                                               // 11-13
+                                          "select 2 from rdb$database;");                                  // 14
+    const auto statements = ScriptParser::parse(script);
+    struct Expected
+    {
+        const char *start;
+        int line;
+    };
+    const Expected expected[] = {{"/* a comment", 1}, {"-- line comment", 3}, {"create procedure P", 6}, {"commit", 13}, {"select 2", 14}};
+    ASSERT_EQ(statements.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].start);
+        EXPECT_TRUE(statements[i].sql.startsWith(QLatin1String(expected[i].start))) << statements[i].sql.toStdString();
+        EXPECT_EQ(statements[i].line, expected[i].line);
+    }
+    EXPECT_EQ(statements[2].sql, "create procedure P as\nbegin\n  exit;\nend");
+    try {
+        ScriptParser::parse(script + QStringLiteral("\n\nselect 'open from rdb$database;"));
+        ADD_FAILURE() << "an open string was taken";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("строка 17"))) << error.message().toStdString();
+    }
+}
