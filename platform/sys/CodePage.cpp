@@ -2,11 +2,79 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <array>
+
 namespace sys {
 
 namespace {
-constexpr const char windows1251[] = "windows-1251";
 constexpr const char cp866[] = "IBM866";
+
+// Windows-1251 by table: the settings file is read at every start, before anything
+// else needs the system's converters. Below 0x80 it is ASCII; 0xC0..0xFF are А..я.
+constexpr std::array<char16_t, 64> kWindows1251From80 = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+};
+
+constexpr char16_t windows1251Char(uchar byte)
+{
+    if (byte < 0x80)
+        return byte;
+    if (byte >= 0xC0)
+        return char16_t(u'А' + (byte - 0xC0));
+    return kWindows1251From80[byte - 0x80];
+}
+
+struct CharByte
+{
+    char16_t c;
+    uchar byte;
+};
+
+// 0x80..0xFF by character, for the search of encoding.
+constexpr std::array<CharByte, 128> windows1251Bytes()
+{
+    std::array<CharByte, 128> bytes{};
+    for (int i = 0; i < 128; ++i)
+        bytes[std::size_t(i)] = {windows1251Char(uchar(0x80 + i)), uchar(0x80 + i)};
+    std::sort(bytes.begin(), bytes.end(), [](const CharByte &a, const CharByte &b) { return a.c < b.c; });
+    return bytes;
+}
+constexpr std::array<CharByte, 128> kWindows1251Bytes = windows1251Bytes();
+
+// The byte of a character, -1 when the page lacks it.
+int windows1251Byte(char16_t c)
+{
+    if (c < 0x80)
+        return c;
+    const auto *found =
+        std::lower_bound(kWindows1251Bytes.begin(), kWindows1251Bytes.end(), c, [](const CharByte &entry, char16_t key) { return entry.c < key; });
+    return found != kWindows1251Bytes.end() && found->c == c ? found->byte : -1;
+}
+
+// Bytes of the text, "?" for a character the page lacks (a surrogate pair is one
+// character); nothing at the first such character when `complete` is asked for.
+std::optional<QByteArray> windows1251Bytes(QStringView text, bool complete)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int byte = windows1251Byte(text[i].unicode());
+        if (byte >= 0) {
+            bytes += char(byte);
+            continue;
+        }
+        if (complete)
+            return std::nullopt;
+        bytes += '?';
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    return bytes;
+}
 
 std::optional<QByteArray> encodeComplete(const char *codec, QStringView text)
 {
@@ -40,9 +108,18 @@ QString decode(const char *codec, const QByteArray &bytes)
 }
 }
 
-QByteArray toWindows1251(const QString &text) { return encode(windows1251, text); }
-std::optional<QByteArray> toWindows1251IfComplete(QStringView text) { return encodeComplete(windows1251, text); }
-QString fromWindows1251(const QByteArray &bytes) { return decode(windows1251, bytes); }
+QByteArray toWindows1251(const QString &text) { return *windows1251Bytes(text, false); }
+std::optional<QByteArray> toWindows1251IfComplete(QStringView text) { return windows1251Bytes(text, true); }
+
+QString fromWindows1251(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes)
+        *out++ = QChar(windows1251Char(uchar(byte)));
+    return text;
+}
+
 QByteArray toCp866(const QString &text) { return encode(cp866, text); }
 QString fromCp866(const QByteArray &bytes) { return decode(cp866, bytes); }
 

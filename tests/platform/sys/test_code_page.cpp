@@ -1,4 +1,6 @@
 #include "platform/sys/CodePage.h"
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +42,34 @@ TEST(CodePage, CharactersThePageLacksBecomeQuestionMarks)
     EXPECT_EQ(sys::toWindows1251(QStringLiteral("Цена 5€ ✓ 😀 ок")), QByteArray("\xd6\xe5\xed\xe0 5\x88 ? ? \xee\xea"));
     EXPECT_EQ(sys::toCp866(QStringLiteral("5€ №1")), QByteArray("5? \xfc"
                                                                 "1"));
+}
+
+// Windows-1251 reads and writes every byte and character as the system's converter does.
+TEST(CodePage, Windows1251AgreesWithTheSystemConverterEverywhere)
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        const QByteArray one(1, char(byte));
+        QStringDecoder decoder("windows-1251");
+        ASSERT_EQ(sys::fromWindows1251(one), QString(decoder(one))) << byte;
+    }
+    for (int code = 0; code < 0x10000; ++code) {
+        const QChar c{char16_t(code)};
+        if (c.isSurrogate())
+            continue;
+        QStringEncoder encoder("windows-1251");
+        const QByteArray system = encoder(QStringView(&c, 1));
+        const std::optional<QByteArray> complete = sys::toWindows1251IfComplete(QStringView(&c, 1));
+        ASSERT_EQ(complete.has_value(), !encoder.hasError()) << code;
+        if (complete) {
+            ASSERT_EQ(*complete, system) << code;
+        }
+        ASSERT_EQ(sys::toWindows1251(QString(c)), complete.value_or("?")) << code;
+    }
+    // A pair of surrogates is one character the page lacks; a lone one is one too.
+    const QString broken = QStringLiteral("я") + QChar(0xD83D) + QStringLiteral("Б") + QChar(0xDE00) + QStringLiteral("😀ё");
+    EXPECT_EQ(sys::toWindows1251(broken), QByteArray("\xff?\xc1??\xb8"));
+    EXPECT_FALSE(sys::toWindows1251IfComplete(broken));
+    EXPECT_EQ(sys::fromWindows1251(QByteArray()), QString());
 }
 
 }
