@@ -1,7 +1,6 @@
 #include "data/settings/XmlTree.h"
 #include "platform/sys/CodePage.h"
 #include "platform/sys/XmlLimits.h"
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 const XmlElement *XmlElement::child(const QString &childName) const
@@ -16,18 +15,30 @@ XmlElement *XmlElement::child(const QString &childName) { return const_cast<XmlE
 
 namespace {
 
+// The length of the declaration that opens the text (blanks before it
+// included), 0 when there is none: "<?xml", then anything up to the first ">",
+// which "?" must precede.
+qsizetype declarationLength(QStringView text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && (text[at] == u' ' || (text[at] >= u'\t' && text[at] <= u'\r')))
+        ++at;
+    if (!text.mid(at).startsWith(u"<?xml"))
+        return 0;
+    const qsizetype close = text.indexOf(u'>', at);
+    return close > at && text[close - 1] == u'?' ? close + 1 : 0;
+}
+
 // The document as text, with its declaration removed (the reader would
 // otherwise look at the encoding a second time).
 QString decodeDocument(const QByteArray &bytes)
 {
-    static const QRegularExpression declaration(QStringLiteral("^\\s*<\\?xml[^>]*\\?>"));
     const QString head = QString::fromLatin1(bytes.left(200));
-    const auto match = declaration.match(head);
-    const bool utf8 = match.hasMatch() && match.captured().contains(QStringLiteral("utf-8"), Qt::CaseInsensitive);
+    const bool utf8 = QStringView(head).left(declarationLength(head)).contains(u"utf-8", Qt::CaseInsensitive);
     QString text = utf8 ? QString::fromUtf8(bytes) : sys::fromWindows1251(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    return text.remove(declaration);
+    return text.remove(0, declarationLength(text));
 }
 
 std::optional<XmlElement> readElement(QXmlStreamReader &reader, int depth)
@@ -88,6 +99,18 @@ void GetXMLValue(const XmlElement &item, const QString &name, QString &value, co
 
 bool settingsxml::isXmlName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_.\\-]*$"), QRegularExpression::UseUnicodePropertiesOption);
-    return pattern.match(name).hasMatch();
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        const bool first = i == 0;
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name[i], name[i + 1]);
+            ++i;
+        }
+        const bool fits = QChar::isLetter(c) || c == U'_' || (!first && (QChar::isNumber(c) || c == U'.' || c == U'-'));
+        if (!fits)
+            return false;
+    }
+    return true;
 }

@@ -2,7 +2,9 @@
 #include "tests/data/settings/MemoryTable.h"
 #include "data/settings/SettingsStore.h"
 #include "platform/sys/CodePage.h"
+#include "data/settings/XmlTree.h"
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -271,4 +273,59 @@ TEST(XmlValue, FirstChildByNameInAnyCase)
     ASSERT_TRUE(utf8.has_value());
     GetXMLValue(*utf8, "a", v, "def");
     EXPECT_EQ(v, QStringLiteral("Ж"));
+}
+
+// Element names as XML 1.0 takes them: a letter or "_" first, then letters, digits,
+// "_", "." and "-" (letters and digits of any script, beyond the BMP too).
+TEST(XmlValue, ElementNamesAreThoseOfXml)
+{
+    const QRegularExpression reference(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_.\\-]*$"), QRegularExpression::UseUnicodePropertiesOption);
+    const QString names[] = {QStringLiteral("Params"),
+                             QStringLiteral("DBParams_KASSA1"),
+                             QStringLiteral("Пароль_пользователя_прокси-сервера"),
+                             QStringLiteral("_a.b-c9"),
+                             QStringLiteral("Ёлка²"),
+                             QStringLiteral("𝐀x"),
+                             QStringLiteral(""),
+                             QStringLiteral("1abc"),
+                             QStringLiteral("-a"),
+                             QStringLiteral(".a"),
+                             QStringLiteral("a b"),
+                             QStringLiteral("a<b>"),
+                             QStringLiteral("№5"),
+                             QStringLiteral("x😀"),
+                             QString(QChar(0xD835)) + QStringLiteral("x")};
+    for (const QString &name : names)
+        EXPECT_EQ(settingsxml::isXmlName(name), reference.match(name).hasMatch()) << name.toStdString();
+    EXPECT_TRUE(settingsxml::isXmlName(QStringLiteral("Ёлка²")));
+    EXPECT_FALSE(settingsxml::isXmlName(QStringLiteral("1abc")));
+}
+
+// The declaration names the encoding; blanks may come before it.
+TEST(XmlValue, DeclarationChoosesTheEncodingAndIsSkipped)
+{
+    struct Case
+    {
+        const char *label;
+        QByteArray bytes;
+        const char *value;
+    };
+    const QByteArray cyrillic = sys::toWindows1251(QStringLiteral("<H><A>Ж</A></H>"));
+    const QByteArray utf8 = QStringLiteral("<H><A>Ж</A></H>").toUtf8();
+    const Case cases[] = {
+        {"windows-1251", "<?xml version=\"1.0\" encoding=\"Windows-1251\" ?>\r\n" + cyrillic, "Ж"},
+        {"utf-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + utf8, "Ж"},
+        {"blanks before", " \r\n\t<?xml version=\"1.0\" encoding=\"utf-8\"?>" + utf8, "Ж"},
+        {"no declaration", cyrillic, "Ж"},
+        {"no declaration, utf-8 bytes", utf8, "Р–"},
+    };
+    for (const Case &c : cases) {
+        const auto doc = settingsxml::parseXmlDocument(c.bytes);
+        ASSERT_TRUE(doc.has_value()) << c.label;
+        QString v;
+        GetXMLValue(*doc, "a", v, "def");
+        EXPECT_EQ(v, QString::fromUtf8(c.value)) << c.label;
+    }
+    // "<?xml" whose first ">" lacks its "?" is no declaration: the reader refuses it.
+    EXPECT_FALSE(settingsxml::parseXmlDocument("<?xml version=\"1.0\"><H/>").has_value());
 }
