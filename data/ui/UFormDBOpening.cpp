@@ -84,7 +84,7 @@ TfrmDBOpening::~TfrmDBOpening()
 void TfrmDBOpening::setInfo(const QString &text)
 {
     lblInfo->setText(text);
-    repaint();
+    lblInfo->repaint(); // the rest of the window is as it was
 }
 
 void TfrmDBOpening::showInfo(const QString &text) { setInfo(text); }
