@@ -17,7 +17,7 @@ public:
     // Encodes into `out`, which has room for maxEncodedSize(text.size()) bytes, as
     // encode() does; the end of what was written.
     char *encodeInto(char *out, QStringView text);
-    qsizetype maxEncodedSize(qsizetype characters) const { return encoder_.requiredSpace(characters); }
+    qsizetype maxEncodedSize(qsizetype characters) const { return windows1251_ ? characters : encoder_.requiredSpace(characters); }
     QString decode(QByteArrayView bytes);
     const QString &charset() const { return charset_; }
 
@@ -26,6 +26,8 @@ public:
 
 private:
     QString charset_;
+    // WIN1251 by the code page's table; the others by the system's converters.
+    bool windows1251_ = false;
     QStringEncoder encoder_;
     QStringDecoder decoder_;
 };

@@ -55,24 +55,33 @@ int windows1251Byte(char16_t c)
     return found != kWindows1251Bytes.end() && found->c == c ? found->byte : -1;
 }
 
-// Bytes of the text, "?" for a character the page lacks (a surrogate pair is one
-// character); nothing at the first such character when `complete` is asked for.
-std::optional<QByteArray> windows1251Bytes(QStringView text, bool complete)
+// Writes the bytes of the text at `out` and answers their end; a character the page
+// lacks (a surrogate pair is one) is written as `lacking`, or ends the writing with
+// nullptr when `lacking` is 0.
+char *writeWindows1251(char *out, QStringView text, char lacking)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int byte = windows1251Byte(text[i].unicode());
         if (byte >= 0) {
-            bytes += char(byte);
+            *out++ = char(byte);
             continue;
         }
-        if (complete)
-            return std::nullopt;
-        bytes += '?';
+        if (!lacking)
+            return nullptr;
+        *out++ = lacking;
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
     }
+    return out;
+}
+
+std::optional<QByteArray> windows1251Bytes(QStringView text, char lacking)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *end = writeWindows1251(bytes.data(), text, lacking);
+    if (!end)
+        return std::nullopt;
+    bytes.truncate(end - bytes.data());
     return bytes;
 }
 
@@ -108,10 +117,11 @@ QString decode(const char *codec, const QByteArray &bytes)
 }
 }
 
-QByteArray toWindows1251(const QString &text) { return *windows1251Bytes(text, false); }
-std::optional<QByteArray> toWindows1251IfComplete(QStringView text) { return windows1251Bytes(text, true); }
+QByteArray toWindows1251(const QString &text) { return *windows1251Bytes(text, '?'); }
+std::optional<QByteArray> toWindows1251IfComplete(QStringView text) { return windows1251Bytes(text, 0); }
+char *toWindows1251(char *out, QStringView text, char lacking) { return writeWindows1251(out, text, lacking); }
 
-QString fromWindows1251(const QByteArray &bytes)
+QString fromWindows1251(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
