@@ -37,12 +37,6 @@ QStringList linesFromMarker(QStringList lines, int version, const std::function<
     return lines;
 }
 
-QString withoutLeadingComments(const QString &sql)
-{
-    static const QRegularExpression leading(QStringLiteral("^(?:\\s+|/\\*.*?\\*/|--[^\\n]*(?:\\n|$))*"), QRegularExpression::DotMatchesEverythingOption);
-    return sql.mid(leading.match(sql).capturedLength());
-}
-
 QByteArray scriptsHash()
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/db/forms/StatementText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,10 +23,6 @@ bool isUpgradeMarker(const QString &line, int version);
 // Drops the lines before the marker of `version` and answers what is left (from the
 // marker on; empty when there is no such marker). `onLine` runs once per line looked at.
 QStringList linesFromMarker(QStringList lines, int version, const std::function<void()> &onLine = {});
-
-// The statement text without the blanks and comments before its first word (a
-// statement of a script carries the comments written above it, markers included).
-QString withoutLeadingComments(const QString &sql);
 
 // A hash of both scripts: changes whenever either does.
 QByteArray scriptsHash();

@@ -1,4 +1,6 @@
 #pragma once
+#include "data/db/forms/RulesForms.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -15,9 +17,6 @@ class Attachment;
 // database's mark says it does not hold these forms yet.
 namespace finalrules {
 
-// The mended triggers and procedures, in the order they are applied.
-const QStringList &ruleNames();
-
 // The last definitions of `names` in the creation and upgrade scripts by name (upper
 // case), each written as CREATE OR ALTER; see definitionOf.
 QHash<QString, QString> definitionsOf(const QStringList &names, int beforeVersion = 0);
@@ -28,11 +27,9 @@ QHash<QString, QString> definitionsOf(const QStringList &names, int beforeVersio
 // the form a database of that version holds.
 QString definitionOf(const QString &name, int beforeVersion = 0);
 
-// The mark stored with a database that holds the forms above (changes with them).
+// The mark stored with a database that holds the forms above (changes with them):
+// markOf() the embedded scripts, worked out when the program was built.
 QString mark();
-// Starts reading the forms from the scripts on a thread of its own, once, so that a
-// later mark() finds them read; the read is waited for at exit.
-void prepareInBackground();
 // The mark the database holds (empty when none).
 QString storedMark(fb::Attachment &db);
 

@@ -2,7 +2,6 @@
 
 #include "data/db/CreationFailure.h"
 #include "data/db/DbScripts.h"
-#include "data/db/FinalRules.h"
 #include "data/db/OpenFailure.h"
 #include "data/db/SchemaBuilder.h"
 #include "data/db/SchemaCompletion.h"
@@ -91,8 +90,6 @@ void TmdData::beginOpening()
 {
     if (opening_ || DB.isConnected())
         return;
-    // The schema check after the attach needs the rules' forms; they are read meanwhile.
-    finalrules::prepareInBackground();
     ahead_ = {};
     opening_ = std::make_unique<fb::PendingConnect>(DB, connectOptions(DBBeforeConnect()), [this] { workAhead(); });
 }
@@ -243,7 +240,6 @@ void TmdData::startUp()
 {
     ConnectionSettingsMissing = false;
     ConnectionFailed = false;
-    finalrules::prepareInBackground();
     processPendingEvents();
     const ConnectionParams params = DBBeforeConnect();
     bool created = false;

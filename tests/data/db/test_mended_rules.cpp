@@ -293,3 +293,42 @@ TEST_F(EarlierInstallation, FailedPasswordConversionIsShownAndRetried)
     EXPECT_EQ(userFor(data, QStringLiteral("1")), 1);
     EXPECT_EQ(userFor(data, QStringLiteral("2")), 2);
 }
+
+// The mark the program was built with is the one of the scripts it carries.
+TEST(MendedRulesMark, IsTheOneOfTheEmbeddedScripts)
+{
+    EXPECT_EQ(finalrules::mark(), finalrules::markOf(dbscripts::creationScript(), dbscripts::upgradeScript()));
+    EXPECT_TRUE(finalrules::mark().startsWith(QLatin1String("KvironDesk rules ")));
+}
+
+// The mark follows the last form of each mended rule and nothing else of the scripts.
+TEST(MendedRulesMark, FollowsTheLastFormsOfTheRulesOnly)
+{
+    const QString creation = QStringLiteral("CREATE TABLE T (ID INTEGER);\n"
+                                            "SET TERM ^ ;\n"
+                                            "CREATE PROCEDURE RECALC_BALANCE AS BEGIN EXIT; END^\n"
+                                            "SET TERM ; ^\n");
+    const QString upgrade = QStringLiteral("/* Обновление после версии 1 */\n"
+                                           "SET TERM ^ ;\n"
+                                           "CREATE OR ALTER PROCEDURE RECALC_BALANCE AS BEGIN SUSPEND; END^\n"
+                                           "SET TERM ; ^\n");
+    const QString base = finalrules::markOf(creation, upgrade);
+    struct Case
+    {
+        const char *label;
+        QString creation;
+        QString upgrade;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"another table", creation + QStringLiteral("CREATE TABLE U (ID INTEGER);\n"), upgrade, false},
+        {"a comment above the rule", creation, QStringLiteral("-- note\n") + upgrade, false},
+        {"an earlier form changed", QString(creation).replace(QStringLiteral("EXIT"), QStringLiteral("SUSPEND")), upgrade, false},
+        {"the flag of a rule", creation, upgrade + QStringLiteral("ALTER PROCEDURE RECALC_BALANCE INACTIVE;\n"), false},
+        {"the last form changed", creation, QString(upgrade).replace(QStringLiteral("SUSPEND"), QStringLiteral("EXIT")), true},
+        {"another rule defined", creation,
+         upgrade + QStringLiteral("SET TERM ^ ;\nCREATE TRIGGER TBL_CHECK_BD0 FOR TBL_CHECK BEFORE DELETE AS BEGIN EXIT; END^\nSET TERM ; ^\n"), true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(finalrules::markOf(c.creation, c.upgrade) != base, c.changes) << c.label;
+}
