@@ -4,7 +4,6 @@
 #include "data/db/SchemaBuilder.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
-#include "platform/db/ScriptParser.h"
 #include "platform/db/Statement.h"
 #include "platform/db/Transaction.h"
 
@@ -19,11 +18,7 @@ namespace {
 
 std::vector<fb::ScriptStatement> scriptStatements(int beforeVersion)
 {
-    std::vector<fb::ScriptStatement> statements = fb::ScriptParser::parse(dbscripts::creationScript());
-    const QString upgrade = beforeVersion > 0 ? SchemaBuilder::upgradeSteps(1, beforeVersion) : dbscripts::upgradeScript();
-    for (fb::ScriptStatement &statement : fb::ScriptParser::parse(upgrade))
-        statements.push_back(std::move(statement));
-    return statements;
+    return statementsOf(dbscripts::creationScript(), beforeVersion > 0 ? SchemaBuilder::upgradeSteps(1, beforeVersion) : dbscripts::upgradeScript());
 }
 
 using ErrorHandler = std::function<void(const QString &, const QString &)>;

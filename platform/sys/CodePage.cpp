@@ -55,10 +55,20 @@ int windows1251Byte(char16_t c)
     return found != kWindows1251Bytes.end() && found->c == c ? found->byte : -1;
 }
 
+// Characters that show nothing (joiners, marks of direction, variation selectors, the
+// byte order mark): the system's converter leaves them out of its output.
+bool unshown(char32_t c)
+{
+    return c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 || (c >= 0x17B4 && c <= 0x17B5) || (c >= 0x180B && c <= 0x180F)
+           || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F)
+           || c == 0xFEFF || c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A)
+           || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
 // Writes the bytes of the text at `out` and answers their end; a character the page
-// lacks (a surrogate pair is one) is written as `lacking`, or ends the writing with
-// nullptr when `lacking` is 0.
-char *writeWindows1251(char *out, QStringView text, char lacking)
+// lacks (a surrogate pair is one) is written as `lacking`, or left out when it shows
+// nothing and `skipUnshown` says so, or ends the writing with nullptr when `lacking` is 0.
+char *writeWindows1251(char *out, QStringView text, char lacking, bool skipUnshown = false)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const int byte = windows1251Byte(text[i].unicode());
@@ -66,11 +76,15 @@ char *writeWindows1251(char *out, QStringView text, char lacking)
             *out++ = char(byte);
             continue;
         }
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        if (pair)
+            ++i;
+        if (skipUnshown && unshown(c))
+            continue;
         if (!lacking)
             return nullptr;
         *out++ = lacking;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
     }
     return out;
 }
@@ -119,7 +133,7 @@ QString decode(const char *codec, const QByteArray &bytes)
 
 QByteArray toWindows1251(const QString &text) { return *windows1251Bytes(text, '?'); }
 std::optional<QByteArray> toWindows1251IfComplete(QStringView text) { return windows1251Bytes(text, 0); }
-char *toWindows1251(char *out, QStringView text, char lacking) { return writeWindows1251(out, text, lacking); }
+char *toWindows1251(char *out, QStringView text, char lacking) { return writeWindows1251(out, text, lacking, true); }
 
 QString fromWindows1251(QByteArrayView bytes)
 {

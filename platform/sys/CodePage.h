@@ -14,8 +14,10 @@ QByteArray toWindows1251(const QString &text);
 QString fromWindows1251(QByteArrayView bytes);
 // The bytes only when the code page has every character of the text.
 std::optional<QByteArray> toWindows1251IfComplete(QStringView text);
-// The bytes written at `out`, which has room for text.size() of them, `lacking` for
-// each character the page lacks (a surrogate pair is one); the end of what was written.
+// The bytes written at `out`, which has room for text.size() of them, as the system's
+// converter writes them: `lacking` for each character the page lacks (a surrogate pair
+// is one), nothing for those that show nothing (joiners, marks of direction, the byte
+// order mark); the end of what was written.
 char *toWindows1251(char *out, QStringView text, char lacking);
 
 // CP866 (DOS Cyrillic): the text of serial receipt printers.

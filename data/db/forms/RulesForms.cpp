@@ -72,12 +72,17 @@ QHash<QString, QString> definitionsIn(const std::vector<fb::ScriptStatement> &st
     return last;
 }
 
-QString markOf(const QString &creationScript, const QString &upgradeScript)
+std::vector<fb::ScriptStatement> statementsOf(const QString &creationScript, const QString &upgradeScript)
 {
     std::vector<fb::ScriptStatement> statements = fb::ScriptParser::parse(creationScript);
     for (fb::ScriptStatement &statement : fb::ScriptParser::parse(upgradeScript))
         statements.push_back(std::move(statement));
-    const QHash<QString, QString> forms = definitionsIn(statements, ruleNames());
+    return statements;
+}
+
+QString markOf(const QString &creationScript, const QString &upgradeScript)
+{
+    const QHash<QString, QString> forms = definitionsIn(statementsOf(creationScript, upgradeScript), ruleNames());
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const QString &name : ruleNames())
         hash.addData(forms.value(name).toUtf8());

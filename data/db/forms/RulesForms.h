@@ -18,6 +18,9 @@ const QStringList &ruleNames();
 // written as CREATE OR ALTER.
 QHash<QString, QString> definitionsIn(const std::vector<fb::ScriptStatement> &statements, const QStringList &names);
 
+// The statements of the creation script, then those of the upgrade script.
+std::vector<fb::ScriptStatement> statementsOf(const QString &creationScript, const QString &upgradeScript);
+
 // The mark of the forms of ruleNames() that the creation and upgrade scripts end with.
 QString markOf(const QString &creationScript, const QString &upgradeScript);
 
