@@ -41,8 +41,9 @@ namespace {
 
 const char *const kDeskOption = "--desk";
 // Process starts of each kind; their medians are compared. A process start varies by
-// a tenth from one to the next on a busy machine, so a few more than the in-process runs.
-constexpr int kProcessRuns = 11;
+// a tenth from one to the next on a busy machine, and eleven rounds still moved the
+// ratio by a tenth from one run to the next: thirty-one rounds.
+constexpr int kProcessRuns = 31;
 
 class FixedSettings final : public IConnectionSettings
 {
