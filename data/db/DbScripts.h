@@ -1,6 +1,4 @@
 #pragma once
-#include "data/db/forms/StatementText.h"
-
 #include <QString>
 #include <QStringList>
 

@@ -2,6 +2,7 @@
 
 #include "data/db/DbScripts.h"
 #include "data/db/SchemaInfo.h"
+#include "data/db/forms/StatementText.h"
 #include "platform/db/Attachment.h"
 #include "platform/db/Error.h"
 #include "platform/db/ScriptRunner.h"

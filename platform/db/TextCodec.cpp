@@ -28,12 +28,12 @@ namespace {
 constexpr char kLacking = '\x1a';
 }
 
-TextCodec::TextCodec(const QString &firebirdCharset)
-    : charset_(firebirdCharset.trimmed().toUpper()), windows1251_(encodingName(charset_) == QLatin1String("windows-1251"))
+TextCodec::TextCodec(const QString &firebirdCharset) : charset_(firebirdCharset.trimmed().toUpper())
 {
+    const QByteArray encoding = encodingName(charset_).toLatin1();
+    windows1251_ = encoding == "windows-1251";
     if (windows1251_)
         return;
-    const QByteArray encoding = encodingName(charset_).toLatin1();
     encoder_ = QStringEncoder(encoding.constData());
     decoder_ = QStringDecoder(encoding.constData());
     if (!encoder_.isValid() || !decoder_.isValid())
@@ -44,8 +44,8 @@ QByteArray TextCodec::encode(QStringView text)
 {
     if (!windows1251_)
         return encoder_.encode(text);
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    bytes.truncate(sys::toWindows1251(bytes.data(), text, kLacking) - bytes.data());
+    QByteArray bytes(maxEncodedSize(text.size()), Qt::Uninitialized);
+    bytes.truncate(encodeInto(bytes.data(), text) - bytes.data());
     return bytes;
 }
 

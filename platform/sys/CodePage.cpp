@@ -35,7 +35,7 @@ struct CharByte
 };
 
 // 0x80..0xFF by character, for the search of encoding.
-constexpr std::array<CharByte, 128> windows1251Bytes()
+constexpr std::array<CharByte, 128> byCharacter()
 {
     std::array<CharByte, 128> bytes{};
     for (int i = 0; i < 128; ++i)
@@ -43,7 +43,7 @@ constexpr std::array<CharByte, 128> windows1251Bytes()
     std::sort(bytes.begin(), bytes.end(), [](const CharByte &a, const CharByte &b) { return a.c < b.c; });
     return bytes;
 }
-constexpr std::array<CharByte, 128> kWindows1251Bytes = windows1251Bytes();
+constexpr std::array<CharByte, 128> kWindows1251Bytes = byCharacter();
 
 // The byte of a character, -1 when the page lacks it.
 int windows1251Byte(char16_t c)
