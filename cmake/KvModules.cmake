@@ -363,7 +363,7 @@ set(KV_PLATFORM_LIBS
   $<TARGET_NAME_IF_EXISTS:kv_platform_report_core>
   $<TARGET_NAME_IF_EXISTS:kv_platform_report>
   $<TARGET_NAME_IF_EXISTS:kv_platform_automation>)
-set(KV_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::SerialPort Qt6::PrintSupport)
+set(KV_QT_LIBS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::SerialPort Qt6::PrintSupport)
 
 # kv_forbid_links(target lib...): stops the configuration when `target` links one
 # of the libs, directly or through our libraries (widget modules out of a model

@@ -3,10 +3,7 @@
 #include "data/net/ProxySettings.h"
 #include "data/net/TransferGuard.h"
 #include "platform/sys/CodePage.h"
-#include <QEventLoop>
-#include <QNetworkProxy>
-#include <QTcpSocket>
-#include <QTimer>
+#include "platform/sys/TcpConversation.h"
 #include <QUrl>
 
 namespace net {
@@ -56,48 +53,20 @@ std::optional<QByteArray> exchange(const Request &request, std::chrono::millisec
     const QByteArray host = url.host(QUrl::FullyEncoded).toLatin1() + (url.port() > 0 ? ':' + QByteArray::number(port) : QByteArray());
     const QByteArray bytes = formatRequest(request.method, target, host, headersFor(request, proxy), request.body, request.withBody);
 
-    QTcpSocket socket;
-    socket.setProxy(QNetworkProxy::NoProxy);
     HttpReplyReader reader(maxBytes);
     HttpReplyReader::State state = HttpReplyReader::State::Incomplete;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    bool connected = false;
-    bool timedOut = false;
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    QObject::connect(&socket, &QTcpSocket::connected, &loop, [&] {
-        connected = true;
-        socket.write(bytes);
-    });
-    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
-        state = reader.add(socket.readAll());
-        if (state != HttpReplyReader::State::Incomplete)
-            loop.quit();
-    });
-    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, [&] {
-        state = reader.add(socket.readAll());
-        if (state == HttpReplyReader::State::Incomplete)
-            state = reader.finish();
-        loop.quit();
-    });
-    QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, [&](QAbstractSocket::SocketError error) {
-        if (error != QAbstractSocket::RemoteHostClosedError)
-            loop.quit();
-    });
-    deadline.start(effectiveTimeout(timeout));
-    if (proxy.useProxy)
-        socket.connectToHost(proxy.host, proxy.port.trimmed().toUShort());
-    else
-        socket.connectToHost(url.host(), port);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    socket.abort();
+    const auto received = [&](const QByteArray &chunk) {
+        state = reader.add(chunk);
+        return state != HttpReplyReader::State::Incomplete;
+    };
+    const sys::TcpOutcome outcome = proxy.useProxy
+                                        ? sys::converseOverTcp(proxy.host, proxy.port.trimmed().toUShort(), bytes, effectiveTimeout(timeout), received)
+                                        : sys::converseOverTcp(url.host(), port, bytes, effectiveTimeout(timeout), received);
+    if (outcome.end == sys::TcpEnd::Closed && state == HttpReplyReader::State::Incomplete)
+        state = reader.finish();
     if (state != HttpReplyReader::State::Complete || reader.status() < 200 || reader.status() > 299) {
         // A time-out counts as no connection, even after the request went out.
-        failure = connected && !timedOut ? ExchangeFailure::Refused : ExchangeFailure::Unreachable;
+        failure = outcome.connected && outcome.end != sys::TcpEnd::TimedOut ? ExchangeFailure::Refused : ExchangeFailure::Unreachable;
         return std::nullopt;
     }
     failure = ExchangeFailure::None;
