@@ -23,15 +23,16 @@ enum class Peer {
 class Listener
 {
 public:
-    Listener(Peer peer, qsizetype expected) : peer_(peer), expected_(expected)
+    Listener(Peer peer, qsizetype expected, const QHostAddress &address = QHostAddress::LocalHost) : peer_(peer), expected_(expected)
     {
-        server_.listen(QHostAddress::LocalHost);
+        listening_ = server_.listen(address);
         QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
             while (QTcpSocket *socket = server_.nextPendingConnection())
                 take(socket);
         });
     }
 
+    bool listening() const { return listening_; }
     quint16 port() const { return server_.serverPort(); }
     qsizetype receivedBytes() const { return received_; }
 
@@ -60,6 +61,7 @@ private:
     }
 
     QTcpServer server_;
+    bool listening_ = false;
     Peer peer_;
     qsizetype expected_;
     qsizetype received_ = 0;
@@ -123,17 +125,26 @@ TEST(TcpConversation, ALargeRequestGoesOutWholeWhileTimersRun)
     EXPECT_GT(ticks, 0);
 }
 
-// A name, not an address, is looked up on the look-up thread and reached.
-TEST(TcpConversation, ANameIsLookedUpAndReached)
+// A name, not an address, is looked up on the look-up thread and reached; an
+// IPv6 address as a URL gives it (without brackets) is taken as it is.
+TEST(TcpConversation, NamesAndIPv6AddressesAreReached)
 {
-    Listener listener(Peer::Echo, 7);
-    QByteArray reply;
-    const auto outcome = sys::converseOverTcp(QStringLiteral("localhost"), listener.port(), "request", 5s, [&](const QByteArray &chunk) {
-        reply += chunk;
-        return false;
-    });
-    EXPECT_EQ(outcome.end, sys::TcpEnd::Closed);
-    EXPECT_EQ(reply, "got 7");
+    const std::pair<QString, QHostAddress> hosts[] = {{QStringLiteral("localhost"), QHostAddress(QHostAddress::LocalHost)},
+                                                      {QStringLiteral("::1"), QHostAddress(QHostAddress::LocalHostIPv6)}};
+    for (const auto &[host, address] : hosts) {
+        SCOPED_TRACE(host.toStdString());
+        Listener listener(Peer::Echo, 7, address);
+        if (!listener.listening() && address.protocol() == QAbstractSocket::IPv6Protocol)
+            continue; // no IPv6 loopback on this machine
+        ASSERT_TRUE(listener.listening());
+        QByteArray reply;
+        const auto outcome = sys::converseOverTcp(host, listener.port(), "request", 5s, [&](const QByteArray &chunk) {
+            reply += chunk;
+            return false;
+        });
+        EXPECT_EQ(outcome.end, sys::TcpEnd::Closed);
+        EXPECT_EQ(reply, "got 7");
+    }
 }
 
 // No connection: a port nobody listens on fails at once; a name that does not
