@@ -20,12 +20,14 @@ namespace sharedsql {
 const char *const kGetDBVersion = "select gen_id(BASE_VERSION, 0) from RDB$DATABASE";
 
 // Frees the recount lock when this is the only user attachment (the engine keeps
-// system attachments of its own, which do not count).
+// system attachments of its own, which do not count). The attachments are counted,
+// a snapshot of all the monitoring tables, only when there is a lock to free.
 const char *const kAfterConnect = "execute block as\n"
                                   "declare variable dummy bigint;\n"
                                   "begin\n"
-                                  "  if ((select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0) = 1) then\n"
-                                  "    dummy = gen_id(RECALC_IN_PROCESS, -gen_id(RECALC_IN_PROCESS, 0));\n"
+                                  "  if (gen_id(RECALC_IN_PROCESS, 0) <> 0) then\n"
+                                  "    if ((select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0) = 1) then\n"
+                                  "      dummy = gen_id(RECALC_IN_PROCESS, -gen_id(RECALC_IN_PROCESS, 0));\n"
                                   "end";
 
 const char *const kGetShortKey = "select coalesce(NAME_KEY, '') as NAME_KEY from TBL_SHORT_KEYS where NAME_ACTION = :NAME_ACTION";
