@@ -162,8 +162,7 @@ private:
             if (::connect(fd_, reinterpret_cast<const sockaddr *>(&address.storage), address.length) == 0)
                 return becomeConnected();
             if (errno == EINPROGRESS) {
-                writeNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Write);
-                QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, &loop_, [this] { connectSettled(); });
+                watch(writeNotifier_, QSocketNotifier::Write, [this] { connectSettled(); });
                 return;
             }
             closeSocket();
@@ -183,10 +182,8 @@ private:
     void becomeConnected()
     {
         outcome_.connected = true;
-        readNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-        QObject::connect(readNotifier_.get(), &QSocketNotifier::activated, &loop_, [this] { readSome(); });
-        writeNotifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Write);
-        QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, &loop_, [this] { writeSome(); });
+        watch(readNotifier_, QSocketNotifier::Read, [this] { readSome(); });
+        watch(writeNotifier_, QSocketNotifier::Write, [this] { writeSome(); });
         writeSome();
     }
 
@@ -242,16 +239,28 @@ private:
         loop_.quit();
     }
 
-    // A notifier may be the sender of the slot that gets here: it is put aside,
-    // not deleted, and goes with the conversation.
+    // A notifier may be the sender of the slot that replaces or drops it: the old
+    // one is put aside, not deleted, and goes with the conversation.
+    void retire(std::unique_ptr<QSocketNotifier> &notifier)
+    {
+        if (!notifier)
+            return;
+        notifier->setEnabled(false);
+        retired_.push_back(std::move(notifier));
+    }
+
+    template <typename Handler>
+    void watch(std::unique_ptr<QSocketNotifier> &notifier, QSocketNotifier::Type type, Handler handler)
+    {
+        retire(notifier);
+        notifier = std::make_unique<QSocketNotifier>(fd_, type);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, &loop_, handler);
+    }
+
     void closeSocket()
     {
-        for (auto *notifier : {&readNotifier_, &writeNotifier_}) {
-            if (*notifier) {
-                (*notifier)->setEnabled(false);
-                retired_.push_back(std::move(*notifier));
-            }
-        }
+        retire(readNotifier_);
+        retire(writeNotifier_);
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
