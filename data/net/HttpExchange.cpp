@@ -59,9 +59,9 @@ std::optional<QByteArray> exchange(const Request &request, std::chrono::millisec
         state = reader.add(chunk);
         return state != HttpReplyReader::State::Incomplete;
     };
-    const sys::TcpOutcome outcome = proxy.useProxy
-                                        ? sys::converseOverTcp(proxy.host, proxy.port.trimmed().toUShort(), bytes, effectiveTimeout(timeout), received)
-                                        : sys::converseOverTcp(url.host(), port, bytes, effectiveTimeout(timeout), received);
+    const QString peer = proxy.useProxy ? proxy.host : url.host();
+    const quint16 peerPort = proxy.useProxy ? proxy.port.trimmed().toUShort() : port;
+    const sys::TcpOutcome outcome = sys::converseOverTcp(peer, peerPort, bytes, effectiveTimeout(timeout), received);
     if (outcome.end == sys::TcpEnd::Closed && state == HttpReplyReader::State::Incomplete)
         state = reader.finish();
     if (state != HttpReplyReader::State::Complete || reader.status() < 200 || reader.status() > 299) {

@@ -118,9 +118,7 @@ public:
         lookUp(host, port);
         if (!ended_)
             loop_.exec(QEventLoop::ExcludeUserInputEvents);
-        lookupNotifier_.reset();
-        closeSocket();
-        return outcome_;
+        return outcome_; // the socket closes with the conversation
     }
 
 private:
